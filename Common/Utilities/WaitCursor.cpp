@@ -1,0 +1,13 @@
+#include "WaitCursor.h"
+
+#include "UserPrompt.h"
+
+CWaitCursor::CWaitCursor()
+{
+    GetUserPrompt().BeginWaitCursor();
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    GetUserPrompt().EndWaitCursor();
+}
