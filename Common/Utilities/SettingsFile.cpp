@@ -232,7 +232,7 @@ CSettingsFile::WriteResult CSettingsFile::Write(const std::string& key, const st
                                                 const SettingsValue& value)
 {
     const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : ".";
-    std::error_code error;
+    std::error_code error; // a folder that cannot be made shows when it is opened
     std::filesystem::create_directories(folder, error);
     UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0)
