@@ -33,7 +33,7 @@ uint32_t FirstWord(const uint32_t* pulData, uint32_t ulWordCount)
 
 // Calls a callback when the platform has it; -3 (driver not open) when it has not.
 template <typename Fn, typename... Args>
-int32_t Call(Fn TWFM_PlatformCallbacks::* member, Args... args)
+int32_t Call(Fn TWFM_PlatformCallbacks::*member, Args... args)
 {
     const TWFM_PlatformCallbacks* platform = Platform();
     if (!platform || !(platform->*member))
@@ -61,9 +61,9 @@ int32_t MaintRead(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, ui
                   uint32_t* pulData, uint32_t ulWordCount, uint32_t ulWordSize, uint32_t ulStride)
 {
     const TWFM_ModuleState& state = TWFM_State();
-    const int32_t lStatus = Call(&TWFM_PlatformCallbacks::pfnMaintRead, ucLocalPort, ulDestID, ucHopCount,
-                                 ulOffset, pulData, ulWordCount, ulWordSize, ulStride, state.ulUseLongDestIDs,
-                                 state.ulTransactionPriority);
+    const int32_t lStatus =
+        Call(&TWFM_PlatformCallbacks::pfnMaintRead, ucLocalPort, ulDestID, ucHopCount, ulOffset, pulData,
+             ulWordCount, ulWordSize, ulStride, state.ulUseLongDestIDs, state.ulTransactionPriority);
     // The buffer holds nothing defined after a failed read.
     DebugPrintf(TWFM_DEBUG_ACCESS,
                 "MaintRead\n\tLocalPort=%d\n\tDestID=%d\n\tHopCount=%d\n\tOffset=0x%x\n\tWordCount=%d\n"
@@ -82,9 +82,9 @@ int32_t MaintWrite(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, u
                 "\tWordSize=%d\n\tStride=%d\n\tFirstWord=%x\n",
                 ucLocalPort, static_cast<int32_t>(ulDestID), ucHopCount, ulOffset, ulWordCount, ulWordSize,
                 ulStride, FirstWord(pulData, ulWordCount));
-    const int32_t lStatus = Call(&TWFM_PlatformCallbacks::pfnMaintWrite, ucLocalPort, ulDestID, ucHopCount,
-                                 ulOffset, pulData, ulWordCount, ulWordSize, ulStride, state.ulUseLongDestIDs,
-                                 state.ulTransactionPriority);
+    const int32_t lStatus =
+        Call(&TWFM_PlatformCallbacks::pfnMaintWrite, ucLocalPort, ulDestID, ucHopCount, ulOffset, pulData,
+             ulWordCount, ulWordSize, ulStride, state.ulUseLongDestIDs, state.ulTransactionPriority);
     DebugPrintf(TWFM_DEBUG_ACCESS, "\treturn=%d\n", lStatus);
     return lStatus;
 }
@@ -113,8 +113,8 @@ int32_t MessageSend(uint8_t ucLocalPort, uint32_t ulDestID, uint32_t ulPriority,
 int32_t MessageGet(uint32_t ulQueue, uint32_t* pulOverflow, uint32_t* pulThird, uint32_t* pulPriority,
                    uint32_t* pulMailbox, uint32_t* pulSize, uint32_t* pulLargeIDs, uint8_t* pBuffer)
 {
-    return Call(&TWFM_PlatformCallbacks::pfnMessageGet, ulQueue, pulOverflow, pulThird, pulPriority, pulMailbox,
-                pulSize, pulLargeIDs, pBuffer);
+    return Call(&TWFM_PlatformCallbacks::pfnMessageGet, ulQueue, pulOverflow, pulThird, pulPriority,
+                pulMailbox, pulSize, pulLargeIDs, pBuffer);
 }
 
 int32_t MessageFlush(uint32_t ulQueue)

@@ -16,7 +16,8 @@ struct TWFM_PlatformCallbacks
                             uint32_t ulStride, uint32_t ulLargeIDs, uint32_t ulPriority);
     int32_t (*pfnMaintWrite)(void* pContext, uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount,
                              uint32_t ulOffset, const uint32_t* pulData, uint32_t ulWordCount,
-                             uint32_t ulWordSize, uint32_t ulStride, uint32_t ulLargeIDs, uint32_t ulPriority);
+                             uint32_t ulWordSize, uint32_t ulStride, uint32_t ulLargeIDs,
+                             uint32_t ulPriority);
     int32_t (*pfnNread)(void* pContext, uint8_t ucLocalPort, uint32_t ulDestID, uint32_t ulAddressHigh,
                         uint32_t ulAddressLow, uint32_t ulTransferType, uint32_t ulPriority, uint8_t* pBuffer,
                         uint32_t ulByteCount, uint32_t ulLargeIDs);

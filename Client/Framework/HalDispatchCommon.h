@@ -16,7 +16,7 @@ namespace hal_detail
 {
 // Runs the family's function for the slot when the device's record has one; true when it ran.
 template <typename Fn, typename... Args>
-bool RunFamily(int32_t& lStatus, Fn HalInterface::* slot, uint16_t wVendorID, uint16_t wDeviceID, Args... args)
+bool RunFamily(int32_t& lStatus, Fn HalInterface::*slot, uint16_t wVendorID, uint16_t wDeviceID, Args... args)
 {
     const HalInterface* hal = FindHalInterface(wDeviceID, wVendorID);
     if (!hal || !(hal->*slot))
@@ -26,7 +26,7 @@ bool RunFamily(int32_t& lStatus, Fn HalInterface::* slot, uint16_t wVendorID, ui
 }
 
 template <typename Fn>
-bool HasFamilySlot(Fn HalInterface::* slot, uint16_t wVendorID, uint16_t wDeviceID)
+bool HasFamilySlot(Fn HalInterface::*slot, uint16_t wVendorID, uint16_t wDeviceID)
 {
     const HalInterface* hal = FindHalInterface(wDeviceID, wVendorID);
     return hal && hal->*slot;
@@ -45,7 +45,8 @@ inline int32_t WriteReg(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCou
 }
 
 // The register of a port in the block the device's extended-features pointer names.
-inline int32_t EfPortRegister(TWFM_PE_ADDRESS_PARAMS, uint32_t ulRegister, uint8_t ucPort, uint32_t* pulOffset)
+inline int32_t EfPortRegister(TWFM_PE_ADDRESS_PARAMS, uint32_t ulRegister, uint8_t ucPort,
+                              uint32_t* pulOffset)
 {
     uint16_t wEF = 0;
     const int32_t lStatus = GetExtFeaturesPointer(TWFM_PE_ADDRESS_ARGS, &wEF);

@@ -38,8 +38,8 @@ int32_t GetDeviceAndVendor(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHop
 int32_t GetDeviceID(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwDestID, uint16_t* pwLongDestID)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetDeviceID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pwDestID,
-                  pwLongDestID))
+    if (RunFamily(lStatus, &HalInterface::HalGetDeviceID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pwDestID, pwLongDestID))
         return lStatus;
     uint32_t value = 0;
     lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::BaseDeviceID, &value);
@@ -56,8 +56,8 @@ int32_t SetDeviceID(TWFM_PE_ADDRESS_PARAMS, const uint16_t* pwDestID, const uint
     if (pwDestID && *pwDestID >= 0x100)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetDeviceID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pwDestID,
-                  pwLongDestID))
+    if (RunFamily(lStatus, &HalInterface::HalSetDeviceID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pwDestID, pwLongDestID))
         return lStatus;
     uint32_t value = 0;
     lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::BaseDeviceID, &value);
@@ -78,12 +78,13 @@ int32_t GetComponentTag(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulTag)
     if (HasFamilySlot(&HalInterface::HalGetComponentTag, wVendorID, wDeviceID))
         DebugPrintf(TWFM_DEBUG_DISCOVERY, "Calling custom HalGetComponentTag for %04x %04x\n", wVendorID,
                     wDeviceID);
-    if (RunFamily(lStatus, &HalInterface::HalGetComponentTag, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulTag))
+    if (RunFamily(lStatus, &HalInterface::HalGetComponentTag, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pulTag))
         return lStatus;
-    DebugPrintf(TWFM_DEBUG_DISCOVERY,
-                "Calling MaintRead(LocalPort=%d DestID=%d Hop=%d Offset=0x%x) to get ComponentTag for %04x %04x\n",
-                ucLocalPort, static_cast<int32_t>(ulDestID), ucHopCount, RioReg::ComponentTag, wVendorID,
-                wDeviceID);
+    DebugPrintf(
+        TWFM_DEBUG_DISCOVERY,
+        "Calling MaintRead(LocalPort=%d DestID=%d Hop=%d Offset=0x%x) to get ComponentTag for %04x %04x\n",
+        ucLocalPort, static_cast<int32_t>(ulDestID), ucHopCount, RioReg::ComponentTag, wVendorID, wDeviceID);
     return ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::ComponentTag, pulTag);
 }
 
@@ -93,13 +94,15 @@ int32_t SetComponentTag(TWFM_PE_ADDRESS_PARAMS, uint32_t ulTag)
     if (HasFamilySlot(&HalInterface::HalSetComponentTag, wVendorID, wDeviceID))
         DebugPrintf(TWFM_DEBUG_DISCOVERY, "Calling custom HalSetComponentTag for %04x %04x, value %08x\n",
                     wVendorID, wDeviceID, ulTag);
-    if (RunFamily(lStatus, &HalInterface::HalSetComponentTag, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ulTag))
+    if (RunFamily(lStatus, &HalInterface::HalSetComponentTag, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ulTag))
         return lStatus;
-    DebugPrintf(TWFM_DEBUG_DISCOVERY,
-                "Calling MaintWrite(LocalPort=%d DestID=%d Hop=%d Offset=0x%x Value=%08x) to set ComponentTag "
-                "for %04x %04x\n",
-                ucLocalPort, static_cast<int32_t>(ulDestID), ucHopCount, RioReg::ComponentTag, ulTag, wVendorID,
-                wDeviceID);
+    DebugPrintf(
+        TWFM_DEBUG_DISCOVERY,
+        "Calling MaintWrite(LocalPort=%d DestID=%d Hop=%d Offset=0x%x Value=%08x) to set ComponentTag "
+        "for %04x %04x\n",
+        ucLocalPort, static_cast<int32_t>(ulDestID), ucHopCount, RioReg::ComponentTag, ulTag, wVendorID,
+        wDeviceID);
     return WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::ComponentTag, ulTag);
 }
 
@@ -109,7 +112,8 @@ int32_t WriteBreadcrumb(TWFM_PE_ADDRESS_PARAMS, uint32_t ulValue)
     if (HasFamilySlot(&HalInterface::HalWriteBreadcrumb, wVendorID, wDeviceID))
         DebugPrintf(TWFM_DEBUG_DISCOVERY, "Calling custom HalWriteBreadcrumb for %04x %04x, value %08x\n",
                     wVendorID, wDeviceID, ulValue);
-    if (RunFamily(lStatus, &HalInterface::HalWriteBreadcrumb, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ulValue))
+    if (RunFamily(lStatus, &HalInterface::HalWriteBreadcrumb, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ulValue))
         return lStatus;
     return SetComponentTag(TWFM_PE_ADDRESS_ARGS, ulValue);
 }
@@ -120,7 +124,8 @@ int32_t ReadBreadcrumb(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulValue)
     if (HasFamilySlot(&HalInterface::HalReadBreadcrumb, wVendorID, wDeviceID))
         DebugPrintf(TWFM_DEBUG_DISCOVERY, "Calling custom HalReadBreadcrumb for %04x %04x\n", wVendorID,
                     wDeviceID);
-    if (RunFamily(lStatus, &HalInterface::HalReadBreadcrumb, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulValue))
+    if (RunFamily(lStatus, &HalInterface::HalReadBreadcrumb, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pulValue))
         return lStatus;
     return GetComponentTag(TWFM_PE_ADDRESS_ARGS, pulValue);
 }
@@ -130,8 +135,8 @@ int32_t GetExtFeaturesPointer(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwPointer)
     if (!pwPointer)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetExtFeaturesPointer, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pwPointer))
+    if (RunFamily(lStatus, &HalInterface::HalGetExtFeaturesPointer, wVendorID, wDeviceID,
+                  TWFM_PE_ADDRESS_ARGS, pwPointer))
         return lStatus;
     uint32_t value = 0;
     lStatus = ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::AssemblyInformation, 0, 0xFFFF, &value);
@@ -171,7 +176,8 @@ int32_t GetFeatures(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulFeatures)
     if (!pulFeatures)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetFeatures, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulFeatures))
+    if (RunFamily(lStatus, &HalInterface::HalGetFeatures, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pulFeatures))
         return lStatus;
     return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::PEFeatures, 0, 0xFFFFFFFF, pulFeatures);
 }
@@ -188,7 +194,8 @@ int32_t GetRouteTableDestIDLimit(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulLimit)
 int32_t GetNumPorts(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulCount)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetNumPorts, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulCount))
+    if (RunFamily(lStatus, &HalInterface::HalGetNumPorts, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pulCount))
         return lStatus;
     return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::SwitchPortInformation, 8, 0xFF, pulCount);
 }
@@ -196,7 +203,8 @@ int32_t GetNumPorts(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulCount)
 int32_t GetSourceOps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulOps)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetSourceOps, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulOps))
+    if (RunFamily(lStatus, &HalInterface::HalGetSourceOps, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pulOps))
         return lStatus;
     return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::SourceOperations, 0, 0xFFFFFFFF, pulOps);
 }
@@ -212,8 +220,8 @@ int32_t GetDestOps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulOps)
 int32_t GetExtAddressingControl(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulControl)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetExtAddressingControl, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pulControl))
+    if (RunFamily(lStatus, &HalInterface::HalGetExtAddressingControl, wVendorID, wDeviceID,
+                  TWFM_PE_ADDRESS_ARGS, pulControl))
         return lStatus;
     return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::PELogicalLayerControl, 0, 0x7, pulControl);
 }

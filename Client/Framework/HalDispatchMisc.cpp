@@ -8,7 +8,8 @@ using namespace hal_detail;
 int32_t SetAcceptAll(TWFM_PE_ADDRESS_PARAMS, uint32_t ulEnable)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetAcceptAll, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ulEnable))
+    if (RunFamily(lStatus, &HalInterface::HalSetAcceptAll, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ulEnable))
         return lStatus;
     return 0;
 }
@@ -32,7 +33,8 @@ int32_t SwitchUsesDeviceID(uint16_t wVendorID, uint16_t wDeviceID)
 int32_t IsEepromAccessSupported(uint16_t wVendorID, uint16_t wDeviceID)
 {
     int32_t lResult = 0;
-    if (RunFamily(lResult, &HalInterface::HalIsEepromAccessSupported, wVendorID, wDeviceID, wVendorID, wDeviceID))
+    if (RunFamily(lResult, &HalInterface::HalIsEepromAccessSupported, wVendorID, wDeviceID, wVendorID,
+                  wDeviceID))
         return lResult;
     return 0;
 }
@@ -48,8 +50,8 @@ int32_t EepromInit(TWFM_PE_ADDRESS_PARAMS)
 int32_t EepromWrite(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, const uint8_t* pData)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEepromWrite, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, wByteCount,
-                  wAddress, pData))
+    if (RunFamily(lStatus, &HalInterface::HalEepromWrite, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  wByteCount, wAddress, pData))
         return lStatus;
     return TWFM_ERR_NOT_SUPPORTED;
 }
@@ -57,8 +59,8 @@ int32_t EepromWrite(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddre
 int32_t EepromRead(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, uint8_t* pBuffer)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEepromRead, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, wByteCount,
-                  wAddress, pBuffer))
+    if (RunFamily(lStatus, &HalInterface::HalEepromRead, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  wByteCount, wAddress, pBuffer))
         return lStatus;
     return TWFM_ERR_NOT_SUPPORTED;
 }
@@ -106,14 +108,15 @@ int32_t GetVDIDCaps(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwCaps, uint16_t* pwNumSec
 int32_t GetNumSecondaryDestIDs(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwCount)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetNumSecondaryDestIDs, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pwCount))
+    if (RunFamily(lStatus, &HalInterface::HalGetNumSecondaryDestIDs, wVendorID, wDeviceID,
+                  TWFM_PE_ADDRESS_ARGS, pwCount))
         return lStatus;
     Put(pwCount, uint16_t{0});
     return 0;
 }
 
-int32_t GetSecondaryDestID(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIndex, uint16_t* pwDestID, uint16_t* pwLongDestID)
+int32_t GetSecondaryDestID(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIndex, uint16_t* pwDestID,
+                           uint16_t* pwLongDestID)
 {
     int32_t lStatus = 0;
     if (RunFamily(lStatus, &HalInterface::HalGetSecondaryDestID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,

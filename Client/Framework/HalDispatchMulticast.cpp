@@ -9,11 +9,16 @@ uint32_t MaskCommand(uint32_t ulOperation)
 {
     switch (ulOperation)
     {
-    case 1: return 0x10; // add port
-    case 2: return 0x20; // delete port
-    case 4: return 0x40; // delete all
-    case 5: return 0x50; // add all
-    default: return 0x00; // verify
+    case 1:
+        return 0x10; // add port
+    case 2:
+        return 0x20; // delete port
+    case 4:
+        return 0x40; // delete all
+    case 5:
+        return 0x50; // add all
+    default:
+        return 0x00; // verify
     }
 }
 
@@ -44,8 +49,8 @@ int32_t GetMulticastCaps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulSupported, uint32_
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
     if (RunFamily(lStatus, &HalInterface::HalGetMulticastCaps, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pulSupported, pulSimpleAssoc, pulBlockAssoc, pulPerPortAssoc, pulMaxAssocPerMask, pulMaxMasks,
-                  pulNeedsRoutes))
+                  pulSupported, pulSimpleAssoc, pulBlockAssoc, pulPerPortAssoc, pulMaxAssocPerMask,
+                  pulMaxMasks, pulNeedsRoutes))
         return lStatus;
     uint32_t features = 0;
     if ((lStatus = GetFeatures(TWFM_PE_ADDRESS_ARGS, &features)) != 0)
@@ -57,8 +62,10 @@ int32_t GetMulticastCaps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulSupported, uint32_
     }
     uint32_t support = 0;
     uint32_t info = 0;
-    if ((lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::SwitchMulticastSupport, &support)) != 0 ||
-        (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::SwitchMulticastInformation, &info)) != 0)
+    if ((lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::SwitchMulticastSupport, &support)) !=
+            0 ||
+        (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::SwitchMulticastInformation, &info)) !=
+            0)
         return lStatus;
     *pulSupported = 1;
     Put(pulSimpleAssoc, (support & RioReg::McastSupportSimpleAssoc) ? 1u : 0u);
@@ -82,8 +89,9 @@ int32_t MulticastMaskOp(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint16_t w
     const uint32_t command = (uint32_t{wMask} << 16) | (uint32_t{ucPort} << 8) | MaskCommand(ulOperation);
     if ((lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastMaskPort, command)) != 0)
         return lStatus;
-    return ulOperation == 0 ? ReadPresent(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastMaskPort, pulPresent)
-                            : 0;
+    return ulOperation == 0
+               ? ReadPresent(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastMaskPort, pulPresent)
+               : 0;
 }
 
 int32_t MulticastAssocOp(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint32_t ulLarge, uint16_t wHighDestID,
@@ -98,10 +106,10 @@ int32_t MulticastAssocOp(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint32_t 
     const uint32_t words[2] = {(uint32_t{wHighDestID} << 16) | wDestID,
                                (uint32_t{wMask} << 16) | (uint32_t{ucPort} << 8) |
                                    (ulLarge ? RioReg::AssocLargeTransport : 0) | AssocCommand(ulOperation)};
-    if ((lStatus = MaintWrite(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastAssociateSelect, words, 2, 4,
-                              4)) != 0)
+    if ((lStatus = MaintWrite(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastAssociateSelect, words, 2,
+                              4, 4)) != 0)
         return lStatus;
-    return ulOperation == 0
-               ? ReadPresent(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastAssociateOperations, pulPresent)
-               : 0;
+    return ulOperation == 0 ? ReadPresent(ucLocalPort, ulDestID, ucHopCount,
+                                          RioReg::MulticastAssociateOperations, pulPresent)
+                            : 0;
 }

@@ -39,13 +39,14 @@ int32_t ClearRound(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, u
 }
 } // namespace
 
-int32_t GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucCurrentWidth, uint8_t* pucCurrentLane,
-                     uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth, uint32_t* pulPoweredDown,
-                     uint32_t* pulPortType)
+int32_t GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucCurrentWidth,
+                     uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
+                     uint32_t* pulPoweredDown, uint32_t* pulPortType)
 {
     int32_t lStatus = 0;
     if (RunFamily(lStatus, &HalInterface::HalGetPortWidth, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  pucCurrentWidth, pucCurrentLane, pucInitialWidth, pucOverrideWidth, pulPoweredDown, pulPortType))
+                  pucCurrentWidth, pucCurrentLane, pucInitialWidth, pucOverrideWidth, pulPoweredDown,
+                  pulPortType))
         return lStatus;
     for (uint8_t* width : {pucCurrentWidth, pucCurrentLane, pucInitialWidth, pucOverrideWidth})
         Put(width, uint8_t{0xFF});
@@ -54,11 +55,12 @@ int32_t GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucCurrent
     return 0;
 }
 
-int32_t GetPortControl(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulFieldMask, RioPortControl* pFields)
+int32_t GetPortControl(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulFieldMask,
+                       RioPortControl* pFields)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetPortControl, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  pulFieldMask, pFields))
+    if (RunFamily(lStatus, &HalInterface::HalGetPortControl, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort, pulFieldMask, pFields))
         return lStatus;
     Put(pulFieldMask, 0u);
     return TWFM_ERR_NOT_SUPPORTED;
@@ -69,8 +71,8 @@ int32_t GetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulMHz
     if (!pulMHz)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetPortSpeedMHz, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  pulMHz))
+    if (RunFamily(lStatus, &HalInterface::HalGetPortSpeedMHz, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort, pulMHz))
         return lStatus;
     *pulMHz = 0;
     return 0;
@@ -84,8 +86,8 @@ int32_t SetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulMHz)
         return TWFM_ERR_INVALID_PARAMETER;
     }
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetPortSpeedMHz, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  ulMHz))
+    if (RunFamily(lStatus, &HalInterface::HalSetPortSpeedMHz, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort, ulMHz))
         return lStatus;
     DebugPrintf(TWFM_DEBUG_ACCESS, "No SetPortSpeed implementation for Device %x Vendor %x.\n", wDeviceID,
                 wVendorID);
@@ -97,8 +99,8 @@ int32_t IsPortTrained(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulTrain
     if (!pulTrained)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalIsPortTrained, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  pulTrained))
+    if (RunFamily(lStatus, &HalInterface::HalIsPortTrained, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort, pulTrained))
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
@@ -114,11 +116,11 @@ int32_t GetPortErrorStatus(TWFM_PE_ADDRESS_PARAMS, uint16_t wEF, uint8_t ucPort,
     if (!pulStatus)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetPortErrorStatus, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, wEF,
-                  ucPort, pulStatus))
+    if (RunFamily(lStatus, &HalInterface::HalGetPortErrorStatus, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  wEF, ucPort, pulStatus))
         return lStatus;
-    return ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::EfPortRegister(wEF, RioReg::EfPortErrorStatus, ucPort),
-                   pulStatus);
+    return ReadReg(ucLocalPort, ulDestID, ucHopCount,
+                   RioReg::EfPortRegister(wEF, RioReg::EfPortErrorStatus, ucPort), pulStatus);
 }
 
 int32_t SetResponseTimeout(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulValue)
@@ -137,7 +139,8 @@ int32_t SetLinkTimeout(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulValue)
     if (!pulValue)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetLinkTimeout, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulValue))
+    if (RunFamily(lStatus, &HalInterface::HalSetLinkTimeout, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pulValue))
         return lStatus;
     return SwapTimeout(ucLocalPort, ulDestID, ucHopCount, RioReg::PortLinkTimeout, pulValue);
 }
@@ -156,8 +159,8 @@ int32_t ClearPortErrors(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulRem
     if (!pulRemaining)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalClearPortErrors, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  pulRemaining))
+    if (RunFamily(lStatus, &HalInterface::HalClearPortErrors, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort, pulRemaining))
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
@@ -178,12 +181,13 @@ int32_t GetAckIDStatus(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucInbou
                        uint8_t* pucOutbound)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetAckIDStatus, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  pucInbound, pucOutstanding, pucOutbound))
+    if (RunFamily(lStatus, &HalInterface::HalGetAckIDStatus, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort, pucInbound, pucOutstanding, pucOutbound))
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
-    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset)) != 0 ||
+    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset)) !=
+            0 ||
         (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, offset, &value)) != 0)
         return lStatus;
     Put(pucInbound, static_cast<uint8_t>((value >> 24) & 0x1F));
@@ -202,7 +206,8 @@ int32_t SendLinkMaintRequest(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ul
     if (ulCommand != RioReg::LinkReqReset && ulCommand != RioReg::LinkReqInputStatus)
         return TWFM_ERR_INVALID_PARAMETER;
     uint32_t request = 0;
-    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLinkMaintRequest, ucPort, &request)) != 0)
+    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLinkMaintRequest, ucPort, &request)) !=
+        0)
         return lStatus;
     const uint32_t response = request + (RioReg::EfPortLinkMaintResponse - RioReg::EfPortLinkMaintRequest);
     uint32_t value = 0;
@@ -220,7 +225,8 @@ int32_t SendLinkMaintRequest(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ul
 int32_t ResyncAckIDs(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalResyncAckIDs, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort))
+    if (RunFamily(lStatus, &HalInterface::HalResyncAckIDs, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort))
         return lStatus;
     return TWFM_ERR_NOT_SUPPORTED;
 }
@@ -228,7 +234,8 @@ int32_t ResyncAckIDs(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
 int32_t SetDiscovered(TWFM_PE_ADDRESS_PARAMS, uint32_t ulFlag)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetDiscovered, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ulFlag))
+    if (RunFamily(lStatus, &HalInterface::HalSetDiscovered, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ulFlag))
         return lStatus;
     uint16_t wEF = 0;
     uint32_t value = 0;

@@ -45,7 +45,8 @@ int32_t ReadPorts(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, co
     {
         const uint32_t select = shape.bExtended ? (RioReg::RouteConfigExtended | id) : id;
         uint32_t value = 0;
-        int32_t lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::RouteConfigDestIDSelect, select);
+        int32_t lStatus =
+            WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::RouteConfigDestIDSelect, select);
         if (lStatus == 0)
             lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::RouteConfigPortSelect, &value);
         if (lStatus != 0)
@@ -68,7 +69,8 @@ int32_t WritePorts(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, c
             words[0] = RioReg::RouteConfigExtended + id;
             words[1] = 0;
             for (uint32_t k = 0; k < step; ++k)
-                words[1] |= uint32_t{id + k < shape.ulLimit ? ports[id + k] : RioReg::RoutePortUnrouted} << (8 * k);
+                words[1] |= uint32_t{id + k < shape.ulLimit ? ports[id + k] : RioReg::RoutePortUnrouted}
+                            << (8 * k);
         }
         const int32_t lStatus =
             MaintWrite(ucLocalPort, ulDestID, ucHopCount, RioReg::RouteConfigDestIDSelect, words, 2, 4, 4);
@@ -102,8 +104,8 @@ int32_t RouteAddEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedI
                       uint32_t ulRouteType, uint32_t ulSpecialType)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalRouteAddEntry, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucTable,
-                  wRoutedID, ucPort, ulRouteType, ulSpecialType))
+    if (RunFamily(lStatus, &HalInterface::HalRouteAddEntry, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucTable, wRoutedID, ucPort, ulRouteType, ulSpecialType))
         return lStatus;
     return TWFM_ERR_NOT_SUPPORTED;
 }
@@ -114,8 +116,8 @@ int32_t RouteGetEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedI
     if (!pulSpecialType)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalRouteGetEntry, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucTable,
-                  wRoutedID, pucPort, pulRouteType, pulSpecialType))
+    if (RunFamily(lStatus, &HalInterface::HalRouteGetEntry, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucTable, wRoutedID, pucPort, pulRouteType, pulSpecialType))
         return lStatus;
     return TWFM_ERR_NOT_SUPPORTED;
 }
@@ -123,7 +125,8 @@ int32_t RouteGetEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedI
 int32_t SetDefaultPort(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetDefaultPort, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort))
+    if (RunFamily(lStatus, &HalInterface::HalSetDefaultPort, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucPort))
         return lStatus;
     if ((lStatus = CheckRouteConfig(TWFM_PE_ADDRESS_ARGS)) != 0)
         return lStatus;
@@ -133,7 +136,8 @@ int32_t SetDefaultPort(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
 int32_t GetDefaultPort(TWFM_PE_ADDRESS_PARAMS, uint8_t* pucPort)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetDefaultPort, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pucPort))
+    if (RunFamily(lStatus, &HalInterface::HalGetDefaultPort, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  pucPort))
         return lStatus;
     if (!pucPort)
         return TWFM_ERR_INVALID_PARAMETER;
@@ -148,8 +152,8 @@ int32_t GetDefaultPort(TWFM_PE_ADDRESS_PARAMS, uint8_t* pucPort)
 int32_t GetRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t* pulCount, RouteEntry** ppEntries)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetRoutingTable, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucTable,
-                  pulCount, ppEntries))
+    if (RunFamily(lStatus, &HalInterface::HalGetRoutingTable, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucTable, pulCount, ppEntries))
         return lStatus;
     if (!pulCount || !ppEntries)
         return TWFM_ERR_INVALID_PARAMETER;
@@ -176,8 +180,8 @@ int32_t GetRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t* pulCo
 int32_t PutRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulCount, const RouteEntry* pEntries)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalPutRoutingTable, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucTable,
-                  ulCount, pEntries))
+    if (RunFamily(lStatus, &HalInterface::HalPutRoutingTable, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
+                  ucTable, ulCount, pEntries))
         return lStatus;
     if (!pEntries)
         return 0;
@@ -195,8 +199,8 @@ int32_t PutEepromRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t 
                               const RouteEntry* pEntries)
 {
     int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalPutEepromRoutingTable, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ucTable, ulCount, pEntries))
+    if (RunFamily(lStatus, &HalInterface::HalPutEepromRoutingTable, wVendorID, wDeviceID,
+                  TWFM_PE_ADDRESS_ARGS, ucTable, ulCount, pEntries))
         return lStatus;
     return TWFM_ERR_NOT_SUPPORTED;
 }

@@ -6,7 +6,7 @@
 
 // Every device operation takes the PE address first: vendor ID, device ID, local port (always 0 from
 // the framework), destination ID (FFFFFFFFh with hop count 0 is the host's own device), hop count.
-#define TWFM_PE_ADDRESS_PARAMS                                                                          \
+#define TWFM_PE_ADDRESS_PARAMS                                                                               \
     uint16_t wVendorID, uint16_t wDeviceID, uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount
 
 // The port-control record of the port-control operation: aulFields[b] holds the field of Port n Control
@@ -39,7 +39,8 @@ struct HalInterface
     int32_t (*HalIsPortTrained)(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulTrained);
     int32_t (*HalGetExtFeaturesPointer)(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwPointer);
     int32_t (*HalGetNextExtFeaturesPointer)(TWFM_PE_ADDRESS_PARAMS, uint16_t wBlock, uint16_t* pwNext);
-    int32_t (*HalGetPortErrorStatus)(TWFM_PE_ADDRESS_PARAMS, uint16_t wEF, uint8_t ucPort, uint32_t* pulStatus);
+    int32_t (*HalGetPortErrorStatus)(TWFM_PE_ADDRESS_PARAMS, uint16_t wEF, uint8_t ucPort,
+                                     uint32_t* pulStatus);
     int32_t (*HalSetResponseTimeout)(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulValue);
     int32_t (*HalSetLinkTimeout)(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulValue);
     int32_t (*HalEnablePort)(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulInput, uint32_t ulOutput);
@@ -49,8 +50,8 @@ struct HalInterface
                                    uint32_t* pulBlockAssoc, uint32_t* pulPerPortAssoc,
                                    uint32_t* pulMaxAssocPerMask, uint32_t* pulMaxMasks,
                                    uint32_t* pulNeedsRoutes);
-    int32_t (*HalMulticastMaskOp)(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint16_t wMask, uint8_t ucPort,
-                                  uint32_t* pulPresent);
+    int32_t (*HalMulticastMaskOp)(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint16_t wMask,
+                                  uint8_t ucPort, uint32_t* pulPresent);
     int32_t (*HalMulticastAssocOp)(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint32_t ulLarge,
                                    uint16_t wHighDestID, uint16_t wDestID, uint16_t wMask, uint8_t ucPort,
                                    uint32_t* pulPresent);
@@ -81,7 +82,8 @@ struct HalInterface
     int32_t (*HalEepromInit)(TWFM_PE_ADDRESS_PARAMS);
     int32_t (*HalEepromWrite)(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress,
                               const uint8_t* pData);
-    int32_t (*HalEepromRead)(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, uint8_t* pBuffer);
+    int32_t (*HalEepromRead)(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress,
+                             uint8_t* pBuffer);
     int32_t (*HalEepromSetDevice)(TWFM_PE_ADDRESS_PARAMS, uint32_t ulAddressSize, uint8_t ucI2CAddress);
     int32_t (*HalPutEepromRoutingTable)(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulCount,
                                         const RouteEntry* pEntries);

@@ -23,8 +23,8 @@ bool RegisterHalInterface(const HalInterface* pInterface)
         return false;
     }
     state.apHalInterfaces[state.ulNumHalInterfaces++] = pInterface;
-    DebugPrintf(TWFM_DEBUG_REGISTRATION, "Custom HAL I/F for Vendor %04Xh, Device %04Xh has been registered.\n",
-                vendor, device);
+    DebugPrintf(TWFM_DEBUG_REGISTRATION,
+                "Custom HAL I/F for Vendor %04Xh, Device %04Xh has been registered.\n", vendor, device);
     return true;
 }
 

@@ -57,8 +57,10 @@ RioConnection* FindConnection(RioNetwork* pNetwork, uint32_t ulPEA, uint32_t ulP
     for (uint32_t i = 0; pNetwork && i < pNetwork->ulNumConns; ++i)
     {
         RioConnection& c = pNetwork->pConns[i];
-        const bool forward = c.ulPEA == ulPEA && c.ulPortA == ulPortA && c.ulPEB == ulPEB && c.ulPortB == ulPortB;
-        const bool reverse = c.ulPEA == ulPEB && c.ulPortA == ulPortB && c.ulPEB == ulPEA && c.ulPortB == ulPortA;
+        const bool forward =
+            c.ulPEA == ulPEA && c.ulPortA == ulPortA && c.ulPEB == ulPEB && c.ulPortB == ulPortB;
+        const bool reverse =
+            c.ulPEA == ulPEB && c.ulPortA == ulPortB && c.ulPEB == ulPEA && c.ulPortB == ulPortA;
         if (c.ulUsed && (forward || reverse))
             return &c;
     }
@@ -153,4 +155,3 @@ void TWFM_FreeMaskPorts(uint32_t* pulPorts)
 {
     std::free(pulPorts);
 }
-

@@ -8,15 +8,15 @@
 namespace RioReg
 {
 // Capability registers (CARs).
-constexpr uint32_t DeviceIdentity = 0x00;     // device ID 31:16, vendor ID 15:0
-constexpr uint32_t DeviceInformation = 0x04;  // revision
-constexpr uint32_t AssemblyIdentity = 0x08;   // assembly ID 31:16, assembly vendor ID 15:0
+constexpr uint32_t DeviceIdentity = 0x00;      // device ID 31:16, vendor ID 15:0
+constexpr uint32_t DeviceInformation = 0x04;   // revision
+constexpr uint32_t AssemblyIdentity = 0x08;    // assembly ID 31:16, assembly vendor ID 15:0
 constexpr uint32_t AssemblyInformation = 0x0C; // extended-features pointer 15:0
 constexpr uint32_t PEFeatures = 0x10;
 constexpr uint32_t SwitchPortInformation = 0x14; // port count 15:8, port of this request 7:0
 constexpr uint32_t SourceOperations = 0x18;
 constexpr uint32_t DestinationOperations = 0x1C;
-constexpr uint32_t SwitchMulticastSupport = 0x30;   // bit 31 simple association
+constexpr uint32_t SwitchMulticastSupport = 0x30;      // bit 31 simple association
 constexpr uint32_t SwitchRouteTableDestIDLimit = 0x34; // highest routable ID 15:0
 constexpr uint32_t SwitchMulticastInformation = 0x38;
 
@@ -78,8 +78,8 @@ constexpr uint32_t PortGenDiscovered = 0x20000000;
 // Port n Error and Status CSR.
 constexpr uint32_t ErrStsPortUninitialised = 0x00000001;
 constexpr uint32_t ErrStsPortOK = 0x00000002;
-constexpr uint32_t ErrStsErrorBits = 0x071F071D;   // every error and error-state bit
-constexpr uint32_t ErrStsOtherBits = 0xF8E0F8E2;   // the rest: status and control
+constexpr uint32_t ErrStsErrorBits = 0x071F071D;    // every error and error-state bit
+constexpr uint32_t ErrStsOtherBits = 0xF8E0F8E2;    // the rest: status and control
 constexpr uint32_t ErrStsWriteToClear = 0x07120214; // error bits a write of 1 clears
 
 // Link maintenance.

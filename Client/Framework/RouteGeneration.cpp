@@ -1,8 +1,8 @@
 // Routing-table generation: the route lists of the listed switches from the shortest paths between
 // every pair of routable PEs.
 #include "FrameworkDebug.h"
-#include "RoutePool.h"
 #include "RouteGraph.h"
+#include "RoutePool.h"
 #include "RouteSearch.h"
 
 #include <algorithm>
@@ -80,8 +80,8 @@ void AddPathEntries(Generation& g, RioPE& a, RioPE& b, const std::vector<RouteHo
                              "Adding forward port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding forward VDID port route to node %d, DestID %d, Table %d, Port %d\n");
             const uint32_t reverseList = perPort ? path[t].ulOutPort : 0;
-            DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n", reverseList,
-                        DestIDOf(a), path[t - 1].ulInPort);
+            DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
+                        reverseList, DestIDOf(a), path[t - 1].ulInPort);
             AddTargetEntries(sw, a, reverseList, path[t - 1].ulInPort,
                              "Adding reverse port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding reverse VDID port route to node %d, DestID %d, Table %d, Port %d\n");

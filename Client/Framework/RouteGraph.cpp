@@ -77,13 +77,15 @@ const CRouteGraph::Arc* CRouteGraph::NextHop(uint32_t ulNode, const uint16_t* pD
         if (arc.ulFar == ulNode || static_cast<int32_t>(arc.ulConn) == lSkip)
             continue;
         // The first arc to the nearest neighbour wins: arcs are in connection order.
-        if (pDistances[arc.ulFar] != kUnreachable && (!best || pDistances[arc.ulFar] < pDistances[best->ulFar]))
+        if (pDistances[arc.ulFar] != kUnreachable &&
+            (!best || pDistances[arc.ulFar] < pDistances[best->ulFar]))
             best = &arc;
     }
     return best;
 }
 
-void CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip, std::vector<RouteHop>& path) const
+void CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
+                       std::vector<RouteHop>& path) const
 {
     path.clear();
     if (lStart < 0)

@@ -32,7 +32,7 @@ private:
     struct Arc
     {
         uint32_t ulConn;
-        uint32_t ulFar;     // dense index
+        uint32_t ulFar; // dense index
         uint32_t ulNearPort;
         uint32_t ulFarPort;
     };
@@ -41,7 +41,7 @@ private:
     const Arc* NextHop(uint32_t ulNode, const uint16_t* pDistances, int32_t lSkip) const;
 
     std::unordered_map<uint32_t, uint32_t> m_index;
-    std::vector<uint32_t> m_nodes;   // node number per dense index
-    std::vector<uint32_t> m_first;   // arcs of node n: m_arcs[m_first[n] .. m_first[n+1])
-    std::vector<Arc> m_arcs;         // per node in connection order
+    std::vector<uint32_t> m_nodes; // node number per dense index
+    std::vector<uint32_t> m_first; // arcs of node n: m_arcs[m_first[n] .. m_first[n+1])
+    std::vector<Arc> m_arcs;       // per node in connection order
 };

@@ -12,8 +12,9 @@ uint32_t TWFM_RT_FindOptimumRoute(const RioConnection* pConns, uint32_t ulNumCon
     (void)ulContinue;
     std::vector<RouteHop>& best = TWFM_State().bestPath;
     best.clear();
-    DebugPrintf(TWFM_DEBUG_ROUTING, "TWFM_RT_FindOptimumRoute Level %2d: Finding optimum route from PE %d to PE %d\n",
-                1, ulStartNode, ulEndNode);
+    DebugPrintf(TWFM_DEBUG_ROUTING,
+                "TWFM_RT_FindOptimumRoute Level %2d: Finding optimum route from PE %d to PE %d\n", 1,
+                ulStartNode, ulEndNode);
     if (ulStartNode == ulEndNode || !pConns)
         return 1;
     const CRouteGraph graph(pConns, ulNumConns);
@@ -41,8 +42,8 @@ void TWFM_RT_DumpRoute(const RouteHop* pPath, uint32_t ulNumHops)
     char line[96];
     for (uint32_t i = 0; i < ulNumHops && text.size() < 900; ++i)
     {
-        std::snprintf(line, sizeof line, "PE %d Port %d -> PE %d Port %d\n", pPath[i].ulNearPE, pPath[i].ulOutPort,
-                      pPath[i].ulFarPE, pPath[i].ulInPort);
+        std::snprintf(line, sizeof line, "PE %d Port %d -> PE %d Port %d\n", pPath[i].ulNearPE,
+                      pPath[i].ulOutPort, pPath[i].ulFarPE, pPath[i].ulInPort);
         text += line;
     }
     DebugPrintf(TWFM_DEBUG_ROUTING, "%s", text.c_str());

@@ -19,7 +19,8 @@ void TWFM_RT_DumpRoute(const RouteHop* pPath, uint32_t ulNumHops);
 void TWFM_RT_DumpNodeList(const uint32_t* pulNodes, uint32_t ulCount);
 
 // Progress callback of the generator: nonzero to be called again, 0 to be called no more.
-using TWFM_RT_ProgressFn = uint32_t (*)(const char* pszText, uint32_t ulStep, uint32_t ulTotalSteps, void* pUser);
+using TWFM_RT_ProgressFn = uint32_t (*)(const char* pszText, uint32_t ulStep, uint32_t ulTotalSteps,
+                                        void* pUser);
 
 // Fills the route lists of the listed switches so that every PE with a destination ID or VDIDs reaches
 // every other over a shortest path. The switches' previous lists are freed first.

@@ -61,8 +61,9 @@ void StoreCount(RioPE* pPE, bool bLarge, uint32_t ulCount)
 }
 } // namespace
 
-int32_t SetVDIDConfig(uint32_t ulNumSwitchVDIDs, uint32_t ulNumEPAcceptAllVDIDs, uint32_t ulNumEPSecDestIDsVDIDs,
-                      uint32_t ulNumEPVDIDs, uint32_t ulImplementationPreference)
+int32_t SetVDIDConfig(uint32_t ulNumSwitchVDIDs, uint32_t ulNumEPAcceptAllVDIDs,
+                      uint32_t ulNumEPSecDestIDsVDIDs, uint32_t ulNumEPVDIDs,
+                      uint32_t ulImplementationPreference)
 {
     TWFM_ModuleState& s = TWFM_State();
     s.g_ulNumSwitchVDIDs = std::min(ulNumSwitchVDIDs, TWFM_MAX_VDIDS);
@@ -83,8 +84,9 @@ int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNe
     if (!pulNextDestID || !pPE)
         return TWFM_ERR_INVALID_PARAMETER;
     DebugPrintf(TWFM_DEBUG_DISCOVERY,
-                "Assign VDID   VendorID:%x DevID:%x Port:%d DestID:%x Hop:%d Switch:%c NextID:%x\n", wVendorID,
-                wDeviceID, ucLocalPort, ulDestID, ucHopCount, ulIsSwitch ? 'Y' : 'N', *pulNextDestID);
+                "Assign VDID   VendorID:%x DevID:%x Port:%d DestID:%x Hop:%d Switch:%c NextID:%x\n",
+                wVendorID, wDeviceID, ucLocalPort, ulDestID, ucHopCount, ulIsSwitch ? 'Y' : 'N',
+                *pulNextDestID);
     DebugPrintf(TWFM_DEBUG_DISCOVERY, "Get VDID Caps\n");
     const int32_t lCaps = GetVDIDCaps(TWFM_PE_ADDRESS_ARGS, &pPE->wVDIDCaps, &pPE->wNumSecondaryIDs);
     const VdidPlan plan = ChooseVdidPlan(lCaps, ulIsSwitch != 0, *pPE);
@@ -98,8 +100,8 @@ int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNe
         const uint16_t id = static_cast<uint16_t>(*pulNextDestID & (large ? 0xFFFF : 0xFF));
         if (plan.bSecondaryIDs)
         {
-            DebugPrintf(TWFM_DEBUG_DISCOVERY, large ? "Set Secondary DestID to %04x\n" : "Set Secondary DestID to %02x\n",
-                        id);
+            DebugPrintf(TWFM_DEBUG_DISCOVERY,
+                        large ? "Set Secondary DestID to %04x\n" : "Set Secondary DestID to %02x\n", id);
             const int32_t lStatus =
                 SetSecondaryDestID(TWFM_PE_ADDRESS_ARGS, i, large ? nullptr : &id, large ? &id : nullptr);
             if (lStatus != 0)
@@ -113,7 +115,7 @@ int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNe
         *pulNextDestID += TWFM_State().ulDestIDIncr;
     }
     StoreCount(pPE, large, count);
-    pPE->wVDIDMethod = static_cast<uint16_t>((plan.bSecondaryIDs ? TWFM_VDID_SECONDARY_IDS : TWFM_VDID_ACCEPT_ALL) |
-                                             TWFM_VDID_ASSIGNED);
+    pPE->wVDIDMethod = static_cast<uint16_t>(
+        (plan.bSecondaryIDs ? TWFM_VDID_SECONDARY_IDS : TWFM_VDID_ACCEPT_ALL) | TWFM_VDID_ASSIGNED);
     return 0;
 }

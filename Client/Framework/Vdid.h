@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // VDID settings for the next discovery. Counts above the two places a PE record has are clamped to 2.
-int32_t SetVDIDConfig(uint32_t ulNumSwitchVDIDs, uint32_t ulNumEPAcceptAllVDIDs, uint32_t ulNumEPSecDestIDsVDIDs,
-                      uint32_t ulNumEPVDIDs, uint32_t ulImplementationPreference);
+int32_t SetVDIDConfig(uint32_t ulNumSwitchVDIDs, uint32_t ulNumEPAcceptAllVDIDs,
+                      uint32_t ulNumEPSecDestIDsVDIDs, uint32_t ulNumEPVDIDs,
+                      uint32_t ulImplementationPreference);
 
 // Gives the PE its VDIDs from *pulNextDestID on (advancing it by the enumeration step per ID), realised
 // by accept-all mode or secondary destination IDs, and records them in the PE record.

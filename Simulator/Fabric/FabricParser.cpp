@@ -57,8 +57,12 @@ bool ApplyPEField(const std::string& field, SimPEConfig& config)
     uint32_t n = 0;
     if (key.rfind("reg.", 0) == 0)
     {
+        // Register offsets are always hexadecimal, as register maps write them.
         uint32_t offset = 0;
-        if (!ParseNumber(key.substr(4), offset) || offset > 0xFFFFFF || (offset & 3) || !ParseNumber(value, n))
+        const std::string hex = key.substr(4);
+        const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), offset, 16);
+        if (hex.empty() || r.ec != std::errc() || r.ptr != hex.data() + hex.size() || offset > 0xFFFFFF ||
+            (offset & 3) || !ParseNumber(value, n))
             return false;
         config.presets[offset] = n;
         return true;
@@ -112,7 +116,8 @@ bool CFabricParser::ParseLink(const std::vector<std::string>& fields, CSimFabric
 {
     uint32_t peA = 0, portA = 0, peB = 0, portB = 0, speed = 3125;
     bool trained = true;
-    if (fields.size() < 3 || !ParseEnd(fields[1], fabric, peA, portA) || !ParseEnd(fields[2], fabric, peB, portB))
+    if (fields.size() < 3 || !ParseEnd(fields[1], fabric, peA, portA) ||
+        !ParseEnd(fields[2], fabric, peB, portB))
         return error = "a link joins two ends written NAME:PORT of PEs named before", false;
     for (size_t i = 3; i < fields.size(); ++i)
     {

@@ -16,6 +16,6 @@ public:
                               uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
                               bool bLargeIDs) = 0;
     virtual int32_t MaintWrite(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulOffset,
-                               const uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
-                               bool bLargeIDs) = 0;
+                               const uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize,
+                               uint32_t ulStride, bool bLargeIDs) = 0;
 };

@@ -19,8 +19,8 @@ uint32_t CSimFabric::AddPE(const SimPEConfig& config)
     return index;
 }
 
-bool CSimFabric::Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint32_t ulPortB, uint32_t ulSpeedMHz,
-                         bool bTrained)
+bool CSimFabric::Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint32_t ulPortB,
+                         uint32_t ulSpeedMHz, bool bTrained)
 {
     if (ulPEA >= NumPEs() || ulPEB >= NumPEs() || ulPortA >= m_links[ulPEA].size() ||
         ulPortB >= m_links[ulPEB].size() || m_links[ulPEA][ulPortA] || m_links[ulPEB][ulPortB] ||
@@ -118,8 +118,8 @@ bool CSimFabric::ResponseReachesHost(const Hop& responder, bool bLargeIDs) const
     return false;
 }
 
-uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint32_t ulWord, uint32_t ulWordSize,
-                                uint32_t ulIngressPort)
+uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint32_t ulWord,
+                                uint32_t ulWordSize, uint32_t ulIngressPort)
 {
     const uint32_t reg = ulOffset & ~3u;
     const uint32_t shift = ulWordSize == 4 ? 0 : 8 * (4 - ulWordSize - (ulOffset & 3)); // big-endian lanes
@@ -127,15 +127,17 @@ uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint
     if (!bWrite)
         return (pe.Read(reg, ulIngressPort) >> shift) & mask;
     const uint32_t merged =
-        ulWordSize == 4 ? ulWord : ((pe.Read(reg, ulIngressPort) & ~(mask << shift)) | ((ulWord & mask) << shift));
+        ulWordSize == 4 ? ulWord
+                        : ((pe.Read(reg, ulIngressPort) & ~(mask << shift)) | ((ulWord & mask) << shift));
     pe.Write(reg, merged, ulIngressPort);
     return ulWord;
 }
 
-void CSimFabric::Record(const Request& request, bool bWrite, uint32_t ulOffset, uint32_t ulValue, int32_t lStatus,
-                        int32_t lPE)
+void CSimFabric::Record(const Request& request, bool bWrite, uint32_t ulOffset, uint32_t ulValue,
+                        int32_t lStatus, int32_t lPE)
 {
-    m_trace.push_back(SimAccess{bWrite, request.ulDestID, request.ucHopCount, ulOffset, ulValue, lStatus, lPE});
+    m_trace.push_back(
+        SimAccess{bWrite, request.ulDestID, request.ucHopCount, ulOffset, ulValue, lStatus, lPE});
 }
 
 int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32_t* pulOut, uint32_t ulOffset,
@@ -175,13 +177,13 @@ int32_t CSimFabric::MaintRead(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t uc
                               uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
                               bool bLargeIDs)
 {
-    return Access(Request{ucLocalPort, ulDestID, ucHopCount, bLargeIDs}, pulWords, pulWords, ulOffset, ulCount,
-                  ulWordSize, ulStride);
+    return Access(Request{ucLocalPort, ulDestID, ucHopCount, bLargeIDs}, pulWords, pulWords, ulOffset,
+                  ulCount, ulWordSize, ulStride);
 }
 
 int32_t CSimFabric::MaintWrite(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulOffset,
-                               const uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
-                               bool bLargeIDs)
+                               const uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize,
+                               uint32_t ulStride, bool bLargeIDs)
 {
     return Access(Request{ucLocalPort, ulDestID, ucHopCount, bLargeIDs}, pulWords, nullptr, ulOffset, ulCount,
                   ulWordSize, ulStride);

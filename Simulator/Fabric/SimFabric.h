@@ -16,9 +16,9 @@ struct SimAccess
     uint32_t ulDestID;
     uint8_t ucHopCount;
     uint32_t ulOffset;
-    uint32_t ulValue;  // written, or read back
+    uint32_t ulValue; // written, or read back
     int32_t lStatus;
-    int32_t lPE;       // index of the PE that performed it, -1 when the packet was lost
+    int32_t lPE; // index of the PE that performed it, -1 when the packet was lost
 };
 
 // A simulated RapidIO fabric: PEs joined by links between ports. A maintenance request leaves the

@@ -6,7 +6,7 @@ namespace
 {
 constexpr uint32_t kEF = RioReg::DefaultExtFeaturesPointer;
 constexpr uint32_t kLPSerialBlockID = 0x0001;
-constexpr uint8_t kDefaultRoute = 0xDE;     // route entry: use the default port
+constexpr uint8_t kDefaultRoute = 0xDE; // route entry: use the default port
 constexpr uint32_t kPortRegsBegin = kEF + RioReg::EfPortLinkMaintRequest;
 
 uint32_t DefaultFeatures(const SimPEConfig& c)
@@ -42,21 +42,36 @@ uint32_t CSimPE::Read(uint32_t ulOffset, uint32_t ulIngressPort)
         return value;
     switch (ulOffset)
     {
-    case RioReg::DeviceIdentity: return (uint32_t{m_config.wDeviceID} << 16) | m_config.wVendorID;
-    case RioReg::AssemblyIdentity: return (uint32_t{m_config.wAssemblyID} << 16) | m_config.wAssemblyVendorID;
-    case RioReg::AssemblyInformation: return kEF;
-    case RioReg::PEFeatures: return m_config.ulFeatures;
-    case RioReg::SwitchPortInformation: return (m_config.ulNumPorts << 8) | (ulIngressPort & 0xFF);
-    case RioReg::SwitchRouteTableDestIDLimit: return m_config.bSwitch ? m_config.ulRouteLimit : 0;
-    case RioReg::BaseDeviceID: return m_ulBaseID;
-    case RioReg::HostBaseDeviceIDLock: return m_wLock;
-    case RioReg::RouteConfigDestIDSelect: return m_ulRouteSelect;
-    case RioReg::RouteConfigPortSelect: return ReadRouteSelect();
-    case RioReg::MulticastMaskPort: return m_ulMaskPort;
-    case RioReg::MulticastAssociateSelect: return m_ulAssocSelect;
-    case RioReg::MulticastAssociateOperations: return m_ulAssocOps;
-    case kEF: return kLPSerialBlockID; // no further extended-features block
-    default: return Stored(ulOffset);
+    case RioReg::DeviceIdentity:
+        return (uint32_t{m_config.wDeviceID} << 16) | m_config.wVendorID;
+    case RioReg::AssemblyIdentity:
+        return (uint32_t{m_config.wAssemblyID} << 16) | m_config.wAssemblyVendorID;
+    case RioReg::AssemblyInformation:
+        return kEF;
+    case RioReg::PEFeatures:
+        return m_config.ulFeatures;
+    case RioReg::SwitchPortInformation:
+        return (m_config.ulNumPorts << 8) | (ulIngressPort & 0xFF);
+    case RioReg::SwitchRouteTableDestIDLimit:
+        return m_config.bSwitch ? m_config.ulRouteLimit : 0;
+    case RioReg::BaseDeviceID:
+        return m_ulBaseID;
+    case RioReg::HostBaseDeviceIDLock:
+        return m_wLock;
+    case RioReg::RouteConfigDestIDSelect:
+        return m_ulRouteSelect;
+    case RioReg::RouteConfigPortSelect:
+        return ReadRouteSelect();
+    case RioReg::MulticastMaskPort:
+        return m_ulMaskPort;
+    case RioReg::MulticastAssociateSelect:
+        return m_ulAssocSelect;
+    case RioReg::MulticastAssociateOperations:
+        return m_ulAssocOps;
+    case kEF:
+        return kLPSerialBlockID; // no further extended-features block
+    default:
+        return Stored(ulOffset);
     }
 }
 
@@ -73,8 +88,11 @@ void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
     case RioReg::PEFeatures:
     case RioReg::SwitchPortInformation:
     case RioReg::SwitchRouteTableDestIDLimit:
-    case kEF: return; // read-only
-    case RioReg::BaseDeviceID: m_ulBaseID = ulValue & 0x00FFFFFF; return;
+    case kEF:
+        return; // read-only
+    case RioReg::BaseDeviceID:
+        m_ulBaseID = ulValue & 0x00FFFFFF;
+        return;
     case RioReg::HostBaseDeviceIDLock:
         // Free: the writer takes it. Held: only the holder's own ID frees it.
         if (m_wLock == RioReg::LockFree)
@@ -82,13 +100,27 @@ void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
         else if ((ulValue & 0xFFFF) == m_wLock)
             m_wLock = RioReg::LockFree;
         return;
-    case RioReg::RouteConfigDestIDSelect: m_ulRouteSelect = ulValue; return;
-    case RioReg::RouteConfigPortSelect: WriteRoutePorts(ulValue); return;
-    case RioReg::RouteDefaultPort: m_registers[ulOffset] = ulValue & 0xFF; return;
-    case RioReg::MulticastMaskPort: MulticastMaskCommand(ulValue); return;
-    case RioReg::MulticastAssociateSelect: m_ulAssocSelect = ulValue; return;
-    case RioReg::MulticastAssociateOperations: MulticastAssocCommand(ulValue); return;
-    default: m_registers[ulOffset] = ulValue; return;
+    case RioReg::RouteConfigDestIDSelect:
+        m_ulRouteSelect = ulValue;
+        return;
+    case RioReg::RouteConfigPortSelect:
+        WriteRoutePorts(ulValue);
+        return;
+    case RioReg::RouteDefaultPort:
+        m_registers[ulOffset] = ulValue & 0xFF;
+        return;
+    case RioReg::MulticastMaskPort:
+        MulticastMaskCommand(ulValue);
+        return;
+    case RioReg::MulticastAssociateSelect:
+        m_ulAssocSelect = ulValue;
+        return;
+    case RioReg::MulticastAssociateOperations:
+        MulticastAssocCommand(ulValue);
+        return;
+    default:
+        m_registers[ulOffset] = ulValue;
+        return;
     }
 }
 
@@ -99,14 +131,22 @@ bool CSimPE::ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue)
     SimPortState& port = m_ports[(ulOffset - kPortRegsBegin) / RioReg::EfPortStride];
     switch ((ulOffset - kEF) % RioReg::EfPortStride + RioReg::EfPortLinkMaintRequest)
     {
-    case RioReg::EfPortLinkMaintResponse: *pulValue = port.ulLinkResponse; return true;
-    case RioReg::EfPortLocalAckIDStatus: *pulValue = port.ulAckIDStatus; return true;
-    case RioReg::EfPortErrorStatus:
-        *pulValue = port.ulLatchedErrors |
-                    (port.bTrained ? RioReg::ErrStsPortOK : RioReg::ErrStsPortUninitialised);
+    case RioReg::EfPortLinkMaintResponse:
+        *pulValue = port.ulLinkResponse;
         return true;
-    case RioReg::EfPortControl: *pulValue = port.ulControl; return true;
-    default: *pulValue = 0; return true;
+    case RioReg::EfPortLocalAckIDStatus:
+        *pulValue = port.ulAckIDStatus;
+        return true;
+    case RioReg::EfPortErrorStatus:
+        *pulValue =
+            port.ulLatchedErrors | (port.bTrained ? RioReg::ErrStsPortOK : RioReg::ErrStsPortUninitialised);
+        return true;
+    case RioReg::EfPortControl:
+        *pulValue = port.ulControl;
+        return true;
+    default:
+        *pulValue = 0;
+        return true;
     }
 }
 
@@ -128,16 +168,19 @@ bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue)
     case RioReg::EfPortLocalAckIDStatus:
     {
         const uint32_t outbound = ulValue & 0x1F;
-        const uint32_t outstanding = (ulValue & RioReg::AckIDClearOutstanding) ? outbound
-                                                                                : (port.ulAckIDStatus >> 8) & 0x1F;
+        const uint32_t outstanding =
+            (ulValue & RioReg::AckIDClearOutstanding) ? outbound : (port.ulAckIDStatus >> 8) & 0x1F;
         port.ulAckIDStatus = (ulValue & 0x1F000000) | (outstanding << 8) | outbound;
         return true;
     }
     case RioReg::EfPortErrorStatus:
         port.ulLatchedErrors &= ~(ulValue & RioReg::ErrStsWriteToClear & ~port.ulStuckErrors);
         return true;
-    case RioReg::EfPortControl: port.ulControl = ulValue; return true;
-    default: return true;
+    case RioReg::EfPortControl:
+        port.ulControl = ulValue;
+        return true;
+    default:
+        return true;
     }
 }
 
@@ -175,8 +218,12 @@ void CSimPE::MulticastMaskCommand(uint32_t ulValue)
     bool present = false;
     switch (ulValue & 0x70)
     {
-    case 0x10: m_maskPorts.insert({mask, port}); break;
-    case 0x20: m_maskPorts.erase({mask, port}); break;
+    case 0x10:
+        m_maskPorts.insert({mask, port});
+        break;
+    case 0x20:
+        m_maskPorts.erase({mask, port});
+        break;
     case 0x40:
         for (uint32_t p = 0; p < m_config.ulNumPorts; ++p)
             m_maskPorts.erase({mask, p});
@@ -185,7 +232,9 @@ void CSimPE::MulticastMaskCommand(uint32_t ulValue)
         for (uint32_t p = 0; p < m_config.ulNumPorts; ++p)
             m_maskPorts.insert({mask, p});
         break;
-    default: present = m_maskPorts.count({mask, port}) != 0; break;
+    default:
+        present = m_maskPorts.count({mask, port}) != 0;
+        break;
     }
     m_ulMaskPort = (ulValue & ~RioReg::MulticastPresent) | (present ? RioReg::MulticastPresent : 0);
 }
@@ -196,9 +245,15 @@ void CSimPE::MulticastAssocCommand(uint32_t ulValue)
     bool present = false;
     switch (ulValue & 0x60)
     {
-    case RioReg::AssocCmdDelete: m_associations.erase(key); break;
-    case RioReg::AssocCmdAdd: m_associations.insert(key); break;
-    default: present = m_associations.count(key) != 0; break;
+    case RioReg::AssocCmdDelete:
+        m_associations.erase(key);
+        break;
+    case RioReg::AssocCmdAdd:
+        m_associations.insert(key);
+        break;
+    default:
+        present = m_associations.count(key) != 0;
+        break;
     }
     m_ulAssocOps = (ulValue & ~RioReg::MulticastPresent) | (present ? RioReg::MulticastPresent : 0);
 }

@@ -19,9 +19,9 @@ struct SimPEConfig
     bool bSwitch = false;
     bool bHost = false;
     bool bLargeTransport = false;
-    bool bHasFeatures = false;          // ulFeatures given explicitly
+    bool bHasFeatures = false; // ulFeatures given explicitly
     uint32_t ulFeatures = 0;
-    uint32_t ulRouteLimit = 0xFF;       // highest ID of the switch's route table
+    uint32_t ulRouteLimit = 0xFF;         // highest ID of the switch's route table
     std::map<uint32_t, uint32_t> presets; // register offset -> value at reset
 };
 
@@ -30,10 +30,10 @@ struct SimPortState
 {
     bool bTrained = false;
     uint32_t ulSpeedMHz = 0;
-    uint32_t ulLatchedErrors = 0;  // error bits reported in the Error and Status CSR
-    uint32_t ulStuckErrors = 0;    // error bits a write of 1 cannot clear
-    uint32_t ulAckIDStatus = 0;    // Local ackID Status CSR
-    uint32_t ulLinkResponse = 0;   // Link Maintenance Response CSR
+    uint32_t ulLatchedErrors = 0;    // error bits reported in the Error and Status CSR
+    uint32_t ulStuckErrors = 0;      // error bits a write of 1 cannot clear
+    uint32_t ulAckIDStatus = 0;      // Local ackID Status CSR
+    uint32_t ulLinkResponse = 0;     // Link Maintenance Response CSR
     uint32_t ulControl = 0x00600001; // Port n Control CSR: input and output enabled, serial
 };
 
@@ -87,7 +87,7 @@ private:
     uint32_t m_ulMaskPort = 0;
     uint32_t m_ulAssocSelect = 0;
     uint32_t m_ulAssocOps = 0;
-    std::set<std::pair<uint32_t, uint32_t>> m_maskPorts;            // (mask, port)
+    std::set<std::pair<uint32_t, uint32_t>> m_maskPorts;               // (mask, port)
     std::set<std::tuple<uint32_t, uint32_t, uint32_t>> m_associations; // (dest ID, mask, port)
     bool m_bAcceptAll = false;
     bool m_bSilent = false;
