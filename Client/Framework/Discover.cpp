@@ -90,13 +90,19 @@ void InitDiscoverySettings(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_
     LogDiscoveryText("Discovery initialization is complete.\n");
 }
 
-// Two 15-bit draws with the low byte cleared, so the low byte can carry the node number.
-uint32_t DrawBreadcrumbBase()
+// Two 15-bit draws with the low byte cleared, so the low byte can carry the node number. A base equal
+// to the previous discovery's would make every PE look visited already, so it is drawn again.
+uint32_t DrawBreadcrumbBase(uint32_t ulPrevious)
 {
     std::minstd_rand generator(GetClock().RandomSeed());
-    const uint32_t r1 = generator() & 0x7FFF;
-    const uint32_t r2 = generator() & 0x7FFF;
-    return ((r1 << 16) + r2) & ~0xFFu;
+    uint32_t base = ulPrevious;
+    for (uint32_t draw = 0; draw < 16 && base == ulPrevious; ++draw)
+    {
+        const uint32_t r1 = generator() & 0x7FFF;
+        const uint32_t r2 = generator() & 0x7FFF;
+        base = ((r1 << 16) + r2) & ~0xFFu;
+    }
+    return base;
 }
 
 int32_t SetTimeout(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop, bool bLink,
@@ -332,7 +338,7 @@ int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTi
         return TWFM_ERR_INVALID_PARAMETER;
     ClearErrorText();
     s.ulNodeCounter = 0;
-    s.ulBreadcrumbBase = DrawBreadcrumbBase();
+    s.ulBreadcrumbBase = DrawBreadcrumbBase(s.ulBreadcrumbBase);
     s.switchStack.clear();
     s.rememberedRoutes.clear();
     const bool enumerate = s.Has(TWFM_DISC_ENUMERATE);

@@ -46,9 +46,10 @@ bool ApplyPEField(const std::string& field, SimPEConfig& config)
     const std::string key = field.substr(0, eq);
     if (eq == std::string::npos)
     {
-        bool* flags[] = {&config.bSwitch, &config.bHost, &config.bLargeTransport, &config.bSilent};
-        const char* names[] = {"switch", "host", "large", "silent"};
-        for (size_t i = 0; i < 4; ++i)
+        bool* flags[] = {&config.bSwitch, &config.bHost, &config.bLargeTransport, &config.bSilent,
+                         &config.bLockStuck};
+        const char* names[] = {"switch", "host", "large", "silent", "lockstuck"};
+        for (size_t i = 0; i < 5; ++i)
             if (key == names[i])
                 return *flags[i] = true;
         return false;

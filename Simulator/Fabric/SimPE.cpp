@@ -101,6 +101,8 @@ void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
         return;
     case RioReg::HostBaseDeviceIDLock:
         // Free: the writer takes it. Held: only the holder's own ID frees it.
+        if (m_config.bLockStuck)
+            return;
         if (m_wLock == RioReg::LockFree)
             m_wLock = static_cast<uint16_t>(ulValue);
         else if ((ulValue & 0xFFFF) == m_wLock)

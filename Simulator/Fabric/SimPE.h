@@ -28,6 +28,7 @@ struct SimPEConfig
     std::map<uint32_t, uint32_t> presets; // register offset -> value at reset
     bool bSilent = false;                 // answers no maintenance request
     uint16_t wLockHolder = 0xFFFF;        // host base device ID lock at reset
+    bool bLockStuck = false;              // the lock cannot be freed, not even by its holder's ID
 };
 
 // State of one port of a simulated PE.
