@@ -84,12 +84,13 @@ const CRouteGraph::Arc* CRouteGraph::NextHop(uint32_t ulNode, const uint16_t* pD
     return best;
 }
 
-void CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
-                       std::vector<RouteHop>& path) const
+int32_t CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
+                          std::vector<RouteHop>& path) const
 {
     path.clear();
     if (lStart < 0)
-        return;
+        return -1;
+    int32_t first = -1;
     uint32_t node = static_cast<uint32_t>(lStart);
     while (pDistances[node] != 0)
     {
@@ -97,9 +98,12 @@ void CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip
         if (!hop || (!path.empty() && pDistances[hop->ulFar] >= pDistances[node]))
         {
             path.clear();
-            return;
+            return -1;
         }
+        if (path.empty())
+            first = static_cast<int32_t>(hop->ulConn);
         path.push_back(RouteHop{hop->ulFarPort, hop->ulNearPort, m_nodes[hop->ulFar], m_nodes[node]});
         node = hop->ulFar;
     }
+    return first;
 }

@@ -26,7 +26,9 @@ public:
     void Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances) const;
 
     // The path from start down the distances; skip is a connection index never taken as the first hop.
-    void Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip, std::vector<RouteHop>& path) const;
+    // Returns the connection of the first hop, -1 for no path.
+    int32_t Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
+                 std::vector<RouteHop>& path) const;
 
 private:
     struct Arc
