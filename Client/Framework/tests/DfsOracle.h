@@ -85,8 +85,8 @@ inline bool SameHops(const RouteHop* a, uint32_t n, const std::vector<RouteHop>&
     if (n != b.size())
         return false;
     for (uint32_t i = 0; i < n; ++i)
-        if (a[i].ulInPort != b[i].ulInPort || a[i].ulOutPort != b[i].ulOutPort || a[i].ulFarPE != b[i].ulFarPE ||
-            a[i].ulNearPE != b[i].ulNearPE)
+        if (a[i].ulInPort != b[i].ulInPort || a[i].ulOutPort != b[i].ulOutPort ||
+            a[i].ulFarPE != b[i].ulFarPE || a[i].ulNearPE != b[i].ulNearPE)
             return false;
     return true;
 }

@@ -1,7 +1,7 @@
 // The route-list pool and the container's record operations.
+#include "RoutePool.h"
 #include "FrameworkState.h"
 #include "NetworkContainer.h"
-#include "RoutePool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The linear route search against the exhaustive search it replaces.
+#include "RouteSearch.h"
 #include "DfsOracle.h"
 #include "FrameworkState.h"
-#include "RouteSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,11 @@ RioConnection Conn(uint32_t peA, uint32_t portA, uint32_t peB, uint32_t portB)
     return c;
 }
 
-std::vector<RouteHop> Search(const std::vector<RioConnection>& conns, uint32_t from, uint32_t to, int32_t skip = -1)
+std::vector<RouteHop> Search(const std::vector<RioConnection>& conns, uint32_t from, uint32_t to,
+                             int32_t skip = -1)
 {
-    EXPECT_EQ(TWFM_RT_FindOptimumRoute(conns.data(), static_cast<uint32_t>(conns.size()), from, to, skip, 0), 1u);
+    EXPECT_EQ(TWFM_RT_FindOptimumRoute(conns.data(), static_cast<uint32_t>(conns.size()), from, to, skip, 0),
+              1u);
     const RouteHop* path = nullptr;
     const uint32_t n = TWFM_RT_GetOptimumRoute(&path);
     return std::vector<RouteHop>(path, path + n);
@@ -84,7 +86,8 @@ TEST(RouteSearchTest, MatchesTheExhaustiveSearchOnRandomGraphs)
         for (uint32_t from = 0; from < nodes; ++from)
             for (uint32_t to = 0; to < nodes; ++to)
             {
-                const int32_t skip = conns.empty() ? -1 : static_cast<int32_t>(rng() % (conns.size() + 1)) - 1;
+                const int32_t skip =
+                    conns.empty() ? -1 : static_cast<int32_t>(rng() % (conns.size() + 1)) - 1;
                 const std::vector<RouteHop> expected = oracle.Find(from, to, skip);
                 const std::vector<RouteHop> found = Search(conns, from, to, skip);
                 ASSERT_TRUE(SameHops(found.data(), static_cast<uint32_t>(found.size()), expected))
