@@ -44,7 +44,7 @@ TEST_F(RoutePoolTest, PoolGrowsBy256AndReusesTheFirstFreeList)
     EXPECT_EQ(TWFM_RT_AllocRouteList(), 257);
 }
 
-TEST_F(RoutePoolTest, ListGrowsBy16KeepingOrder)
+TEST_F(RoutePoolTest, SeventeenthEntryDoublesTheListKeepingOrder)
 {
     const int32_t list = TWFM_RT_AllocRouteList();
     for (uint16_t i = 0; i < 17; ++i)
