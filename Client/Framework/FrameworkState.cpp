@@ -2,11 +2,7 @@
 
 #include "RoutePool.h"
 
-TWFM_ModuleState& TWFM_State()
-{
-    static TWFM_ModuleState state;
-    return state;
-}
+TWFM_ModuleState g_twfmModuleState;
 
 void TWFM_ResetModuleState()
 {

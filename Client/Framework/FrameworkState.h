@@ -5,6 +5,7 @@
 #include "HalInterface.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct TWFM_ModuleState
     // Route-list pool, and the allocator of entry arrays (replaceable so tests can run out of memory).
     std::vector<TWFM_RoutePoolSlot> routePool;
     RouteEntry* (*pfnAllocRouteEntries)(uint32_t ulCount) = nullptr;
+    size_t ulFirstFreeListHint = 0;
 
     // VDID settings; counts are clamped to the places a PE record has.
     uint32_t g_ulNumSwitchVDIDs = 2;
@@ -55,6 +57,11 @@ struct TWFM_ModuleState
     int32_t lLinkFailureLink = 0;
 };
 
-TWFM_ModuleState& TWFM_State();
+extern TWFM_ModuleState g_twfmModuleState;
+
+inline TWFM_ModuleState& TWFM_State()
+{
+    return g_twfmModuleState;
+}
 // Frees the route-list pool and restores every setting, the registry and the platform to their start.
 void TWFM_ResetModuleState();

@@ -144,12 +144,16 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);
 
-    // Distances to each routable PE, computed once and shared by every path that ends there.
+    // The hops towards each routable PE, found once and shared by every path that ends there.
     const CRouteGraph graph(pConns, ulNumConns);
-    std::vector<std::vector<uint16_t>> distancesTo(ulNumPEs);
+    std::vector<std::vector<uint16_t>> nextTo(ulNumPEs);
+    std::vector<uint16_t> distances;
     for (uint32_t j = 1; j < ulNumPEs; ++j)
-        if (IsRoutable(pPEs[j]))
-            graph.Distances(graph.IndexOf(pPEs[j].ulNodeID), -1, distancesTo[j]);
+        if (IsRoutable(pPEs[j]) && graph.IndexOf(pPEs[j].ulNodeID) >= 0)
+        {
+            graph.Distances(graph.IndexOf(pPEs[j].ulNodeID), -1, distances);
+            graph.NextArcs(distances, nextTo[j]);
+        }
 
     std::vector<RouteHop> path;
     uint32_t step = 0;
@@ -174,8 +178,8 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
             }
             DebugPrintf(TWFM_DEBUG_ROUTING, "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n",
                         a.ulNodeID, a.ulType, b.ulNodeID, b.ulType);
-            if (start >= 0 && a.ulNodeID != b.ulNodeID && !distancesTo[j].empty())
-                graph.Walk(start, distancesTo[j].data(), -1, path);
+            if (start >= 0 && !nextTo[j].empty())
+                graph.WalkArcs(start, nextTo[j].data(), path);
             else
                 path.clear();
             TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));

@@ -84,12 +84,13 @@ const CRouteGraph::Arc* CRouteGraph::NextHop(uint32_t ulNode, const uint16_t* pD
     return best;
 }
 
-void CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
-                       std::vector<RouteHop>& path) const
+int32_t CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
+                          std::vector<RouteHop>& path) const
 {
     path.clear();
     if (lStart < 0)
-        return;
+        return -1;
+    int32_t first = -1;
     uint32_t node = static_cast<uint32_t>(lStart);
     while (pDistances[node] != 0)
     {
@@ -97,9 +98,43 @@ void CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip
         if (!hop || (!path.empty() && pDistances[hop->ulFar] >= pDistances[node]))
         {
             path.clear();
-            return;
+            return -1;
         }
+        if (path.empty())
+            first = static_cast<int32_t>(hop->ulConn);
         path.push_back(RouteHop{hop->ulFarPort, hop->ulNearPort, m_nodes[hop->ulFar], m_nodes[node]});
         node = hop->ulFar;
+    }
+    return first;
+}
+
+void CRouteGraph::NextArcs(const std::vector<uint16_t>& distances, std::vector<uint16_t>& next) const
+{
+    next.assign(m_nodes.size(), kNoArc);
+    for (uint32_t node = 0; node < m_nodes.size(); ++node)
+    {
+        if (distances[node] == 0 || distances[node] == kUnreachable)
+            continue;
+        for (uint32_t a = m_first[node]; a < m_first[node + 1]; ++a)
+            if (distances[m_arcs[a].ulFar] + 1 == distances[node])
+            {
+                next[node] = static_cast<uint16_t>(a - m_first[node]);
+                break;
+            }
+    }
+}
+
+void CRouteGraph::WalkArcs(int32_t lStart, const uint16_t* pNext, std::vector<RouteHop>& path) const
+{
+    path.clear();
+    if (lStart < 0)
+        return;
+    // Each hop comes one nearer to the target, so a path has fewer hops than there are nodes.
+    for (uint32_t node = static_cast<uint32_t>(lStart);
+         pNext[node] != kNoArc && path.size() < m_nodes.size();)
+    {
+        const Arc& arc = m_arcs[m_first[node] + pNext[node]];
+        path.push_back(RouteHop{arc.ulFarPort, arc.ulNearPort, m_nodes[arc.ulFar], m_nodes[node]});
+        node = arc.ulFar;
     }
 }

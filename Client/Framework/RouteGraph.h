@@ -26,7 +26,17 @@ public:
     void Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances) const;
 
     // The path from start down the distances; skip is a connection index never taken as the first hop.
-    void Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip, std::vector<RouteHop>& path) const;
+    // Returns the connection of the first hop, -1 for no path.
+    int32_t Walk(int32_t lStart, const uint16_t* pDistances, int32_t lSkip,
+                 std::vector<RouteHop>& path) const;
+
+    static constexpr uint16_t kNoArc = 0xFFFF;
+
+    // For every node the hop a path to the target takes from it: the first arc, in connection order,
+    // to a node one hop nearer (kNoArc at the target and where it cannot be reached). With these, each
+    // path to the target costs only its own length.
+    void NextArcs(const std::vector<uint16_t>& distances, std::vector<uint16_t>& next) const;
+    void WalkArcs(int32_t lStart, const uint16_t* pNext, std::vector<RouteHop>& path) const;
 
 private:
     struct Arc

@@ -2,6 +2,7 @@
 
 #include "FrameworkState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +11,13 @@ namespace
 {
 constexpr uint32_t kPoolStep = 256;
 constexpr uint32_t kListStep = 16;
+
+// A full list doubles (16, 32, 64, ...): growing by a fixed step would copy the list again every 16
+// appends, and route generation appends hundreds of thousands of entries to one list.
+uint32_t GrownCapacity(uint32_t ulCapacity)
+{
+    return ulCapacity + (ulCapacity < kListStep ? kListStep : ulCapacity);
+}
 
 std::vector<TWFM_RoutePoolSlot>& Pool()
 {
@@ -45,11 +53,13 @@ bool GrowPool()
     }
 }
 
+// Lists below the hint are all in use, so the search for the first free one starts there.
 int32_t FirstFreeList()
 {
-    for (size_t i = 0; i < Pool().size(); ++i)
-        if (!Pool()[i].bInUse)
-            return static_cast<int32_t>(i);
+    size_t& hint = TWFM_State().ulFirstFreeListHint;
+    for (; hint < Pool().size(); ++hint)
+        if (!Pool()[hint].bInUse)
+            return static_cast<int32_t>(hint);
     const size_t first = Pool().size();
     return GrowPool() ? static_cast<int32_t>(first) : -1;
 }
@@ -90,14 +100,15 @@ uint32_t TWFM_RT_AddRouteEntry(int32_t lHandle, const RouteEntry* pEntry)
     RouteList& list = slot->list;
     if (list.ulCount == list.ulCapacity)
     {
-        RouteEntry* grown = TWFM_AllocRouteEntries(list.ulCapacity + kListStep);
+        const uint32_t capacity = GrownCapacity(list.ulCapacity);
+        RouteEntry* grown = TWFM_AllocRouteEntries(capacity);
         if (!grown)
             return 0;
         if (list.pEntries)
             std::memcpy(grown, list.pEntries, sizeof(RouteEntry) * list.ulCount);
         TWFM_FreeRouteEntries(list.pEntries);
         list.pEntries = grown;
-        list.ulCapacity += kListStep;
+        list.ulCapacity = capacity;
     }
     list.pEntries[list.ulCount++] = *pEntry;
     return 1;
@@ -110,6 +121,8 @@ uint32_t TWFM_RT_FreeRouteList(int32_t lHandle)
         return 0;
     TWFM_FreeRouteEntries(slot->list.pEntries);
     *slot = TWFM_RoutePoolSlot{{nullptr, 0, 0}, false};
+    size_t& hint = TWFM_State().ulFirstFreeListHint;
+    hint = std::min(hint, static_cast<size_t>(lHandle));
     return 1;
 }
 
@@ -119,6 +132,7 @@ void TWFM_RT_FreeAllRouteLists()
         TWFM_FreeRouteEntries(slot.list.pEntries);
     Pool().clear();
     Pool().shrink_to_fit();
+    TWFM_State().ulFirstFreeListHint = 0;
 }
 
 RouteEntry* TWFM_RT_GetFirstRouteEntry(int32_t lHandle, uint32_t* pulPosition)

@@ -6,6 +6,40 @@
 
 #include <string>
 
+namespace
+{
+// The first loopback connection at the PE other than the skipped one; -1 when none.
+int32_t FirstLoopback(const RioConnection* pConns, uint32_t ulNumConns, uint32_t ulNode, int32_t lSkip)
+{
+    for (uint32_t i = 0; i < ulNumConns; ++i)
+        if (pConns[i].ulPEA == ulNode && pConns[i].ulPEB == ulNode && static_cast<int32_t>(i) != lSkip)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+// With a skipped connection the search may go round a loopback of the start first: behind it, the
+// skipped connection is allowed again. That detour wins when it is shorter, or as short and first in
+// connection order.
+void TryLoopbackDetour(const RioConnection* pConns, uint32_t ulNumConns, uint32_t ulStartNode,
+                       const CRouteGraph& graph, const std::vector<uint16_t>& distances, int32_t lSkip,
+                       int32_t lFirstConn, std::vector<RouteHop>& best)
+{
+    const int32_t lStart = graph.IndexOf(ulStartNode);
+    const int32_t loop = lSkip < 0 ? -1 : FirstLoopback(pConns, ulNumConns, ulStartNode, lSkip);
+    if (loop < 0)
+        return;
+    std::vector<RouteHop> tail;
+    if (graph.Walk(lStart, distances.data(), -1, tail) < 0)
+        return;
+    const size_t length = tail.size() + 1;
+    if (!best.empty() && (length > best.size() || (length == best.size() && loop > lFirstConn)))
+        return;
+    const RioConnection& c = pConns[loop];
+    best.assign(1, RouteHop{c.ulPortB, c.ulPortA, c.ulPEA, c.ulPEA});
+    best.insert(best.end(), tail.begin(), tail.end());
+}
+} // namespace
+
 uint32_t TWFM_RT_FindOptimumRoute(const RioConnection* pConns, uint32_t ulNumConns, uint32_t ulStartNode,
                                   uint32_t ulEndNode, int32_t lSkipConnection, uint32_t ulContinue)
 {
@@ -22,7 +56,8 @@ uint32_t TWFM_RT_FindOptimumRoute(const RioConnection* pConns, uint32_t ulNumCon
     std::vector<uint16_t> distances;
     // The path never comes back to its start, so the distances leave the start out.
     graph.Distances(graph.IndexOf(ulEndNode), start, distances);
-    graph.Walk(start, distances.data(), lSkipConnection, best);
+    const int32_t first = graph.Walk(start, distances.data(), lSkipConnection, best);
+    TryLoopbackDetour(pConns, ulNumConns, ulStartNode, graph, distances, lSkipConnection, first, best);
     return 1;
 }
 
