@@ -65,7 +65,7 @@ public:
     // Current 8-bit or 16-bit base ID.
     uint32_t BaseID(bool bLargeIDs) const;
     // Output port for a destination ID that entered at the ingress port; -1 when it is discarded.
-    int32_t RoutePort(uint32_t ulDestID, bool bLargeIDs, uint32_t ulIngressPort) const;
+    int32_t RoutePort(uint32_t ulDestID, bool bLargeIDs = false, uint32_t ulIngressPort = 0) const;
     // The device family's model, null for standard registers only.
     CSimFamily* Family() const { return m_family.get(); }
     // The lane speed of a port: what the family's registers select, else what the link runs at.

@@ -39,7 +39,7 @@ TEST_F(DiscoveryTest, LongScanLeavesEveryTableAsFound)
     EXPECT_EQ(Tables(), before);
 }
 
-struct IDCase
+struct DestIDCase
 {
     const char* name;
     uint32_t ulFlags;
@@ -50,7 +50,7 @@ struct IDCase
     std::vector<uint32_t> ids; // of the endpoints, in walk order
 };
 
-const IDCase kIDCases[] = {
+const DestIDCase kDestIDCases[] = {
     {"SkipsHostID", 0, 7, 5, 1, 0, {5, 6, 8, 9}},
     {"SkipsProbeIDAndStops", 0, 1, 0xFC, 1, TWFM_ERR_INVALID_PARAMETER, {0xFC, 0xFD, 0xFE}},
     {"ZeroStepGivesOneID", 0, 1, 5, 0, TWFM_ERR_INVALID_PARAMETER, {5}},
@@ -58,7 +58,7 @@ const IDCase kIDCases[] = {
     {"LongIDs", TWFM_DISC_USE_LONG_DEST_IDS, 0x100, 0xFFFC, 1, TWFM_ERR_INVALID_PARAMETER, {0xFFFC, 0xFFFD, 0xFFFE}},
 };
 
-class DestIDTest : public DiscoveryTest, public ::testing::WithParamInterface<IDCase>
+class DestIDTest : public DiscoveryTest, public ::testing::WithParamInterface<DestIDCase>
 {
 };
 
@@ -66,7 +66,7 @@ class DestIDTest : public DiscoveryTest, public ::testing::WithParamInterface<ID
 // when the range is used up instead of wrapping round.
 TEST_P(DestIDTest, HandsOutOnlyFreeIDs)
 {
-    const IDCase& c = GetParam();
+    const DestIDCase& c = GetParam();
     Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x035A vendor=0x0038 ports=8 switch\n"
          "pe e1 device=1 vendor=0x006A\npe e2 device=1 vendor=0x006A\npe e3 device=1 vendor=0x006A\n"
          "pe e4 device=1 vendor=0x006A\nlink host:0 sw:0\nlink sw:1 e1:0\nlink sw:2 e2:0\nlink sw:3 e3:0\n"
@@ -86,8 +86,8 @@ TEST_P(DestIDTest, HandsOutOnlyFreeIDs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(IDs, DestIDTest, ::testing::ValuesIn(kIDCases),
-                         [](const ::testing::TestParamInfo<IDCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(IDs, DestIDTest, ::testing::ValuesIn(kDestIDCases),
+                         [](const ::testing::TestParamInfo<DestIDCase>& info) { return info.param.name; });
 
 // Each switch level adds to the unique ID; deep chains are cut to the field, and the 51st switch on
 // the stack ends the walk.

@@ -111,7 +111,7 @@ TEST_F(DiscoveryTest, ProbeErrorTextIsNeverAFormat)
         << unknown[0]->szComment;
 }
 
-struct ClockCase
+struct ClockRateCase
 {
     const char* pszSwitch; // device and vendor of the switch
     uint32_t ulTrainsAt;
@@ -119,21 +119,21 @@ struct ClockCase
     bool bFound;
 };
 
-const ClockCase kClockCases[] = {
+const ClockRateCase kClockCases[] = {
     {"device=0x0374 vendor=0x0038", 1250, 1, true}, {"device=0x0374 vendor=0x0038", 2500, 2, true},
     {"device=0x0374 vendor=0x0038", 3125, 3, true}, {"device=0x0374 vendor=0x0038", 5000, 4, true},
     {"device=0x0374 vendor=0x0038", 6250, 5, true}, {"device=0x035B vendor=0x0038", 3125, 3, true},
     {"device=0x0578 vendor=0x000D", 2500, 2, true}, {"device=0x0578 vendor=0x000D", 5000, 4, false},
 };
 
-class ClockRateTest : public DiscoveryTest, public ::testing::WithParamInterface<ClockCase>
+class ClockRateTest : public DiscoveryTest, public ::testing::WithParamInterface<ClockRateCase>
 {
 };
 
 // An untrained switch port is tried at each lane speed in turn and walked once it trains.
 TEST_P(ClockRateTest, TrainsAtTheSpeedTheLinkNeeds)
 {
-    const ClockCase& c = GetParam();
+    const ClockRateCase& c = GetParam();
     const uint32_t start = c.ulTrainsAt == 6250 ? 1250 : 6250;
     const std::string text = std::string("pe host device=0x80AB vendor=0x0038 ports=1 host\n") + "pe sw " +
                              c.pszSwitch + " ports=8 switch\npe ep device=0x0001 vendor=0x006A ports=1\n" +

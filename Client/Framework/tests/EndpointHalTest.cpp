@@ -112,20 +112,20 @@ TEST_F(DiscoveryTest, AcceptAllOfVendor0002DevicesUsesTheirOwnRegister)
     EXPECT_EQ(count, 0);
 }
 
-struct VdidCase
+struct SecondaryIDCase
 {
     uint16_t wDevice;
     uint16_t wCaps;
     uint16_t wSecondary;
 };
 
-class Vendor0030Test : public DiscoveryTest, public ::testing::WithParamInterface<VdidCase>
+class Vendor0030Test : public DiscoveryTest, public ::testing::WithParamInterface<SecondaryIDCase>
 {
 };
 
 TEST_P(Vendor0030Test, ReportsItsSecondaryIDs)
 {
-    const VdidCase& c = GetParam();
+    const SecondaryIDCase& c = GetParam();
     uint16_t caps = 0, count = 0, id8 = 0, id16 = 0;
     ASSERT_EQ(GetVDIDCaps(0x0030, c.wDevice, 0, 5, 1, &caps, &count), 0);
     EXPECT_EQ(caps, c.wCaps);
@@ -135,8 +135,8 @@ TEST_P(Vendor0030Test, ReportsItsSecondaryIDs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vdid, Vendor0030Test,
-                         ::testing::Values(VdidCase{0x0000, TWFM_VDID_SECONDARY_IDS, 1},
-                                           VdidCase{0x0096, TWFM_VDID_SECONDARY_IDS | TWFM_VDID_ACCEPT_ALL, 3}));
+                         ::testing::Values(SecondaryIDCase{0x0000, TWFM_VDID_SECONDARY_IDS, 1},
+                                           SecondaryIDCase{0x0096, TWFM_VDID_SECONDARY_IDS | TWFM_VDID_ACCEPT_ALL, 3}));
 
 TEST_F(DiscoveryTest, IdentityZeroBelievesOnlyTheBridgeBit)
 {

@@ -99,7 +99,7 @@ TEST_F(DiscoveryTest, CpsTableReadDropsDefaultAndDiscard)
     TWFM_FreeRouteEntries(read);
 }
 
-struct SpeedCase
+struct LaneSpeedCase
 {
     const char* name;
     const char* pszSwitch;
@@ -110,7 +110,7 @@ struct SpeedCase
     uint32_t ulSpeedAfter;
 };
 
-const SpeedCase kSpeeds[] = {
+const LaneSpeedCase kSpeeds[] = {
     // CPS1848 with quad 0 in mode 1: ports 0 and 12 share PLL 0; port 13 is not in the configuration.
     {"Gen2SamePllClass", "device=0x0374 vendor=0x0038", "reg.F20200=1", 0, 5000, 0, 5000},
     {"Gen2PllPeerTrained", "device=0x0374 vendor=0x0038", "reg.F20200=1", 0, 3125, TWFM_ERR_NOT_SUPPORTED, 2500},
@@ -125,13 +125,13 @@ const SpeedCase kSpeeds[] = {
     {"Tsi577NeverChanges", "device=0x0577 vendor=0x000D", "", 12, 1250, TWFM_ERR_NOT_SUPPORTED, 2500},
 };
 
-class SwitchSpeedTest : public DiscoveryTest, public ::testing::WithParamInterface<SpeedCase>
+class SwitchSpeedTest : public DiscoveryTest, public ::testing::WithParamInterface<LaneSpeedCase>
 {
 };
 
 TEST_P(SwitchSpeedTest, SetsOrRefusesTheLaneSpeed)
 {
-    const SpeedCase& c = GetParam();
+    const LaneSpeedCase& c = GetParam();
     Load(OneSwitch(c.pszSwitch, c.pszExtra).c_str());
     const SimPEConfig& sw = fabric.PE(1).Config();
     EXPECT_EQ(SetPortSpeedMHz(SW(sw.wVendorID, sw.wDeviceID), c.ucPort, c.ulMHz), c.lStatus);
@@ -141,7 +141,7 @@ TEST_P(SwitchSpeedTest, SetsOrRefusesTheLaneSpeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SwitchSpeedTest, ::testing::ValuesIn(kSpeeds),
-                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LaneSpeedCase>& info) { return info.param.name; });
 
 // The Gen2 lane rate field holds 0, 5 or 10 (register bits 4:1); the disable bit is set around the change.
 TEST_F(DiscoveryTest, Gen2SpeedChangeWritesLaneRateField)
@@ -187,25 +187,25 @@ TEST_F(DiscoveryTest, Tsi57xTablesRoundTrip)
     EXPECT_EQ(dynamic_cast<const CSimTsi57xSwitch*>(fabric.PE(1).Family())->Entry(2, 0x1FE), 7);
 }
 
-struct ControlCase
+struct Tsi57xControlCase
 {
     uint16_t wDevice;
     bool bDefaultPort;
     uint32_t ulMaskOut; // of a request for bits 31, 3 and 1
 };
 
-const ControlCase kControls[] = {
+const Tsi57xControlCase kControls[] = {
     {0x0564, true, 0x80000002}, {0x0568, true, 0x80000002}, {0x0574, false, 0x8000000A},
     {0x0575, false, 0x8000000A}, {0x0578, false, 0x8000000A},
 };
 
-class Tsi57xRecordTest : public DiscoveryTest, public ::testing::WithParamInterface<ControlCase>
+class Tsi57xRecordTest : public DiscoveryTest, public ::testing::WithParamInterface<Tsi57xControlCase>
 {
 };
 
 TEST_P(Tsi57xRecordTest, DefaultPortAndPortControlByDevice)
 {
-    const ControlCase& c = GetParam();
+    const Tsi57xControlCase& c = GetParam();
     char device[40];
     std::snprintf(device, sizeof device, "device=0x%04X vendor=0x000D", c.wDevice);
     Load(OneSwitch(device).c_str());
