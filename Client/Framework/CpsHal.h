@@ -8,6 +8,10 @@
 int32_t CpsGen1GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucCurrentWidth,
                             uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
                             uint32_t* pulPoweredDown, uint32_t* pulPortType);
+// Port n Control decoded as the generation has it; port type 1 (serial).
+int32_t CpsReadPortWidth(TWFM_PE_ADDRESS_PARAMS, bool bGen2, uint8_t ucPort, uint8_t* pucCurrentWidth,
+                         uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
+                         uint32_t* pulPoweredDown, uint32_t* pulPortType);
 int32_t CpsGen1GetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulMHz);
 int32_t CpsEnablePort(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulInput, uint32_t ulOutput);
 int32_t CpsGetMulticastCaps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulSupported, uint32_t* pulSimpleAssoc,

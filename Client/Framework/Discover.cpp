@@ -57,8 +57,9 @@ void LogSettings()
 }
 
 void InitDiscoverySettings(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTimeout,
-                           const uint32_t* pulScanIDs, uint32_t ulNumScanIDs, uint32_t ulPriority, uint32_t ulHostDestID,
-                           uint32_t ulFirstDestID, uint32_t ulDestIDIncr, RioNetwork* pOldNetwork)
+                           const uint32_t* pulScanIDs, uint32_t ulNumScanIDs, uint32_t ulPriority,
+                           uint32_t ulHostDestID, uint32_t ulFirstDestID, uint32_t ulDestIDIncr,
+                           RioNetwork* pOldNetwork)
 {
     DiscoveryState& s = TWFM_Discovery();
     s.ulFlags = ulFlags;
@@ -113,13 +114,14 @@ int32_t SetTimeout(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, ui
     const int32_t lStatus = bLink ? SetLinkTimeout(wVendorID, wDeviceID, 0, ulDestID, ucHop, &value)
                                   : SetResponseTimeout(wVendorID, wDeviceID, 0, ulDestID, ucHop, &value);
     if (lStatus == 0)
-        LogDiscoveryText(bLink ? "Old link timeout value was %08x\n" : "Old response timeout value was %08x\n", value);
+        LogDiscoveryText(
+            bLink ? "Old link timeout value was %08x\n" : "Old response timeout value was %08x\n", value);
     return StepFailed(lStatus, pszDoing) ? lStatus : 0;
 }
 } // namespace
 
-int32_t SetPETimeouts(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop, bool bResponse,
-                      const char* pszResponseDoing, const char* pszLinkDoing)
+int32_t SetPETimeouts(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop,
+                      bool bResponse, const char* pszResponseDoing, const char* pszLinkDoing)
 {
     const DiscoveryState& s = TWFM_Discovery();
     int32_t lStatus = 0;
@@ -139,12 +141,15 @@ int32_t LockPE(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_
         return 0;
     uint16_t holder = 0xFFFF;
     const uint16_t host = static_cast<uint16_t>(ulHostID);
-    int32_t lStatus = AcquireDeviceLock(wVendorID, wDeviceID, 0, ulDestID, ucHop, host, &holder, kLockRetries, 0);
-    const auto held = [](int32_t st) { return st == TWFM_ERR_HIGHER_PRIORITY_HOST || st == TWFM_ERR_ALREADY_LOCKED; };
+    int32_t lStatus =
+        AcquireDeviceLock(wVendorID, wDeviceID, 0, ulDestID, ucHop, host, &holder, kLockRetries, 0);
+    const auto held = [](int32_t st)
+    { return st == TWFM_ERR_HIGHER_PRIORITY_HOST || st == TWFM_ERR_ALREADY_LOCKED; };
     if (held(lStatus) && !s.Has(TWFM_DISC_BREAK_LOCKS))
     {
-        const char* text = "The host PE was found to be already locked with an ID of %d.\n  'BreakLocks' is not set so "
-                           "aborting.";
+        const char* text =
+            "The host PE was found to be already locked with an ID of %d.\n  'BreakLocks' is not set so "
+            "aborting.";
         ReportProgress(text, holder);
         LogDiscoveryText(text, holder);
         StepFailed(lStatus, "attepting to lock PE (Already locked, 'BreakLocks' not set)");
@@ -152,7 +157,8 @@ int32_t LockPE(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_
     }
     if (held(lStatus))
     {
-        const char* text = "The host PE was found to be already locked with an ID of %d.\n  Attempting to break lock...";
+        const char* text =
+            "The host PE was found to be already locked with an ID of %d.\n  Attempting to break lock...";
         ReportProgress(text, holder);
         LogDiscoveryText(text, holder);
         lStatus = AcquireDeviceLock(wVendorID, wDeviceID, 0, ulDestID, ucHop, host, &holder, kLockRetries, 1);
@@ -173,8 +179,8 @@ int32_t LockPE(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_
     return lStatus;
 }
 
-void ClearPortErrorsNoting(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop, uint8_t ucPort,
-                           bool bHost)
+void ClearPortErrorsNoting(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop,
+                           uint8_t ucPort, bool bHost)
 {
     const char* which = bHost ? "host" : "local";
     uint32_t remaining = 0;
@@ -191,11 +197,13 @@ void ClearPortErrorsNoting(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDe
         return;
     }
     LogDiscoveryText("Outstanding %s port errors: %08x.\n", which, remaining);
-    AppendErrorText("Outstanding port errors dectected after multiple attempts to clear them.  Port status is %08X",
-                    remaining);
+    AppendErrorText(
+        "Outstanding port errors dectected after multiple attempts to clear them.  Port status is %08X",
+        remaining);
     uint8_t outstanding = 0;
     uint8_t outbound = 0;
-    if (GetAckIDStatus(wVendorID, wDeviceID, 0, ulDestID, ucHop, ucPort, nullptr, &outstanding, &outbound) == 0 &&
+    if (GetAckIDStatus(wVendorID, wDeviceID, 0, ulDestID, ucHop, ucPort, nullptr, &outstanding, &outbound) ==
+            0 &&
         outstanding != outbound)
         AppendErrorText("Possible AckID misalignment problem.  Outstanding AckID is %d, Outbound AckID is %d",
                         outstanding, outbound);
@@ -232,7 +240,8 @@ int32_t InitHostPE(RioPE* host, uint32_t ulHostID, bool* pbLocked)
     if (s.Has(TWFM_DISC_ENUMERATE))
     {
         const uint16_t wanted = static_cast<uint16_t>(s.LongIDs() ? ulHostID : ulHostID & 0xFF);
-        lStatus = SetDeviceID(HOST_ADDRESS(ven, dev), s.LongIDs() ? nullptr : &wanted, s.LongIDs() ? &wanted : nullptr);
+        lStatus = SetDeviceID(HOST_ADDRESS(ven, dev), s.LongIDs() ? nullptr : &wanted,
+                              s.LongIDs() ? &wanted : nullptr);
         if (StepFailed(lStatus, "attempting to set the host PE's destination ID"))
             return lStatus;
         (s.LongIDs() ? host->wLongDestID : host->wDestID) = wanted;
@@ -259,8 +268,9 @@ int32_t FinishHostPE(RioPE* host)
     DiscoveryState& s = TWFM_Discovery();
     RioPort& port = host->aPorts[0];
     const uint16_t ven = host->wVendorID, dev = host->wDeviceID;
-    int32_t lStatus = GetPortWidth(HOST_ADDRESS(ven, dev), 0, &port.ucCurrentWidth, &port.ucCurrentLane,
-                                   &port.ucInitialWidth, &port.ucOverrideWidth, &port.ulPoweredDown, &port.ulPortType);
+    int32_t lStatus =
+        GetPortWidth(HOST_ADDRESS(ven, dev), 0, &port.ucCurrentWidth, &port.ucCurrentLane,
+                     &port.ucInitialWidth, &port.ucOverrideWidth, &port.ulPoweredDown, &port.ulPortType);
     if (StepFailed(lStatus, "attempting to read the host PE's port width and state information") ||
         StepFailed(lStatus = GetPortSpeedMHz(HOST_ADDRESS(ven, dev), 0, &port.ulSpeedMHz),
                    "attempting to determine the host PE's port speed"))
@@ -268,8 +278,9 @@ int32_t FinishHostPE(RioPE* host)
     GetVDIDCaps(HOST_ADDRESS(ven, dev), &host->wVDIDCaps, &host->wNumSecondaryIDs);
     port.ulActive = 1;
     host->ulUsed = 1;
-    if (s.Has(TWFM_DISC_SET_DISCOVERED) && StepFailed(lStatus = SetDiscovered(HOST_ADDRESS(ven, dev), 1),
-                                                      "attempting to set the 'Discovered' flag on the host PE"))
+    if (s.Has(TWFM_DISC_SET_DISCOVERED) &&
+        StepFailed(lStatus = SetDiscovered(HOST_ADDRESS(ven, dev), 1),
+                   "attempting to set the 'Discovered' flag on the host PE"))
         return lStatus;
     ++s.ulNodeCounter;
     return 0;
@@ -293,7 +304,8 @@ int32_t WalkHostPort(RioPE* host, uint32_t ulHostID)
     }
     if (StepFailed(lStatus = EnablePort(HOST_ADDRESS(ven, dev), 0, 1, 1),
                    "attempting to enable the host PE's RapidIO port for input and output") ||
-        (lStatus = SetPETimeouts(ven, dev, kLocalDevice, 0, true, "attempting to set the host PE's response timeout value",
+        (lStatus = SetPETimeouts(ven, dev, kLocalDevice, 0, true,
+                                 "attempting to set the host PE's response timeout value",
                                  "attempting to set the host PE's link timeout value")) != 0)
         return lStatus;
     if (ResyncAckIDs(HOST_ADDRESS(ven, dev), 0) != 0)
@@ -315,13 +327,15 @@ int32_t WalkFromHost(uint32_t ulHostID)
     if (lStatus != 0 || !bLocked)
         return lStatus;
     uint16_t holder = 0xFFFF;
-    lStatus = ReleaseDeviceLock(HOST_ADDRESS(host->wVendorID, host->wDeviceID), static_cast<uint16_t>(ulHostID), &holder);
+    lStatus = ReleaseDeviceLock(HOST_ADDRESS(host->wVendorID, host->wDeviceID),
+                                static_cast<uint16_t>(ulHostID), &holder);
     return StepFailed(lStatus, "attempting to release the lock on the host PE") ? lStatus : 0;
 }
 
-int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTimeout, const uint32_t* pulScanIDs,
-                 uint32_t ulNumScanIDs, uint32_t ulPriority, uint32_t ulHostDestID, uint32_t ulFirstDestID,
-                 uint32_t ulDestIDIncr, RioNetwork* pOldNetwork, RioNetwork* pNewNetwork)
+int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTimeout,
+                 const uint32_t* pulScanIDs, uint32_t ulNumScanIDs, uint32_t ulPriority,
+                 uint32_t ulHostDestID, uint32_t ulFirstDestID, uint32_t ulDestIDIncr,
+                 RioNetwork* pOldNetwork, RioNetwork* pNewNetwork)
 {
     DiscoveryState& s = TWFM_Discovery();
     if (!pNewNetwork || !pNewNetwork->pPEs || !pNewNetwork->pConns)
@@ -342,7 +356,8 @@ int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTi
     s.switchStack.clear();
     s.rememberedRoutes.clear();
     const bool enumerate = s.Has(TWFM_DISC_ENUMERATE);
-    ReportProgress(enumerate ? "Enumerating RapidIO Network.  Please wait..." : "Discovering RapidIO Network.  Please wait...");
+    ReportProgress(enumerate ? "Enumerating RapidIO Network.  Please wait..."
+                             : "Discovering RapidIO Network.  Please wait...");
     LogDiscoveryText(enumerate ? "Performing standard discovery with enumeration.\n"
                                : "Performing standard discovery without enumeration.\n");
     int32_t lStatus = GetDeviceID(0xFFFF, 0xFFFF, 0, kLocalDevice, 0, &host->wDestID, &host->wLongDestID);

@@ -50,11 +50,13 @@ void FillCommon(RioPE* pe, const Target& t)
 int32_t ReadPortState(const Target& t, RioPort& port, uint8_t ucPort, const char* pszWidthDoing,
                       const char* pszSpeedDoing)
 {
-    int32_t lStatus = GetPortWidth(PE_ADDRESS(t), ucPort, &port.ucCurrentWidth, &port.ucCurrentLane,
-                                   &port.ucInitialWidth, &port.ucOverrideWidth, &port.ulPoweredDown, &port.ulPortType);
+    int32_t lStatus =
+        GetPortWidth(PE_ADDRESS(t), ucPort, &port.ucCurrentWidth, &port.ucCurrentLane, &port.ucInitialWidth,
+                     &port.ucOverrideWidth, &port.ulPoweredDown, &port.ulPortType);
     if (StepFailed(lStatus, pszWidthDoing))
         return lStatus;
-    if (pszSpeedDoing && StepFailed(lStatus = GetPortSpeedMHz(PE_ADDRESS(t), ucPort, &port.ulSpeedMHz), pszSpeedDoing))
+    if (pszSpeedDoing &&
+        StepFailed(lStatus = GetPortSpeedMHz(PE_ADDRESS(t), ucPort, &port.ulSpeedMHz), pszSpeedDoing))
         return lStatus;
     return 0;
 }
@@ -104,13 +106,15 @@ int32_t WalkEndpoint(Target& t, RioPE* parent, uint32_t ulParentPort)
         int32_t lSet = 0;
         if (StepFailed(lStatus = SetAcceptAll(PE_ADDRESS(t), 1),
                        "attempting to set 'Accept All' mode on the most recently discovered endpoint") ||
-            (lStatus = GiveDestID(t, "attempting to set the most recently discovered endpoint's destination ID", &id,
-                                  &lSet)) != 0)
+            (lStatus =
+                 GiveDestID(t, "attempting to set the most recently discovered endpoint's destination ID",
+                            &id, &lSet)) != 0)
             return lStatus;
     }
     LogDiscoveryText("This is a processor endpoint with ID = %d\n", static_cast<int>(id));
     RioPE* pe = AllocPE(s.pNetwork);
-    if (StepFailed(pe ? 0 : TWFM_ERR_NO_MEMORY, "adding the most recently discovered endpoint to the network"))
+    if (StepFailed(pe ? 0 : TWFM_ERR_NO_MEMORY,
+                   "adding the most recently discovered endpoint to the network"))
         return TWFM_ERR_NO_MEMORY;
     BuildUniqueID(pe->szUniqueID, parent->szUniqueID, ulParentPort, 0, t.wDeviceID, t.wVendorID);
     FillCommon(pe, t);
@@ -120,12 +124,13 @@ int32_t WalkEndpoint(Target& t, RioPE* parent, uint32_t ulParentPort)
     pe->wOrigDestID = t.wReadID8;
     pe->wOrigLongDestID = t.wReadID16;
     pe->ulHasDestID = 1;
-    if ((lStatus = AssignPEVDIDs(t, pe, false, "attempting to set the most recently discovered endpoint's VDIDs")) != 0)
+    if ((lStatus = AssignPEVDIDs(t, pe, false,
+                                 "attempting to set the most recently discovered endpoint's VDIDs")) != 0)
         return lStatus;
     AddConnection(parent, ulParentPort, pe, 0, eTWFM_LinkUp);
-    if ((lStatus = ReadPortState(t, pe->aPorts[0], 0,
-                                 "attempting to get port info for the most recently discovered endpoint's port",
-                                 nullptr)) != 0)
+    if ((lStatus = ReadPortState(
+             t, pe->aPorts[0], 0,
+             "attempting to get port info for the most recently discovered endpoint's port", nullptr)) != 0)
         return lStatus;
     GetVDIDCaps(PE_ADDRESS(t), &pe->wVDIDCaps, &pe->wNumSecondaryIDs);
     if (StepFailed(lStatus = GetPortSpeedMHz(PE_ADDRESS(t), 0, &pe->aPorts[0].ulSpeedMHz),
@@ -152,7 +157,9 @@ int32_t SwitchDestID(Target& t, uint32_t* pulID)
     if (!s.Has(TWFM_DISC_ENUMERATE))
     {
         lStatus = GetDeviceID(PE_ADDRESS(t), &t.wReadID8, &t.wReadID16);
-        if (StepFailed(lStatus, "attempting to read the current destination ID from the most recently discovered switch"))
+        if (StepFailed(
+                lStatus,
+                "attempting to read the current destination ID from the most recently discovered switch"))
             return lStatus;
         *pulID = s.LongIDs() ? t.wReadID16 : t.wReadID8;
         LogDiscoveryText("Read switch DestID:%04x\n", *pulID);
@@ -165,7 +172,8 @@ int32_t SwitchDestID(Target& t, uint32_t* pulID)
     lStatus = GetDeviceID(PE_ADDRESS(t), &t.wReadID8, &t.wReadID16);
     const uint32_t readBack = s.LongIDs() ? t.wReadID16 : t.wReadID8;
     LogDiscoveryText(s.LongIDs() ? "Read back DestID:%04x\n" : "Read back DestID:%02x\n", readBack);
-    if (StepFailed(lStatus, "attempting to read the most recently discovered switch's current destination ID"))
+    if (StepFailed(lStatus,
+                   "attempting to read the most recently discovered switch's current destination ID"))
         return lStatus;
     if (readBack != (s.LongIDs() ? id : id & 0xFF) &&
         StepFailed(lSet, "attempting to set the most recently discovered switch's destination ID"))
@@ -183,11 +191,13 @@ int32_t TryClockRates(const Target& t, uint8_t ucPort, uint32_t* pulTrained)
         int32_t lStatus = SetPortSpeedMHz(PE_ADDRESS(t), ucPort, mhz);
         if (lStatus != 0)
         {
-            LogDiscoveryText("Unable to set port speed. Error %d '%s'\n", -lStatus, TWFM_GetErrorText(lStatus));
+            LogDiscoveryText("Unable to set port speed. Error %d '%s'\n", -lStatus,
+                             TWFM_GetErrorText(lStatus));
             return 0;
         }
         lStatus = IsPortTrained(PE_ADDRESS(t), ucPort, pulTrained);
-        if (StepFailed(lStatus, "attempting to determine if a port is trained on the most recently discovered switch"))
+        if (StepFailed(lStatus,
+                       "attempting to determine if a port is trained on the most recently discovered switch"))
             return lStatus;
         if (*pulTrained)
         {
@@ -209,9 +219,10 @@ int32_t WalkSwitch(uint32_t ulHostID, Target& t, RioPE* parent, uint32_t ulParen
     uint32_t info = 0;
     int32_t lStatus = SwitchDestID(t, &switchID);
     if (lStatus != 0 ||
-        (lStatus = SetPETimeouts(t.wVendorID, t.wDeviceID, t.ulDestID, t.ucHop, switchID != kNoSwitchID,
-                                 "attempting to set the RapidIO response timeout value on the most recently discovered switch",
-                                 "attempting to set the RapidIO link timeout value on the most recently discovered switch")) != 0)
+        (lStatus = SetPETimeouts(
+             t.wVendorID, t.wDeviceID, t.ulDestID, t.ucHop, switchID != kNoSwitchID,
+             "attempting to set the RapidIO response timeout value on the most recently discovered switch",
+             "attempting to set the RapidIO link timeout value on the most recently discovered switch")) != 0)
         return lStatus;
     if (StepFailed(lStatus = GetSwitchPortInfo(PE_ADDRESS(t), &info),
                    "attempting to read switch port information from the most recently discovered switch"))
@@ -231,12 +242,14 @@ int32_t WalkSwitch(uint32_t ulHostID, Target& t, RioPE* parent, uint32_t ulParen
     pe->wLongDestID = s.LongIDs() ? static_cast<uint16_t>(switchID) : 0;
     pe->wDestID = s.LongIDs() ? 0 : static_cast<uint16_t>(switchID & 0xFF);
     pe->ulHasDestID = switchID != kNoSwitchID ? 1 : 0;
-    if ((lStatus = AssignPEVDIDs(t, pe, true, "attempting to set the most recently discovered switch's VDIDs")) != 0)
+    if ((lStatus = AssignPEVDIDs(t, pe, true,
+                                 "attempting to set the most recently discovered switch's VDIDs")) != 0)
         return lStatus;
     AddConnection(parent, ulParentPort, pe, entry, eTWFM_LinkUp);
-    if ((lStatus = ReadPortState(t, pe->aPorts[entry], entry,
-                                 "attempting to read the most recently discovered switch's port width and state information",
-                                 "attempting to determine the speed of a port on the most recently discovered switch")) != 0)
+    if ((lStatus = ReadPortState(
+             t, pe->aPorts[entry], entry,
+             "attempting to read the most recently discovered switch's port width and state information",
+             "attempting to determine the speed of a port on the most recently discovered switch")) != 0)
         return lStatus;
     GetVDIDCaps(PE_ADDRESS(t), &pe->wVDIDCaps, &pe->wNumSecondaryIDs);
     uint32_t mc[7] = {};
@@ -259,16 +272,19 @@ int32_t WalkSwitch(uint32_t ulHostID, Target& t, RioPE* parent, uint32_t ulParen
 int32_t WalkSwitchPort(uint32_t ulHostID, const Target& t, uint32_t ulNode, uint8_t ucEntry, uint8_t ucPort)
 {
     DiscoveryState& s = TWFM_Discovery();
-    const char* trainedDoing = "attempting to determine if a port is trained on the most recently discovered switch";
+    const char* trainedDoing =
+        "attempting to determine if a port is trained on the most recently discovered switch";
     const char* enableDoing = "attempting to enable a port on the most recently discovered switch";
-    LogDiscoveryText("Looking in port %d and out port %d of PE %d\n", ucEntry, ucPort, static_cast<int>(ulNode));
+    LogDiscoveryText("Looking in port %d and out port %d of PE %d\n", ucEntry, ucPort,
+                     static_cast<int>(ulNode));
     uint32_t trained = 0;
     int32_t lStatus = IsPortTrained(PE_ADDRESS(t), ucPort, &trained);
     if (StepFailed(lStatus, trainedDoing))
         return lStatus;
     if (!trained)
         LogDiscoveryText("Port %d is not trained at current speed\n", ucPort);
-    if (!trained && s.Has(TWFM_DISC_TRY_ALL_CLOCK_RATES) && (lStatus = TryClockRates(t, ucPort, &trained)) != 0)
+    if (!trained && s.Has(TWFM_DISC_TRY_ALL_CLOCK_RATES) &&
+        (lStatus = TryClockRates(t, ucPort, &trained)) != 0)
         return lStatus;
     RioPE* pe = Node(ulNode);
     if (!trained)
@@ -289,16 +305,18 @@ int32_t WalkSwitchPort(uint32_t ulHostID, const Target& t, uint32_t ulNode, uint
         LogDiscoveryText("Link request successfully sent\n");
     else
         LogDiscoveryText("Link request failed with error %d\n", -lStatus);
-    if ((lStatus = ReadPortState(t, pe->aPorts[ucPort], ucPort,
-                                 "attempting to read the most recently discovered switch's port width and state information",
-                                 "attempting to determine the speed of a port on the most recently discovered switch")) != 0)
+    if ((lStatus = ReadPortState(
+             t, pe->aPorts[ucPort], ucPort,
+             "attempting to read the most recently discovered switch's port width and state information",
+             "attempting to determine the speed of a port on the most recently discovered switch")) != 0)
         return lStatus;
     const uint8_t table = pe->ulPerPortRouting ? ucPort : 0xFF;
     const uint16_t host = static_cast<uint16_t>(ulHostID);
     uint8_t savedPort = 0;
     uint32_t savedType = 0, savedSpecial = 0;
     if (StepFailed(lStatus = RouteGetEntry(PE_ADDRESS(t), table, host, &savedPort, &savedType, &savedSpecial),
-                   "attempting to read existing routing table entry before adding temporary reverse-direction entry"))
+                   "attempting to read existing routing table entry before adding temporary "
+                   "reverse-direction entry"))
         return lStatus;
     LogDiscoveryText("Routing responses in port %d, out port %d to host DestID %d\n", ucPort, ucEntry, host);
     if (StepFailed(lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, ucEntry, eTWFM_RouteTypePort, 0),
@@ -307,13 +325,17 @@ int32_t WalkSwitchPort(uint32_t ulHostID, const Target& t, uint32_t ulNode, uint
                                         pe->ulPerPortRouting ? ucEntry : 0xFF, ucPort),
                    "attempting to add the most recently discovered switch to the switch stack"))
         return lStatus;
-    if ((lStatus = DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID, t.ucHop)) != 0)
+    if ((lStatus = DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID,
+                              t.ucHop)) != 0)
         return lStatus;
     PopSwitch(true);
-    LogDiscoveryText("Restoring original reverse direction route.  OrigPort:%d OrigType:%d OrigSpecialType:%d \n",
-                     savedPort, static_cast<int>(savedType), static_cast<int>(savedSpecial));
+    LogDiscoveryText(
+        "Restoring original reverse direction route.  OrigPort:%d OrigType:%d OrigSpecialType:%d \n",
+        savedPort, static_cast<int>(savedType), static_cast<int>(savedSpecial));
     lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, savedPort, savedType, savedSpecial);
-    return StepFailed(lStatus, "attempting to restore original reverse-direction routing table entry") ? lStatus : 0;
+    return StepFailed(lStatus, "attempting to restore original reverse-direction routing table entry")
+               ? lStatus
+               : 0;
 }
 
 int32_t UploadTable(const Target& t, RioPE* pe, uint8_t ucTable, uint32_t ulSlot)
@@ -347,7 +369,8 @@ int32_t UploadTables(const Target& t, RioPE* pe)
     {
         if (s.Has(TWFM_DISC_SKIP_UPLOAD_UNUSED_PORTS) && !pe->aPorts[p].ulActive)
             continue;
-        LogDiscoveryText("Uploading routing table for port %d of switch at node %d\n", static_cast<int>(p), node);
+        LogDiscoveryText("Uploading routing table for port %d of switch at node %d\n", static_cast<int>(p),
+                         node);
         if (const int32_t lStatus = UploadTable(t, pe, static_cast<uint8_t>(p), p); lStatus != 0)
             LogDiscoveryText("Unable to upload routing table for port %d of node %d. Error %d '%s'\n",
                              static_cast<int>(p), node, -lStatus, TWFM_GetErrorText(lStatus));
@@ -420,7 +443,8 @@ int32_t RecordVisit(const Target& t, uint32_t ulCrumb, RioPE* parent, uint32_t u
     uint32_t farPE = 0, farPort = 0;
     if (RioConnection* conn = FindConnectionAtPort(s.pNetwork, node, entry, &farPE, &farPort))
     {
-        LogDiscoveryText("Found existing connection to port %d on PE %d\n", static_cast<int>(entry), static_cast<int>(node));
+        LogDiscoveryText("Found existing connection to port %d on PE %d\n", static_cast<int>(entry),
+                         static_cast<int>(node));
         if (farPE == parent->ulNodeID && farPort == ulParentPort)
             LogDiscoveryText("That connection is a real one back to me.  Don't delete it!\n");
         else
@@ -435,14 +459,15 @@ int32_t RecordVisit(const Target& t, uint32_t ulCrumb, RioPE* parent, uint32_t u
     }
     if (!FindConnection(s.pNetwork, parent->ulNodeID, ulParentPort, node, entry))
     {
-        LogDiscoveryText("Did not find connection using NodeID %d and %d\n", static_cast<int>(parent->ulNodeID),
-                         static_cast<int>(node));
+        LogDiscoveryText("Did not find connection using NodeID %d and %d\n",
+                         static_cast<int>(parent->ulNodeID), static_cast<int>(node));
         AddConnection(parent, ulParentPort, visited, entry, eTWFM_LinkUp);
-        LogDiscoveryText("Added connection from %d to %d\n", static_cast<int>(parent->ulNodeID), static_cast<int>(node));
+        LogDiscoveryText("Added connection from %d to %d\n", static_cast<int>(parent->ulNodeID),
+                         static_cast<int>(node));
     }
     else
-        LogDiscoveryText("Found existing connection using NodeID %d and %d\n", static_cast<int>(parent->ulNodeID),
-                         static_cast<int>(node));
+        LogDiscoveryText("Found existing connection using NodeID %d and %d\n",
+                         static_cast<int>(parent->ulNodeID), static_cast<int>(node));
     return 0;
 }
 
@@ -470,22 +495,26 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
     lStatus = ProbeIdentity(ulHostID, ucHop, parent, ulParentPort, ulParentDestID, ucParentHop, &t);
     if (lStatus != 0)
     {
-        NoteStepFailure(lStatus, "attempting to read the Device ID and Vendor ID for this PE during discovery");
+        NoteStepFailure(lStatus,
+                        "attempting to read the Device ID and Vendor ID for this PE during discovery");
         AddUnknownEndpoint(parent, ulParentPort, s.szErrorText);
-        LogDiscoveryText("Error %d (%s) when attempting to read the DeviceID and VendorID for this PE\n", -lStatus,
-                         TWFM_GetErrorText(lStatus));
+        LogDiscoveryText("Error %d (%s) when attempting to read the DeviceID and VendorID for this PE\n",
+                         -lStatus, TWFM_GetErrorText(lStatus));
         return 0;
     }
-    ReportProgress("FOUND DEVICE HopCount=%02d:  DeviceID=%04Xh  VendorID=%04Xh", ucHop, t.wDeviceID, t.wVendorID);
+    ReportProgress("FOUND DEVICE HopCount=%02d:  DeviceID=%04Xh  VendorID=%04Xh", ucHop, t.wDeviceID,
+                   t.wVendorID);
     LogDiscoveryText("FOUND DEVICE HopCount=%02d:  DeviceID=0x%04x  VendorID=0x%04x\n", ucHop, t.wDeviceID,
                      t.wVendorID);
     ReportFoundPE(0, t.wDeviceID, t.wVendorID, t.ulDestID & 0xFFFF, ucHop);
     uint32_t crumb = 0;
-    if (StepFailed(lStatus = ReadBreadcrumb(PE_ADDRESS(t), &crumb), "attempting to read the breadcrumb from a discovered PE"))
+    if (StepFailed(lStatus = ReadBreadcrumb(PE_ADDRESS(t), &crumb),
+                   "attempting to read the breadcrumb from a discovered PE"))
         return lStatus;
     if ((crumb >> 8) == (s.ulBreadcrumbBase >> 8))
     {
-        DebugPrintf(TWFM_DEBUG_DISCOVERY, "We've already visited this node.  It's breadcrumb is %08x\n", crumb);
+        DebugPrintf(TWFM_DEBUG_DISCOVERY, "We've already visited this node.  It's breadcrumb is %08x\n",
+                    crumb);
         LogDiscoveryText("We've already visited this node.\n");
         return RecordVisit(t, crumb, parent, ulParentPort);
     }
@@ -498,10 +527,11 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
     LogDiscoveryText("Wrote Breadcrumb:%08x\n", newCrumb);
     if (StepFailed(lStatus = GetFeatures(PE_ADDRESS(t), &t.ulFeatures),
                    "attepting to read features information from a discovered PE") ||
-        StepFailed(lStatus = DiscoveryPreInit(PE_ADDRESS(t)), "performing part-specific discovery pre-initialization"))
+        StepFailed(lStatus = DiscoveryPreInit(PE_ADDRESS(t)),
+                   "performing part-specific discovery pre-initialization"))
         return lStatus;
     lStatus = (t.ulFeatures & RioReg::FeatSwitch) ? WalkSwitch(ulHostID, t, Node(ulParentNode), ulParentPort)
-                                                   : WalkEndpoint(t, Node(ulParentNode), ulParentPort);
+                                                  : WalkEndpoint(t, Node(ulParentNode), ulParentPort);
     if (lStatus != 0 || !bLocked)
         return lStatus;
     return ReleasePE(t, ulHostID);

@@ -42,9 +42,10 @@ uint32_t RegisterReportErrorCallback(TWFM_ReportErrorFn pfn, void* pUser);
 // Walks the fabric and fills pNewNetwork (its arrays and capacities are the caller's; its counts are
 // reset). pOldNetwork, the previous map, may be null. Returns 0 or the framework status of the step
 // that ended the walk.
-int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTimeout, const uint32_t* pulScanIDs,
-                 uint32_t ulNumScanIDs, uint32_t ulPriority, uint32_t ulHostDestID, uint32_t ulFirstDestID,
-                 uint32_t ulDestIDIncr, RioNetwork* pOldNetwork, RioNetwork* pNewNetwork);
+int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTimeout,
+                 const uint32_t* pulScanIDs, uint32_t ulNumScanIDs, uint32_t ulPriority,
+                 uint32_t ulHostDestID, uint32_t ulFirstDestID, uint32_t ulDestIDIncr,
+                 RioNetwork* pOldNetwork, RioNetwork* pNewNetwork);
 
 // 0 for status 0; otherwise appends the step's message to the error text (when it fits), reports it when
 // asked, and returns 1.

@@ -38,7 +38,8 @@ bool BuildUniqueID(char* pszOut, const char* pszParent, uint32_t a, uint32_t b, 
     return length >= 0 && static_cast<uint32_t>(length) < TWFM_PE_UNIQUE_ID_SIZE;
 }
 
-RioConnection* AddConnection(const RioPE* pA, uint32_t ulPortA, const RioPE* pB, uint32_t ulPortB, uint32_t ulStatus)
+RioConnection* AddConnection(const RioPE* pA, uint32_t ulPortA, const RioPE* pB, uint32_t ulPortB,
+                             uint32_t ulStatus)
 {
     RioConnection* conn = AllocConnection(TWFM_Discovery().pNetwork);
     if (!conn)

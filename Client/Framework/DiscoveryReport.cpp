@@ -96,10 +96,12 @@ void LogDiscoveryText(const char* pszFormat, ...)
     g_discovery.pfnLog(szText, g_discovery.pLogUser);
 }
 
-void ReportFoundPE(uint32_t ulIsHost, uint16_t wDeviceID, uint16_t wVendorID, uint32_t ulDestID, uint8_t ucHopCount)
+void ReportFoundPE(uint32_t ulIsHost, uint16_t wDeviceID, uint16_t wVendorID, uint32_t ulDestID,
+                   uint8_t ucHopCount)
 {
     if (g_discovery.pfnFoundPE)
-        g_discovery.pfnFoundPE(ulIsHost, wDeviceID, wVendorID, ulDestID, ucHopCount, g_discovery.pFoundPEUser);
+        g_discovery.pfnFoundPE(ulIsHost, wDeviceID, wVendorID, ulDestID, ucHopCount,
+                               g_discovery.pFoundPEUser);
 }
 
 uint32_t CheckStepStatus(uint32_t ulReport, const char* pszDoing, char* pszBuffer, uint32_t ulBufferSize,
@@ -110,15 +112,17 @@ uint32_t CheckStepStatus(uint32_t ulReport, const char* pszDoing, char* pszBuffe
     char szMessage[kTextSize];
     char szRio[kRioErrorTextSize] = {};
     if (lStatus == TWFM_ERR_RAPIDIO && GetRioErrorText(szRio, sizeof szRio) == 0)
-        std::snprintf(szMessage, sizeof szMessage, "A RapidIO error was encountered while %s\n%s", pszDoing, szRio);
+        std::snprintf(szMessage, sizeof szMessage, "A RapidIO error was encountered while %s\n%s", pszDoing,
+                      szRio);
     else if (lStatus == TWFM_ERR_RAPIDIO)
-        std::snprintf(szMessage, sizeof szMessage,
-                      "A RapidIO error was encountered while %s\n%s\nAn attempt to obtain additional information "
-                      "describing the error was unsuccessful.",
-                      pszDoing, TWFM_GetErrorText(lStatus));
+        std::snprintf(
+            szMessage, sizeof szMessage,
+            "A RapidIO error was encountered while %s\n%s\nAn attempt to obtain additional information "
+            "describing the error was unsuccessful.",
+            pszDoing, TWFM_GetErrorText(lStatus));
     else
-        std::snprintf(szMessage, sizeof szMessage, "The following error was encountered while %s\n[%d] %s", pszDoing,
-                      -lStatus, TWFM_GetErrorText(lStatus));
+        std::snprintf(szMessage, sizeof szMessage, "The following error was encountered while %s\n[%d] %s",
+                      pszDoing, -lStatus, TWFM_GetErrorText(lStatus));
     if (!AppendMessage(pszBuffer, ulBufferSize, szMessage))
         return 1;
     if (ulReport)
@@ -132,7 +136,8 @@ uint32_t CheckStepStatus(uint32_t ulReport, const char* pszDoing, char* pszBuffe
 
 bool StepFailed(int32_t lStatus, const char* pszDoing)
 {
-    return CheckStepStatus(1, pszDoing, g_discovery.szErrorText, sizeof g_discovery.szErrorText, lStatus) != 0;
+    return CheckStepStatus(1, pszDoing, g_discovery.szErrorText, sizeof g_discovery.szErrorText, lStatus) !=
+           0;
 }
 
 void NoteStepFailure(int32_t lStatus, const char* pszDoing)

@@ -25,14 +25,14 @@ void DumpStack()
     char item[64];
     for (const SwitchStackEntry& e : s.switchStack)
     {
-        std::snprintf(item, sizeof item, "[%04x/%04x id %x hop %u table %u port %u] ", e.wVendorID, e.wDeviceID,
-                      e.ulDestID, e.ucHopCount, e.ucTable, e.ucRoutePort);
+        std::snprintf(item, sizeof item, "[%04x/%04x id %x hop %u table %u port %u] ", e.wVendorID,
+                      e.wDeviceID, e.ulDestID, e.ucHopCount, e.ucTable, e.ucRoutePort);
         stack += item;
     }
     for (const RememberedRoute& r : s.rememberedRoutes)
     {
-        std::snprintf(item, sizeof item, "[%u: %x -> %u type %u/%u] ", r.ulStackEntry, r.wRouteDestID, r.ucRoutePort,
-                      r.ulType, r.ulSpecialType);
+        std::snprintf(item, sizeof item, "[%u: %x -> %u type %u/%u] ", r.ulStackEntry, r.wRouteDestID,
+                      r.ucRoutePort, r.ulType, r.ulSpecialType);
         routes += item;
     }
     DebugPrintf(TWFM_DEBUG_DISCOVERY, "SwitchStack %s\n", stack.substr(0, kDumpSize).c_str());
@@ -40,8 +40,8 @@ void DumpStack()
 }
 } // namespace
 
-int32_t PushSwitch(uint16_t wVendorID, uint16_t wDeviceID, uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount,
-                   uint8_t ucTable, uint8_t ucRoutePort)
+int32_t PushSwitch(uint16_t wVendorID, uint16_t wDeviceID, uint8_t ucLocalPort, uint32_t ulDestID,
+                   uint8_t ucHopCount, uint8_t ucTable, uint8_t ucRoutePort)
 {
     DiscoveryState& s = TWFM_Discovery();
     DumpStack();
@@ -66,7 +66,8 @@ int32_t PopSwitch(bool bRestore)
     return lStatus;
 }
 
-int32_t RememberRoute(uint32_t ulStackEntry, uint16_t wDestID, uint8_t ucPort, uint32_t ulType, uint32_t ulSpecialType)
+int32_t RememberRoute(uint32_t ulStackEntry, uint16_t wDestID, uint8_t ucPort, uint32_t ulType,
+                      uint32_t ulSpecialType)
 {
     DiscoveryState& s = TWFM_Discovery();
     for (const RememberedRoute& r : s.rememberedRoutes)
@@ -93,11 +94,12 @@ int32_t RestoreRoute(uint32_t ulStackEntry)
             ++it;
             continue;
         }
-        const int32_t lStatus = RouteAddEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, it->wRouteDestID, it->ucRoutePort,
-                                              it->ulType, it->ulSpecialType);
+        const int32_t lStatus = RouteAddEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, it->wRouteDestID,
+                                              it->ucRoutePort, it->ulType, it->ulSpecialType);
         if (lStatus != 0)
         {
-            LogDiscoveryText("Unable to restore a route entry. Error %d '%s'\n", -lStatus, TWFM_GetErrorText(lStatus));
+            LogDiscoveryText("Unable to restore a route entry. Error %d '%s'\n", -lStatus,
+                             TWFM_GetErrorText(lStatus));
             return lStatus;
         }
         it = routes.erase(it);
@@ -121,7 +123,8 @@ int32_t BuildRoute(uint16_t wDestID, bool bRemember)
             uint8_t port = 0;
             uint32_t type = 0;
             uint32_t special = 0;
-            if ((lStatus = RouteGetEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, &port, &type, &special)) != 0)
+            if ((lStatus =
+                     RouteGetEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, &port, &type, &special)) != 0)
             {
                 LogDiscoveryText("Unable to read existing route entry. Error %d '%s'\n", -lStatus,
                                  TWFM_GetErrorText(lStatus));
@@ -129,16 +132,19 @@ int32_t BuildRoute(uint16_t wDestID, bool bRemember)
             }
             RememberRoute(i, wDestID, port, type, special);
         }
-        lStatus = RouteAddEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, e.ucRoutePort, eTWFM_RouteTypePort, 0);
+        lStatus =
+            RouteAddEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, e.ucRoutePort, eTWFM_RouteTypePort, 0);
         if (lStatus == TWFM_ERR_ROUTING_UNSUPPORTED)
         {
-            LogDiscoveryText("Unable to add route entry. Error %d '%s'.  Using default output port method instead.\n",
-                             -lStatus, TWFM_GetErrorText(lStatus));
+            LogDiscoveryText(
+                "Unable to add route entry. Error %d '%s'.  Using default output port method instead.\n",
+                -lStatus, TWFM_GetErrorText(lStatus));
             lStatus = SetDefaultPort(STACK_ENTRY_ADDRESS(e), e.ucRoutePort);
         }
         if (lStatus != 0)
         {
-            LogDiscoveryText("Unable to add route entry. Error %d '%s'\n", -lStatus, TWFM_GetErrorText(lStatus));
+            LogDiscoveryText("Unable to add route entry. Error %d '%s'\n", -lStatus,
+                             TWFM_GetErrorText(lStatus));
             return lStatus;
         }
     }

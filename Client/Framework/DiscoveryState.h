@@ -89,7 +89,8 @@ int32_t PushSwitch(uint16_t wVendorID, uint16_t wDeviceID, uint8_t ucLocalPort, 
                    uint8_t ucHopCount, uint8_t ucTable, uint8_t ucRoutePort);
 int32_t PopSwitch(bool bRestore);
 int32_t BuildRoute(uint16_t wDestID, bool bRemember);
-int32_t RememberRoute(uint32_t ulStackEntry, uint16_t wDestID, uint8_t ucPort, uint32_t ulType, uint32_t ulSpecialType);
+int32_t RememberRoute(uint32_t ulStackEntry, uint16_t wDestID, uint8_t ucPort, uint32_t ulType,
+                      uint32_t ulSpecialType);
 int32_t RestoreRoute(uint32_t ulStackEntry);
 
 // Scan sequence.
@@ -102,7 +103,8 @@ void LogScanSequence();
 // Records.
 RioPE* AddNullPE(RioPE* pParent, uint32_t ulPort);
 RioPE* AddUnknownEndpoint(RioPE* pParent, uint32_t ulPort, const char* pszComment);
-RioConnection* AddConnection(const RioPE* pA, uint32_t ulPortA, const RioPE* pB, uint32_t ulPortB, uint32_t ulStatus);
+RioConnection* AddConnection(const RioPE* pA, uint32_t ulPortA, const RioPE* pB, uint32_t ulPortB,
+                             uint32_t ulStatus);
 // The parent's unique ID followed by the four values in lower-case hexadecimal, cut to the field's size
 // (false when it had to be cut). The text has no separators: maps store it in this form.
 bool BuildUniqueID(char* pszOut, const char* pszParent, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
@@ -119,8 +121,8 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
 int32_t LockPE(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop, uint32_t ulHostID,
                bool* pbLocked);
 // Writes the time-outs the settings ask for (the response time-out only when bResponse).
-int32_t SetPETimeouts(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop, bool bResponse,
-                      const char* pszResponseDoing, const char* pszLinkDoing);
+int32_t SetPETimeouts(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop,
+                      bool bResponse, const char* pszResponseDoing, const char* pszLinkDoing);
 // Clears a port's errors, noting what stays in the error text; bHost picks the host or local texts.
-void ClearPortErrorsNoting(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop, uint8_t ucPort,
-                           bool bHost);
+void ClearPortErrorsNoting(uint16_t wVendorID, uint16_t wDeviceID, uint32_t ulDestID, uint8_t ucHop,
+                           uint8_t ucPort, bool bHost);

@@ -2,6 +2,7 @@
 
 #include "CpsHal.h"
 #include "HalDispatchCommon.h"
+#include "HalRegistry.h"
 #include "RoutePool.h"
 
 #include <algorithm>
@@ -60,4 +61,12 @@ uint32_t MergeBaseID(uint32_t ulOld, const uint16_t* pwDestID, const uint16_t* p
     if (pwLongDestID)
         value = (value & ~0x0000FFFFu) | *pwLongDestID;
     return value;
+}
+
+uint32_t RegisterAll(std::span<const HalInterface> records)
+{
+    uint32_t ulAll = 1;
+    for (const HalInterface& record : records)
+        ulAll &= RegisterHalInterface(&record) ? 1 : 0;
+    return ulAll;
 }

@@ -4,6 +4,7 @@
 #include "HalInterface.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Helpers the device-family records share.
@@ -32,6 +33,9 @@ constexpr bool IsLocalDevice(uint32_t ulDestID, uint8_t ucHopCount)
 // The Base Device ID word with the given IDs merged in (8-bit ID 23:16, 16-bit ID 15:0); a null
 // pointer keeps that part.
 uint32_t MergeBaseID(uint32_t ulOld, const uint16_t* pwDestID, const uint16_t* pwLongDestID);
+
+// Registers every record; 1 when all were stored.
+uint32_t RegisterAll(std::span<const HalInterface> records);
 
 // The answer of an identity-only slot that is always 1.
 constexpr int32_t ReportConstant(uint16_t, uint16_t)

@@ -33,8 +33,5 @@ const HalInterface kGenericEndpoints[] = {
 
 uint32_t GenericEndpointHalInit()
 {
-    uint32_t ulAll = 1;
-    for (const HalInterface& record : kGenericEndpoints)
-        ulAll &= RegisterHalInterface(&record) ? 1 : 0;
-    return ulAll;
+    return RegisterAll(kGenericEndpoints);
 }

@@ -185,9 +185,9 @@ const HalInterface kCpsRecords[] = {
 };
 } // namespace
 
-int32_t CpsGen1GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucCurrentWidth,
-                            uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
-                            uint32_t* pulPoweredDown, uint32_t* pulPortType)
+int32_t CpsReadPortWidth(TWFM_PE_ADDRESS_PARAMS, bool bGen2, uint8_t ucPort, uint8_t* pucCurrentWidth,
+                         uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
+                         uint32_t* pulPoweredDown, uint32_t* pulPortType)
 {
     (void)wVendorID;
     (void)wDeviceID;
@@ -195,10 +195,18 @@ int32_t CpsGen1GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* puc
     const int32_t lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, PortControlOffset(ucPort), &control);
     if (lStatus != 0)
         return lStatus;
-    CpsDecodePortWidth(control, false, pucCurrentWidth, pucCurrentLane, pucInitialWidth, pucOverrideWidth);
+    CpsDecodePortWidth(control, bGen2, pucCurrentWidth, pucCurrentLane, pucInitialWidth, pucOverrideWidth);
     Put(pulPoweredDown, 0u);
     Put(pulPortType, kPortTypeSerial);
     return 0;
+}
+
+int32_t CpsGen1GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucCurrentWidth,
+                            uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
+                            uint32_t* pulPoweredDown, uint32_t* pulPortType)
+{
+    return CpsReadPortWidth(TWFM_PE_ADDRESS_ARGS, false, ucPort, pucCurrentWidth, pucCurrentLane,
+                            pucInitialWidth, pucOverrideWidth, pulPoweredDown, pulPortType);
 }
 
 void CpsDecodePortWidth(uint32_t ulControl, bool bGen2, uint8_t* pucCurrentWidth, uint8_t* pucCurrentLane,
@@ -350,17 +358,22 @@ uint32_t CpsTableBase(uint8_t ucTable)
     return ucTable == 0xFF ? CpsReg::SharedTable : CpsReg::PortTable(ucTable);
 }
 
+// Points the entry register at a table's entry for a destination ID.
+int32_t SelectRouteEntry(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint8_t ucTable,
+                         uint16_t wRoutedID)
+{
+    const uint32_t select = ucTable == 0xFF ? 0 : ucTable + 1u;
+    const int32_t lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteTableSelect, select);
+    return lStatus != 0 ? lStatus
+                        : WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteDestID, wRoutedID);
+}
+
 int32_t CpsWriteRouteEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint32_t ulValue)
 {
     (void)wVendorID;
     (void)wDeviceID;
-    const uint32_t select = ucTable == 0xFF ? 0 : ucTable + 1u;
-    int32_t lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteTableSelect, select);
-    if (lStatus == 0)
-        lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteDestID, wRoutedID);
-    if (lStatus == 0)
-        lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteEntry, ulValue);
-    return lStatus;
+    const int32_t lStatus = SelectRouteEntry(ucLocalPort, ulDestID, ucHopCount, ucTable, wRoutedID);
+    return lStatus != 0 ? lStatus : WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteEntry, ulValue);
 }
 
 int32_t CpsReadRouteEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint32_t* pulValue)
@@ -369,41 +382,38 @@ int32_t CpsReadRouteEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRou
     (void)wDeviceID;
     if (!pulValue)
         return TWFM_ERR_INVALID_PARAMETER;
-    const uint32_t select = ucTable == 0xFF ? 0 : ucTable + 1u;
-    int32_t lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteTableSelect, select);
-    if (lStatus == 0)
-        lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteDestID, wRoutedID);
-    if (lStatus == 0)
-        lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteEntry, pulValue);
-    return lStatus;
+    const int32_t lStatus = SelectRouteEntry(ucLocalPort, ulDestID, ucHopCount, ucTable, wRoutedID);
+    return lStatus != 0 ? lStatus : ReadReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteEntry, pulValue);
+}
+
+// The four blocks of a table, read or written.
+int32_t MoveTableWords(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulBase,
+                       uint32_t* pulWords, bool bWrite)
+{
+    for (uint32_t b = 0; b < CpsReg::TableEntries / CpsReg::TableBlockWords; ++b)
+    {
+        const uint32_t offset = ulBase + b * CpsReg::TableBlockStride;
+        uint32_t* words = pulWords + b * CpsReg::TableBlockWords;
+        const int32_t lStatus =
+            bWrite
+                ? MaintWrite(ucLocalPort, ulDestID, ucHopCount, offset, words, CpsReg::TableBlockWords, 4, 4)
+                : MaintRead(ucLocalPort, ulDestID, ucHopCount, offset, words, CpsReg::TableBlockWords, 4, 4);
+        if (lStatus != 0)
+            return lStatus;
+    }
+    return 0;
 }
 
 int32_t CpsReadTableWords(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulBase,
                           uint32_t* pulWords)
 {
-    for (uint32_t b = 0; b < CpsReg::TableEntries / CpsReg::TableBlockWords; ++b)
-    {
-        const int32_t lStatus =
-            MaintRead(ucLocalPort, ulDestID, ucHopCount, ulBase + b * CpsReg::TableBlockStride,
-                      pulWords + b * CpsReg::TableBlockWords, CpsReg::TableBlockWords, 4, 4);
-        if (lStatus != 0)
-            return lStatus;
-    }
-    return 0;
+    return MoveTableWords(ucLocalPort, ulDestID, ucHopCount, ulBase, pulWords, false);
 }
 
 int32_t CpsWriteTableWords(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulBase,
                            const uint32_t* pulWords)
 {
-    for (uint32_t b = 0; b < CpsReg::TableEntries / CpsReg::TableBlockWords; ++b)
-    {
-        const int32_t lStatus =
-            MaintWrite(ucLocalPort, ulDestID, ucHopCount, ulBase + b * CpsReg::TableBlockStride,
-                       pulWords + b * CpsReg::TableBlockWords, CpsReg::TableBlockWords, 4, 4);
-        if (lStatus != 0)
-            return lStatus;
-    }
-    return 0;
+    return MoveTableWords(ucLocalPort, ulDestID, ucHopCount, ulBase, const_cast<uint32_t*>(pulWords), true);
 }
 
 int32_t CpsTableToEntries(const uint32_t* pulWords, CpsDecodeFn pfnDecode, uint32_t* pulCount,
@@ -441,8 +451,5 @@ int32_t CpsPutRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulC
 
 uint32_t IDTCPSHalInit()
 {
-    uint32_t ulAll = 1;
-    for (const HalInterface& record : kCpsRecords)
-        ulAll &= RegisterHalInterface(&record) ? 1 : 0;
-    return ulAll;
+    return RegisterAll(kCpsRecords);
 }

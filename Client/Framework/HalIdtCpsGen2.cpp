@@ -201,16 +201,8 @@ int32_t CpsGen2GetPortWidth(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* puc
                             uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
                             uint32_t* pulPoweredDown, uint32_t* pulPortType)
 {
-    (void)wVendorID;
-    (void)wDeviceID;
-    uint32_t control = 0;
-    const int32_t lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, PortControlOffset(ucPort), &control);
-    if (lStatus != 0)
-        return lStatus;
-    CpsDecodePortWidth(control, true, pucCurrentWidth, pucCurrentLane, pucInitialWidth, pucOverrideWidth);
-    Put(pulPoweredDown, 0u);
-    Put(pulPortType, 1u);
-    return 0;
+    return CpsReadPortWidth(TWFM_PE_ADDRESS_ARGS, true, ucPort, pucCurrentWidth, pucCurrentLane,
+                            pucInitialWidth, pucOverrideWidth, pulPoweredDown, pulPortType);
 }
 
 int32_t CpsGen2GetPortControl(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulFieldMask,

@@ -270,26 +270,6 @@ int32_t ResyncAckIDs57x(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
     return 0;
 }
 
-int32_t EepromInit57x(TWFM_PE_ADDRESS_PARAMS)
-{
-    return I2cEepromInit(TWFM_PE_ADDRESS_ARGS, Tsi57xReg::I2cBase);
-}
-
-int32_t EepromWrite57x(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, const uint8_t* pData)
-{
-    return I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, Tsi57xReg::I2cBase, wByteCount, wAddress, pData);
-}
-
-int32_t EepromRead57x(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, uint8_t* pBuffer)
-{
-    return I2cEepromRead(TWFM_PE_ADDRESS_ARGS, Tsi57xReg::I2cBase, wByteCount, wAddress, pBuffer);
-}
-
-int32_t EepromSetDevice57x(TWFM_PE_ADDRESS_PARAMS, uint32_t ulAddressSize, uint8_t ucI2CAddress)
-{
-    return I2cEepromSetDevice(TWFM_PE_ADDRESS_ARGS, Tsi57xReg::I2cBase, ulAddressSize, ucI2CAddress);
-}
-
 constexpr HalInterface Record57x(uint16_t wDeviceID)
 {
     const bool b574 = wDeviceID >= Tsi57xReg::DevTsi574;
@@ -310,10 +290,10 @@ constexpr HalInterface Record57x(uint16_t wDeviceID)
         return r;
     }
     r.HalIsEepromAccessSupported = ReportConstant;
-    r.HalEepromInit = EepromInit57x;
-    r.HalEepromWrite = EepromWrite57x;
-    r.HalEepromRead = EepromRead57x;
-    r.HalEepromSetDevice = EepromSetDevice57x;
+    r.HalEepromInit = I2cEepromSlots<Tsi57xReg::I2cBase>::Init;
+    r.HalEepromWrite = I2cEepromSlots<Tsi57xReg::I2cBase>::Write;
+    r.HalEepromRead = I2cEepromSlots<Tsi57xReg::I2cBase>::Read;
+    r.HalEepromSetDevice = I2cEepromSlots<Tsi57xReg::I2cBase>::SetDevice;
     r.HalResyncAckIDs = ResyncAckIDs57x;
     return r;
 }
@@ -326,8 +306,6 @@ const HalInterface kTsi57xRecords[] = {
 
 uint32_t Tsi57xHalInit()
 {
-    uint32_t ulAll = RegisterHalInterface(Tsi500HalInterface()) ? 1 : 0;
-    for (const HalInterface& record : kTsi57xRecords)
-        ulAll &= RegisterHalInterface(&record) ? 1 : 0;
-    return ulAll;
+    const uint32_t ulTsi500 = RegisterHalInterface(Tsi500HalInterface()) ? 1 : 0;
+    return RegisterAll(kTsi57xRecords) & ulTsi500;
 }

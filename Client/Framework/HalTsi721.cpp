@@ -65,26 +65,6 @@ int32_t PreInit721(TWFM_PE_ADDRESS_PARAMS)
     return 0;
 }
 
-int32_t EepromInit721(TWFM_PE_ADDRESS_PARAMS)
-{
-    return I2cEepromInit(TWFM_PE_ADDRESS_ARGS, Tsi721Reg::I2cBase);
-}
-
-int32_t EepromWrite721(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, const uint8_t* pData)
-{
-    return I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, Tsi721Reg::I2cBase, wByteCount, wAddress, pData);
-}
-
-int32_t EepromRead721(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, uint8_t* pBuffer)
-{
-    return I2cEepromRead(TWFM_PE_ADDRESS_ARGS, Tsi721Reg::I2cBase, wByteCount, wAddress, pBuffer);
-}
-
-int32_t EepromSetDevice721(TWFM_PE_ADDRESS_PARAMS, uint32_t ulAddressSize, uint8_t ucI2CAddress)
-{
-    return I2cEepromSetDevice(TWFM_PE_ADDRESS_ARGS, Tsi721Reg::I2cBase, ulAddressSize, ucI2CAddress);
-}
-
 constexpr HalInterface MakeTsi721()
 {
     HalInterface r{};
@@ -94,10 +74,10 @@ constexpr HalInterface MakeTsi721()
     r.HalSetPortSpeedMHz = SetPortSpeed721;
     r.HalDiscoveryPreInit = PreInit721;
     r.HalIsEepromAccessSupported = ReportConstant;
-    r.HalEepromInit = EepromInit721;
-    r.HalEepromWrite = EepromWrite721;
-    r.HalEepromRead = EepromRead721;
-    r.HalEepromSetDevice = EepromSetDevice721;
+    r.HalEepromInit = I2cEepromSlots<Tsi721Reg::I2cBase>::Init;
+    r.HalEepromWrite = I2cEepromSlots<Tsi721Reg::I2cBase>::Write;
+    r.HalEepromRead = I2cEepromSlots<Tsi721Reg::I2cBase>::Read;
+    r.HalEepromSetDevice = I2cEepromSlots<Tsi721Reg::I2cBase>::SetDevice;
     return r;
 }
 

@@ -152,8 +152,5 @@ const HalInterface kRecords[] = {Make0030(kDevice0000), Make0030(kDevice0096)};
 
 uint32_t Vendor0030HalInit()
 {
-    uint32_t ulAll = 1;
-    for (const HalInterface& record : kRecords)
-        ulAll &= RegisterHalInterface(&record) ? 1 : 0;
-    return ulAll;
+    return RegisterAll(kRecords);
 }

@@ -35,8 +35,8 @@ std::string GenerateFabric()
         text += "pe s" + std::to_string(k) + " " + kFamilies[k % 2] + " ports=9 switch\n";
         for (uint32_t c : {2 * k, 2 * k + 1})
             if (c <= kSwitches)
-                links += "link s" + std::to_string(k) + ":" + std::to_string(c - 2 * k + 1) + " s" + std::to_string(c) +
-                         ":0\n";
+                links += "link s" + std::to_string(k) + ":" + std::to_string(c - 2 * k + 1) + " s" +
+                         std::to_string(c) + ":0\n";
         for (uint32_t e = 0; e < kEndpointsPerSwitch; ++e)
         {
             const std::string name = "e" + std::to_string(k) + "_" + std::to_string(e);
@@ -49,14 +49,14 @@ std::string GenerateFabric()
 
 CSimFabric* g_fabric = nullptr;
 
-int32_t Read(void*, uint8_t lp, uint32_t dest, uint8_t hop, uint32_t off, uint32_t* data, uint32_t count, uint32_t size,
-             uint32_t stride, uint32_t large, uint32_t)
+int32_t Read(void*, uint8_t lp, uint32_t dest, uint8_t hop, uint32_t off, uint32_t* data, uint32_t count,
+             uint32_t size, uint32_t stride, uint32_t large, uint32_t)
 {
     return g_fabric->MaintRead(lp, dest, hop, off, data, count, size, stride, large != 0);
 }
 
-int32_t Write(void*, uint8_t lp, uint32_t dest, uint8_t hop, uint32_t off, const uint32_t* data, uint32_t count,
-              uint32_t size, uint32_t stride, uint32_t large, uint32_t)
+int32_t Write(void*, uint8_t lp, uint32_t dest, uint8_t hop, uint32_t off, const uint32_t* data,
+              uint32_t count, uint32_t size, uint32_t stride, uint32_t large, uint32_t)
 {
     return g_fabric->MaintWrite(lp, dest, hop, off, data, count, size, stride, large != 0);
 }
@@ -91,7 +91,8 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         state.ResumeTiming();
 
         const auto t0 = std::chrono::steady_clock::now();
-        const int32_t status = Discover(TWFM_DISC_ENUMERATE | TWFM_DISC_USE_LONG_DEST_IDS, 0, 0, nullptr, 0, 2, 1, 5, 1, nullptr, &net);
+        const int32_t status = Discover(TWFM_DISC_ENUMERATE | TWFM_DISC_USE_LONG_DEST_IDS, 0, 0, nullptr, 0,
+                                        2, 1, 5, 1, nullptr, &net);
         const auto t1 = std::chrono::steady_clock::now();
         const size_t accesses = fabric.Trace().size();
         uint32_t word = 0;

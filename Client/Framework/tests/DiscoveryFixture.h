@@ -31,17 +31,20 @@ protected:
         RegisterDeviceFamilies(nullptr, nullptr);
         SetDebugCategory(TWFM_DEBUG_ACCESS, 0);
         toFramework = [](int32_t status) { return status == CSimFabric::kLostPacketStatus ? -5 : status; };
-        RegisterLogCallback([](const char* text, void* self) { static_cast<DiscoveryTest*>(self)->log += text; }, this);
-        RegisterProgressReportCallback(
-            [](const char* text, void* self) { static_cast<DiscoveryTest*>(self)->progress.emplace_back(text); }, this);
+        RegisterLogCallback(
+            [](const char* text, void* self) { static_cast<DiscoveryTest*>(self)->log += text; }, this);
+        RegisterProgressReportCallback([](const char* text, void* self)
+                                       { static_cast<DiscoveryTest*>(self)->progress.emplace_back(text); },
+                                       this);
         RegisterReportErrorCallback(
-            [](const char* text, int32_t status, void* self) {
+            [](const char* text, int32_t status, void* self)
+            {
                 static_cast<DiscoveryTest*>(self)->errors.emplace_back(std::to_string(status) + " " + text);
                 return 0;
             },
             this);
-        RegisterFoundPECallback([](uint32_t, uint16_t dev, uint16_t, uint32_t, uint8_t,
-                                   void* self) { static_cast<DiscoveryTest*>(self)->found.push_back(dev); },
+        RegisterFoundPECallback([](uint32_t, uint16_t dev, uint16_t, uint32_t, uint8_t, void* self)
+                                { static_cast<DiscoveryTest*>(self)->found.push_back(dev); },
                                 this);
         pes.resize(kCapacity);
         conns.resize(kCapacity);
@@ -67,8 +70,8 @@ protected:
     int32_t Run(uint32_t flags, const std::vector<uint32_t>& scan = {}, uint32_t first = 5, uint32_t incr = 1,
                 uint32_t host = kHostID)
     {
-        return Discover(flags, 0x100, 0x200, scan.data(), static_cast<uint32_t>(scan.size()), 2, host, first, incr,
-                        nullptr, &net);
+        return Discover(flags, 0x100, 0x200, scan.data(), static_cast<uint32_t>(scan.size()), 2, host, first,
+                        incr, nullptr, &net);
     }
 
     // Loads a sample with one PE line changed: the text after the PE's name gets extra fields.

@@ -55,7 +55,13 @@ const DestIDCase kDestIDCases[] = {
     {"SkipsProbeIDAndStops", 0, 1, 0xFC, 1, TWFM_ERR_INVALID_PARAMETER, {0xFC, 0xFD, 0xFE}},
     {"ZeroStepGivesOneID", 0, 1, 5, 0, TWFM_ERR_INVALID_PARAMETER, {5}},
     {"StepOverTheEnd", 0, 1, 0xF0, 0x10, TWFM_ERR_INVALID_PARAMETER, {0xF0}},
-    {"LongIDs", TWFM_DISC_USE_LONG_DEST_IDS, 0x100, 0xFFFC, 1, TWFM_ERR_INVALID_PARAMETER, {0xFFFC, 0xFFFD, 0xFFFE}},
+    {"LongIDs",
+     TWFM_DISC_USE_LONG_DEST_IDS,
+     0x100,
+     0xFFFC,
+     1,
+     TWFM_ERR_INVALID_PARAMETER,
+     {0xFFFC, 0xFFFD, 0xFFFE}},
 };
 
 class DestIDTest : public DiscoveryTest, public ::testing::WithParamInterface<DestIDCase>
@@ -67,10 +73,11 @@ class DestIDTest : public DiscoveryTest, public ::testing::WithParamInterface<De
 TEST_P(DestIDTest, HandsOutOnlyFreeIDs)
 {
     const DestIDCase& c = GetParam();
-    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x035A vendor=0x0038 ports=8 switch\n"
-         "pe e1 device=1 vendor=0x006A\npe e2 device=1 vendor=0x006A\npe e3 device=1 vendor=0x006A\n"
-         "pe e4 device=1 vendor=0x006A\nlink host:0 sw:0\nlink sw:1 e1:0\nlink sw:2 e2:0\nlink sw:3 e3:0\n"
-         "link sw:4 e4:0\n");
+    Load(
+        "pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x035A vendor=0x0038 ports=8 switch\n"
+        "pe e1 device=1 vendor=0x006A\npe e2 device=1 vendor=0x006A\npe e3 device=1 vendor=0x006A\n"
+        "pe e4 device=1 vendor=0x006A\nlink host:0 sw:0\nlink sw:1 e1:0\nlink sw:2 e2:0\nlink sw:3 e3:0\n"
+        "link sw:4 e4:0\n");
     EXPECT_EQ(Run(TWFM_DISC_ENUMERATE | c.ulFlags, {}, c.ulFirst, c.ulIncr, c.ulHost), c.lStatus) << log;
     std::vector<uint32_t> ids;
     for (const RioPE* pe : Used(TWFM_PE_PROCESSOR))

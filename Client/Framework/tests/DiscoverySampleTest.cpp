@@ -42,7 +42,8 @@ protected:
         EXPECT_EQ(UsedConnections(eTWFM_LinkIntermittent), c.ulIntermittent);
     }
 
-    // Each device reached holds its record's ID, a breadcrumb naming its node, the Discovered bit and no lock.
+    // Each device reached holds its record's ID, a breadcrumb naming its node, the Discovered bit and no
+    // lock.
     void ExpectDevices()
     {
         const uint32_t base = fabric.PE(0).Read(RioReg::ComponentTag, 0) & ~0xFFu;
@@ -101,7 +102,8 @@ TEST_P(SampleTest, EnumerateThenDiscover)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::ValuesIn(kSamples),
-                         [](const ::testing::TestParamInfo<SampleCase>& info) {
+                         [](const ::testing::TestParamInfo<SampleCase>& info)
+                         {
                              std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));
                              std::replace(name.begin(), name.end(), '-', '_');
@@ -124,7 +126,8 @@ TEST_F(DiscoveryTest, RingRecordsTheClosingLinkOnce)
 
 TEST_F(DiscoveryTest, UntrainedHostPortGivesOneNullPE)
 {
-    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x0374 vendor=0x0038 ports=18 switch\n"
+    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x0374 vendor=0x0038 ports=18 "
+         "switch\n"
          "link host:0 sw:0 down\n");
     ASSERT_EQ(Run(kEnumerate), 0);
     ASSERT_EQ(net.ulNumPEs, 2u);
@@ -132,6 +135,7 @@ TEST_F(DiscoveryTest, UntrainedHostPortGivesOneNullPE)
     ASSERT_EQ(net.ulNumConns, 1u);
     EXPECT_EQ(conns[0].ulStatus, eTWFM_LinkDown);
     EXPECT_EQ(progress.back(), "Network discovery complete.");
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "Note:  The host PE's RapidIO device is not trained."),
-              progress.end());
+    EXPECT_NE(
+        std::find(progress.begin(), progress.end(), "Note:  The host PE's RapidIO device is not trained."),
+        progress.end());
 }

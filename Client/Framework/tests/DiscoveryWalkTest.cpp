@@ -21,9 +21,11 @@ struct LockCase
 };
 
 const LockCase kLockCases[] = {
-    {"NoBreak", 0, false, -7, kOtherHost, "locked with an ID of 32.\n  'BreakLocks' is not set so aborting.", false},
+    {"NoBreak", 0, false, -7, kOtherHost, "locked with an ID of 32.\n  'BreakLocks' is not set so aborting.",
+     false},
     {"Break", TWFM_DISC_BREAK_LOCKS, false, 0, 0xFFFF, "Attempting to break lock...", true},
-    {"BreakFails", TWFM_DISC_BREAK_LOCKS, true, -8, kOtherHost, "Unable to break the existing lock. Aborting.", false},
+    {"BreakFails", TWFM_DISC_BREAK_LOCKS, true, -8, kOtherHost,
+     "Unable to break the existing lock. Aborting.", false},
     {"BreakFailsIgnored", TWFM_DISC_BREAK_LOCKS | TWFM_DISC_IGNORE_LOCKS, true, 0, kOtherHost,
      "Attempting to break lock...", true},
     {"NoLocks", TWFM_DISC_NO_LOCKS, false, 0, kOtherHost, "Network discovery complete.", true},
@@ -40,13 +42,15 @@ TEST_P(LockedFabricTest, HonoursTheLockSettings)
     LoadSampleWith("locked-by-other-host.fab", "sw", c.bStuck ? "lockstuck" : "");
     EXPECT_EQ(Run(kEnumerate | c.ulFlags), c.lStatus) << log;
     EXPECT_EQ(fabric.PE(*fabric.FindPE("sw")).LockHolder(), c.wLockAfter);
-    const bool seen = std::any_of(progress.begin(), progress.end(),
-                                  [&](const std::string& p) { return p.find(c.pszProgress) != std::string::npos; });
+    const bool seen =
+        std::any_of(progress.begin(), progress.end(),
+                    [&](const std::string& p) { return p.find(c.pszProgress) != std::string::npos; });
     EXPECT_TRUE(seen) << c.pszProgress;
     EXPECT_EQ(Used(TWFM_PE_PROCESSOR).size(), c.bFoundEndpoint ? 2u : 1u);
     // Locks this walk took are given back on success; the host's own lock too.
     EXPECT_EQ(fabric.PE(0).LockHolder(), c.lStatus == 0 ? 0xFFFF : kHostID);
-    // Waiting out another host costs the 15 retries of a second each, on the test clock; breaking does not wait.
+    // Waiting out another host costs the 15 retries of a second each, on the test clock; breaking does not
+    // wait.
     EXPECT_EQ(clock.SleptMs(), (c.ulFlags & TWFM_DISC_NO_LOCKS) ? 0u : 15000u);
 }
 
@@ -63,7 +67,8 @@ TEST_F(DiscoveryTest, SilentPortGoesThroughResyncScanAndUnknown)
     const std::vector<const RioPE*> unknown = Used(TWFM_PE_UNKNOWN);
     ASSERT_EQ(unknown.size(), 1u);
     const std::string comment = unknown[0]->szComment;
-    EXPECT_NE(comment.find("NOTE:  Destination ID 1 in scan sequence ignored - same as host ID."), std::string::npos);
+    EXPECT_NE(comment.find("NOTE:  Destination ID 1 in scan sequence ignored - same as host ID."),
+              std::string::npos);
     EXPECT_NE(comment.find("attempting to read the Device ID and Vendor ID for this PE during discovery"),
               std::string::npos);
     uint32_t farPE = 0, farPort = 0;
@@ -83,10 +88,9 @@ TEST_F(DiscoveryTest, SilentPortGoesThroughResyncScanAndUnknown)
         if (a.ucHopCount == 1 && a.ulOffset == RioReg::DeviceIdentity && a.lPE < 0)
             steps.push_back("identity at " + std::to_string(a.ulDestID));
     }
-    const std::vector<std::string> expected = {"identity at 255",         "link request on port 2",
-                                               "link request on port 2",  "error status of port 2",
-                                               "identity at 255",         "identity at 9",
-                                               "identity at 10"};
+    const std::vector<std::string> expected = {
+        "identity at 255", "link request on port 2", "link request on port 2", "error status of port 2",
+        "identity at 255", "identity at 9",          "identity at 10"};
     auto at = std::search(steps.begin(), steps.end(), expected.begin(), expected.end());
     EXPECT_NE(at, steps.end()) << ::testing::PrintToString(steps);
 }
@@ -96,7 +100,8 @@ TEST_F(DiscoveryTest, ProbeErrorTextIsNeverAFormat)
 {
     LoadSample("untrained-and-silent.fab");
     TWFM_PlatformCallbacks platform = TWFM_State().platform;
-    platform.pfnGetRioErrorText = [](void*, char* text, uint32_t size) {
+    platform.pfnGetRioErrorText = [](void*, char* text, uint32_t size)
+    {
         std::snprintf(text, size, "%s", "bad CRC %s%n%08x%%");
         return 0;
     };
@@ -104,10 +109,11 @@ TEST_F(DiscoveryTest, ProbeErrorTextIsNeverAFormat)
     ASSERT_EQ(Run(kEnumerate), 0);
     const std::vector<const RioPE*> unknown = Used(TWFM_PE_UNKNOWN);
     ASSERT_EQ(unknown.size(), 1u);
-    EXPECT_NE(std::string(unknown[0]->szComment)
-                  .find("A RapidIO error was encountered while attempting to read the Device ID and Vendor ID for "
-                        "this PE during discovery\nbad CRC %s%n%08x%%"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(unknown[0]->szComment)
+            .find("A RapidIO error was encountered while attempting to read the Device ID and Vendor ID for "
+                  "this PE during discovery\nbad CRC %s%n%08x%%"),
+        std::string::npos)
         << unknown[0]->szComment;
 }
 

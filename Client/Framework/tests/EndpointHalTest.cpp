@@ -87,7 +87,8 @@ TEST_F(DiscoveryTest, FamiliesRegisterInOrderAndTheFirstWins)
 {
     TWFM_ResetModuleState();
     std::vector<std::string> failed;
-    RegisterDeviceFamilies([](const char* name, void* out) { static_cast<std::vector<std::string>*>(out)->push_back(name); },
+    RegisterDeviceFamilies([](const char* name, void* out)
+                           { static_cast<std::vector<std::string>*>(out)->push_back(name); },
                            &failed);
     EXPECT_TRUE(failed.empty());
     const HalInterface* own = FindHalInterface(0x0003, 0x0002);
@@ -95,7 +96,8 @@ TEST_F(DiscoveryTest, FamiliesRegisterInOrderAndTheFirstWins)
     EXPECT_NE(own->HalSetAcceptAll, nullptr);
     EXPECT_EQ(own->HalGetPortWidth, nullptr); // the generic record's width is shadowed
     EXPECT_NE(FindHalInterface(0x0500, 0x000D), nullptr);
-    EXPECT_NE(FindHalInterface(0x0379, 0x0038)->HalSetPortSpeedMHz, FindHalInterface(0x0374, 0x0038)->HalSetPortSpeedMHz);
+    EXPECT_NE(FindHalInterface(0x0379, 0x0038)->HalSetPortSpeedMHz,
+              FindHalInterface(0x0374, 0x0038)->HalSetPortSpeedMHz);
 }
 
 TEST_F(DiscoveryTest, AcceptAllOfVendor0002DevicesUsesTheirOwnRegister)
@@ -131,12 +133,14 @@ TEST_P(Vendor0030Test, ReportsItsSecondaryIDs)
     EXPECT_EQ(caps, c.wCaps);
     EXPECT_EQ(count, c.wSecondary);
     EXPECT_EQ(GetNumSecondaryDestIDs(0x0030, c.wDevice, 0, 5, 1, nullptr), TWFM_ERR_INVALID_PARAMETER);
-    EXPECT_EQ(GetSecondaryDestID(0x0030, c.wDevice, 0, 5, 1, c.wSecondary, &id8, &id16), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(GetSecondaryDestID(0x0030, c.wDevice, 0, 5, 1, c.wSecondary, &id8, &id16),
+              TWFM_ERR_INVALID_PARAMETER);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vdid, Vendor0030Test,
                          ::testing::Values(SecondaryIDCase{0x0000, TWFM_VDID_SECONDARY_IDS, 1},
-                                           SecondaryIDCase{0x0096, TWFM_VDID_SECONDARY_IDS | TWFM_VDID_ACCEPT_ALL, 3}));
+                                           SecondaryIDCase{
+                                               0x0096, TWFM_VDID_SECONDARY_IDS | TWFM_VDID_ACCEPT_ALL, 3}));
 
 TEST_F(DiscoveryTest, IdentityZeroBelievesOnlyTheBridgeBit)
 {

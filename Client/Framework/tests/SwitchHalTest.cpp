@@ -43,7 +43,8 @@ const CpsEntryCase kCpsEntries[] = {
     {0x0374, 0x12, eTWFM_RouteTypeUndefined, 0, 0xDD, 0, 0xDD, eTWFM_RouteTypeUndefined, 0xDD, 0xDD},
     {0x0374, 0x1234, kCpsRouteTypeUpperPort, 4, 0, 0, 0x04, kCpsRouteTypeUpperPort, 4, 0},
     {0x0374, 0x1200, eTWFM_RouteTypeUndefined, 0, 0xDD, 0, 0xDD, eTWFM_RouteTypeSpecial, 0xDD, 0xDD},
-    {0x0374, 0x0034, kCpsRouteTypeUpperPort, 4, 0, TWFM_ERR_DRIVER_PARAMETER, 0xDF, eTWFM_RouteTypeUnrouted, 0xDF, 0},
+    {0x0374, 0x0034, kCpsRouteTypeUpperPort, 4, 0, TWFM_ERR_DRIVER_PARAMETER, 0xDF, eTWFM_RouteTypeUnrouted,
+     0xDF, 0},
 };
 } // namespace
 
@@ -113,7 +114,8 @@ struct LaneSpeedCase
 const LaneSpeedCase kSpeeds[] = {
     // CPS1848 with quad 0 in mode 1: ports 0 and 12 share PLL 0; port 13 is not in the configuration.
     {"Gen2SamePllClass", "device=0x0374 vendor=0x0038", "reg.F20200=1", 0, 5000, 0, 5000},
-    {"Gen2PllPeerTrained", "device=0x0374 vendor=0x0038", "reg.F20200=1", 0, 3125, TWFM_ERR_NOT_SUPPORTED, 2500},
+    {"Gen2PllPeerTrained", "device=0x0374 vendor=0x0038", "reg.F20200=1", 0, 3125, TWFM_ERR_NOT_SUPPORTED,
+     2500},
     {"Gen2OutsideQuads", "device=0x0374 vendor=0x0038", "reg.F20200=0", 13, 2500, TWFM_ERR_NOT_SUPPORTED, 0},
     {"Gen2NotASpeed", "device=0x0374 vendor=0x0038", "", 0, 3000, TWFM_ERR_INVALID_PARAMETER, 2500},
     {"Gen1SinglePortQuad", "device=0x035B vendor=0x0038", "", 12, 1250, 0, 1250},
@@ -160,8 +162,10 @@ TEST_F(DiscoveryTest, Tsi57xRoutesStopAt1FFh)
     Load(OneSwitch("device=0x0578 vendor=0x000D").c_str());
     uint8_t port = 0;
     uint32_t type = 0, special = 0;
-    EXPECT_EQ(RouteAddEntry(SW(0x000D, 0x0578), 3, 0x200, 1, eTWFM_RouteTypePort, 0), TWFM_ERR_ROUTING_UNSUPPORTED);
-    EXPECT_EQ(RouteGetEntry(SW(0x000D, 0x0578), 3, 0x200, &port, &type, &special), TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(RouteAddEntry(SW(0x000D, 0x0578), 3, 0x200, 1, eTWFM_RouteTypePort, 0),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(RouteGetEntry(SW(0x000D, 0x0578), 3, 0x200, &port, &type, &special),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
     ASSERT_EQ(RouteAddEntry(SW(0x000D, 0x0578), 3, 0x1FF, 1, eTWFM_RouteTypePort, 0), 0);
     ASSERT_EQ(RouteGetEntry(SW(0x000D, 0x0578), 3, 0x1FF, &port, &type, &special), 0);
     EXPECT_EQ(port, 1);
@@ -195,7 +199,7 @@ struct Tsi57xControlCase
 };
 
 const Tsi57xControlCase kControls[] = {
-    {0x0564, true, 0x80000002}, {0x0568, true, 0x80000002}, {0x0574, false, 0x8000000A},
+    {0x0564, true, 0x80000002},  {0x0568, true, 0x80000002},  {0x0574, false, 0x8000000A},
     {0x0575, false, 0x8000000A}, {0x0578, false, 0x8000000A},
 };
 
