@@ -91,11 +91,16 @@ void InitDiscoverySettings(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_
     LogDiscoveryText("Discovery initialization is complete.\n");
 }
 
-// Two 15-bit draws with the low byte cleared, so the low byte can carry the node number. A base equal
-// to the previous discovery's would make every PE look visited already, so it is drawn again.
+// Two 15-bit draws with the low byte cleared, so the low byte can carry the node number. The generator
+// is seeded once and goes on from discovery to discovery: a base an earlier discovery used would make
+// the PEs it tagged look visited already.
 uint32_t DrawBreadcrumbBase(uint32_t ulPrevious)
 {
-    std::minstd_rand generator(GetClock().RandomSeed());
+    DiscoveryState& s = TWFM_Discovery();
+    if (!s.bGeneratorSeeded)
+        s.breadcrumbGenerator.seed(GetClock().RandomSeed());
+    s.bGeneratorSeeded = true;
+    std::minstd_rand& generator = s.breadcrumbGenerator;
     uint32_t base = ulPrevious;
     for (uint32_t draw = 0; draw < 16 && base == ulPrevious; ++draw)
     {

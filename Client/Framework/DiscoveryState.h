@@ -4,6 +4,7 @@
 #include "FrameworkTypes.h"
 
 #include <cstdint>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct DiscoveryState
     std::vector<RememberedRoute> rememberedRoutes;
     std::set<uint32_t> givenDestIDs; // destination IDs this enumeration has handed out
     uint32_t ulBreadcrumbBase = 0;
+    std::minstd_rand breadcrumbGenerator;
+    bool bGeneratorSeeded = false;
     char szErrorText[TWFM_DISC_ERROR_TEXT_SIZE] = {};
 
     // Callbacks.
