@@ -270,6 +270,22 @@ int32_t ResyncAckIDs57x(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
     return 0;
 }
 
+// The routes go into the EEPROM's register list as the select and port writes the device replays at reset.
+int32_t PutEepromRoutingTable57x(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulCount,
+                                 const RouteEntry* pEntries)
+{
+    uint32_t select = 0, portReg = 0;
+    RouteRegisters(ucTable, &select, &portReg);
+    std::vector<uint32_t> pairs;
+    for (uint32_t i = 0; pEntries && i < ulCount; ++i)
+    {
+        if (pEntries[i].ulType != eTWFM_RouteTypePort || pEntries[i].wDestID > Tsi57xReg::MaxRoutedID)
+            continue;
+        pairs.insert(pairs.end(), {select, pEntries[i].wDestID, portReg, pEntries[i].ucPort});
+    }
+    return I2cEepromAppendRegisters(TWFM_PE_ADDRESS_ARGS, Tsi57xReg::I2cBase, pairs);
+}
+
 constexpr HalInterface Record57x(uint16_t wDeviceID)
 {
     const bool b574 = wDeviceID >= Tsi57xReg::DevTsi574;
@@ -294,6 +310,7 @@ constexpr HalInterface Record57x(uint16_t wDeviceID)
     r.HalEepromWrite = I2cEepromSlots<Tsi57xReg::I2cBase>::Write;
     r.HalEepromRead = I2cEepromSlots<Tsi57xReg::I2cBase>::Read;
     r.HalEepromSetDevice = I2cEepromSlots<Tsi57xReg::I2cBase>::SetDevice;
+    r.HalPutEepromRoutingTable = PutEepromRoutingTable57x;
     r.HalResyncAckIDs = ResyncAckIDs57x;
     return r;
 }

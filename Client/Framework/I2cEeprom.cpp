@@ -159,3 +159,39 @@ int32_t I2cEepromInit(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase)
     const uint8_t header[8] = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     return I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, ulBase, sizeof header, 0, header);
 }
+
+namespace
+{
+std::vector<uint8_t> Bytes(const std::vector<uint32_t>& words)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : words)
+        for (uint32_t shift : {24u, 16u, 8u, 0u})
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+    return bytes;
+}
+} // namespace
+
+int32_t I2cEepromAppendRegisters(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, const std::vector<uint32_t>& pairs)
+{
+    uint8_t header[4] = {};
+    int32_t lStatus = I2cEepromRead(TWFM_PE_ADDRESS_ARGS, ulBase, sizeof header, 0, header);
+    if (lStatus != 0)
+        return lStatus;
+    const uint32_t word0 =
+        (uint32_t{header[0]} << 24) | (uint32_t{header[1]} << 16) | (header[2] << 8) | header[3];
+    const uint32_t count = word0 >> 16;
+    const uint32_t added = static_cast<uint32_t>(pairs.size() / 2);
+    if (count + added > 0xFFFF || 4 + 8 * (count + added) + 4 > 0x10000)
+        return TWFM_ERR_INVALID_PARAMETER;
+    // The new pairs and the end marker after them first, then the count that makes them part of the list.
+    std::vector<uint32_t> tail(pairs.begin(), pairs.begin() + 2 * added);
+    tail.push_back(EepromList::EmptySecond);
+    const std::vector<uint8_t> bytes = Bytes(tail);
+    lStatus = I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, ulBase, static_cast<uint16_t>(bytes.size()),
+                             static_cast<uint16_t>(4 + 8 * count), bytes.data());
+    if (lStatus != 0)
+        return lStatus;
+    const std::vector<uint8_t> newHeader = Bytes({((count + added) << 16) | (word0 & 0xFFFF)});
+    return I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, ulBase, 4, 0, newHeader.data());
+}

@@ -3,6 +3,7 @@
 #include "HalInterface.h"
 
 #include <cstdint>
+#include <vector>
 
 // EEPROM access through a device's I2C master whose block starts at ulBase (I2cMasterRegisters.h).
 constexpr int32_t TWFM_ERR_EEPROM_VERIFY = -10000; // a chunk never read back as written
@@ -16,6 +17,8 @@ int32_t I2cEepromSetDevice(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, uint32_t ulA
                            uint8_t ucI2CAddress);
 // Writes an empty register list.
 int32_t I2cEepromInit(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase);
+// Adds (register address, value) pairs to the end of the EEPROM's register list.
+int32_t I2cEepromAppendRegisters(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, const std::vector<uint32_t>& pairs);
 
 // The EEPROM slots of a device whose I2C master starts at Base.
 template <uint32_t Base>

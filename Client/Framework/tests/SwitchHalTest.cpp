@@ -254,3 +254,19 @@ TEST_F(DiscoveryTest, Tsi500RoutesPerPortNibbles)
     ASSERT_EQ(IsPortTrained(SW(0x000D, 0x0500), 6, &trained), 0);
     EXPECT_EQ(trained, 0u);
 }
+
+// A Tsi574-family EEPROM list takes the routes as the register writes the switch replays at reset.
+TEST_F(DiscoveryTest, Tsi57xEepromListTakesTheRoutes)
+{
+    Load(OneSwitch("device=0x0578 vendor=0x000D").c_str());
+    ASSERT_EQ(EepromInit(SW(0x000D, 0x0578)), 0);
+    const RouteEntry entries[] = {{0x21, 5, eTWFM_RouteTypePort, 0}, {0x22, 0, eTWFM_RouteTypeUnrouted, 0}};
+    ASSERT_EQ(PutEepromRoutingTable(SW(0x000D, 0x0578), 3, 2, entries), 0);
+    ASSERT_EQ(PutEepromRoutingTable(SW(0x000D, 0x0578), 0xFF, 1, entries), 0);
+    const std::vector<uint8_t>& rom = dynamic_cast<CSimTsi57xSwitch*>(fabric.PE(1).Family())->I2c()->Eeprom();
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i + 3 < 44; i += 4)
+        words.push_back((uint32_t{rom[i]} << 24) | (rom[i + 1] << 16) | (rom[i + 2] << 8) | rom[i + 3]);
+    EXPECT_EQ(words, (std::vector<uint32_t>{0x0004FFFF, 0x11370, 0x21, 0x11374, 5, 0x70, 0x21, 0x74, 5,
+                                            0xFFFFFFFF, 0xFFFFFFFF}));
+}
