@@ -124,12 +124,12 @@ public:
     }
     CBodyWriter& U16(size_t at, uint16_t v)
     {
-        PutBe16(&m_bytes[at], v);
+        StoreBe16(&m_bytes[at], v);
         return *this;
     }
     CBodyWriter& U32(size_t at, uint32_t v)
     {
-        PutBe32(&m_bytes[at], v);
+        StoreBe32(&m_bytes[at], v);
         return *this;
     }
     std::vector<uint8_t> Take() { return std::move(m_bytes); }
@@ -147,7 +147,7 @@ CBodyWriter Addressed(size_t size, const RioAddressing& a)
 
 RioAddressing ReadAddressing(const uint8_t* p)
 {
-    return RioAddressing{p[0], p[3], GetBe32(p + 4)};
+    return RioAddressing{p[0], p[3], LoadBe32(p + 4)};
 }
 } // namespace
 
@@ -183,14 +183,14 @@ int32_t GetReplyStatus(const ProbeOpLayout& layout, std::span<const uint8_t> rep
 {
     if (layout.statusOffset == NO_STATUS || layout.statusOffset + 4 > reply.size())
         return 0;
-    return static_cast<int32_t>(GetBe32(reply.data() + layout.statusOffset));
+    return static_cast<int32_t>(LoadBe32(reply.data() + layout.statusOffset));
 }
 
 std::array<uint8_t, PROBE_HEADER_BYTES> EncodeProbeHeader(uint32_t type, uint32_t bodyLength)
 {
     std::array<uint8_t, PROBE_HEADER_BYTES> header{};
-    PutBe32(header.data(), type);
-    PutBe32(header.data() + 4, bodyLength);
+    StoreBe32(header.data(), type);
+    StoreBe32(header.data() + 4, bodyLength);
     return header;
 }
 
@@ -235,12 +235,12 @@ bool DecodeMaintRead(std::span<const uint8_t> b, MaintRequest& r)
     r = MaintRequest{ReadAddressing(p),
                      p[8],
                      p[11],
-                     GetBe32(p + 12),
-                     GetBe32(p + 16),
-                     GetBe32(p + 20),
-                     GetBe32(p + 24),
-                     GetBe32(p + 28),
-                     GetBe32(p + 32)};
+                     LoadBe32(p + 12),
+                     LoadBe32(p + 16),
+                     LoadBe32(p + 20),
+                     LoadBe32(p + 24),
+                     LoadBe32(p + 28),
+                     LoadBe32(p + 32)};
     return true;
 }
 
@@ -250,8 +250,8 @@ bool DecodeMaintWrite(std::span<const uint8_t> b, MaintRequest& r)
         return false;
     const uint8_t* p = b.data();
     r = MaintRequest{
-        ReadAddressing(p), p[8],           0, 0, GetBe32(p + 12), GetBe32(p + 16), GetBe32(p + 20),
-        GetBe32(p + 24),   GetBe32(p + 28)};
+        ReadAddressing(p), p[8],           0, 0, LoadBe32(p + 12), LoadBe32(p + 16), LoadBe32(p + 20),
+        LoadBe32(p + 24),   LoadBe32(p + 28)};
     return true;
 }
 
@@ -271,8 +271,8 @@ bool DecodeDataRequest(std::span<const uint8_t> b, DataRequest& r)
     if (b.size() < 32)
         return false;
     const uint8_t* p = b.data();
-    r = DataRequest{ReadAddressing(p), GetBe32(p + 8),  GetBe32(p + 12),
-                    GetBe32(p + 16),   GetBe32(p + 20), GetBe32(p + 24)};
+    r = DataRequest{ReadAddressing(p), LoadBe32(p + 8),  LoadBe32(p + 12),
+                    LoadBe32(p + 16),   LoadBe32(p + 20), LoadBe32(p + 24)};
     return true;
 }
 
@@ -297,12 +297,12 @@ bool DecodeMessageSend(std::span<const uint8_t> b, MessageSendRequest& r)
     const uint8_t* p = b.data();
     r = MessageSendRequest{p[0],
                            p[3],
-                           GetBe32(p + 4),
-                           GetBe32(p + 8),
-                           GetBe32(p + 12),
-                           GetBe32(p + 16),
-                           GetBe32(p + 20),
-                           GetBe32(p + 24)};
+                           LoadBe32(p + 4),
+                           LoadBe32(p + 8),
+                           LoadBe32(p + 12),
+                           LoadBe32(p + 16),
+                           LoadBe32(p + 20),
+                           LoadBe32(p + 24)};
     return true;
 }
 
@@ -315,7 +315,7 @@ bool DecodeDoorbellSend(std::span<const uint8_t> b, DoorbellSendRequest& r)
 {
     if (b.size() < 16)
         return false;
-    r = DoorbellSendRequest{ReadAddressing(b.data()), GetBe32(b.data() + 8), GetBe16(b.data() + 12)};
+    r = DoorbellSendRequest{ReadAddressing(b.data()), LoadBe32(b.data() + 8), LoadBe16(b.data() + 12)};
     return true;
 }
 
@@ -328,7 +328,7 @@ bool DecodeQueueRequest(std::span<const uint8_t> b, QueueRequest& r)
 {
     if (b.size() < 8)
         return false;
-    r = QueueRequest{GetBe32(b.data()), GetBe32(b.data() + 4)};
+    r = QueueRequest{LoadBe32(b.data()), LoadBe32(b.data() + 4)};
     return true;
 }
 
@@ -347,7 +347,7 @@ bool DecodeMemoryRequest(std::span<const uint8_t> b, MemoryRequest& r)
     if (b.size() < 20)
         return false;
     const uint8_t* p = b.data();
-    r = MemoryRequest{GetBe32(p), GetBe32(p + 4), GetBe32(p + 8), GetBe32(p + 12)};
+    r = MemoryRequest{LoadBe32(p), LoadBe32(p + 4), LoadBe32(p + 8), LoadBe32(p + 12)};
     return true;
 }
 
@@ -360,14 +360,14 @@ bool DecodeFlashRequest(std::span<const uint8_t> b, FlashRequest& r)
 {
     if (b.size() < 16)
         return false;
-    r = FlashRequest{GetBe32(b.data()), GetBe32(b.data() + 4), GetBe32(b.data() + 8)};
+    r = FlashRequest{LoadBe32(b.data()), LoadBe32(b.data() + 4), LoadBe32(b.data() + 8)};
     return true;
 }
 
 void DecodeMaintTiming(std::span<const uint8_t> reply, uint32_t& timingA, uint32_t& timingB)
 {
-    timingA = GetBe32(reply.data() + 36);
-    timingB = GetBe32(reply.data() + 40);
+    timingA = LoadBe32(reply.data() + 36);
+    timingB = LoadBe32(reply.data() + 40);
 }
 
 std::vector<uint8_t> EncodeMessageGetReply(const MessageGetReply& r)
@@ -388,11 +388,11 @@ MessageGetReply DecodeMessageGetReply(std::span<const uint8_t> reply)
     const uint8_t* p = reply.data();
     return MessageGetReply{p[8],
                            p[9],
-                           GetBe32(p + 12),
-                           GetBe32(p + 16),
-                           GetBe32(p + 20),
-                           GetBe32(p + 24),
-                           static_cast<int32_t>(GetBe32(p + 28))};
+                           LoadBe32(p + 12),
+                           LoadBe32(p + 16),
+                           LoadBe32(p + 20),
+                           LoadBe32(p + 24),
+                           static_cast<int32_t>(LoadBe32(p + 28))};
 }
 
 std::vector<uint8_t> EncodeDoorbellGetReply(const DoorbellGetReply& r)
@@ -408,13 +408,13 @@ std::vector<uint8_t> EncodeDoorbellGetReply(const DoorbellGetReply& r)
 DoorbellGetReply DecodeDoorbellGetReply(std::span<const uint8_t> reply)
 {
     const uint8_t* p = reply.data();
-    return DoorbellGetReply{p[8], p[9], GetBe16(p + 10), static_cast<int32_t>(GetBe32(p + 12))};
+    return DoorbellGetReply{p[8], p[9], LoadBe16(p + 10), static_cast<int32_t>(LoadBe32(p + 12))};
 }
 
 std::vector<uint8_t> EncodeErrorRecord(const RioErrorRecord& r)
 {
     std::vector<uint8_t> bytes(RIO_ERROR_RECORD_BYTES, 0);
-    PutBe32(bytes.data(), r.code);
+    StoreBe32(bytes.data(), r.code);
     std::memcpy(bytes.data() + 4, r.text.data(), std::min<size_t>(r.text.size(), RIO_ERROR_TEXT_BYTES - 1));
     return bytes;
 }
@@ -422,7 +422,7 @@ std::vector<uint8_t> EncodeErrorRecord(const RioErrorRecord& r)
 RioErrorRecord DecodeErrorRecord(std::span<const uint8_t> record)
 {
     const char* text = reinterpret_cast<const char*>(record.data() + 4);
-    return RioErrorRecord{GetBe32(record.data()), std::string(text, strnlen(text, RIO_ERROR_TEXT_BYTES))};
+    return RioErrorRecord{LoadBe32(record.data()), std::string(text, strnlen(text, RIO_ERROR_TEXT_BYTES))};
 }
 
 std::vector<uint8_t> BuildEchoReply(const ProbeOpLayout& layout, std::span<const uint8_t> request,
@@ -431,6 +431,6 @@ std::vector<uint8_t> BuildEchoReply(const ProbeOpLayout& layout, std::span<const
     std::vector<uint8_t> reply(layout.replyFixed, 0);
     std::copy_n(request.begin(), std::min<size_t>(layout.echoBytes, request.size()), reply.begin());
     if (layout.statusOffset != NO_STATUS)
-        PutBe32(reply.data() + layout.statusOffset, static_cast<uint32_t>(status));
+        StoreBe32(reply.data() + layout.statusOffset, static_cast<uint32_t>(status));
     return reply;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Big-endian loads and stores at the probe wire.
-inline void PutBe32(uint8_t* p, uint32_t v)
+inline void StoreBe32(uint8_t* p, uint32_t v)
 {
     p[0] = static_cast<uint8_t>(v >> 24);
     p[1] = static_cast<uint8_t>(v >> 16);
@@ -11,19 +11,19 @@ inline void PutBe32(uint8_t* p, uint32_t v)
     p[3] = static_cast<uint8_t>(v);
 }
 
-inline void PutBe16(uint8_t* p, uint16_t v)
+inline void StoreBe16(uint8_t* p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v >> 8);
     p[1] = static_cast<uint8_t>(v);
 }
 
-inline uint32_t GetBe32(const uint8_t* p)
+inline uint32_t LoadBe32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-inline uint16_t GetBe16(const uint8_t* p)
+inline uint16_t LoadBe16(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }

@@ -56,11 +56,11 @@ public:
         sent.emplace_back(bytes, bytes + count);
         stream.insert(stream.end(), bytes, bytes + count);
         while (stream.size() >= PROBE_HEADER_BYTES &&
-               stream.size() >= PROBE_HEADER_BYTES + GetBe32(&stream[4]))
+               stream.size() >= PROBE_HEADER_BYTES + LoadBe32(&stream[4]))
         {
-            const uint32_t type = GetBe32(stream.data());
+            const uint32_t type = LoadBe32(stream.data());
             const std::vector<uint8_t> body(stream.begin() + PROBE_HEADER_BYTES,
-                                            stream.begin() + PROBE_HEADER_BYTES + GetBe32(&stream[4]));
+                                            stream.begin() + PROBE_HEADER_BYTES + LoadBe32(&stream[4]));
             stream.erase(stream.begin(), stream.begin() + PROBE_HEADER_BYTES + body.size());
             Queue(late);
             late.clear();

@@ -1,4 +1,4 @@
-#include "ProbeProtocol.h"
+#include "ProbeCommands.h"
 #include "ScriptedTransport.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 namespace
 {
-using Call = std::function<int32_t(CProbeProtocol&)>;
+using Call = std::function<int32_t(CProbeCommands&)>;
 
 // Data bytes that a correct reply to this request carries after its fixed header.
 uint32_t ReplyDataBytes(const ProbeOpLayout& layout, std::span<const uint8_t> body)
@@ -69,44 +69,44 @@ std::vector<OpCase> EchoedOperations()
     DataRequest data{{0, 1, 0x1234}, 1, 1, 0x1, 0x80000000, 8};
     return {
         {"MaintRead", ProbeOp::MaintRead,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.MaintRead({{0, 0, 0x12}, 3, 0, 0, 0x60, 2, 4, 4, 0}, buffer, a, b);
          }},
         {"MaintWrite", ProbeOp::MaintWrite,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.MaintWrite({{0, 0, 0x12}, 3, 0, 0, 0x60, 2, 4, 4, 0}, buffer);
          }},
-        {"Nread", ProbeOp::Nread, [data](CProbeProtocol& p) { return p.DataRead(data, buffer); }},
-        {"Write", ProbeOp::Write, [data](CProbeProtocol& p) { return p.DataWrite(data, buffer); }},
+        {"Nread", ProbeOp::Nread, [data](CProbeCommands& p) { return p.DataRead(data, buffer); }},
+        {"Write", ProbeOp::Write, [data](CProbeCommands& p) { return p.DataWrite(data, buffer); }},
         {"MessageSend", ProbeOp::MessageSend,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.MessageSend({0, 0, 0, 0x21, 1, 2, 8, 8}, buffer);
          }},
         {"DoorbellSend", ProbeOp::DoorbellSend,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.DoorbellSend({{0, 0, 0x21}, 1, 0xBEEF});
          }},
         {"MemoryRead", ProbeOp::MemoryRead,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.MemoryRead({0, 0x2D00084, 2, 4}, buffer);
          }},
         {"MemoryWrite", ProbeOp::MemoryWrite,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.MemoryWrite({0, 0x2D00084, 2, 4}, buffer);
          }},
         {"FlashRead", ProbeOp::FlashRead,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.FlashRead({0, 0xB003F000, 16}, buffer);
          }},
         {"FlashWrite", ProbeOp::FlashWrite,
-         [](CProbeProtocol& p) {
+         [](CProbeCommands& p) {
              return p.FlashWrite({0, 0xB003F000, 16}, buffer);
          }},
     };
 }
 } // namespace
 
-TEST(ProbeProtocol, RequestsGoOutByteForByteInTheirPieces)
+TEST(ProbeCommands, RequestsGoOutByteForByteInTheirPieces)
 {
     uint8_t words[8] = {0x12, 0x34, 0x56, 0x78};
     uint32_t a = 0, b = 0;
@@ -121,61 +121,61 @@ TEST(ProbeProtocol, RequestsGoOutByteForByteInTheirPieces)
     };
     const Case cases[] = {
         {"maintenance read",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.MaintRead({{0, 0, 0x12}, 3, 1, 0x01020304, 0x60, 2, 4, 4, 2}, words, a, b);
          },
          {"00000003 00000024",
           "00000000 00000012 03000001 01020304 00000060 00000002 00000004 00000004 00000002"}},
         {"maintenance write: header and fixed part together, then the data",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.MaintWrite({{0, 1, 0xFFFFFFFF}, 0, 0, 0, 0x100, 2, 2, 2, 1}, words);
          },
          {"00000005 00000024 00000001 FFFFFFFF 00000000 00000100 00000002 00000002 00000002 00000001",
           "12345678"}},
         {"NREAD",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.DataRead({{0, 1, 0x1234}, 0, 1, 1, 0x80000000, 8}, words);
          },
          {"0000000F 00000020", "00000001 00001234 00000000 00000001 00000001 80000000 00000008 00000000"}},
         {"NWRITE_R",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.DataWrite({{0, 0, 0x34}, 2, 0, 0, 0x10, 3}, words);
          },
          {"00000011 00000023", "00000000 00000034 00000002 00000000 00000000 00000010 00000003 00000000",
           "123456"}},
-        {"error list", [&](CProbeProtocol& p) { return p.ErrorList(errors); }, {"00000013 00000000"}},
+        {"error list", [&](CProbeCommands& p) { return p.ErrorList(errors); }, {"00000013 00000000"}},
         {"message send",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.MessageSend({0, 1, 1, 0x1234, 2, 3, 4, 4}, words);
          },
          {"00000015 00000020", "00000001 00000001 00001234 00000002 00000003 00000004 00000004", "12345678"}},
         {"doorbell send",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.DoorbellSend({{0, 0, 0x21}, 1, 0xBEEF});
          },
          {"00000017 00000010", "00000000 00000021 00000001 BEEF0000"}},
         {"message get",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.MessageGet({3, 2}, message, words, sizeof words);
          },
          {"00000019 00000008", "00000003 00000002"}},
         {"doorbell get",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.DoorbellGet({1, 1}, doorbell);
          },
          {"0000001B 00000008", "00000001 00000001"}},
         {"memory read",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.MemoryRead({1, 0x2D00084, 2, 2}, words);
          },
          {"0000001D 00000014", "00000001 02D00084 00000002 00000002 00000000"}},
         {"memory write",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.MemoryWrite({1, 0x2D00084, 2, 2}, words);
          },
          {"0000001F 00000018", "00000001 02D00084 00000002 00000002 00000000", "12345678"}},
         {"flash read",
-         [&](CProbeProtocol& p) {
+         [&](CProbeCommands& p) {
              return p.FlashRead({0, 0xB003F000, 4}, words);
          },
          {"00000023 00000010", "00000000 B003F000 00000004 00000000"}},
@@ -183,7 +183,7 @@ TEST(ProbeProtocol, RequestsGoOutByteForByteInTheirPieces)
     for (const Case& c : cases)
     {
         CScriptedTransport peer;
-        CProbeProtocol protocol(&peer);
+        CProbeCommands protocol(&peer);
         c.call(protocol);
         ASSERT_EQ(peer.sent.size(), c.pieces.size()) << c.name;
         for (size_t i = 0; i < c.pieces.size(); ++i)
@@ -191,11 +191,11 @@ TEST(ProbeProtocol, RequestsGoOutByteForByteInTheirPieces)
     }
 }
 
-TEST(ProbeProtocol, FlashWriteSendsItsDataInPiecesOfAtMost512Bytes)
+TEST(ProbeCommands, FlashWriteSendsItsDataInPiecesOfAtMost512Bytes)
 {
     CScriptedTransport peer;
     peer.responder = Answer;
-    CProbeProtocol protocol(&peer);
+    CProbeCommands protocol(&peer);
     std::vector<uint8_t> data(0x201, 0x5A);
     EXPECT_EQ(protocol.FlashWrite({0, 0x1000, 0x201}, data.data()), 0);
     ASSERT_EQ(peer.sent.size(), 4u);
@@ -204,7 +204,7 @@ TEST(ProbeProtocol, FlashWriteSendsItsDataInPiecesOfAtMost512Bytes)
     EXPECT_EQ(peer.sent[3].size(), 1u);
 }
 
-TEST(ProbeProtocol, DestinationIdsAreMaskedToTheirSizeExceptTheHost)
+TEST(ProbeCommands, DestinationIdsAreMaskedToTheirSizeExceptTheHost)
 {
     EXPECT_EQ(MaskDestId(0x12345678, false), 0x78u);
     EXPECT_EQ(MaskDestId(0x12345678, true), 0x5678u);
@@ -214,7 +214,7 @@ TEST(ProbeProtocol, DestinationIdsAreMaskedToTheirSizeExceptTheHost)
 
 // Every echoed field of every reply that carries echoes: a differing field gives its code, and the
 // rest of the reply is dropped so that the next exchange still works.
-TEST(ProbeProtocol, EchoMismatchesGiveTheirCodeAndKeepTheLinkInStep)
+TEST(ProbeCommands, EchoMismatchesGiveTheirCodeAndKeepTheLinkInStep)
 {
     for (const OpCase& c : EchoedOperations())
     {
@@ -233,7 +233,7 @@ TEST(ProbeProtocol, EchoMismatchesGiveTheirCodeAndKeepTheLinkInStep)
                 spoil = false;
                 p.QueueFrame(type + 1, reply);
             };
-            CProbeProtocol protocol(&peer);
+            CProbeCommands protocol(&peer);
             EXPECT_EQ(c.call(protocol), field.code) << c.name << " field at " << int(field.offset);
             EXPECT_EQ(peer.Pending(), 0u) << c.name;
             EXPECT_EQ(c.call(protocol), 0) << c.name << " after field at " << int(field.offset);
@@ -241,7 +241,7 @@ TEST(ProbeProtocol, EchoMismatchesGiveTheirCodeAndKeepTheLinkInStep)
     }
 }
 
-TEST(ProbeProtocol, WrongTypeOrLengthIsAWrongReplyAndItsBodyIsDropped)
+TEST(ProbeCommands, WrongTypeOrLengthIsAWrongReplyAndItsBodyIsDropped)
 {
     struct Case
     {
@@ -268,7 +268,7 @@ TEST(ProbeProtocol, WrongTypeOrLengthIsAWrongReplyAndItsBodyIsDropped)
             spoil = false;
             p.QueueFrame(type + 1, reply);
         };
-        CProbeProtocol protocol(&peer);
+        CProbeCommands protocol(&peer);
         uint32_t word = 0, a, b;
         EXPECT_EQ(protocol.MaintRead(HostRead(0x10), reinterpret_cast<uint8_t*>(&word), a, b), -15) << c.name;
         EXPECT_EQ(protocol.MaintRead(HostRead(0x10), reinterpret_cast<uint8_t*>(&word), a, b), 0) << c.name;
@@ -276,17 +276,17 @@ TEST(ProbeProtocol, WrongTypeOrLengthIsAWrongReplyAndItsBodyIsDropped)
     }
 }
 
-TEST(ProbeProtocol, MaintenanceReadOfNoWordsExpectsTheBareHeader)
+TEST(ProbeCommands, MaintenanceReadOfNoWordsExpectsTheBareHeader)
 {
     CScriptedTransport peer;
     peer.responder = Answer;
-    CProbeProtocol protocol(&peer);
+    CProbeCommands protocol(&peer);
     uint32_t a = 1, b = 1;
     EXPECT_EQ(protocol.MaintRead(HostRead(0x10, 0), nullptr, a, b), 0);
     EXPECT_EQ(peer.reads, (std::vector<uint32_t>{8, 48}));
 }
 
-TEST(ProbeProtocol, ReplyStatusIsReturnedAfterTheWholeReplyIsRead)
+TEST(ProbeCommands, ReplyStatusIsReturnedAfterTheWholeReplyIsRead)
 {
     struct Case
     {
@@ -303,14 +303,14 @@ TEST(ProbeProtocol, ReplyStatusIsReturnedAfterTheWholeReplyIsRead)
             std::vector<uint8_t> reply = EchoReply(type, body);
             if (fail)
             {
-                PutBe32(reply.data() + 32, static_cast<uint32_t>(-45));
+                StoreBe32(reply.data() + 32, static_cast<uint32_t>(-45));
                 if (!c.withData)
                     reply.resize(36);
             }
             fail = false;
             p.QueueFrame(type + 1, reply);
         };
-        CProbeProtocol protocol(&peer);
+        CProbeCommands protocol(&peer);
         uint8_t data[8];
         EXPECT_EQ(protocol.DataRead({{0, 0, 1}, 0, 0, 0, 0, 8}, data), -45) << c.name;
         EXPECT_EQ(peer.Pending(), 0u);
@@ -319,10 +319,10 @@ TEST(ProbeProtocol, ReplyStatusIsReturnedAfterTheWholeReplyIsRead)
     }
 }
 
-TEST(ProbeProtocol, LinkDownAndFailedSendsGiveTheirCodes)
+TEST(ProbeCommands, LinkDownAndFailedSendsGiveTheirCodes)
 {
     CScriptedTransport peer;
-    CProbeProtocol protocol(&peer);
+    CProbeCommands protocol(&peer);
     for (const OpCase& c : EchoedOperations())
     {
         peer.up = false;
@@ -333,14 +333,14 @@ TEST(ProbeProtocol, LinkDownAndFailedSendsGiveTheirCodes)
         peer.failSends = false;
         EXPECT_EQ(c.call(protocol), GetProbeLayout(c.op).receiveCode) << c.name << " (no reply)";
     }
-    CProbeProtocol unbound;
+    CProbeCommands unbound;
     std::vector<RioErrorRecord> records;
     EXPECT_EQ(unbound.ErrorList(records), -11);
 }
 
 // A reply that missed its time-out arrives while the next request waits: it must not be taken as
 // the answer to a read of another register.
-TEST(ProbeProtocol, LateReplyIsNeverTakenAsTheAnswerToTheNextRead)
+TEST(ProbeCommands, LateReplyIsNeverTakenAsTheAnswerToTheNextRead)
 {
     CScriptedTransport peer;
     int request = 0;
@@ -359,7 +359,7 @@ TEST(ProbeProtocol, LateReplyIsNeverTakenAsTheAnswerToTheNextRead)
             p.Queue(reply);
         }
     };
-    CProbeProtocol protocol(&peer);
+    CProbeCommands protocol(&peer);
     uint8_t word[4] = {};
     uint32_t a, b;
     EXPECT_EQ(protocol.MaintRead(HostRead(0x60), word, a, b), -17);
@@ -370,7 +370,7 @@ TEST(ProbeProtocol, LateReplyIsNeverTakenAsTheAnswerToTheNextRead)
     EXPECT_EQ(word[0], 0x20);
 }
 
-TEST(ProbeProtocol, MessageLargerThanTheBufferIsRefusedAndDropped)
+TEST(ProbeCommands, MessageLargerThanTheBufferIsRefusedAndDropped)
 {
     CScriptedTransport peer;
     uint32_t size = 0x300;
@@ -380,7 +380,7 @@ TEST(ProbeProtocol, MessageLargerThanTheBufferIsRefusedAndDropped)
         reply.resize(reply.size() + size, 0x77);
         p.QueueFrame(type + 1, reply);
     };
-    CProbeProtocol protocol(&peer);
+    CProbeCommands protocol(&peer);
     std::vector<uint8_t> buffer(0x2FF);
     MessageGetReply info;
     EXPECT_EQ(protocol.MessageGet({0, 1}, info, buffer.data(), static_cast<uint32_t>(buffer.size())), -21);
@@ -394,21 +394,21 @@ TEST(ProbeProtocol, MessageLargerThanTheBufferIsRefusedAndDropped)
     EXPECT_EQ(peer.reads, (std::vector<uint32_t>{8, 32, 0x200, 1}));
 }
 
-TEST(ProbeProtocol, ErrorListCountIsBoundedByTheBodyAndEachTextBy128Bytes)
+TEST(ProbeCommands, ErrorListCountIsBoundedByTheBodyAndEachTextBy128Bytes)
 {
     CScriptedTransport peer;
     uint32_t claimed = 2;
     peer.responder = [&](uint32_t type, std::span<const uint8_t>, CScriptedTransport& p)
     {
         std::vector<uint8_t> reply = Hex("00000000 FFFFFFF0");
-        PutBe32(reply.data(), claimed);
+        StoreBe32(reply.data(), claimed);
         std::vector<uint8_t> record = EncodeErrorRecord({0x21, ""});
         std::fill(record.begin() + 4, record.end(), 'x'); // no terminating NUL
         reply.insert(reply.end(), record.begin(), record.end());
         reply.insert(reply.end(), record.begin(), record.end());
         p.QueueFrame(type + 1, reply);
     };
-    CProbeProtocol protocol(&peer);
+    CProbeCommands protocol(&peer);
     std::vector<RioErrorRecord> records;
     EXPECT_EQ(protocol.ErrorList(records), -16);
     ASSERT_EQ(records.size(), 2u);

@@ -15,12 +15,12 @@
 // reply it reads and drops the rest of the announced body, and after a reply that did not come in
 // time it drops whatever has arrived before sending the next request; a reply that still arrives
 // late and does not match the request is skipped.
-class CProbeProtocol
+class CProbeCommands
 {
 public:
     static constexpr uint32_t DEFAULT_REPLY_TIMEOUT_MS = 10000;
 
-    explicit CProbeProtocol(CProbeTransport* transport = nullptr);
+    explicit CProbeCommands(CProbeTransport* transport = nullptr);
 
     // A new link starts in step.
     void SetTransport(CProbeTransport* transport);

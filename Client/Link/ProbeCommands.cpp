@@ -1,4 +1,4 @@
-#include "ProbeProtocol.h"
+#include "ProbeCommands.h"
 
 #include "WireBytes.h"
 
@@ -25,18 +25,18 @@ uint32_t DataBytes(uint32_t count, uint32_t size)
 }
 } // namespace
 
-CProbeProtocol::CProbeProtocol(CProbeTransport* transport) : m_transport(transport), m_scratch(SCRATCH_BYTES)
+CProbeCommands::CProbeCommands(CProbeTransport* transport) : m_transport(transport), m_scratch(SCRATCH_BYTES)
 {
 }
 
-void CProbeProtocol::SetTransport(CProbeTransport* transport)
+void CProbeCommands::SetTransport(CProbeTransport* transport)
 {
     m_transport = transport;
     m_unanswered = 0;
     m_unsure = false;
 }
 
-int32_t CProbeProtocol::Exchange(const Request& request, LengthRule length, Reply& reply)
+int32_t CProbeCommands::Exchange(const Request& request, LengthRule length, Reply& reply)
 {
     if (m_transport == nullptr || !m_transport->IsUp())
         return NOT_CONNECTED;
@@ -46,7 +46,7 @@ int32_t CProbeProtocol::Exchange(const Request& request, LengthRule length, Repl
     return ReadReplyHeader(request, length, reply);
 }
 
-int32_t CProbeProtocol::SendRequest(const Request& request)
+int32_t CProbeCommands::SendRequest(const Request& request)
 {
     const ProbeOpLayout& layout = request.layout;
     const auto header = EncodeProbeHeader(layout.requestType,
@@ -77,7 +77,7 @@ int32_t CProbeProtocol::SendRequest(const Request& request)
     return layout.sendCode;
 }
 
-int32_t CProbeProtocol::ReadReplyHeader(const Request& request, LengthRule length, Reply& reply)
+int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule length, Reply& reply)
 {
     const ProbeOpLayout& layout = request.layout;
     reply.layout = &layout;
@@ -97,8 +97,8 @@ int32_t CProbeProtocol::ReadReplyHeader(const Request& request, LengthRule lengt
             m_unsure = true;
             return WRONG_REPLY;
         }
-        reply.remaining = GetBe32(header + 4);
-        if (GetBe32(header) != layout.requestType + 1 || !length.Accepts(reply.remaining) ||
+        reply.remaining = LoadBe32(header + 4);
+        if (LoadBe32(header) != layout.requestType + 1 || !length.Accepts(reply.remaining) ||
             reply.remaining < layout.replyFixed)
         {
             // A late reply to an earlier request looks just like this: skip it once per such request.
@@ -120,7 +120,7 @@ int32_t CProbeProtocol::ReadReplyHeader(const Request& request, LengthRule lengt
     }
 }
 
-int32_t CProbeProtocol::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply)
+int32_t CProbeCommands::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply)
 {
     if (count > reply.remaining)
         return WRONG_REPLY;
@@ -135,7 +135,7 @@ int32_t CProbeProtocol::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failC
     return got < count ? WRONG_REPLY : 0;
 }
 
-int32_t CProbeProtocol::ReadData(uint8_t* buffer, uint32_t count, uint32_t piece, int32_t failCode,
+int32_t CProbeCommands::ReadData(uint8_t* buffer, uint32_t count, uint32_t piece, int32_t failCode,
                                  Reply& reply)
 {
     if (piece == 0)
@@ -146,7 +146,7 @@ int32_t CProbeProtocol::ReadData(uint8_t* buffer, uint32_t count, uint32_t piece
     return 0;
 }
 
-int32_t CProbeProtocol::Finish(int32_t code, Reply& reply)
+int32_t CProbeCommands::Finish(int32_t code, Reply& reply)
 {
     if (reply.remaining > 0 && !DropBytes(reply.remaining))
         m_unsure = true;
@@ -154,7 +154,7 @@ int32_t CProbeProtocol::Finish(int32_t code, Reply& reply)
     return code;
 }
 
-bool CProbeProtocol::DropBytes(uint32_t count)
+bool CProbeCommands::DropBytes(uint32_t count)
 {
     if (count > DROP_LIMIT)
         return false;
@@ -168,7 +168,7 @@ bool CProbeProtocol::DropBytes(uint32_t count)
     return true;
 }
 
-void CProbeProtocol::Resync()
+void CProbeCommands::Resync()
 {
     if (m_unanswered == 0 && !m_unsure)
         return;
@@ -177,7 +177,7 @@ void CProbeProtocol::Resync()
     m_unsure = false;
 }
 
-int32_t CProbeProtocol::SimpleExchange(const Request& request, uint32_t replyLength)
+int32_t CProbeCommands::SimpleExchange(const Request& request, uint32_t replyLength)
 {
     Reply reply;
     if (const int32_t rc = Exchange(request, {replyLength, replyLength}, reply))
@@ -185,7 +185,7 @@ int32_t CProbeProtocol::SimpleExchange(const Request& request, uint32_t replyLen
     return Finish(GetReplyStatus(request.layout, reply.fixed), reply);
 }
 
-int32_t CProbeProtocol::MaintRead(const MaintRequest& r, uint8_t* data, uint32_t& timingA, uint32_t& timingB)
+int32_t CProbeCommands::MaintRead(const MaintRequest& r, uint8_t* data, uint32_t& timingA, uint32_t& timingB)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MaintRead);
     const uint32_t bytes = DataBytes(r.wordCount, r.accessSize);
@@ -202,7 +202,7 @@ int32_t CProbeProtocol::MaintRead(const MaintRequest& r, uint8_t* data, uint32_t
     return Finish(GetReplyStatus(layout, reply.fixed), reply);
 }
 
-int32_t CProbeProtocol::MaintWrite(const MaintRequest& r, const uint8_t* data)
+int32_t CProbeCommands::MaintWrite(const MaintRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MaintWrite);
     const uint32_t bytes = DataBytes(r.wordCount, r.accessSize);
@@ -212,7 +212,7 @@ int32_t CProbeProtocol::MaintWrite(const MaintRequest& r, const uint8_t* data)
     return SimpleExchange({layout, fixed, {data, bytes}, 0, true}, layout.replyFixed);
 }
 
-int32_t CProbeProtocol::DataRead(const DataRequest& r, uint8_t* data)
+int32_t CProbeCommands::DataRead(const DataRequest& r, uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::Nread);
     if (r.byteCount > DROP_LIMIT)
@@ -230,28 +230,28 @@ int32_t CProbeProtocol::DataRead(const DataRequest& r, uint8_t* data)
     return Finish(ReadData(data, r.byteCount, 0, layout.receiveCode, reply), reply);
 }
 
-int32_t CProbeProtocol::DataWrite(const DataRequest& r, const uint8_t* data)
+int32_t CProbeCommands::DataWrite(const DataRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::Write);
     const std::vector<uint8_t> fixed = EncodeDataRequest(r);
     return SimpleExchange({layout, fixed, {data, r.byteCount}}, layout.replyFixed);
 }
 
-int32_t CProbeProtocol::MessageSend(const MessageSendRequest& r, const uint8_t* data)
+int32_t CProbeCommands::MessageSend(const MessageSendRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MessageSend);
     const std::vector<uint8_t> fixed = EncodeMessageSend(r);
     return SimpleExchange({layout, fixed, {data, r.totalBytes}}, layout.replyFixed);
 }
 
-int32_t CProbeProtocol::DoorbellSend(const DoorbellSendRequest& r)
+int32_t CProbeCommands::DoorbellSend(const DoorbellSendRequest& r)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::DoorbellSend);
     const std::vector<uint8_t> fixed = EncodeDoorbellSend(r);
     return SimpleExchange({layout, fixed}, layout.replyFixed);
 }
 
-int32_t CProbeProtocol::MessageGet(const QueueRequest& r, MessageGetReply& info, uint8_t* buffer,
+int32_t CProbeCommands::MessageGet(const QueueRequest& r, MessageGetReply& info, uint8_t* buffer,
                                    uint32_t bufferSize)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MessageGet);
@@ -270,7 +270,7 @@ int32_t CProbeProtocol::MessageGet(const QueueRequest& r, MessageGetReply& info,
     return Finish(ReadData(buffer, carried, MESSAGE_PIECE, MESSAGE_BODY_FAILED, reply), reply);
 }
 
-int32_t CProbeProtocol::DoorbellGet(const QueueRequest& r, DoorbellGetReply& info)
+int32_t CProbeCommands::DoorbellGet(const QueueRequest& r, DoorbellGetReply& info)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::DoorbellGet);
     const std::vector<uint8_t> fixed = EncodeQueueRequest(r);
@@ -281,14 +281,14 @@ int32_t CProbeProtocol::DoorbellGet(const QueueRequest& r, DoorbellGetReply& inf
     return Finish(info.status, reply);
 }
 
-int32_t CProbeProtocol::ErrorList(std::vector<RioErrorRecord>& records)
+int32_t CProbeCommands::ErrorList(std::vector<RioErrorRecord>& records)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::ErrorList);
     records.clear();
     Reply reply;
     if (const int32_t rc = Exchange({layout, {}}, {layout.replyFixed, 0, true}, reply))
         return rc;
-    const uint32_t count = GetBe32(reply.fixed.data());
+    const uint32_t count = LoadBe32(reply.fixed.data());
     if (count > reply.remaining / RIO_ERROR_RECORD_BYTES)
         return Finish(WRONG_REPLY, reply);
     uint8_t record[RIO_ERROR_RECORD_BYTES];
@@ -301,7 +301,7 @@ int32_t CProbeProtocol::ErrorList(std::vector<RioErrorRecord>& records)
     return Finish(GetReplyStatus(layout, reply.fixed), reply);
 }
 
-int32_t CProbeProtocol::MemoryRead(const MemoryRequest& r, uint8_t* data)
+int32_t CProbeCommands::MemoryRead(const MemoryRequest& r, uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MemoryRead);
     const uint32_t bytes = DataBytes(r.count, r.elementSize);
@@ -317,7 +317,7 @@ int32_t CProbeProtocol::MemoryRead(const MemoryRequest& r, uint8_t* data)
     return Finish(GetReplyStatus(layout, reply.fixed), reply);
 }
 
-int32_t CProbeProtocol::MemoryWrite(const MemoryRequest& r, const uint8_t* data)
+int32_t CProbeCommands::MemoryWrite(const MemoryRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MemoryWrite);
     const uint32_t bytes = DataBytes(r.count, r.elementSize);
@@ -327,7 +327,7 @@ int32_t CProbeProtocol::MemoryWrite(const MemoryRequest& r, const uint8_t* data)
     return SimpleExchange({layout, fixed, {data, bytes}}, layout.replyFixed);
 }
 
-int32_t CProbeProtocol::FlashRead(const FlashRequest& r, uint8_t* data)
+int32_t CProbeCommands::FlashRead(const FlashRequest& r, uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::FlashRead);
     if (r.byteCount > DROP_LIMIT)
@@ -342,7 +342,7 @@ int32_t CProbeProtocol::FlashRead(const FlashRequest& r, uint8_t* data)
     return Finish(GetReplyStatus(layout, reply.fixed), reply);
 }
 
-int32_t CProbeProtocol::FlashWrite(const FlashRequest& r, const uint8_t* data)
+int32_t CProbeCommands::FlashWrite(const FlashRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::FlashWrite);
     const std::vector<uint8_t> fixed = EncodeFlashRequest(r);
