@@ -57,8 +57,9 @@ bool CRS232CommsImpl::Open(const std::string& portName)
     const std::string device = CRS232Comms::PortDevice(portName);
     if (const int error = m_port.Open(device))
     {
-        SetLastError(Format("Unable to open %s (%s): %s", portName.c_str(), device.c_str(), std::strerror(error)),
-                     error);
+        SetLastError(
+            Format("Unable to open %s (%s): %s", portName.c_str(), device.c_str(), std::strerror(error)),
+            error);
         return false;
     }
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -84,12 +85,13 @@ void CRS232CommsImpl::ApplySettings()
     const uint32_t stopBits = ReadCompanyRegDword(PRODUCT, SECTION, "StopBits", 0);
     const uint32_t handshake = ReadCompanyRegDword(PRODUCT, SECTION, "Handshake", 0);
     if (const int error = m_port.Configure(baud, bits, parity, stopBits))
-        ShowMessage(Format("Unable to set up port as follows:  Baud:%d Bits:%d Parity:%d StopBits:%d.  Error was %d",
-                           static_cast<int>(baud), static_cast<int>(bits), static_cast<int>(parity),
-                           static_cast<int>(stopBits), error));
+        ShowMessage(
+            Format("Unable to set up port as follows:  Baud:%d Bits:%d Parity:%d StopBits:%d.  Error was %d",
+                   static_cast<int>(baud), static_cast<int>(bits), static_cast<int>(parity),
+                   static_cast<int>(stopBits), error));
     if (const int error = m_port.SetHandshake(handshake))
-        ShowMessage(Format("Unable to configure port handshaking to %d.  Error was %d", static_cast<int>(handshake),
-                           error));
+        ShowMessage(Format("Unable to configure port handshaking to %d.  Error was %d",
+                           static_cast<int>(handshake), error));
 }
 
 void CRS232CommsImpl::Listen()

@@ -1,116 +1,66 @@
 #include "ProbeCodec.h"
 
+#include "StatusCodes.h"
 #include "WireBytes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
 constexpr uint32_t NO_STATUS = 0xFFFFFFFF;
-constexpr int32_t MISMATCH = -18;
-constexpr int32_t WRONG_REPLY = -15;
+constexpr int32_t MISMATCH = TW_ERR_RESPONSE_MISMATCH;
+constexpr int32_t WRONG_REPLY = TW_ERR_INCORRECT_RESPONSE;
 
 // Addressing, offset and addresses are mismatches (-18); counts and sizes are wrong replies (-15).
+// clang-format off
 constexpr ProbeOpLayout LAYOUTS[] = {
-    {ProbeOp::MaintRead,
-     3,
-     36,
-     48,
-     36,
-     44,
-     -16,
-     -17,
+    {ProbeOp::MaintRead, 3, 36, 48, 36, 44, TW_ERR_SEND_CONFIG_READ, TW_ERR_RECV_CONFIG_READ,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {8, 1, MISMATCH}, {16, 4, MISMATCH}, {20, 4, WRONG_REPLY}}}},
-    {ProbeOp::MaintWrite,
-     5,
-     32,
-     36,
-     32,
-     32,
-     -19,
-     -20,
+    {ProbeOp::MaintWrite, 5, 32, 36, 32, 32, TW_ERR_SEND_CONFIG_WRITE, TW_ERR_RECV_CONFIG_WRITE,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {8, 1, MISMATCH}, {12, 4, MISMATCH}, {16, 4, WRONG_REPLY}}}},
-    {ProbeOp::Nread,
-     0x0F,
-     32,
-     36,
-     32,
-     32,
-     -43,
-     -44,
+    {ProbeOp::Nread, 0x0F, 32, 36, 32, 32, TW_ERR_SEND_DATA_READ, TW_ERR_RECV_DATA_READ,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {16, 4, MISMATCH}, {20, 4, MISMATCH}, {24, 4, WRONG_REPLY}}}},
-    {ProbeOp::Write,
-     0x11,
-     32,
-     36,
-     32,
-     32,
-     -41,
-     -42,
+    {ProbeOp::Write, 0x11, 32, 36, 32, 32, TW_ERR_SEND_DATA_WRITE, TW_ERR_RECV_DATA_WRITE,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {16, 4, MISMATCH}, {20, 4, MISMATCH}, {24, 4, WRONG_REPLY}}}},
-    {ProbeOp::ErrorList, 0x13, 0, 8, 0, 4, -52, -53, {}},
-    {ProbeOp::MessageSend,
-     0x15,
-     28,
-     32,
-     28,
-     28,
-     -48,
-     -49,
+    {ProbeOp::ErrorList, 0x13, 0, 8, 0, 4, TW_ERR_SEND_GET_RIO_ERROR, TW_ERR_RECV_GET_RIO_ERROR,
+     {}},
+    {ProbeOp::MessageSend, 0x15, 28, 32, 28, 28, TW_ERR_SEND_MESSAGE, TW_ERR_RECV_MESSAGE,
      {{{0, 1, MISMATCH}, {8, 4, MISMATCH}, {24, 4, WRONG_REPLY}}}},
-    {ProbeOp::DoorbellSend,
-     0x17,
-     16,
-     20,
-     16,
-     16,
-     -50,
-     -51,
+    {ProbeOp::DoorbellSend, 0x17, 16, 20, 16, 16, TW_ERR_SEND_DOORBELL, TW_ERR_RECV_DOORBELL,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {12, 2, MISMATCH}}}},
-    {ProbeOp::MessageGet, 0x19, 8, 32, 0, 28, -48, -49, {}},
-    {ProbeOp::DoorbellGet, 0x1B, 8, 16, 0, 12, -50, -51, {}},
-    {ProbeOp::MemoryRead,
-     0x1D,
-     20,
-     24,
-     16,
-     20,
-     -56,
-     -57,
+    {ProbeOp::MessageGet, 0x19, 8, 32, 0, 28, TW_ERR_SEND_MESSAGE, TW_ERR_RECV_MESSAGE,
+     {}},
+    {ProbeOp::DoorbellGet, 0x1B, 8, 16, 0, 12, TW_ERR_SEND_DOORBELL, TW_ERR_RECV_DOORBELL,
+     {}},
+    {ProbeOp::MemoryRead, 0x1D, 20, 24, 16, 20, TW_ERR_SEND_MEM_READ, TW_ERR_RECV_MEM_READ,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}, {12, 4, WRONG_REPLY}}}},
-    {ProbeOp::MemoryWrite,
-     0x1F,
-     20,
-     24,
-     16,
-     20,
-     -54,
-     -55,
+    {ProbeOp::MemoryWrite, 0x1F, 20, 24, 16, 20, TW_ERR_SEND_MEM_WRITE, TW_ERR_RECV_MEM_WRITE,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}, {12, 4, WRONG_REPLY}}}},
-    {ProbeOp::FlashRead,
-     0x23,
-     16,
-     20,
-     12,
-     16,
-     -60,
-     -61,
+    {ProbeOp::FlashRead, 0x23, 16, 20, 12, 16, TW_ERR_SEND_FLASH_READ, TW_ERR_RECV_FLASH_READ,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}}}},
-    {ProbeOp::FlashWrite,
-     0x25,
-     16,
-     20,
-     12,
-     16,
-     -58,
-     -59,
+    {ProbeOp::FlashWrite, 0x25, 16, 20, 12, 16, TW_ERR_SEND_FLASH_WRITE, TW_ERR_RECV_FLASH_WRITE,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}}}},
-    {ProbeOp::ServerInfo, 9, 0, 136, 0, NO_STATUS, -35, -36, {}},
-    {ProbeOp::ServerCaps, 0x21, 0, 128, 0, NO_STATUS, -35, -36, {}},
-    {ProbeOp::DataGen, 0x0B, 212, 228, 0, 212, -29, -30, {}},
-    {ProbeOp::Disconnect, 7, 0, 0, 0, NO_STATUS, 0, 0, {}},
+    {ProbeOp::ServerInfo, 9, 0, 136, 0, NO_STATUS, TW_ERR_SEND_IDENT, TW_ERR_RECV_IDENT,
+     {}},
+    {ProbeOp::ServerCaps, 0x21, 0, 128, 0, NO_STATUS, TW_ERR_SEND_IDENT, TW_ERR_RECV_IDENT,
+     {}},
+    {ProbeOp::DataGen, 0x0B, 212, 228, 0, 212, TW_ERR_SEND_DATA_GEN, TW_ERR_RECV_DATA_GEN,
+     {}},
+    {ProbeOp::Disconnect, 7, 0, 0, 0, NO_STATUS, 0, 0,
+     {}},
 };
+// clang-format on
+
+constexpr bool LayoutsFollowTheOperations()
+{
+    for (size_t i = 0; i < std::size(LAYOUTS); ++i)
+        if (static_cast<size_t>(LAYOUTS[i].op) != i)
+            return false;
+    return std::size(LAYOUTS) == static_cast<size_t>(ProbeOp::Disconnect) + 1;
+}
+static_assert(LayoutsFollowTheOperations(), "GetProbeLayout indexes the table by operation");
 
 // Sequential big-endian writer over a fixed-size body.
 class CBodyWriter
@@ -250,8 +200,8 @@ bool DecodeMaintWrite(std::span<const uint8_t> b, MaintRequest& r)
         return false;
     const uint8_t* p = b.data();
     r = MaintRequest{
-        ReadAddressing(p), p[8],           0, 0, LoadBe32(p + 12), LoadBe32(p + 16), LoadBe32(p + 20),
-        LoadBe32(p + 24),   LoadBe32(p + 28)};
+        ReadAddressing(p), p[8], 0, 0, LoadBe32(p + 12), LoadBe32(p + 16), LoadBe32(p + 20), LoadBe32(p + 24),
+        LoadBe32(p + 28)};
     return true;
 }
 
@@ -272,7 +222,7 @@ bool DecodeDataRequest(std::span<const uint8_t> b, DataRequest& r)
         return false;
     const uint8_t* p = b.data();
     r = DataRequest{ReadAddressing(p), LoadBe32(p + 8),  LoadBe32(p + 12),
-                    LoadBe32(p + 16),   LoadBe32(p + 20), LoadBe32(p + 24)};
+                    LoadBe32(p + 16),  LoadBe32(p + 20), LoadBe32(p + 24)};
     return true;
 }
 

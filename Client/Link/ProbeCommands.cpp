@@ -1,15 +1,13 @@
 #include "ProbeCommands.h"
 
+#include "StatusCodes.h"
 #include "WireBytes.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int32_t NOT_CONNECTED = -11;
-constexpr int32_t WRONG_REPLY = -15;
-constexpr int32_t BUFFER_TOO_SMALL = -21;
-constexpr int32_t MESSAGE_BODY_FAILED = -44;
+constexpr int32_t WRONG_REPLY = TW_ERR_INCORRECT_RESPONSE;
 constexpr uint32_t MESSAGE_PIECE = 0x200;
 constexpr uint32_t FLASH_PIECE = 0x200;
 // Longest body still worth reading to stay in step; a longer one is taken as garbage.
@@ -39,7 +37,7 @@ void CProbeCommands::SetTransport(CProbeTransport* transport)
 int32_t CProbeCommands::Exchange(const Request& request, LengthRule length, Reply& reply)
 {
     if (m_transport == nullptr || !m_transport->IsUp())
-        return NOT_CONNECTED;
+        return TW_ERR_SOCKET_INVALID;
     Resync();
     if (const int32_t rc = SendRequest(request))
         return rc;
@@ -266,8 +264,8 @@ int32_t CProbeCommands::MessageGet(const QueueRequest& r, MessageGetReply& info,
     if (info.status != 0)
         return Finish(info.status, reply);
     if (carried > bufferSize)
-        return Finish(BUFFER_TOO_SMALL, reply);
-    return Finish(ReadData(buffer, carried, MESSAGE_PIECE, MESSAGE_BODY_FAILED, reply), reply);
+        return Finish(TW_ERR_MESSAGE_SIZE, reply);
+    return Finish(ReadData(buffer, carried, MESSAGE_PIECE, TW_ERR_RECV_DATA_READ, reply), reply);
 }
 
 int32_t CProbeCommands::DoorbellGet(const QueueRequest& r, DoorbellGetReply& info)
