@@ -19,9 +19,9 @@ uint32_t LaneMask(uint32_t size)
 int32_t CSimHostRegisters::Check(const Address& address, uint32_t offset, uint32_t size)
 {
     if (address.destinationId != kHostDestinationId || address.hopCount != 0)
-        return kTimeout;
+        return TW_ERR_RIO_TIMEOUT;
     if ((size != 1 && size != 2 && size != 4) || offset % size != 0 || offset >= kSpaceSize)
-        return kBadParameter;
+        return TW_ERR_DRV_INVALID_PARAMETER;
     return 0;
 }
 

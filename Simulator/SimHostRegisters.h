@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimMaintTarget.h"
+#include "StatusCodes.h"
 
 #include <map>
 #include <mutex>

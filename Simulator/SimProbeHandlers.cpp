@@ -4,12 +4,13 @@
 #include "ProbeMessageType.h"
 #include "SimMaintTarget.h"
 #include "SimProbe.h"
+#include "StatusCodes.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int32_t kInvalidSize = -21;        // "Invalid message size"
+constexpr int32_t TW_ERR_MESSAGE_SIZE = -21; // "Invalid message size"
 constexpr uint64_t kMaxDataBytes = 0x100000; // far above any maintenance block a tool reads
 constexpr size_t kDataPiece = 0x200;         // no client reads data in smaller pieces
 
@@ -82,7 +83,7 @@ SimReply MaintRead(CSimProbe& probe, const std::vector<uint8_t>& body)
     std::copy_n(body.begin(), std::min(body.size(), kMaintReadRequestSize), header.begin());
     const MaintRequest r = body.size() == kMaintReadRequestSize ? DecodeMaint(body, 16) : MaintRequest{};
     std::vector<uint8_t> data;
-    int32_t status = kInvalidSize;
+    int32_t status = TW_ERR_MESSAGE_SIZE;
     if (body.size() == kMaintReadRequestSize && DataFits(r))
     {
         data.resize(size_t{r.count} * r.size);
@@ -112,7 +113,7 @@ SimReply MaintWrite(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     std::vector<uint8_t> reply(kMaintWriteReplySize);
     std::copy_n(body.begin(), std::min(body.size(), kMaintWriteRequestFixedSize), reply.begin());
-    int32_t status = kInvalidSize;
+    int32_t status = TW_ERR_MESSAGE_SIZE;
     if (body.size() >= kMaintWriteRequestFixedSize)
     {
         const MaintRequest r = DecodeMaint(body, 12);

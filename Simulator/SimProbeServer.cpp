@@ -26,7 +26,7 @@ public:
     std::vector<std::vector<uint8_t>> frames;
 };
 
-// Sends all of bytes on a stream socket, waiting a bounded time whenever the peer's window is full.
+// Sends all bytes on a stream socket, waiting a bounded time whenever the peer's window is full.
 bool SendStream(int fd, const uint8_t* bytes, size_t count)
 {
     size_t sent = 0;
@@ -84,6 +84,44 @@ bool CSimProbeServer::Bind(int fd, uint16_t port, uint16_t& boundPort, std::stri
     return true;
 }
 
+bool CSimProbeServer::OpenSockets(std::string& error)
+{
+    m_tcp = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_tcp >= 0 && m_udp >= 0)
+        return true;
+    error = std::string("cannot create sockets: ") + std::strerror(errno);
+    return false;
+}
+
+void CSimProbeServer::CloseSockets()
+{
+    for (int* fd : {&m_tcp, &m_udp})
+        if (*fd >= 0)
+        {
+            close(*fd);
+            *fd = -1;
+        }
+}
+
+// The client talks TCP and UDP to one server port, so when both are left to chance they share one number.
+bool CSimProbeServer::BindPorts(std::string& error)
+{
+    const ProbeSimConfig& config = m_probe.Config();
+    const bool shared = config.tcpPort == 0 && config.udpPort == 0;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        if (!OpenSockets(error) || !Bind(m_tcp, config.tcpPort, m_tcpPort, error))
+            return false;
+        if (Bind(m_udp, shared ? m_tcpPort : config.udpPort, m_udpPort, error))
+            return true;
+        CloseSockets();
+        if (!shared)
+            return false;
+    }
+    return false;
+}
+
 bool CSimProbeServer::Start(std::string& error)
 {
     const ProbeSimConfig& config = m_probe.Config();
@@ -94,15 +132,8 @@ bool CSimProbeServer::Start(std::string& error)
         return false;
     }
     m_address = ntohl(address.s_addr);
-    m_tcp = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_tcp < 0 || m_udp < 0 || m_wake < 0)
-    {
-        error = std::string("cannot create sockets: ") + std::strerror(errno);
-        return false;
-    }
-    if (!Bind(m_tcp, config.tcpPort, m_tcpPort, error) || !Bind(m_udp, config.udpPort, m_udpPort, error))
+    if (m_wake < 0 || !BindPorts(error))
         return false;
     // A bound socket that does not listen answers every connect with a reset: a refused connection.
     if (!config.refuseConnections && listen(m_tcp, 8) != 0)
@@ -112,6 +143,14 @@ bool CSimProbeServer::Start(std::string& error)
     }
     m_thread = std::thread([this] { Run(); });
     return true;
+}
+
+ProbeLinkSettings CSimProbeServer::LinkSettings() const
+{
+    ProbeLinkSettings settings;
+    settings.serverPort = m_tcpPort;
+    settings.localUdpPort = 0;
+    return settings;
 }
 
 void CSimProbeServer::Stop()
@@ -127,12 +166,10 @@ void CSimProbeServer::Stop()
         if (peer->fd >= 0)
             close(peer->fd);
     m_peers.clear();
-    for (int* fd : {&m_tcp, &m_udp, &m_wake})
-        if (*fd >= 0)
-        {
-            close(*fd);
-            *fd = -1;
-        }
+    CloseSockets();
+    if (m_wake >= 0)
+        close(m_wake);
+    m_wake = -1;
 }
 
 int CSimProbeServer::NextTimeoutMs() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProbeLinkSettings.h"
 #include "ProbeSimConfig.h"
 #include "SimProbe.h"
 
@@ -31,6 +32,9 @@ public:
     // Host order, as the connection object takes it.
     uint32_t Address() const { return m_address; }
     CSimProbe& Probe() { return m_probe; }
+    // Settings that point a connection object at this server (the server's port for TCP and UDP,
+    // any free local UDP port).
+    ProbeLinkSettings LinkSettings() const;
 
 private:
     struct Peer;
@@ -41,6 +45,9 @@ private:
         SimReply reply;
     };
 
+    bool OpenSockets(std::string& error);
+    void CloseSockets();
+    bool BindPorts(std::string& error);
     bool Bind(int fd, uint16_t port, uint16_t& boundPort, std::string& error);
     void Run();
     int NextTimeoutMs() const;

@@ -5,20 +5,16 @@
 #include "ProbeMessageType.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
+#include "StatusCodes.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-constexpr int32_t kNotConnected = -11;
-constexpr int32_t kWrongReply = -15;
-constexpr int32_t kInfoSendFailed = -35;
-constexpr int32_t kInfoReceiveFailed = -36;
-
 int32_t ReadFailureCode(CProbeProtocol::ReadResult result)
 {
-    return result == CProbeProtocol::ReadResult::SHORT ? kWrongReply : kInfoReceiveFailed;
+    return result == CProbeProtocol::ReadResult::SHORT ? TW_ERR_INCORRECT_RESPONSE : TW_ERR_RECV_IDENT;
 }
 } // namespace
 
@@ -82,9 +78,9 @@ int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabili
 {
     capabilityMask = 0;
     if (!m_connection.IsConnected())
-        return kNotConnected;
+        return TW_ERR_SOCKET_INVALID;
     if (!SendHeader(MSG_SERVER_INFO, 0))
-        return kInfoSendFailed;
+        return TW_ERR_SEND_IDENT;
     FrameHeader header;
     ReadResult result = ReadReplyHeader(MSG_SERVER_INFO_REPLY, header);
     if (result != ReadResult::OK)
@@ -103,7 +99,7 @@ int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabili
 int32_t CProbeProtocol::GetCapabilityMask(uint32_t& mask)
 {
     if (!SendHeader(MSG_SERVER_CAPS, 0))
-        return kInfoSendFailed;
+        return TW_ERR_SEND_IDENT;
     FrameHeader header;
     ReadResult result = ReadReplyHeader(MSG_SERVER_CAPS_REPLY, header);
     // A server that does not know the request stays silent: it has no capabilities to offer.
