@@ -1,7 +1,7 @@
 #include "ProbeCodec.h"
 
 #include "StatusCodes.h"
-#include "WireBytes.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>

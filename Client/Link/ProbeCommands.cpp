@@ -1,7 +1,7 @@
 #include "ProbeCommands.h"
 
 #include "StatusCodes.h"
-#include "WireBytes.h"
+#include "ByteOrder.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "ProbeCodec.h"
 #include "ProbeTransport.h"
-#include "WireBytes.h"
+#include "ByteOrder.h"
 
 #include <deque>
 #include <functional>
