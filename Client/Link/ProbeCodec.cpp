@@ -1,7 +1,7 @@
 #include "ProbeCodec.h"
 
-#include "StatusCodes.h"
 #include "ByteOrder.h"
+#include "StatusCodes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "ProbeCommands.h"
 
-#include "StatusCodes.h"
 #include "ByteOrder.h"
+#include "StatusCodes.h"
 
 #include <algorithm>
 

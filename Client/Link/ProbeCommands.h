@@ -27,6 +27,12 @@ public:
     CProbeTransport* Transport() const { return m_transport; }
     void SetReplyTimeoutMs(uint32_t ms) { m_timeoutMs = ms; }
     uint32_t ReplyTimeoutMs() const { return m_timeoutMs; }
+    // Another exchange on the same link gave up on a reply that may still come.
+    void ExpectLateReply()
+    {
+        ++m_unanswered;
+        m_unsure = true;
+    }
 
     // data holds wordCount x accessSize bytes in wire order.
     int32_t MaintRead(const MaintRequest& r, uint8_t* data, uint32_t& timingA, uint32_t& timingB);
