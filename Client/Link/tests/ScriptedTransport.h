@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ByteOrder.h"
 #include "ProbeCodec.h"
 #include "ProbeTransport.h"
-#include "ByteOrder.h"
 
 #include <deque>
 #include <functional>
