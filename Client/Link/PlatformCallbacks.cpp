@@ -16,6 +16,14 @@ bool PriorityOk(uint32_t priority)
     return priority <= 2;
 }
 
+// 0 when a call that sends at a priority may go ahead.
+int32_t Admit(uint32_t priority)
+{
+    if (g_hal == nullptr)
+        return TW_ERR_SOCKET_INVALID;
+    return PriorityOk(priority) ? 0 : TW_ERR_INVALID_PARAMETER;
+}
+
 // A flag of 0 or 1 sets the framework's large-ID flag; any other value leaves it as it is.
 void TakeLargeIdFlag(uint32_t largeIds)
 {
@@ -46,10 +54,8 @@ int32_t PlatformMaintRead(void*, uint8_t localPort, uint32_t destId, uint8_t hop
                           uint32_t* data, uint32_t wordCount, uint32_t wordSize, uint32_t stride,
                           uint32_t largeIds, uint32_t priority)
 {
-    if (g_hal == nullptr)
-        return TW_ERR_SOCKET_INVALID;
-    if (!PriorityOk(priority))
-        return TW_ERR_INVALID_PARAMETER;
+    if (const int32_t status = Admit(priority))
+        return status;
     TakeLargeIdFlag(largeIds);
     switch (wordSize)
     {
@@ -70,10 +76,8 @@ int32_t PlatformMaintWrite(void*, uint8_t localPort, uint32_t destId, uint8_t ho
                            const uint32_t* data, uint32_t wordCount, uint32_t wordSize, uint32_t stride,
                            uint32_t largeIds, uint32_t priority)
 {
-    if (g_hal == nullptr)
-        return TW_ERR_SOCKET_INVALID;
-    if (!PriorityOk(priority))
-        return TW_ERR_INVALID_PARAMETER;
+    if (const int32_t status = Admit(priority))
+        return status;
     TakeLargeIdFlag(largeIds);
     switch (wordSize)
     {
@@ -94,10 +98,8 @@ int32_t PlatformNread(void*, uint8_t localPort, uint32_t destId, uint32_t addres
                       uint32_t transferType, uint32_t priority, uint8_t* buffer, uint32_t byteCount,
                       uint32_t largeIds)
 {
-    if (g_hal == nullptr)
-        return TW_ERR_SOCKET_INVALID;
-    if (!PriorityOk(priority))
-        return TW_ERR_INVALID_PARAMETER;
+    if (const int32_t status = Admit(priority))
+        return status;
     TakeLargeIdFlag(largeIds);
     return g_hal->DataRead(localPort, destId, addressHigh, addressLow, transferType, priority, buffer,
                            byteCount);
@@ -107,10 +109,8 @@ int32_t PlatformNwrite(void*, uint8_t localPort, uint32_t destId, uint32_t addre
                        uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount,
                        uint32_t largeIds)
 {
-    if (g_hal == nullptr)
-        return TW_ERR_SOCKET_INVALID;
-    if (!PriorityOk(priority))
-        return TW_ERR_INVALID_PARAMETER;
+    if (const int32_t status = Admit(priority))
+        return status;
     TakeLargeIdFlag(largeIds);
     return g_hal->DataWrite(localPort, destId, addressHigh, addressLow, transferType, priority, data,
                             byteCount);
@@ -120,10 +120,8 @@ int32_t PlatformMessageSend(void*, uint8_t localPort, uint32_t destId, uint32_t 
                             uint32_t multiPacket, uint32_t mailbox, const uint8_t* data, uint32_t packetBytes,
                             uint32_t totalBytes)
 {
-    if (g_hal == nullptr)
-        return TW_ERR_SOCKET_INVALID;
-    if (!PriorityOk(priority))
-        return TW_ERR_INVALID_PARAMETER;
+    if (const int32_t status = Admit(priority))
+        return status;
     return g_hal->MessageSend(localPort, destId, priority, multiPacket != 0, mailbox, data, packetBytes,
                               totalBytes);
 }
@@ -155,10 +153,8 @@ int32_t PlatformMessageFlush(void*, uint32_t queue)
 
 int32_t PlatformDoorbellSend(void*, uint8_t localPort, uint32_t destId, uint32_t priority, uint16_t info)
 {
-    if (g_hal == nullptr)
-        return TW_ERR_SOCKET_INVALID;
-    if (!PriorityOk(priority))
-        return TW_ERR_INVALID_PARAMETER;
+    if (const int32_t status = Admit(priority))
+        return status;
     return g_hal->DoorbellSend(localPort, destId, priority, info);
 }
 

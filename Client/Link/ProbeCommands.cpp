@@ -183,6 +183,16 @@ int32_t CProbeCommands::SimpleExchange(const Request& request, uint32_t replyLen
     return Finish(GetReplyStatus(request.layout, reply.fixed), reply);
 }
 
+int32_t CProbeCommands::ReadExchange(const Request& request, uint8_t* data, uint32_t bytes, Reply& reply)
+{
+    const uint32_t length = request.layout.replyFixed + bytes;
+    if (const int32_t rc = Exchange(request, {length, length}, reply))
+        return rc;
+    if (const int32_t rc = ReadData(data, bytes, 0, request.layout.receiveCode, reply))
+        return Finish(rc, reply);
+    return Finish(GetReplyStatus(request.layout, reply.fixed), reply);
+}
+
 int32_t CProbeCommands::MaintRead(const MaintRequest& r, uint8_t* data, uint32_t& timingA, uint32_t& timingB)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MaintRead);
@@ -191,13 +201,10 @@ int32_t CProbeCommands::MaintRead(const MaintRequest& r, uint8_t* data, uint32_t
         return WRONG_REPLY;
     const std::vector<uint8_t> fixed = EncodeMaintRead(r);
     Reply reply;
-    if (const int32_t rc =
-            Exchange({layout, fixed}, {layout.replyFixed + bytes, layout.replyFixed + bytes}, reply))
-        return rc;
-    if (const int32_t rc = ReadData(data, bytes, 0, layout.receiveCode, reply))
-        return Finish(rc, reply);
-    DecodeMaintTiming(reply.fixed, timingA, timingB);
-    return Finish(GetReplyStatus(layout, reply.fixed), reply);
+    const int32_t status = ReadExchange({layout, fixed}, data, bytes, reply);
+    if (status == 0)
+        DecodeMaintTiming(reply.fixed, timingA, timingB);
+    return status;
 }
 
 int32_t CProbeCommands::MaintWrite(const MaintRequest& r, const uint8_t* data)
@@ -307,12 +314,7 @@ int32_t CProbeCommands::MemoryRead(const MemoryRequest& r, uint8_t* data)
         return WRONG_REPLY;
     const std::vector<uint8_t> fixed = EncodeMemoryRequest(r);
     Reply reply;
-    if (const int32_t rc =
-            Exchange({layout, fixed}, {layout.replyFixed + bytes, layout.replyFixed + bytes}, reply))
-        return rc;
-    if (const int32_t rc = ReadData(data, bytes, 0, layout.receiveCode, reply))
-        return Finish(rc, reply);
-    return Finish(GetReplyStatus(layout, reply.fixed), reply);
+    return ReadExchange({layout, fixed}, data, bytes, reply);
 }
 
 int32_t CProbeCommands::MemoryWrite(const MemoryRequest& r, const uint8_t* data)
@@ -331,13 +333,8 @@ int32_t CProbeCommands::FlashRead(const FlashRequest& r, uint8_t* data)
     if (r.byteCount > DROP_LIMIT)
         return WRONG_REPLY;
     const std::vector<uint8_t> fixed = EncodeFlashRequest(r);
-    const uint32_t length = layout.replyFixed + r.byteCount;
     Reply reply;
-    if (const int32_t rc = Exchange({layout, fixed}, {length, length}, reply))
-        return rc;
-    if (const int32_t rc = ReadData(data, r.byteCount, 0, layout.receiveCode, reply))
-        return Finish(rc, reply);
-    return Finish(GetReplyStatus(layout, reply.fixed), reply);
+    return ReadExchange({layout, fixed}, data, r.byteCount, reply);
 }
 
 int32_t CProbeCommands::FlashWrite(const FlashRequest& r, const uint8_t* data)

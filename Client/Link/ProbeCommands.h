@@ -90,6 +90,8 @@ private:
     bool DropBytes(uint32_t count);
     void Resync();
     int32_t SimpleExchange(const Request& request, uint32_t replyLength);
+    // An exchange whose reply carries exactly bytes of data after its fixed header, read into data.
+    int32_t ReadExchange(const Request& request, uint8_t* data, uint32_t bytes, Reply& reply);
 
     CProbeTransport* m_transport;
     uint32_t m_timeoutMs = DEFAULT_REPLY_TIMEOUT_MS;
