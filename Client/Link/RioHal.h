@@ -106,7 +106,6 @@ private:
     int32_t ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind);
 
     CProbeConnection* m_connection = nullptr;
-    uint8_t m_flag = 0;
     bool m_useLongDestIds = false;
     CConnectionTransport m_transport;
     CProbeCommands m_commands;

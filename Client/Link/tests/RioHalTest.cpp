@@ -132,6 +132,24 @@ TEST(RioHal, RecordingTargetLogsWritesAndRefusesReads)
     EXPECT_TRUE(probe.Probe().RequestTypes().empty());
 }
 
+// A capability reply that misses its time-out counts as no capabilities; when it does come it is not
+// taken for the reply to the next request.
+TEST(RioHal, ALateCapabilityReplyDoesNotUpsetTheNextRead)
+{
+    SimulatedProbeLink probe;
+    ASSERT_TRUE(probe.Start(ProbeLink::Tcp));
+    probe.Probe().HostRegisters().SetRegister(0x60, 0x00AB0000);
+    probe.Probe().Faults().Set(MSG_SERVER_CAPS, {.lateMs = probe.ReplyTimeoutMs() + 50});
+    ServerInfoRecord info;
+    uint32_t mask = 1;
+    ASSERT_EQ(Hal().GetServerInfo(info, mask), 0);
+    EXPECT_EQ(mask, 0u);
+    probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = probe.ReplyTimeoutMs() / 2});
+    uint32_t word = 0;
+    EXPECT_EQ(Hal().MaintRead(0, HOST, 0, 0x60, &word, 1, 4, 0), 0);
+    EXPECT_EQ(word, 0x00AB0000u);
+}
+
 TEST(RioHal, DirectLinksAnswerWithTheirOwnCodes)
 {
     SimulatedProbeLink probe;
