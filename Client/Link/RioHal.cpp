@@ -98,6 +98,13 @@ void LogBytes(const uint8_t* bytes, uint32_t count, bool asSigned)
         log.Write("%x ", asSigned ? static_cast<unsigned>(static_cast<int8_t>(bytes[i])) : bytes[i]);
 }
 
+// How a write of transferType (0 SWRITE, 1 NWRITE, 2 NWRITE_R) begins its log line.
+const char* WriteWord(uint32_t transferType)
+{
+    static const char* const WORDS[] = {"Swrite ", "Nwrite ", "Nwrite_R "};
+    return WORDS[transferType < 3 ? transferType : 1];
+}
+
 // The end of a logged transaction, returning its status.
 int32_t Logged(int32_t status)
 {
@@ -302,12 +309,32 @@ int32_t CRioHal::DataRead(uint8_t localPort, uint32_t destId, uint32_t addressHi
     return Logged(status);
 }
 
+int32_t CRioHal::DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
+                            uint32_t addressLow, uint8_t*, uint32_t byteCount)
+{
+    CTransactionLog::GetInstance().Write("Nread %x 0 %x %x%08x%08x %x # ", destId, priority, extAddress,
+                                         addressHigh, addressLow, byteCount);
+    // XXX the Tsi721 driver binding that carries these is not part of the program yet.
+    return Logged(TW_ERR_PCIE_UNSUPPORTED);
+}
+
+int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t priority, uint32_t extAddress,
+                             uint32_t addressHigh, uint32_t addressLow, const uint8_t* data,
+                             uint32_t byteCount)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    log.WriteText(WriteWord(transferType));
+    log.Write("%x %x %x%08x%08x %x ", destId, priority, extAddress, addressHigh, addressLow, byteCount);
+    LogBytes(data, byteCount, false);
+    log.Write("# ");
+    return Logged(TW_ERR_PCIE_UNSUPPORTED);
+}
+
 int32_t CRioHal::DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                            uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount)
 {
-    static const char* const WORDS[] = {"Swrite ", "Nwrite ", "Nwrite_R "};
     CTransactionLog& log = CTransactionLog::GetInstance();
-    log.WriteText(WORDS[transferType < 3 ? transferType : 1]);
+    log.WriteText(WriteWord(transferType));
     log.Write("%x %x %x%08x %x ", destId, priority, addressHigh, addressLow, byteCount);
     LogBytes(data, byteCount, false);
     log.Write("# ");

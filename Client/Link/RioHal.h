@@ -52,6 +52,11 @@ public:
                      uint32_t transferType, uint32_t priority, uint8_t* buffer, uint32_t byteCount);
     int32_t DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                       uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount);
+    // The same with a 66-bit address (extAddress holds bits 65..64), over a PCIe link only.
+    int32_t DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
+                       uint32_t addressLow, uint8_t* buffer, uint32_t byteCount);
+    int32_t DataWrite66(uint32_t transferType, uint32_t destId, uint32_t priority, uint32_t extAddress,
+                        uint32_t addressHigh, uint32_t addressLow, const uint8_t* data, uint32_t byteCount);
     int32_t MessageSend(uint8_t localPort, uint32_t destId, uint32_t priority, bool multiPacket,
                         uint32_t mailbox, const uint8_t* data, uint32_t packetBytes, uint32_t totalBytes);
     // Mode 1 fetches the next message into buffer (refused with -21 when it does not fit), 2 flushes.
