@@ -153,6 +153,12 @@ ProbeLinkSettings CSimProbeServer::LinkSettings() const
     return settings;
 }
 
+bool CSimProbeServer::ConnectClient(CProbeConnection& connection, int32_t kind) const
+{
+    connection.SetLinkSettings(LinkSettings());
+    return connection.Connect(kind, m_address);
+}
+
 void CSimProbeServer::Stop()
 {
     if (m_thread.joinable())

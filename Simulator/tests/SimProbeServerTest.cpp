@@ -45,8 +45,7 @@ protected:
         m_server = std::make_unique<CSimProbeServer>(config);
         std::string error;
         ASSERT_TRUE(m_server->Start(error)) << error;
-        m_connection.SetLinkSettings(m_server->LinkSettings());
-        ASSERT_TRUE(m_connection.Connect(GetParam(), m_server->Address()));
+        ASSERT_TRUE(m_server->ConnectClient(m_connection, GetParam()));
         m_protocol.SetReplyTimeout(1, 0);
     }
 
@@ -186,8 +185,7 @@ TEST(SimProbeServer, DisconnectNoticeClosesTheClientsLink)
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CProbeConnection connection;
-    connection.SetLinkSettings(server.LinkSettings());
-    ASSERT_TRUE(connection.Connect(CONN_TCP, server.Address()));
+    ASSERT_TRUE(server.ConnectClient(connection, CONN_TCP));
     CProbeProtocol protocol(connection);
     ASSERT_TRUE(protocol.SendHeader(MSG_DISCONNECT, 0));
     uint8_t buffer[8];
@@ -207,14 +205,12 @@ TEST(SimProbeServer, RefusingProbeRefusesTcpAndIgnoresUdp)
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CProbeConnection tcp, udp;
-    tcp.SetLinkSettings(server.LinkSettings());
-    udp.SetLinkSettings(server.LinkSettings());
-    EXPECT_FALSE(tcp.Connect(CONN_TCP, server.Address()));
+    EXPECT_FALSE(server.ConnectClient(tcp, CONN_TCP));
     EXPECT_EQ(prompt.Texts().size(), 1u);
     EXPECT_EQ(prompt.LastText().rfind("Unable to connect to the Tarnwick Server.\n\nThe server is either", 0),
               0u);
 
-    ASSERT_TRUE(udp.Connect(CONN_UDP, server.Address()));
+    ASSERT_TRUE(server.ConnectClient(udp, CONN_UDP));
     CProbeProtocol protocol(udp);
     protocol.SetReplyTimeout(0, 100000);
     ServerInfoRecord info;

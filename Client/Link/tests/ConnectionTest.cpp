@@ -33,10 +33,9 @@ protected:
         m_server = std::make_unique<CSimProbeServer>(config);
         std::string error;
         ASSERT_TRUE(m_server->Start(error)) << error;
-        m_connection.SetLinkSettings(m_server->LinkSettings());
     }
 
-    bool Connect(int32_t kind) { return m_connection.Connect(kind, m_server->Address()); }
+    bool Connect(int32_t kind) { return m_server->ConnectClient(m_connection, kind); }
 
     CScriptedPrompt m_prompt;
     std::unique_ptr<CSimProbeServer> m_server;
