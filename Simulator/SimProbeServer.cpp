@@ -235,7 +235,7 @@ void CSimProbeServer::Accept()
 void CSimProbeServer::ReadTcp(uint64_t id)
 {
     Peer& peer = *m_peers.at(id);
-    uint8_t buffer[4096];
+    uint8_t buffer[65536];
     const ssize_t n = recv(peer.fd, buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;

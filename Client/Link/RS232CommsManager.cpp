@@ -10,12 +10,7 @@ constexpr int64_t kPollMs = 50;
 }
 
 CRS232CommsManager::CRS232CommsManager() = default;
-
-// The facade goes first: it stops feeding the parser before the parser goes.
-CRS232CommsManager::~CRS232CommsManager()
-{
-    m_comms.reset();
-}
+CRS232CommsManager::~CRS232CommsManager() = default;
 
 bool CRS232CommsManager::InitComm(int32_t comPort)
 {

@@ -32,6 +32,7 @@ private:
     bool WaitForMessage(int32_t seconds, int32_t microseconds);
     bool TakeQueuedMessage();
 
+    // Declared before the facade, so the facade (which feeds it from its thread) goes first.
     CTwkMsgParser m_parser;
     std::unique_ptr<CRS232CommsPort> m_comms;
     std::unique_ptr<CTWKCommsMsg> m_current;

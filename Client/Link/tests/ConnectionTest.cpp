@@ -1,3 +1,4 @@
+#include "FrameHeader.h"
 #include "LoopbackSocket.h"
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
@@ -298,6 +299,52 @@ TEST(ProbeConnection, RecordingTargetIsConnectedButMovesNoBytes)
     connection.SetKind(CONN_TCP);
     EXPECT_FALSE(connection.IsConnected());
     EXPECT_FALSE(connection.Connect(9, kLoopback));
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(LoopbackProbe, ALargeSendGoesOutWhole)
+{
+    StartProbe();
+    ASSERT_TRUE(Connect(CONN_TCP));
+    // Far more than a socket takes at once: the rest must follow as the server reads.
+    const std::vector<uint8_t> frame = MakeFrame(0x7F, std::vector<uint8_t>(8 << 20, 0x5A));
+    EXPECT_TRUE(m_connection.Send(frame.data(), static_cast<uint32_t>(frame.size())));
+    for (int i = 0; i < 200 && m_server->Probe().RequestTypes().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_server->Probe().RequestTypes(), std::vector<uint32_t>{0x7F});
+}
+
+TEST(ProbeSearchLinks, BroadcastReachesTheReceiverWithItsSender)
+{
+    CScriptedPrompt prompt;
+    CProbeConnection receiver, sender;
+    ProbeLinkSettings settings;
+    settings.searchReplyPort = 0;
+    receiver.SetLinkSettings(settings);
+    ASSERT_TRUE(receiver.Connect(CONN_BROADCAST_RECEIVER, 0));
+    // Loopback instead of the broadcast address: nothing leaves the machine.
+    settings.broadcastAddress = kLoopback;
+    settings.searchPort = receiver.GetLocalPort();
+    sender.SetLinkSettings(settings);
+    ASSERT_TRUE(sender.Connect(CONN_BROADCAST_SENDER, 0));
+
+    uint8_t buffer[16];
+    uint32_t count = sizeof buffer;
+    uint32_t from = 1;
+    EXPECT_FALSE(receiver.ReceiveFrom(buffer, count, 0, 50000, from));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(from, 0u);
+
+    const uint8_t request[8] = {0, 0, 0, 9, 0, 0, 0, 0};
+    ASSERT_TRUE(sender.SendBroadcast(request, sizeof request));
+    count = sizeof buffer;
+    ASSERT_TRUE(receiver.ReceiveFrom(buffer, count, 1, 0, from));
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + count), std::vector<uint8_t>(request, request + 8));
+    EXPECT_EQ(from, kLoopback);
+    EXPECT_TRUE(sender.Shutdown() && sender.Disconnect() && receiver.Shutdown() && receiver.Disconnect());
     EXPECT_TRUE(prompt.Texts().empty());
 }
 } // namespace
