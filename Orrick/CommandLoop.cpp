@@ -54,26 +54,13 @@ bool Refuse(const char* path, const char* reason)
     return false;
 }
 
-bool IsSafeFifo(int fd, const char* path)
+bool IsSafeFifo(const struct stat& st, const char* path)
 {
-    struct stat st
-    {
-    };
-    if (fstat(fd, &st) != 0)
-        return Refuse(path, "its type and permissions cannot be read");
     if (!S_ISFIFO(st.st_mode))
         return Refuse(path, "it is not a FIFO");
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return Refuse(path, "users other than its owner can write to it");
     return true;
-}
-
-int OpenFifo(const char* path, int flags)
-{
-    const int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | flags);
-    if (fd < 0)
-        std::perror("Orrick: Unable to open p2c_fifo");
-    return fd;
 }
 
 uint32_t Load(const void* p, uint32_t width)
@@ -111,18 +98,23 @@ OrrickCommand DecodeCommand(const uint8_t (&bytes)[kOrrickCommandSize])
 
 int OpenCommandFifo(const char* path)
 {
-    // Checked first without waiting for a writer, so that a refusal is immediate; the descriptor that is
-    // served is checked again, so a path swapped in between gains nothing.
-    const int probe = OpenFifo(path, O_NONBLOCK);
-    if (probe < 0)
+    // The path is checked before the open, which waits for a writer, so that a refusal is immediate; the
+    // descriptor that is served is checked again, so a path swapped in between gains nothing.
+    struct stat st
+    {
+    };
+    if (stat(path, &st) == 0 && !IsSafeFifo(st, path))
         return -1;
-    const bool safe = IsSafeFifo(probe, path);
-    int fd = safe ? OpenFifo(path, 0) : -1;
-    close(probe);
-    if (fd >= 0 && !IsSafeFifo(fd, path))
+    const int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        std::perror("Orrick: Unable to open p2c_fifo");
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 ? !Refuse(path, "its type cannot be read") : !IsSafeFifo(st, path))
     {
         close(fd);
-        fd = -1;
+        return -1;
     }
     g_fifo = fd;
     return fd;
