@@ -12,8 +12,10 @@ constexpr int32_t HIVE_USER = 1;
 
 void ReadRegString(const std::string& section, const std::string& name, const std::string& defaultText,
                    std::string& out, int32_t hive);
-bool WriteRegString(const std::string& section, const std::string& name, const std::string& text, int32_t hive);
-uint32_t ReadRegDword(const std::string& section, const std::string& name, uint32_t defaultValue, int32_t hive);
+bool WriteRegString(const std::string& section, const std::string& name, const std::string& text,
+                    int32_t hive);
+uint32_t ReadRegDword(const std::string& section, const std::string& name, uint32_t defaultValue,
+                      int32_t hive);
 bool WriteRegDword(const std::string& section, const std::string& name, uint32_t value, int32_t hive);
 
 uint32_t ReadCompanyRegDword(const std::string& product, const std::string& section, const std::string& name,

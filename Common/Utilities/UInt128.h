@@ -2,6 +2,7 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 
 // An unsigned integer of 128 bits for fields and entries wider than 64 bits, held as four 32-bit words
@@ -22,8 +23,8 @@ public:
     static const CUInt128 Zero;
     static const CUInt128 One;
 
-    constexpr uint32_t Word(int index) const { return m_words[static_cast<size_t>(index)]; }
-    constexpr void SetWord(int index, uint32_t value) { m_words[static_cast<size_t>(index)] = value; }
+    constexpr uint32_t Word(int index) const { return m_words[static_cast<std::size_t>(index)]; }
+    constexpr void SetWord(int index, uint32_t value) { m_words[static_cast<std::size_t>(index)] = value; }
     // The low 64 bits.
     constexpr uint64_t Low64() const { return (static_cast<uint64_t>(m_words[1]) << 32) | m_words[0]; }
     constexpr bool IsZero() const { return (m_words[0] | m_words[1] | m_words[2] | m_words[3]) == 0; }
