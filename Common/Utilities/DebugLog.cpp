@@ -69,28 +69,35 @@ void TodayLocal(int& year, int& month, int& day)
     day = local.tm_mday;
 }
 
-// Formatted into the buffer of one entry: longer texts are cut.
+// A text cut to the 1,023 characters of an entry's text, keeping its line end so that the next entry
+// still starts a line of its own.
+std::string Cut(std::string_view text)
+{
+    std::string cut(text.substr(0, kMaxEntry));
+    if (text.size() > kMaxEntry && text.back() == '\n')
+        cut.back() = '\n';
+    return cut;
+}
+
 std::string Formatted(const char* format, va_list args)
 {
-    char text[kMaxEntry + 1];
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, again);
+    va_end(again);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
     return text;
 }
 
-// The entry "%02d:%s", cut so that it stays within the buffer of an entry but keeps its line end.
 std::string Entry(int category, std::string_view text)
 {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d:", category);
-    std::string entry = std::string(prefix) + std::string(text);
-    if (entry.size() > kMaxEntry)
-    {
-        const bool lineEnd = entry.back() == '\n';
-        entry.resize(kMaxEntry);
-        if (lineEnd)
-            entry.back() = '\n';
-    }
-    return entry;
+    return prefix + Cut(text);
 }
 
 } // namespace
@@ -130,17 +137,11 @@ DebugLogSwitches CDebugLog::ReadSwitches() const
 
 void CDebugLog::Init()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
     if (m_ready.load())
         return;
     const std::string folder = FindFolder();
-    if (folder.empty())
-    {
-        char text[96];
-        std::snprintf(text, sizeof text, "Unable to locate local temporary directory. Error %d", ENOENT);
-        ShowMessage(text);
-    }
-    else
+    if (!folder.empty())
     {
         MakeFolders(folder);
         m_path = folder + "/Tarnwick.log";
@@ -149,6 +150,14 @@ void CDebugLog::Init()
     for (int i = 0; i < DEBUG_LOG_CATEGORIES; ++i)
         m_on[i].store(switches[i]);
     m_ready.store(true);
+    guard.unlock();
+    // Without a home there is no folder for the log, and entries are dropped.
+    if (folder.empty())
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "Unable to locate local temporary directory. Error %d", ENOENT);
+        ShowMessage(text);
+    }
 }
 
 std::string CDebugLog::Path() const
@@ -191,7 +200,7 @@ void CDebugLog::WriteText(int category, std::string_view text)
 void CDebugLog::WriteJtag(std::string_view text)
 {
     if (IsEnabled(DEBUG_LOG_JTAG))
-        Append(std::string("JTAG: ") + std::string(text.substr(0, kMaxEntry)));
+        Append("JTAG: " + Cut(text));
 }
 
 // One write per entry, under the lock, so that entries of different threads never mix.

@@ -46,7 +46,7 @@ public:
     // Switches category 1 to 6 and stores the switch in the user's settings; other numbers do nothing.
     void SetEnabled(int category, bool on);
 
-    // printf-style; when the category is on, appends the entry. Entries are cut at 1,023 characters
+    // printf-style; when the category is on, appends the entry. Texts are cut at 1,023 characters
     // (keeping a final line end). An entry that cannot be written is dropped.
     void Write(int category, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The text as it stands, never used as a format.
