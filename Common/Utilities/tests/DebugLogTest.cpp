@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -40,10 +41,16 @@ protected:
         fs::create_directories(m_root / "app");
         setenv("TARNWICK_CONFIG_HOME", (m_root / "config").c_str(), 1);
         WriteRegString("Directories", "AppDir", (m_root / "app").string(), HIVE_MACHINE);
+        const char* zone = std::getenv("TZ");
+        m_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "UTC", 1);
+        tzset();
     }
     void TearDown() override
     {
         unsetenv("TARNWICK_CONFIG_HOME");
+        m_zone ? setenv("TZ", m_zone->c_str(), 1) : unsetenv("TZ");
+        tzset();
         fs::remove_all(m_root);
     }
 
@@ -51,17 +58,11 @@ protected:
     fs::path LogFile() const { return LogFolder() / "Tarnwick.log"; }
     fs::path AppFolder() const { return m_root / "app"; }
 
-    static void Today(int& year, int& month, int& day)
-    {
-        const time_t now = static_cast<time_t>(GetClock().WallTimeMs() / 1000);
-        tm local{};
-        localtime_r(&now, &local);
-        year = local.tm_year + 1900;
-        month = local.tm_mon + 1;
-        day = local.tm_mday;
-    }
+    // The manual clock's day, 2024-01-01, read in UTC so that it is the same local date everywhere.
+    static constexpr int kYear = 2024, kMonth = 1, kDay = 1;
 
     fs::path m_root;
+    std::optional<std::string> m_zone;
     CManualClock m_clock;
     CScriptedPrompt m_prompt;
 };
@@ -123,13 +124,11 @@ TEST_F(DebugLogTest, SwitchesAreStoredAndSurviveARestart)
 
 TEST_F(DebugLogTest, TodaysKeyFileOverridesTheSettings)
 {
-    int year = 0, month = 0, day = 0;
-    Today(year, month, day);
     WriteRegDword("Debug", "General", 1, HIVE_USER);
     const DebugLogSwitches keyed = {false, true, false, false, true, false};
-    ASSERT_TRUE(CDebugLog::WriteKeyFile(AppFolder().string(), year, month, day, keyed));
+    ASSERT_TRUE(CDebugLog::WriteKeyFile(AppFolder().string(), kYear, kMonth, kDay, keyed));
     DebugLogSwitches read{};
-    ASSERT_TRUE(CDebugLog::ReadKeyFile(AppFolder().string(), year, month, day, read));
+    ASSERT_TRUE(CDebugLog::ReadKeyFile(AppFolder().string(), kYear, kMonth, kDay, read));
     EXPECT_EQ(read, keyed);
 
     CDebugLog log(LogFolder().string());
@@ -140,15 +139,13 @@ TEST_F(DebugLogTest, TodaysKeyFileOverridesTheSettings)
 
 TEST_F(DebugLogTest, KeyFilesOfAnotherDayOrMangledAreIgnored)
 {
-    int year = 0, month = 0, day = 0;
-    Today(year, month, day);
     WriteRegDword("Debug", "PerfMon", 1, HIVE_USER);
-    const std::string today = CDebugLog::KeyFilePath(AppFolder().string(), year, month, day);
+    const std::string today = CDebugLog::KeyFilePath(AppFolder().string(), kYear, kMonth, kDay);
     const DebugLogSwitches all = {true, true, true, true, true, true};
 
     // Yesterday's key renamed to today's name still carries yesterday's date.
-    ASSERT_TRUE(CDebugLog::WriteKeyFile(AppFolder().string(), year - 1, month, day, all));
-    fs::rename(CDebugLog::KeyFilePath(AppFolder().string(), year - 1, month, day), today);
+    ASSERT_TRUE(CDebugLog::WriteKeyFile(AppFolder().string(), kYear - 1, kMonth, kDay, all));
+    fs::rename(CDebugLog::KeyFilePath(AppFolder().string(), kYear - 1, kMonth, kDay), today);
     CDebugLog renamed(LogFolder().string());
     renamed.Init();
     EXPECT_FALSE(renamed.IsEnabled(DEBUG_LOG_GENERAL));
@@ -156,7 +153,7 @@ TEST_F(DebugLogTest, KeyFilesOfAnotherDayOrMangledAreIgnored)
 
     std::ofstream(today) << "garbage\n";
     DebugLogSwitches read{};
-    EXPECT_FALSE(CDebugLog::ReadKeyFile(AppFolder().string(), year, month, day, read));
+    EXPECT_FALSE(CDebugLog::ReadKeyFile(AppFolder().string(), kYear, kMonth, kDay, read));
 }
 
 TEST_F(DebugLogTest, LongEntriesAreCutButKeepTheirLineEnd)
