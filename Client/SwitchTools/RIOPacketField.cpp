@@ -115,12 +115,19 @@ void CRIOPacketField::Notify(bool noNotify)
         m_owner->OnFieldChanged(m_id);
 }
 
-bool CRIOPacketField::SetValueBytes(const uint8_t* bytes, uint32_t count, bool noNotify)
+bool CRIOPacketField::CopyBytes(std::vector<uint8_t>& buffer, const uint8_t* bytes, uint32_t count)
 {
-    if (count > m_value.size())
+    if (count > buffer.size())
         return false;
     if (count != 0)
-        std::memcpy(m_value.data(), bytes, count);
+        std::memcpy(buffer.data(), bytes, count);
+    return true;
+}
+
+bool CRIOPacketField::SetValueBytes(const uint8_t* bytes, uint32_t count, bool noNotify)
+{
+    if (!CopyBytes(m_value, bytes, count))
+        return false;
     Notify(noNotify);
     return true;
 }
@@ -139,10 +146,8 @@ void CRIOPacketField::SetValue(uint32_t value, bool noNotify)
 
 bool CRIOPacketField::SetMaskBytes(const uint8_t* bytes, uint32_t count, bool noNotify)
 {
-    if (count > m_mask.size())
+    if (!CopyBytes(m_mask, bytes, count))
         return false;
-    if (count != 0)
-        std::memcpy(m_mask.data(), bytes, count);
     Notify(noNotify);
     return true;
 }

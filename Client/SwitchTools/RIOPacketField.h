@@ -138,6 +138,7 @@ protected:
     void Notify(bool noNotify);
 
 private:
+    static bool CopyBytes(std::vector<uint8_t>& buffer, const uint8_t* bytes, uint32_t count);
     uint32_t ReadNumber(const std::vector<uint8_t>& bytes) const;
     void WriteNumber(std::vector<uint8_t>& bytes, uint32_t value) const;
     const std::vector<Option>& Options();

@@ -19,7 +19,6 @@ timeout 300 cmake --build "$build" --target orrick >/dev/null
 work=$(mktemp -d)
 pid=
 cleanup() {
-  exec 3>&- 2>/dev/null || true
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -30,11 +29,13 @@ truncate -s 16384 "$work/mem"
 timeout 60 "$qemu" "$build/orrick" --fifo "$work/fifo" --mem "$work/mem" >"$work/out" 2>"$work/err" &
 pid=$!
 
-# Commands are four big-endian words: operation, width, address, data.
-exec 3>"$work/fifo"
-printf '\0\0\0\1\0\0\0\4\0\0\x01\0\x12\x34\x56\x78' >&3   # write 12345678h at 100h
-printf '\0\0\0\0\0\0\0\2\0\0\x01\x02\0\0\0\0' >&3         # read two bytes at 102h
-exec 3>&-
+# Commands are four big-endian words: operation, width, address, data. One writer sends both; the
+# open waits for orrick, within the bound.
+timeout 30 bash -c '
+  exec 3>"$1"
+  printf "\0\0\0\1\0\0\0\4\0\0\x01\0\x12\x34\x56\x78" >&3   # write 12345678h at 100h
+  printf "\0\0\0\0\0\0\0\2\0\0\x01\x02\0\0\0\0" >&3         # read two bytes at 102h
+' _ "$work/fifo" || { echo "orrick-ppc: could not send the commands" >&2; exit 1; }
 
 status=0
 wait "$pid" || status=$?
