@@ -77,3 +77,10 @@ bool CRS232CommsManager::Read(uint8_t* buffer, uint32_t& count, int32_t seconds,
         m_current.reset();
     return true;
 }
+
+void CRS232CommsManager::DiscardPending()
+{
+    m_current.reset();
+    while (TakeQueuedMessage())
+        m_current.reset();
+}

@@ -27,6 +27,8 @@ public:
     // count says how many bytes were copied: fewer than asked when the frame ends first.
     bool Read(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds);
     std::string LastErrorText() const { return m_lastError; }
+    // Drops the frame being read and every queued one.
+    void DiscardPending();
 
 private:
     bool WaitForMessage(int32_t seconds, int32_t microseconds);

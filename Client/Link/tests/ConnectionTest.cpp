@@ -196,18 +196,27 @@ TEST_F(LoopbackProbe, PeerClosingMidReplyFailsWithTheDroppedText)
     }
 }
 
-TEST_F(LoopbackProbe, LateReplyIsASilentTimeOut)
+TEST_F(LoopbackProbe, LateReplyIsASilentTimeOutAndIsNotTakenForTheNextAnswer)
 {
     ProbeSimConfig config;
-    config.replyDelayMs = 500;
+    config.replyDelayMs = 150;
     StartProbe(config);
-    ASSERT_TRUE(Connect(CONN_UDP));
-    CProbeProtocol protocol(m_connection);
-    protocol.SetReplyTimeout(0, 50000);
-    ServerInfoRecord info;
-    uint32_t mask = 0;
-    EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_RECV_IDENT);
-    EXPECT_TRUE(m_connection.LastReceiveTimedOut());
+    for (const int32_t kind : {CONN_TCP, CONN_UDP})
+    {
+        ASSERT_TRUE(Connect(kind));
+        CProbeProtocol protocol(m_connection);
+        protocol.SetReplyTimeout(0, 20000);
+        ServerInfoRecord info;
+        uint32_t mask = 0;
+        EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_RECV_IDENT) << kind;
+        EXPECT_TRUE(m_connection.LastReceiveTimedOut()) << kind;
+        // The late information reply is in by now; the next exchange must not read it as its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        protocol.SetReplyTimeout(2, 0);
+        EXPECT_EQ(protocol.GetServerInfo(info, mask), 0) << kind;
+        EXPECT_EQ(mask, config.capabilityMask) << kind;
+        m_connection.Disconnect();
+    }
     EXPECT_TRUE(m_prompt.Texts().empty());
 }
 
