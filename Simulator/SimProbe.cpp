@@ -29,6 +29,12 @@ void CSimProbe::SetTarget(std::shared_ptr<CSimMaintTarget> target)
     m_target = target ? std::move(target) : m_host;
 }
 
+std::shared_ptr<CSimMaintTarget> CSimProbe::Target() const
+{
+    std::lock_guard guard(m_lock);
+    return m_target;
+}
+
 SimReply CSimProbe::Handle(uint32_t type, const std::vector<uint8_t>& body)
 {
     {

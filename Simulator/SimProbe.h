@@ -25,7 +25,7 @@ public:
     SimReply Handle(uint32_t type, const std::vector<uint8_t>& body);
 
     const ProbeSimConfig& Config() const { return m_config; }
-    CSimMaintTarget& Target() { return *m_target; }
+    std::shared_ptr<CSimMaintTarget> Target() const;
     // The host's registers, also when a fabric model has replaced them as the target.
     CSimHostRegisters& HostRegisters() { return *m_host; }
     void SetTarget(std::shared_ptr<CSimMaintTarget> target);

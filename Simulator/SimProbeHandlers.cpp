@@ -88,7 +88,7 @@ SimReply MaintRead(CSimProbe& probe, const std::vector<uint8_t>& body)
     if (body.size() == kMaintReadRequestSize && DataFits(r))
     {
         data.resize(size_t{r.count} * r.size);
-        status = ReadElements(probe.Target(), r, data);
+        status = ReadElements(*probe.Target(), r, data);
     }
     if (header[11] != 0) // timed: the transaction took 1 ms and ended one tick after it started
     {
@@ -119,7 +119,7 @@ SimReply MaintWrite(CSimProbe& probe, const std::vector<uint8_t>& body)
     {
         const MaintRequest r = DecodeMaint(body, 12);
         if (DataFits(r) && body.size() == kMaintWriteRequestFixedSize + size_t{r.count} * r.size)
-            status = WriteElements(probe.Target(), r, body.data() + kMaintWriteRequestFixedSize);
+            status = WriteElements(*probe.Target(), r, body.data() + kMaintWriteRequestFixedSize);
     }
     StoreBe32(&reply[32], static_cast<uint32_t>(status));
     return SimReply::Frame(MSG_MAINT_WRITE_REPLY, {reply});

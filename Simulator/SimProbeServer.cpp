@@ -144,6 +144,12 @@ ProbeLinkSettings CSimProbeServer::LinkSettings() const
     return settings;
 }
 
+bool CSimProbeServer::ConnectClient(CProbeConnection& connection, int32_t kind) const
+{
+    connection.SetLinkSettings(LinkSettings());
+    return connection.Connect(kind, m_address);
+}
+
 void CSimProbeServer::Stop()
 {
     if (m_thread.joinable())
@@ -220,7 +226,7 @@ void CSimProbeServer::Accept()
 void CSimProbeServer::ReadTcp(uint64_t id)
 {
     Peer& peer = *m_peers.at(id);
-    uint8_t buffer[4096];
+    uint8_t buffer[65536];
     const ssize_t n = recv(peer.fd, buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProbeConnection.h"
 #include "ProbeLinkSettings.h"
 #include "ProbeSimConfig.h"
 #include "SimProbe.h"
@@ -35,6 +36,8 @@ public:
     // Settings that point a connection object at this server (the server's port for TCP and UDP,
     // any free local UDP port).
     ProbeLinkSettings LinkSettings() const;
+    // Points connection at this server and connects it with a link of kind.
+    bool ConnectClient(CProbeConnection& connection, int32_t kind) const;
 
 private:
     struct Peer;

@@ -2,6 +2,8 @@
 
 #include "ByteOrder.h"
 
+#include <algorithm>
+
 FrameHeader FrameHeader::Decode(const uint8_t* bytes)
 {
     return {LoadBe32(bytes), LoadBe32(bytes + 4)};
@@ -17,8 +19,9 @@ std::array<uint8_t, FrameHeader::kSize> FrameHeader::Encode() const
 
 std::vector<uint8_t> MakeFrame(uint32_t type, const std::vector<uint8_t>& body)
 {
+    std::vector<uint8_t> frame(FrameHeader::kSize + body.size());
     const auto header = FrameHeader{type, static_cast<uint32_t>(body.size())}.Encode();
-    std::vector<uint8_t> frame(header.begin(), header.end());
-    frame.insert(frame.end(), body.begin(), body.end());
+    std::copy(header.begin(), header.end(), frame.begin());
+    std::copy(body.begin(), body.end(), frame.begin() + FrameHeader::kSize);
     return frame;
 }

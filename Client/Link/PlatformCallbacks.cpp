@@ -1,5 +1,6 @@
 #include "PlatformCallbacks.h"
 
+#include "DebugLog.h"
 #include "RioHal.h"
 #include "StatusCodes.h"
 
@@ -209,7 +210,7 @@ int32_t PlatformGetRioErrorText(void*, char* buffer, uint32_t size)
     return status;
 }
 
-void PlatformDebugPrint(void*, const char*)
+void PlatformDebugPrint(void*, const char* text)
 {
-    // XXX goes to the debug log under category 5 once the debug log is part of the program.
+    PlatformDebugPrint(text);
 }

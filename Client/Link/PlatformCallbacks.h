@@ -44,6 +44,7 @@ int32_t PlatformMemoryWrite(void* context, uint32_t addressHigh, uint32_t addres
                             uint32_t elementSize, const void* data);
 // Copies at most size - 1 characters and always terminates the buffer.
 int32_t PlatformGetRioErrorText(void* context, char* buffer, uint32_t size);
+// Writes the text to the debug log under category 5.
 void PlatformDebugPrint(void* context, const char* text);
 
 // A RapidIO message is at most 16 packets of 256 bytes.

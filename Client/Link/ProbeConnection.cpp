@@ -438,6 +438,18 @@ bool CProbeConnection::ReceiveFrom(uint8_t* buffer, uint32_t& count, int32_t sec
     return true;
 }
 
+void CProbeConnection::DiscardPendingInput()
+{
+    if (m_kind == CONN_RS232 && m_serial)
+        m_serial->DiscardPending();
+    if (m_socket < 0)
+        return;
+    uint8_t sink[4096];
+    for (int i = 0; i < 4096 && recv(m_socket, sink, sizeof sink, MSG_DONTWAIT | MSG_TRUNC) > 0; ++i)
+    {
+    }
+}
+
 void CProbeConnection::CloseDirectLinks()
 {
     m_serial.reset();

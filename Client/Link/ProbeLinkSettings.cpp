@@ -10,20 +10,21 @@ namespace
 {
 const char kSection[] = "Preferences";
 
-uint16_t ReadPort(const char* name, uint16_t defaultPort)
+// A server or search port must be a real one; a local port of 0 takes any free port.
+uint16_t ReadPort(const char* name, uint16_t defaultPort, bool zeroAllowed)
 {
     const uint32_t value = ReadRegDword(kSection, name, defaultPort, HIVE_USER);
-    return value >= 1 && value <= 0xFFFF ? static_cast<uint16_t>(value) : defaultPort;
+    return (value >= 1 || zeroAllowed) && value <= 0xFFFF ? static_cast<uint16_t>(value) : defaultPort;
 }
 } // namespace
 
 ProbeLinkSettings ProbeLinkSettings::Read()
 {
     ProbeLinkSettings settings;
-    settings.serverPort = ReadPort("ProbeServerPort", settings.serverPort);
-    settings.localUdpPort = ReadPort("ProbeLocalUdpPort", settings.localUdpPort);
-    settings.searchPort = ReadPort("ProbeSearchPort", settings.searchPort);
-    settings.searchReplyPort = ReadPort("ProbeSearchReplyPort", settings.searchReplyPort);
+    settings.serverPort = ReadPort("ProbeServerPort", settings.serverPort, false);
+    settings.localUdpPort = ReadPort("ProbeLocalUdpPort", settings.localUdpPort, true);
+    settings.searchPort = ReadPort("ProbeSearchPort", settings.searchPort, false);
+    settings.searchReplyPort = ReadPort("ProbeSearchReplyPort", settings.searchReplyPort, false);
 
     std::string text;
     ReadRegString(kSection, "ProbeBroadcastAddress", "255.255.255.255", text, HIVE_USER);

@@ -28,6 +28,11 @@ void CProbeProtocol::SetReplyTimeout(int32_t seconds, int32_t microseconds)
 
 bool CProbeProtocol::SendHeader(uint32_t type, uint32_t bodyLength)
 {
+    if (m_lateReplyPossible)
+    {
+        m_connection.DiscardPendingInput();
+        m_lateReplyPossible = false;
+    }
     const auto header = FrameHeader{type, bodyLength}.Encode();
     return SendPiece(header.data(), header.size());
 }
@@ -40,9 +45,12 @@ bool CProbeProtocol::SendPiece(const uint8_t* bytes, size_t count)
 CProbeProtocol::ReadResult CProbeProtocol::ReadPiece(uint8_t* buffer, size_t count)
 {
     uint32_t got = static_cast<uint32_t>(count);
-    if (!m_connection.Receive(buffer, got, m_timeoutSeconds, m_timeoutMicroseconds))
-        return m_connection.LastReceiveTimedOut() ? ReadResult::TIMED_OUT : ReadResult::FAILED;
-    return got == count ? ReadResult::OK : ReadResult::SHORT;
+    if (m_connection.Receive(buffer, got, m_timeoutSeconds, m_timeoutMicroseconds))
+        return got == count ? ReadResult::OK : ReadResult::SHORT;
+    if (!m_connection.LastReceiveTimedOut())
+        return ReadResult::FAILED;
+    m_lateReplyPossible = true;
+    return ReadResult::TIMED_OUT;
 }
 
 CProbeProtocol::ReadResult CProbeProtocol::ReadReplyHeader(uint32_t expectedType, FrameHeader& header)

@@ -33,7 +33,8 @@ public:
         TIMED_OUT, // nothing came in time
     };
 
-    // Building blocks of an exchange.
+    // Building blocks of an exchange. SendHeader starts a request; after a read that timed out it
+    // first drops whatever reply has come late.
     bool SendHeader(uint32_t type, uint32_t bodyLength);
     bool SendPiece(const uint8_t* bytes, size_t count);
     ReadResult ReadPiece(uint8_t* buffer, size_t count);
@@ -49,4 +50,5 @@ private:
     CProbeConnection& m_connection;
     int32_t m_timeoutSeconds = kReplyTimeoutSeconds;
     int32_t m_timeoutMicroseconds = 0;
+    bool m_lateReplyPossible = false;
 };

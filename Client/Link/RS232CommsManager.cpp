@@ -10,12 +10,7 @@ constexpr int64_t kPollMs = 50;
 }
 
 CRS232CommsManager::CRS232CommsManager() = default;
-
-// The facade goes first: it stops feeding the parser before the parser goes.
-CRS232CommsManager::~CRS232CommsManager()
-{
-    m_comms.reset();
-}
+CRS232CommsManager::~CRS232CommsManager() = default;
 
 bool CRS232CommsManager::InitComm(int32_t comPort)
 {
@@ -81,4 +76,11 @@ bool CRS232CommsManager::Read(uint8_t* buffer, uint32_t& count, int32_t seconds,
     if (m_current->Remaining() == 0)
         m_current.reset();
     return true;
+}
+
+void CRS232CommsManager::DiscardPending()
+{
+    m_current.reset();
+    while (TakeQueuedMessage())
+        m_current.reset();
 }

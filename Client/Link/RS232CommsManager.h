@@ -27,11 +27,14 @@ public:
     // count says how many bytes were copied: fewer than asked when the frame ends first.
     bool Read(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds);
     std::string LastErrorText() const { return m_lastError; }
+    // Drops the frame being read and every queued one.
+    void DiscardPending();
 
 private:
     bool WaitForMessage(int32_t seconds, int32_t microseconds);
     bool TakeQueuedMessage();
 
+    // Declared before the facade, so the facade (which feeds it from its thread) goes first.
     CTwkMsgParser m_parser;
     std::unique_ptr<CRS232CommsPort> m_comms;
     std::unique_ptr<CTWKCommsMsg> m_current;

@@ -44,7 +44,10 @@ bool CTwkMsgParser::Parse(const uint8_t* bytes, size_t count)
             listener->OnMessage(*decoded.message);
         position += decoded.used;
     }
-    if (position < work.size())
+    // An unfinished frame keeps growing in the same buffer rather than being copied on every call.
+    if (position == 0)
+        m_leftover = std::move(work);
+    else if (position < work.size())
         m_leftover.assign(work.begin() + static_cast<std::ptrdiff_t>(position), work.end());
     return false;
 }

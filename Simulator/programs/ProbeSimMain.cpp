@@ -40,46 +40,72 @@ bool ParseNumber(const char* text, int base, uint64_t limit, uint64_t& value)
     return errno == 0 && end != text && *end == '\0' && value <= limit;
 }
 
-// Applies one option that takes a value; false when the option or its value is not understood.
-bool ApplyOption(const std::string& name, const char* value, ProbeSimConfig& c)
+struct NumberOption
 {
-    uint64_t n = 0;
-    auto hex = [&](uint64_t limit) { return ParseNumber(value, 16, limit, n); };
-    auto dec = [&](uint64_t limit) { return ParseNumber(value, 10, limit, n); };
+    const char* name;
+    int base;
+    uint64_t limit;
+    void (*apply)(ProbeSimConfig& config, uint64_t value);
+};
+
+const NumberOption kNumberOptions[] = {
+    {"--tcp-port", 10, 0xFFFF, [](ProbeSimConfig& c, uint64_t v) { c.tcpPort = static_cast<uint16_t>(v); }},
+    {"--udp-port", 10, 0xFFFF, [](ProbeSimConfig& c, uint64_t v) { c.udpPort = static_cast<uint16_t>(v); }},
+    {"--interface-version", 16, 0xFFFFFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.interfaceVersion = static_cast<uint32_t>(v); }},
+    {"--device-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.deviceId = static_cast<uint16_t>(v); }},
+    {"--vendor-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.vendorId = static_cast<uint16_t>(v); }},
+    {"--dest-id", 16, 0xFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.smallDestId = static_cast<uint16_t>(v); }},
+    {"--large-dest-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v)
+     {
+         c.info.largeDestId = static_cast<uint16_t>(v);
+         c.info.largeDestIdPresent = 1;
+     }},
+    {"--ports", 10, 256,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.numLocalPorts = static_cast<uint32_t>(v); }},
+    {"--caps", 16, 0xFFFFFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.capabilityMask = static_cast<uint32_t>(v); }},
+    {"--drop-after", 10, 0x7FFFFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.dropAfterRequests = static_cast<int32_t>(v); }},
+    {"--delay-ms", 10, 600000,
+     [](ProbeSimConfig& c, uint64_t v) { c.replyDelayMs = static_cast<uint32_t>(v); }},
+};
+
+bool ParseServerVersion(const char* value, ProbeSimConfig& config)
+{
+    unsigned major = 0, minor = 0;
+    char rest = 0;
+    if (std::sscanf(value, "%u.%u%c", &major, &minor, &rest) != 2 || major > 255 || minor > 255)
+        return false;
+    config.info.serverMajor = static_cast<uint8_t>(major);
+    config.info.serverMinor = static_cast<uint8_t>(minor);
+    return true;
+}
+
+// Applies one option that takes a value; false when the option or its value is not understood.
+bool ApplyOption(const std::string& name, const char* value, ProbeSimConfig& config)
+{
     if (name == "--address")
-        return c.address = value, true;
-    if (name == "--tcp-port")
-        return dec(0xFFFF) && (c.tcpPort = static_cast<uint16_t>(n), true);
-    if (name == "--udp-port")
-        return dec(0xFFFF) && (c.udpPort = static_cast<uint16_t>(n), true);
-    if (name == "--interface-version")
-        return hex(0xFFFFFFFF) && (c.info.interfaceVersion = static_cast<uint32_t>(n), true);
-    if (name == "--device-id")
-        return hex(0xFFFF) && (c.info.deviceId = static_cast<uint16_t>(n), true);
-    if (name == "--vendor-id")
-        return hex(0xFFFF) && (c.info.vendorId = static_cast<uint16_t>(n), true);
-    if (name == "--dest-id")
-        return hex(0xFF) && (c.info.smallDestId = static_cast<uint16_t>(n), true);
-    if (name == "--large-dest-id")
-        return hex(0xFFFF) &&
-               (c.info.largeDestId = static_cast<uint16_t>(n), c.info.largeDestIdPresent = 1, true);
-    if (name == "--ports")
-        return dec(256) && (c.info.numLocalPorts = static_cast<uint32_t>(n), true);
-    if (name == "--caps")
-        return hex(0xFFFFFFFF) && (c.capabilityMask = static_cast<uint32_t>(n), true);
-    if (name == "--drop-after")
-        return dec(0x7FFFFFFF) && (c.dropAfterRequests = static_cast<int32_t>(n), true);
-    if (name == "--delay-ms")
-        return dec(600000) && (c.replyDelayMs = static_cast<uint32_t>(n), true);
-    if (name == "--server-version")
     {
-        unsigned major = 0, minor = 0;
-        char rest = 0;
-        if (std::sscanf(value, "%u.%u%c", &major, &minor, &rest) != 2 || major > 255 || minor > 255)
-            return false;
-        c.info.serverMajor = static_cast<uint8_t>(major);
-        c.info.serverMinor = static_cast<uint8_t>(minor);
+        config.address = value;
         return true;
+    }
+    if (name == "--server-version")
+        return ParseServerVersion(value, config);
+    for (const NumberOption& option : kNumberOptions)
+    {
+        uint64_t number = 0;
+        if (name == option.name)
+        {
+            if (!ParseNumber(value, option.base, option.limit, number))
+                return false;
+            option.apply(config, number);
+            return true;
+        }
     }
     return false;
 }

@@ -1,3 +1,4 @@
+#include "FrameHeader.h"
 #include "LoopbackSocket.h"
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
@@ -33,10 +34,9 @@ protected:
         m_server = std::make_unique<CSimProbeServer>(config);
         std::string error;
         ASSERT_TRUE(m_server->Start(error)) << error;
-        m_connection.SetLinkSettings(m_server->LinkSettings());
     }
 
-    bool Connect(int32_t kind) { return m_connection.Connect(kind, m_server->Address()); }
+    bool Connect(int32_t kind) { return m_server->ConnectClient(m_connection, kind); }
 
     CScriptedPrompt m_prompt;
     std::unique_ptr<CSimProbeServer> m_server;
@@ -196,18 +196,27 @@ TEST_F(LoopbackProbe, PeerClosingMidReplyFailsWithTheDroppedText)
     }
 }
 
-TEST_F(LoopbackProbe, LateReplyIsASilentTimeOut)
+TEST_F(LoopbackProbe, LateReplyIsASilentTimeOutAndIsNotTakenForTheNextAnswer)
 {
     ProbeSimConfig config;
-    config.replyDelayMs = 500;
+    config.replyDelayMs = 150;
     StartProbe(config);
-    ASSERT_TRUE(Connect(CONN_UDP));
-    CProbeProtocol protocol(m_connection);
-    protocol.SetReplyTimeout(0, 50000);
-    ServerInfoRecord info;
-    uint32_t mask = 0;
-    EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_RECV_IDENT);
-    EXPECT_TRUE(m_connection.LastReceiveTimedOut());
+    for (const int32_t kind : {CONN_TCP, CONN_UDP})
+    {
+        ASSERT_TRUE(Connect(kind));
+        CProbeProtocol protocol(m_connection);
+        protocol.SetReplyTimeout(0, 20000);
+        ServerInfoRecord info;
+        uint32_t mask = 0;
+        EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_RECV_IDENT) << kind;
+        EXPECT_TRUE(m_connection.LastReceiveTimedOut()) << kind;
+        // The late information reply is in by now; the next exchange must not read it as its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        protocol.SetReplyTimeout(2, 0);
+        EXPECT_EQ(protocol.GetServerInfo(info, mask), 0) << kind;
+        EXPECT_EQ(mask, config.capabilityMask) << kind;
+        m_connection.Disconnect();
+    }
     EXPECT_TRUE(m_prompt.Texts().empty());
 }
 
@@ -299,6 +308,52 @@ TEST(ProbeConnection, RecordingTargetIsConnectedButMovesNoBytes)
     connection.SetKind(CONN_TCP);
     EXPECT_FALSE(connection.IsConnected());
     EXPECT_FALSE(connection.Connect(9, kLoopback));
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(LoopbackProbe, ALargeSendGoesOutWhole)
+{
+    StartProbe();
+    ASSERT_TRUE(Connect(CONN_TCP));
+    // Far more than a socket takes at once: the rest must follow as the server reads.
+    const std::vector<uint8_t> frame = MakeFrame(0x7F, std::vector<uint8_t>(8 << 20, 0x5A));
+    EXPECT_TRUE(m_connection.Send(frame.data(), static_cast<uint32_t>(frame.size())));
+    for (int i = 0; i < 200 && m_server->Probe().RequestTypes().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_server->Probe().RequestTypes(), std::vector<uint32_t>{0x7F});
+}
+
+TEST(ProbeSearchLinks, BroadcastReachesTheReceiverWithItsSender)
+{
+    CScriptedPrompt prompt;
+    CProbeConnection receiver, sender;
+    ProbeLinkSettings settings;
+    settings.searchReplyPort = 0;
+    receiver.SetLinkSettings(settings);
+    ASSERT_TRUE(receiver.Connect(CONN_BROADCAST_RECEIVER, 0));
+    // Loopback instead of the broadcast address: nothing leaves the machine.
+    settings.broadcastAddress = kLoopback;
+    settings.searchPort = receiver.GetLocalPort();
+    sender.SetLinkSettings(settings);
+    ASSERT_TRUE(sender.Connect(CONN_BROADCAST_SENDER, 0));
+
+    uint8_t buffer[16];
+    uint32_t count = sizeof buffer;
+    uint32_t from = 1;
+    EXPECT_FALSE(receiver.ReceiveFrom(buffer, count, 0, 50000, from));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(from, 0u);
+
+    const uint8_t request[8] = {0, 0, 0, 9, 0, 0, 0, 0};
+    ASSERT_TRUE(sender.SendBroadcast(request, sizeof request));
+    count = sizeof buffer;
+    ASSERT_TRUE(receiver.ReceiveFrom(buffer, count, 1, 0, from));
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + count), std::vector<uint8_t>(request, request + 8));
+    EXPECT_EQ(from, kLoopback);
+    EXPECT_TRUE(sender.Shutdown() && sender.Disconnect() && receiver.Shutdown() && receiver.Disconnect());
     EXPECT_TRUE(prompt.Texts().empty());
 }
 } // namespace
