@@ -64,7 +64,9 @@ CSerialPort::~CSerialPort()
 int CSerialPort::Open(const std::string& device)
 {
     Close();
-    m_fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a real serial port waits for carrier detect; once the line
+    // ignores the modem lines (CLOCAL) the port goes back to blocking writes.
+    m_fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         return errno;
     termios tio = {};
@@ -76,6 +78,7 @@ int CSerialPort::Open(const std::string& device)
         tio.c_cc[VTIME] = 0;
         tcsetattr(m_fd, TCSANOW, &tio);
     }
+    fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     return 0;
 }
 
