@@ -156,6 +156,49 @@ TEST_P(RioHalOverEveryLink, FaultsGiveTheirCodesAndTheLinkStaysInStep)
     EXPECT_TRUE(m_probe.Prompt().Texts().empty());
 }
 
+// Every operation passes the probe's status on, refuses a reply of the wrong length (the error list,
+// whose length follows from its record count, drops the surplus), and works again at once.
+TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
+{
+    uint8_t bytes[16] = {1, 2, 3, 4};
+    uint32_t word = 0;
+    MessageGetReply message;
+    DoorbellGetReply doorbell;
+    std::string text;
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+        std::function<int32_t()> call;
+        int32_t tooLong = TW_ERR_INCORRECT_RESPONSE;
+    };
+    const Case cases[] = {
+        {"maintenance write", MSG_MAINT_WRITE,
+         [&] { return Hal().MaintWrite(0, HOST, 0, 0x100, &word, 1, 4, 0); }},
+        {"NREAD", MSG_NREAD, [&] { return Hal().DataRead(0, 0x21, 0, 0, 0, 0, bytes, 8); }},
+        {"NWRITE", MSG_NWRITE, [&] { return Hal().DataWrite(0, 0x21, 0, 0, 1, 0, bytes, 8); }},
+        {"message send", MSG_MESSAGE_SEND,
+         [&] { return Hal().MessageSend(0, 0x21, 0, false, 0, bytes, 8, 8); }},
+        {"message get", MSG_MESSAGE_GET,
+         [&] { return Hal().MessageGet(0, 1, message, bytes, sizeof bytes); }},
+        {"doorbell send", MSG_DOORBELL_SEND, [&] { return Hal().DoorbellSend(0, 0x21, 0, 1); }},
+        {"doorbell get", MSG_DOORBELL_GET, [&] { return Hal().DoorbellGet(0, 1, doorbell); }},
+        {"error list", MSG_RIO_ERROR_LIST, [&] { return Hal().GetRioErrorText(text); }, 0},
+        {"memory read", MSG_MEMORY_READ, [&] { return Hal().MemoryRead(0, 0, 4, 1, bytes); }},
+        {"memory write", MSG_MEMORY_WRITE, [&] { return Hal().MemoryWrite(0, 0, 4, 1, bytes); }},
+        {"flash read", MSG_FLASH_READ, [&] { return Hal().FlashRead(0, 0, bytes, 4); }},
+        {"flash write", MSG_FLASH_WRITE, [&] { return Hal().FlashWrite(0, 0, bytes, 4); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_probe.Probe().Faults().Set(c.type, {.status = TW_ERR_RIO_TIMEOUT});
+        EXPECT_EQ(c.call(), TW_ERR_RIO_TIMEOUT) << c.name;
+        m_probe.Probe().Faults().Set(c.type, {.wrongLength = true});
+        EXPECT_EQ(c.call(), c.tooLong) << c.name;
+        EXPECT_EQ(c.call(), 0) << c.name;
+    }
+}
+
 // A reply that comes after the client gave up, whether it arrives before the next read is sent or
 // while that read waits, is never taken as the next read's answer.
 TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForTheNextRead)
