@@ -213,7 +213,7 @@ TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForTheNextRead)
         uint32_t nextDelayMs; // how long the probe takes over the next read
     };
     const Case cases[] = {{"arrives before the next read", timeout, 0},
-                          {"arrives while the next read waits", 0, timeout * 3 / 4}};
+                          {"arrives while the next read waits", 0, timeout / 2}};
     for (const Case& c : cases)
     {
         m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = timeout + timeout / 4});

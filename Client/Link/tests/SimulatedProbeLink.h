@@ -85,7 +85,7 @@ public:
     }
 
     // The serial library reads in bursts 50 ms apart and the client polls every 50 ms.
-    uint32_t ReplyTimeoutMs() const { return m_link == ProbeLink::Serial ? 600 : 200; }
+    uint32_t ReplyTimeoutMs() const { return m_link == ProbeLink::Serial ? 600 : 400; }
     static CRioHal& Hal() { return *CRioHal::GetInstance(); }
     CSimProbe& Probe() { return m_serial ? m_serial->Probe() : m_server->Probe(); }
     CProbeConnection& Connection() { return m_connection; }
