@@ -135,7 +135,7 @@ void CRS232CommsImpl::OnMessage(CRS232CommsMsg& message)
 bool CRS232CommsImpl::Write(CRS232CommsMsg& message)
 {
     const std::vector<uint8_t> bytes = message.GetData();
-    if (m_port.IsOpen())
+    if (m_open)
         m_port.WriteAll(bytes.data(), bytes.size());
     return true;
 }

@@ -31,7 +31,6 @@ public:
     bool Write(CRS232CommsMsg& message);
     std::unique_ptr<CRS232CommsMsg> Read();
     bool Close();
-    bool IsOpen() const { return m_open; }
     std::string LastErrorText() const;
     int LastErrorNumber() const;
 
