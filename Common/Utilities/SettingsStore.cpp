@@ -184,7 +184,7 @@ int32_t PackVersionText(const std::string& text)
 // Linux has no list of installed programs: the one product this build knows is itself.
 int32_t GetInstalledVersion(const std::string& displayName)
 {
-    return displayName == TARNWICK_PRODUCT_NAME ? PackVersionText(TARNWICK_VERSION_TEXT) : -1;
+    return displayName == TARNWICK_INSTALLED_NAME ? PackVersionText(TARNWICK_VERSION_TEXT) : -1;
 }
 
 void ResetSettingsStore()

@@ -339,8 +339,10 @@ TEST(InstalledVersion, AnswersForThisBuildOnly)
 {
     const int32_t packed =
         TARNWICK_VERSION_MAJOR << 24 | TARNWICK_VERSION_MINOR << 16 | TARNWICK_VERSION_PATCH;
-    EXPECT_EQ(GetInstalledVersion(TARNWICK_PRODUCT_NAME), packed);
-    EXPECT_EQ(GetInstalledVersion("tarnwick"), -1); // display names match exactly
+    // The update check asks under this name for the version it compares with a release.
+    EXPECT_EQ(GetInstalledVersion("Tarnwick4"), packed);
+    EXPECT_EQ(GetInstalledVersion("tarnwick4"), -1); // display names match exactly
+    EXPECT_EQ(GetInstalledVersion("Tarnwick"), -1);
     EXPECT_EQ(GetInstalledVersion("Mirlow"), -1);
     EXPECT_EQ(GetInstalledVersion(""), -1);
 }
