@@ -5,7 +5,6 @@
 #include "UserPrompt.h"
 #include "Version.h"
 
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
