@@ -1,7 +1,9 @@
 #include "DebugLog.h"
 
 #include "Clock.h"
+#include "DesktopOpener.h"
 #include "SettingsStore.h"
+#include "ShellError.h"
 #include "UserFolders.h"
 #include "UserPrompt.h"
 
@@ -303,6 +305,14 @@ bool DebugLogClear()
 std::string DebugLogPath()
 {
     return CDebugLog::GetInstance().Path();
+}
+
+void DebugLogView()
+{
+    CDebugLog& log = CDebugLog::GetInstance();
+    log.Init();
+    const std::string path = log.Path();
+    ShowShellError(GetDesktopOpener().Open(path), path);
 }
 
 void DebugLogWriteJtag(std::string_view text)
