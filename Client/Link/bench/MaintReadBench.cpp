@@ -156,8 +156,10 @@ void RawPingPong(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(RawPingPong)->MinTime(1.0)->UseRealTime();
-BENCHMARK(ThroughRioHal)->MinTime(1.0)->UseRealTime();
+// Repeated and interleaved, so that both sides see the same load on a shared machine; the ratio is
+// taken of the medians.
+BENCHMARK(RawPingPong)->MinTime(0.5)->Repetitions(8)->UseRealTime();
+BENCHMARK(ThroughRioHal)->MinTime(0.5)->Repetitions(8)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -167,13 +169,17 @@ int main(int argc, char** argv)
         StopProbeProcess();
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     StopProbeProcess();
-    const double raw = reporter.rates["RawPingPong/min_time:1.000/real_time"];
-    const double hal = reporter.rates["ThroughRioHal/min_time:1.000/real_time"];
+    const double raw = reporter.rates["RawPingPong/min_time:0.500/repeats:8/real_time_median"];
+    const double hal = reporter.rates["ThroughRioHal/min_time:0.500/repeats:8/real_time_median"];
     if (raw > 0)
         std::printf("maintenance reads through CRioHal / raw ping-pong: %.2f (goal 0.80)\n", hal / raw);
     return 0;
