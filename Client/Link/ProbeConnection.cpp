@@ -445,16 +445,18 @@ bool CProbeConnection::ReceiveFrom(uint8_t* buffer, uint32_t& count, int32_t sec
     return true;
 }
 
-void CProbeConnection::DiscardPendingInput()
+uint32_t CProbeConnection::DiscardPendingInput()
 {
+    uint32_t dropped = 0;
     if (m_kind == CONN_RS232 && m_serial)
-        m_serial->DiscardPending();
+        dropped = m_serial->DiscardPending();
     if (m_socket < 0)
-        return;
+        return dropped;
     uint8_t sink[4096];
-    for (int i = 0; i < 4096 && recv(m_socket, sink, sizeof sink, MSG_DONTWAIT | MSG_TRUNC) > 0; ++i)
-    {
-    }
+    ssize_t n;
+    for (int i = 0; i < 4096 && (n = recv(m_socket, sink, sizeof sink, MSG_DONTWAIT | MSG_TRUNC)) > 0; ++i)
+        dropped += static_cast<uint32_t>(n);
+    return dropped;
 }
 
 void CProbeConnection::CloseDirectLinks()
