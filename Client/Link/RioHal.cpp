@@ -440,6 +440,14 @@ int32_t CRioHal::FlashWrite(uint32_t addressHigh, uint32_t addressLow, const uin
     return Logged(m_commands.FlashWrite({addressHigh, addressLow, byteCount}, data));
 }
 
+int32_t CRioHal::CheckPortIntermittent(uint16_t, uint16_t, uint8_t, uint32_t, uint8_t, uint32_t,
+                                       bool& intermittent, std::string& text)
+{
+    intermittent = false;
+    text.clear();
+    return 0;
+}
+
 int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
 {
     capabilityMask = 0;

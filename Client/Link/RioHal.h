@@ -76,6 +76,11 @@ public:
     // Who the server is and what it can do; the capability mask is decoded into CServerCaps.
     int32_t GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask);
 
+    // Whether a trained port drops in and out. No family can tell yet: always 0, not intermittent,
+    // no text.
+    int32_t CheckPortIntermittent(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                                  uint8_t hopCount, uint32_t port, bool& intermittent, std::string& text);
+
     // The framework's large destination-ID flag, as the platform callbacks set it.
     void SetUseLongDestIDs(bool use) { m_useLongDestIds = use; }
     bool GetUseLongDestIDs() const { return m_useLongDestIds; }
