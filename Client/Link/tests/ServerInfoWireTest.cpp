@@ -5,6 +5,7 @@
 #include "ProbeProtocol.h"
 #include "ScriptedPrompt.h"
 #include "ServerInfoRecord.h"
+#include "StatusCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -141,6 +143,43 @@ TEST(ServerInfoWire, RequestsAndRecordsLieOnTheWireAsTheProtocolSays)
     EXPECT_EQ(info.osType, 1);
     EXPECT_EQ(info.processorType, 3);
     EXPECT_EQ(mask, 0x2A5u);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST(ServerInfoWire, TheLateBodyOfAWrongReplyIsNotReadAsTheNextOne)
+{
+    CScriptedPrompt prompt;
+    CRawUdpServer server;
+    ProbeLinkSettings settings;
+    settings.serverPort = server.Port();
+    settings.localUdpPort = 0;
+    CProbeConnection connection;
+    connection.SetLinkSettings(settings);
+    ASSERT_TRUE(connection.Connect(CONN_UDP, kLoopbackAddress));
+    const uint16_t client = connection.GetLocalPort();
+
+    // A reply of the wrong type whose body is still on its way when the client gives up on it.
+    ASSERT_TRUE(server.SendTo(client, {0, 0, 0, 0x55, 0, 0, 0, 0x88}));
+    CProbeProtocol protocol(connection);
+    protocol.SetReplyTimeout(0, 50000);
+    ServerInfoRecord info;
+    uint32_t mask = 0;
+    EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_INCORRECT_RESPONSE);
+    ASSERT_TRUE(server.SendTo(client, Bytes(136, 0xEE)));
+
+    // The next request is answered properly (by a server too old for the capability request).
+    Bytes record = ServerRecord();
+    record[2] = 0x09, record[3] = 0x01;
+    std::thread peer(
+        [&]
+        {
+            if (server.Received(2).size() == 2)
+                server.SendTo(client, {0, 0, 0, 0x0A, 0, 0, 0, 0x88}) && server.SendTo(client, record);
+        });
+    protocol.SetReplyTimeout(2, 0);
+    EXPECT_EQ(protocol.GetServerInfo(info, mask), 0);
+    peer.join();
+    EXPECT_EQ(info.interfaceVersion, 0x20070901u);
     EXPECT_TRUE(prompt.Texts().empty());
 }
 } // namespace
