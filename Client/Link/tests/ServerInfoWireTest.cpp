@@ -103,69 +103,64 @@ Bytes ServerRecord()
     return record;
 }
 
-TEST(ServerInfoWire, RequestsAndRecordsLieOnTheWireAsTheProtocolSays)
+// A UDP link from the client to the raw server.
+class ServerInfoWire : public ::testing::Test
 {
-    CScriptedPrompt prompt;
-    CRawUdpServer server;
-    ProbeLinkSettings settings;
-    settings.serverPort = server.Port();
-    settings.localUdpPort = 0;
-    CProbeConnection connection;
-    connection.SetLinkSettings(settings);
-    ASSERT_TRUE(connection.Connect(CONN_UDP, kLoopbackAddress));
+protected:
+    void SetUp() override
+    {
+        m_connection.SetLinkSettings({.serverPort = m_server.Port(), .localUdpPort = 0});
+        ASSERT_TRUE(m_connection.Connect(CONN_UDP, kLoopbackAddress));
+        m_client = m_connection.GetLocalPort();
+    }
 
+    CScriptedPrompt m_prompt;
+    CRawUdpServer m_server;
+    CProbeConnection m_connection;
+    CProbeProtocol m_protocol{m_connection};
+    uint16_t m_client = 0;
+    ServerInfoRecord m_info;
+    uint32_t m_mask = 0;
+};
+
+TEST_F(ServerInfoWire, RequestsAndRecordsLieOnTheWireAsTheProtocolSays)
+{
     Bytes caps(128, 0xFF);
     caps[0] = 0x00, caps[1] = 0x00, caps[2] = 0x02, caps[3] = 0xA5;
     for (const Bytes& datagram :
          {Bytes{0, 0, 0, 0x0A, 0, 0, 0, 0x88}, ServerRecord(), Bytes{0, 0, 0, 0x22, 0, 0, 0, 0x80}, caps})
-        ASSERT_TRUE(server.SendTo(connection.GetLocalPort(), datagram));
+        ASSERT_TRUE(m_server.SendTo(m_client, datagram));
 
-    CProbeProtocol protocol(connection);
-    protocol.SetReplyTimeout(2, 0);
-    ServerInfoRecord info;
-    uint32_t mask = 0;
-    ASSERT_EQ(protocol.GetServerInfo(info, mask), 0);
-    EXPECT_EQ(server.Received(2),
+    m_protocol.SetReplyTimeout(2, 0);
+    ASSERT_EQ(m_protocol.GetServerInfo(m_info, m_mask), 0);
+    EXPECT_EQ(m_server.Received(2),
               (std::vector<Bytes>{{0, 0, 0, 0x09, 0, 0, 0, 0}, {0, 0, 0, 0x21, 0, 0, 0, 0}}));
 
-    EXPECT_EQ(info.interfaceVersion, 0x20071021u);
-    EXPECT_EQ(info.deviceId, 0x0574);
-    EXPECT_EQ(info.vendorId, 0x000D);
-    EXPECT_EQ(info.smallDestId, 0x12);
-    EXPECT_EQ(info.largeDestId, 0x3456);
-    EXPECT_EQ(info.largeDestIdPresent, 1u);
-    EXPECT_EQ(info.numLocalPorts, 3u);
-    EXPECT_EQ(info.serverMajor, 2);
-    EXPECT_EQ(info.serverMinor, 8);
+    EXPECT_EQ(m_info.interfaceVersion, 0x20071021u);
+    EXPECT_EQ(m_info.deviceId, 0x0574);
+    EXPECT_EQ(m_info.vendorId, 0x000D);
+    EXPECT_EQ(m_info.smallDestId, 0x12);
+    EXPECT_EQ(m_info.largeDestId, 0x3456);
+    EXPECT_EQ(m_info.largeDestIdPresent, 1u);
+    EXPECT_EQ(m_info.numLocalPorts, 3u);
+    EXPECT_EQ(m_info.serverMajor, 2);
+    EXPECT_EQ(m_info.serverMinor, 8);
     // Taken unconverted, a big-endian 2 would read as 33554432 here.
-    EXPECT_EQ(info.driverMajor, 2u);
-    EXPECT_EQ(info.driverMinor, 7u);
-    EXPECT_EQ(info.osType, 1);
-    EXPECT_EQ(info.processorType, 3);
-    EXPECT_EQ(mask, 0x2A5u);
-    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(m_info.driverMajor, 2u);
+    EXPECT_EQ(m_info.driverMinor, 7u);
+    EXPECT_EQ(m_info.osType, 1);
+    EXPECT_EQ(m_info.processorType, 3);
+    EXPECT_EQ(m_mask, 0x2A5u);
+    EXPECT_TRUE(m_prompt.Texts().empty());
 }
 
-TEST(ServerInfoWire, TheLateBodyOfAWrongReplyIsNotReadAsTheNextOne)
+TEST_F(ServerInfoWire, TheLateBodyOfAWrongReplyIsNotReadAsTheNextOne)
 {
-    CScriptedPrompt prompt;
-    CRawUdpServer server;
-    ProbeLinkSettings settings;
-    settings.serverPort = server.Port();
-    settings.localUdpPort = 0;
-    CProbeConnection connection;
-    connection.SetLinkSettings(settings);
-    ASSERT_TRUE(connection.Connect(CONN_UDP, kLoopbackAddress));
-    const uint16_t client = connection.GetLocalPort();
-
     // A reply of the wrong type whose body is still on its way when the client gives up on it.
-    ASSERT_TRUE(server.SendTo(client, {0, 0, 0, 0x55, 0, 0, 0, 0x88}));
-    CProbeProtocol protocol(connection);
-    protocol.SetReplyTimeout(0, 50000);
-    ServerInfoRecord info;
-    uint32_t mask = 0;
-    EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_INCORRECT_RESPONSE);
-    ASSERT_TRUE(server.SendTo(client, Bytes(136, 0xEE)));
+    ASSERT_TRUE(m_server.SendTo(m_client, {0, 0, 0, 0x55, 0, 0, 0, 0x88}));
+    m_protocol.SetReplyTimeout(0, 50000);
+    EXPECT_EQ(m_protocol.GetServerInfo(m_info, m_mask), TW_ERR_INCORRECT_RESPONSE);
+    ASSERT_TRUE(m_server.SendTo(m_client, Bytes(136, 0xEE)));
 
     // The next request is answered properly (by a server too old for the capability request).
     Bytes record = ServerRecord();
@@ -173,13 +168,14 @@ TEST(ServerInfoWire, TheLateBodyOfAWrongReplyIsNotReadAsTheNextOne)
     std::thread peer(
         [&]
         {
-            if (server.Received(2).size() == 2)
-                server.SendTo(client, {0, 0, 0, 0x0A, 0, 0, 0, 0x88}) && server.SendTo(client, record);
+            if (m_server.Received(2).size() == 2)
+                m_server.SendTo(m_client, {0, 0, 0, 0x0A, 0, 0, 0, 0x88}) &&
+                    m_server.SendTo(m_client, record);
         });
-    protocol.SetReplyTimeout(2, 0);
-    EXPECT_EQ(protocol.GetServerInfo(info, mask), 0);
+    m_protocol.SetReplyTimeout(2, 0);
+    EXPECT_EQ(m_protocol.GetServerInfo(m_info, m_mask), 0);
     peer.join();
-    EXPECT_EQ(info.interfaceVersion, 0x20070901u);
-    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(m_info.interfaceVersion, 0x20070901u);
+    EXPECT_TRUE(m_prompt.Texts().empty());
 }
 } // namespace
