@@ -124,7 +124,7 @@ TEST(XMLHelper, ParseErrorsCarryTheLineAndEntitiesAreNotFetched)
     const std::string external = "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><a>&e;</a>";
     if (xml.LoadText(external, error))
     {
-        EXPECT_EQ(CXMLHelper::GetNodeText(xml.GetDocumentElement()).find("localhost"), std::string::npos);
+        EXPECT_EQ(CXMLHelper::GetNodeText(xml.GetDocumentElement()), "&e;"); // left as written
     }
     EXPECT_TRUE(xml.LoadText("<?xml version=\"1.0\"?><!-- nothing -->", error));
     EXPECT_FALSE(xml.GetDocumentElement());
