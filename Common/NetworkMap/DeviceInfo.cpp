@@ -88,11 +88,12 @@ bool CDeviceInfo::ReadFile(const std::string& path)
     bool opened = false;
     if (!ReadWholeFile(path, bytes, opened))
         return Fail("Error parsing file " + path);
-    return ReadFrom(DecodeLibraryBytes(bytes), path);
+    return ReadText(bytes, path);
 }
 
-bool CDeviceInfo::ReadFrom(const std::string& text, const std::string& path)
+bool CDeviceInfo::ReadText(const std::string& bytes, const std::string& path)
 {
+    const std::string text = DecodeLibraryBytes(bytes);
     CXMLHelper xml;
     std::string reason;
     if (!xml.LoadText(text, reason))
@@ -142,7 +143,7 @@ std::string CDeviceInfo::FormatFile() const
 {
     std::string out = kLibraryDeclaration;
     out += FormatHeadComments(m_commentText);
-    out += "<TarnwickDeviceInfo Version=\"1.3\" CommonName=\"" + EscapeXmlText(m_commonName) + "\" >\r\n";
+    out += "<TarnwickDeviceInfo Version=\"1.3\" CommonName=\"" + EscapeXmlAttribute(m_commonName) + "\" >\r\n";
     out += "\t<BitmapFile>" + EscapeXmlText(m_bitmapFile) + "</BitmapFile>\r\n";
     out += "\t<PEType>" + EncodePEType(m_peType) + "</PEType>\r\n";
     out += "\t<CommonName>" + EscapeXmlText(m_commonName) + "</CommonName>\r\n";

@@ -32,6 +32,8 @@ public:
     static bool FindRegisterLibraryFile(uint16_t deviceId, uint16_t vendorId, int32_t& digit);
     // Reads an index file; every failure is shown to the user and leaves this object as it was.
     bool ReadFile(const std::string& path);
+    // ReadFile on the bytes of a file already in memory; path names the file in messages.
+    bool ReadText(const std::string& bytes, const std::string& path);
     bool SaveFile(const std::string& path) const;
     std::string FormatFile() const;
 
@@ -59,7 +61,6 @@ public:
 
 private:
     bool InRange(int32_t index) const { return index >= 0 && index < m_tocCount; }
-    bool ReadFrom(const std::string& text, const std::string& path);
 
     std::string m_commentText;
     int32_t m_tocCount = 0;

@@ -234,7 +234,7 @@ void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock
 
 void FormatBlock(std::string& out, const CRegisterBlock& block)
 {
-    out += "\t<RegisterBlock Name=\"" + EscapeXmlText(block.GetName()) + "\"" +
+    out += "\t<RegisterBlock Name=\"" + EscapeXmlAttribute(block.GetName()) + "\"" +
            Printf(" NumRegisterBits=\"%d\"  BitOrder=\"%s\" MemSpace=\"%s\">\r\n", block.GetNumRegisterBits(),
                   block.GetBitOrder() ? "MSB_Hi" : "MSB_Lo", block.GetMemSpace() ? "IO" : "Maint");
     if (block.GetNumRegisterSets() > 0)

@@ -30,6 +30,35 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
+bool IsXmlChar(char c)
+{
+    return static_cast<uint8_t>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string Escape(std::string_view text, bool attribute)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\t': out += attribute ? "&#9;" : "\t"; break;
+        case '\n': out += attribute ? "&#10;" : "\n"; break;
+        default:
+            if (IsXmlChar(c))
+                out += c;
+        }
+    }
+    return out;
+}
+
 // Length of the UTF-8 sequence at text[i], 0 when it is malformed.
 size_t SequenceLength(std::string_view text, size_t i)
 {
@@ -90,25 +119,26 @@ std::string DecodeLegacyText(std::string_view bytes)
     return out;
 }
 
-std::string EscapeXmlText(std::string_view text)
+std::string StripXmlControls(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     for (char c : text)
     {
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            if (static_cast<uint8_t>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                out += c;
-        }
+        if (IsXmlChar(c))
+            out += c;
     }
     return out;
+}
+
+std::string EscapeXmlText(std::string_view text)
+{
+    return Escape(text, false);
+}
+
+std::string EscapeXmlAttribute(std::string_view text)
+{
+    return Escape(text, true);
 }
 
 std::string MakeXmlCommentText(std::string_view text)

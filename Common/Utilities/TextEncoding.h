@@ -9,9 +9,15 @@ bool IsValidUtf8(std::string_view bytes);
 // bytes as UTF-8: unchanged when valid UTF-8, else decoded as Windows-1252.
 std::string DecodeLegacyText(std::string_view bytes);
 
-// text for an XML element or attribute value: the five special characters as entities; control
-// characters that XML cannot hold (all below 20h but tab, line feed and carriage return) are dropped.
+// text without the control characters that XML cannot hold (all below 20h but tab, line feed and
+// carriage return), which readers drop as the writers do.
+std::string StripXmlControls(std::string_view text);
+// text for an XML element: the five special characters and carriage return (which a reader would
+// turn into a line feed) as references; control characters that XML cannot hold are dropped.
 std::string EscapeXmlText(std::string_view text);
+// The same for an attribute value, where a reader turns tabs and line breaks into blanks unless they
+// are written as references.
+std::string EscapeXmlAttribute(std::string_view text);
 // text for the inside of an XML comment, which cannot hold "--" nor end in "-": a blank is put
 // between such hyphens and after a final one; nothing is escaped, since comments are read as written.
 std::string MakeXmlCommentText(std::string_view text);

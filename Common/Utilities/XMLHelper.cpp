@@ -1,5 +1,6 @@
 #include "XMLHelper.h"
 
+#include "TextEncoding.h"
 #include "UserPrompt.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ std::string CXMLHelper::GetNodeText(pugi::xml_node node)
 {
     std::string text;
     AppendText(node, text);
-    return Trim(text);
+    return Trim(StripXmlControls(text));
 }
 
 bool CXMLHelper::GetChildText(pugi::xml_node parent, const char* name, std::string& out)
@@ -139,7 +140,7 @@ bool CXMLHelper::GetAttributeText(pugi::xml_node element, const char* name, std:
     const pugi::xml_attribute attribute = element ? element.attribute(name) : pugi::xml_attribute();
     if (!attribute)
         return false;
-    out = attribute.value();
+    out = StripXmlControls(attribute.value());
     return true;
 }
 

@@ -23,7 +23,8 @@ TEST(TextEncoding, LegacyBytesAreDecodedAndUtf8IsKept)
 TEST(TextEncoding, XmlTextEscapesSpecialsAndDropsWhatXmlCannotHold)
 {
     EXPECT_EQ(EscapeXmlText("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
-    EXPECT_EQ(EscapeXmlText(std::string("x\x01y\tz\x1F", 6)), "xy\tz");
+    EXPECT_EQ(EscapeXmlText(std::string("x\x01y\tz\x1F\r\n", 8)), "xy\tz&#13;\n");
+    EXPECT_EQ(EscapeXmlAttribute("a\tb\nc\rd"), "a&#9;b&#10;c&#13;d");
 }
 
 TEST(TextEncoding, CommentTextNeverHoldsTwoHyphensInARow)
