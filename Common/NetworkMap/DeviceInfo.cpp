@@ -13,7 +13,8 @@
 
 namespace
 {
-constexpr const char* kTableFull = "Cannot add new register block. Maximum number of register blocks reached.";
+constexpr const char* kTableFull =
+    "Cannot add new register block. Maximum number of register blocks reached.";
 
 bool Exists(const std::string& path)
 {
@@ -97,9 +98,19 @@ bool CDeviceInfo::ReadText(const std::string& bytes, const std::string& path)
     CXMLHelper xml;
     std::string reason;
     if (!xml.LoadText(text, reason))
-        return Fail("Error parsing file " + path + "\n\n" + reason);
+        return Fail("Error parsing file " + path);
     if (!xml.GetDocumentElement())
         return Fail("Document element is null.");
+    CDeviceInfo loaded;
+    if (!CheckVersion(xml, path) || !loaded.ReadElements(xml.GetDocumentElement(), path))
+        return false;
+    loaded.m_commentText = ReadHeadComments(text);
+    *this = loaded;
+    return true;
+}
+
+bool CDeviceInfo::CheckVersion(const CXMLHelper& xml, const std::string& path)
+{
     std::string version;
     if (!xml.CheckDocumentVersion("TarnwickDeviceInfo", version))
         return Fail("The following support file has a bad or missing document version tag:\n\n" + path);
@@ -110,32 +121,34 @@ bool CDeviceInfo::ReadText(const std::string& bytes, const std::string& path)
     if (major != 1 || minor != 3)
         return Fail("Unsupported file version detected on the following support file:\n\n" + path +
                     "\n\nPlease install the latest version.");
-    const pugi::xml_node root = xml.GetDocumentElement();
-    CDeviceInfo loaded;
+    return true;
+}
+
+bool CDeviceInfo::ReadElements(pugi::xml_node root, const std::string& path)
+{
     std::string peType;
-    if (!CXMLHelper::GetChildText(root, "BitmapFile", loaded.m_bitmapFile))
+    if (!CXMLHelper::GetChildText(root, "BitmapFile", m_bitmapFile))
         return Fail("Invalid file format.  Missing BitmapFile\n\n" + path);
-    CXMLHelper::GetChildText(root, "CommonName", loaded.m_commonName);
+    CXMLHelper::GetChildText(root, "CommonName", m_commonName);
     if (!CXMLHelper::GetChildText(root, "PEType", peType))
         return Fail("Invalid file format.  Missing PEType\n\n" + path);
-    loaded.m_peType = DecodePEType(peType);
+    m_peType = DecodePEType(peType);
     const pugi::xml_node toc = CXMLHelper::SelectChildNode(root, "TOC");
     if (!toc)
         return Fail("Invalid file format.  Can't find TOC\n\n" + path);
     for (pugi::xml_node entry : CXMLHelper::SelectChildNodes(toc, "TOCEntry"))
     {
-        if (loaded.m_tocCount == kMaxTOCEntries)
+        if (m_tocCount == kMaxTOCEntries)
             break; // further entries are ignored
         std::string type;
         if (!CXMLHelper::GetAttributeText(entry, "Type", type))
-            return Fail("Invalid file format.  Bad or missing 'Type' attribute on TOCEntry element.\n\n" + path);
+            return Fail("Invalid file format.  Bad or missing 'Type' attribute on TOCEntry element.\n\n" +
+                        path);
         if (ReadTOCType(type) == 0)
             return Fail("Invalid file format.  Invalid Type attribute on TOCEntry element.\n\n" + path);
-        loaded.m_tocNames[loaded.m_tocCount] = CXMLHelper::GetNodeText(entry);
-        loaded.m_tocTypes[loaded.m_tocCount++] = ReadTOCType(type);
+        m_tocNames[m_tocCount] = CXMLHelper::GetNodeText(entry);
+        m_tocTypes[m_tocCount++] = ReadTOCType(type);
     }
-    loaded.m_commentText = ReadHeadComments(text);
-    *this = loaded;
     return true;
 }
 
@@ -143,7 +156,8 @@ std::string CDeviceInfo::FormatFile() const
 {
     std::string out = kLibraryDeclaration;
     out += FormatHeadComments(m_commentText);
-    out += "<TarnwickDeviceInfo Version=\"1.3\" CommonName=\"" + EscapeXmlAttribute(m_commonName) + "\" >\r\n";
+    out +=
+        "<TarnwickDeviceInfo Version=\"1.3\" CommonName=\"" + EscapeXmlAttribute(m_commonName) + "\" >\r\n";
     out += "\t<BitmapFile>" + EscapeXmlText(m_bitmapFile) + "</BitmapFile>\r\n";
     out += "\t<PEType>" + EncodePEType(m_peType) + "</PEType>\r\n";
     out += "\t<CommonName>" + EscapeXmlText(m_commonName) + "</CommonName>\r\n";
@@ -151,7 +165,8 @@ std::string CDeviceInfo::FormatFile() const
     for (int32_t i = 0; i < m_tocCount; ++i)
     {
         const char* type = m_tocTypes[i] == kTOCTypeI2C ? "I2C" : "Register";
-        out += std::string("\t\t<TOCEntry Type=\"") + type + "\">" + EscapeXmlText(m_tocNames[i]) + "</TOCEntry>\r\n";
+        out += std::string("\t\t<TOCEntry Type=\"") + type + "\">" + EscapeXmlText(m_tocNames[i]) +
+               "</TOCEntry>\r\n";
     }
     out += "\t</TOC>\r\n</TarnwickDeviceInfo>\r\n";
     return out;

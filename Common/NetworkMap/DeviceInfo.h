@@ -1,8 +1,12 @@
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <array>
 #include <cstdint>
 #include <string>
+
+class CXMLHelper;
 
 // PE type bits of the device index file.
 constexpr uint32_t kPETypeBridge = 0x01;
@@ -61,6 +65,8 @@ public:
 
 private:
     bool InRange(int32_t index) const { return index >= 0 && index < m_tocCount; }
+    static bool CheckVersion(const CXMLHelper& xml, const std::string& path);
+    bool ReadElements(pugi::xml_node root, const std::string& path);
 
     std::string m_commentText;
     int32_t m_tocCount = 0;

@@ -72,4 +72,3 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& opened)
     bytes = content.str();
     return true;
 }
-

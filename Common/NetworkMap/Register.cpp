@@ -144,7 +144,8 @@ std::string CRegister::FormatFieldValue(const CBitField& field, uint32_t fieldVa
         return DwordToBinaryText(fieldValue, field.GetWidth()) + (suffix ? "b" : "");
     case 10:
         return Format("%u", fieldValue) + (suffix ? "d" : "");
-    case 16: {
+    case 16:
+    {
         const bool leavesRow = field.GetFirstBit() / 8 != field.GetLastBit() / 8;
         return Format("%X", fieldValue) + (suffix || leavesRow ? "h" : "");
     }

@@ -98,8 +98,9 @@ std::string CRegister::AddressText(uint32_t addressBase) const
                   m_rioAddr + addressBase);
 }
 
-void CRegister::DrawHeader(CCanvas& canvas, int32_t x, int32_t y, int32_t nodeNumber, const std::string& setName,
-                           uint32_t addressBase, uint32_t value, ArgbColor textColor, bool collapsed) const
+void CRegister::DrawHeader(CCanvas& canvas, int32_t x, int32_t y, int32_t nodeNumber,
+                           const std::string& setName, uint32_t addressBase, uint32_t value,
+                           ArgbColor textColor, bool collapsed) const
 {
     const DrawingSwitches& switches = Switches();
     const CanvasRect node{x + 5, y, 60, 16};
@@ -177,8 +178,9 @@ void CRegister::DrawField(CCanvas& canvas, int32_t x, int32_t y, int32_t index, 
 }
 
 void CRegister::Draw(CCanvas& canvas, int32_t x, int32_t& y, int32_t nodeNumber, const std::string& setName,
-                     uint32_t addressBase, uint32_t value, ArgbColor textColor, bool collapsed, bool showSelection,
-                     int32_t firstSelected, int32_t lastSelected, int32_t selectedField) const
+                     uint32_t addressBase, uint32_t value, ArgbColor textColor, bool collapsed,
+                     bool showSelection, int32_t firstSelected, int32_t lastSelected,
+                     int32_t selectedField) const
 {
     y += 2;
     DrawHeader(canvas, x, y, nodeNumber, setName, addressBase, value, textColor, collapsed);
@@ -197,8 +199,9 @@ void CRegister::Draw(CCanvas& canvas, int32_t x, int32_t& y, int32_t nodeNumber,
     {
         // Positions beyond the register's width have no cells to cover.
         for (int32_t p = std::max(firstSelected, 0); p <= std::min(lastSelected, m_width - 1); ++p)
-            canvas.FillRectangle({x + 105 + kCellWidth * (p % 8), y + kRowHeight * (p / 8), kCellWidth, kRowHeight},
-                                 kSelection);
+            canvas.FillRectangle(
+                {x + 105 + kCellWidth * (p % 8), y + kRowHeight * (p / 8), kCellWidth, kRowHeight},
+                kSelection);
     }
     y += kRowHeight * (m_width / 8) + 2;
 }

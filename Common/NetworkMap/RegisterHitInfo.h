@@ -11,6 +11,6 @@ struct RegisterHitInfo
     bool inHeader = false;
     bool onBitCell = false;
     bool onRowLabel = false;
-    int32_t fieldIndex = 0;     // on a bit cell: the slot of the field there, -1 when no field covers it
+    int32_t fieldIndex = 0; // on a bit cell: the slot of the field there, -1 when no field covers it
     int32_t bitPositionOrRow = 0;
 };

@@ -42,7 +42,8 @@ bool ReadBits(const std::string& text, int32_t width, int32_t& a, int32_t& b)
     const size_t colon = text.find(':');
     std::string first = text.substr(0, colon);
     std::string second = colon == std::string::npos ? first : text.substr(colon + 1);
-    const auto trim = [](std::string& s) {
+    const auto trim = [](std::string& s)
+    {
         s.erase(0, s.find_first_not_of(" \t"));
         s.erase(s.find_last_not_of(" \t") + 1);
     };
@@ -92,7 +93,8 @@ bool ReadAddress(pugi::xml_node node, CRegister& reg)
     uint64_t value = 0;
     if (!reg.GetMemSpace())
     {
-        if (!CXMLHelper::GetChildText(node, "ByteOffset", text) || !CXMLHelper::ParsePrefixedHex(text, 8, value))
+        if (!CXMLHelper::GetChildText(node, "ByteOffset", text) ||
+            !CXMLHelper::ParsePrefixedHex(text, 8, value))
             return false;
         return reg.SetOffset(static_cast<uint32_t>(value));
     }
@@ -143,7 +145,8 @@ bool ReadRegisterSets(pugi::xml_node node, CRegisterBlock& block)
         if (!CXMLHelper::GetChildText(setNode, "Name", set->name) ||
             !CXMLHelper::GetChildText(setNode, "Offset", offset))
             return false;
-        if (!CXMLHelper::ParsePrefixedHex(offset, 8, value) && !CXMLHelper::ParseUnsigned(offset, 10, UINT32_MAX, value))
+        if (!CXMLHelper::ParsePrefixedHex(offset, 8, value) &&
+            !CXMLHelper::ParseUnsigned(offset, 10, UINT32_MAX, value))
             return false;
         set->offset = static_cast<uint32_t>(value);
         block.AddRegisterSet(std::move(set));
@@ -194,6 +197,15 @@ bool HasMalformedValue(const BlockList& blocks)
     return false;
 }
 
+void TurnOnDrawingSwitches(const RegisterReadOptions& options)
+{
+    if (!options.turnOnDrawingSwitches)
+        return;
+    CRegister::SetHeaderButtonBitmaps(options.closeBitmap, options.collapseBitmap, options.expandBitmap);
+    CRegister::SetShowNodeNumber(true);
+    CRegister::SetShowValues(true);
+}
+
 void FormatField(std::string& out, const CBitField& field, const CRegister& reg)
 {
     const int32_t n = reg.GetNumBits();
@@ -204,7 +216,8 @@ void FormatField(std::string& out, const CBitField& field, const CRegister& reg)
     out += Printf("\t\t\t\t\t\t<Access>%s</Access>\r\n", field.GetAccess() == 0 ? "R" : "RW");
     out += Printf("\t\t\t\t\t\t<Bits>%d:%d</Bits>\r\n", std::min(a, b), std::max(a, b));
     out += "\t\t\t\t\t\t<Name>" + EscapeXmlText(field.GetName()) + "</Name>\r\n";
-    out += Printf("\t\t\t\t\t\t<Color>0x%02X%02X%02X</Color>\r\n", color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF);
+    out += Printf("\t\t\t\t\t\t<Color>0x%02X%02X%02X</Color>\r\n", color >> 16 & 0xFF, color >> 8 & 0xFF,
+                  color & 0xFF);
     if (!field.GetValues().empty())
     {
         out += "\t\t\t\t\t\t<ValueList>\r\n";
@@ -221,7 +234,8 @@ void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock
     if (!reg.GetMemSpace())
         out += Printf("\t\t\t\t<ByteOffset>0x%X</ByteOffset>\r\n", reg.GetOffset());
     else
-        out += Printf("\t\t\t\t<LocalAddr>0x%" PRIX64 "</LocalAddr>\r\n\t\t\t\t<RIO_Addr>0x%" PRIX64 "</RIO_Addr>\r\n",
+        out += Printf("\t\t\t\t<LocalAddr>0x%" PRIX64 "</LocalAddr>\r\n\t\t\t\t<RIO_Addr>0x%" PRIX64
+                      "</RIO_Addr>\r\n",
                       reg.GetLocalAddr(), reg.GetRIOAddr());
     out += "\t\t\t\t<Name>" + EscapeXmlText(reg.GetName()) + "</Name>\r\n";
     if (reg.GetNumBits() != block.GetNumRegisterBits())
@@ -259,7 +273,8 @@ std::string CRegisterInfo::FormatFile() const
 {
     std::string out = kLibraryDeclaration;
     out += FormatHeadComments(m_commentText);
-    out += Printf("<TarnwickMemoryMap Version=\"1.3\" Vendor=\"%04X\" Device=\"%04X\" >\r\n", m_vendorId, m_deviceId);
+    out += Printf("<TarnwickMemoryMap Version=\"1.3\" Vendor=\"%04X\" Device=\"%04X\" >\r\n", m_vendorId,
+                  m_deviceId);
     for (const auto& block : m_blocks)
         FormatBlock(out, *block);
     out += "</TarnwickMemoryMap>\r\n";
@@ -321,12 +336,7 @@ bool CRegisterInfo::ReadText(const std::string& bytes, const RegisterReadOptions
         m_commentText = ReadHeadComments(text);
     for (auto& block : blocks)
         m_blocks.push_back(std::move(block));
-    if (options.turnOnDrawingSwitches)
-    {
-        CRegister::SetHeaderButtonBitmaps(options.closeBitmap, options.collapseBitmap, options.expandBitmap);
-        CRegister::SetShowNodeNumber(true);
-        CRegister::SetShowValues(true);
-    }
+    TurnOnDrawingSwitches(options);
     return true;
 }
 
@@ -370,7 +380,8 @@ bool CRegisterInfo::AddBlock(std::unique_ptr<CRegisterBlock> block)
 
 bool CRegisterInfo::RemoveBlock(const std::string& name)
 {
-    const auto it = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const auto& b) { return b->GetName() == name; });
+    const auto it =
+        std::find_if(m_blocks.begin(), m_blocks.end(), [&](const auto& b) { return b->GetName() == name; });
     if (it == m_blocks.end())
         return false;
     m_blocks.erase(it);

@@ -43,9 +43,9 @@ struct CanvasFont
 
 enum class CanvasAlign
 {
-    Near,   // left or top
+    Near, // left or top
     Center,
-    Far,    // right or bottom
+    Far, // right or bottom
 };
 
 // The drawing surface of the model's drawing code: pixel units, origin top left. The windowed programs
@@ -59,8 +59,8 @@ public:
     virtual void FillRectangle(const CanvasRect& rect, ArgbColor color) = 0;
     virtual void DrawRectangle(const CanvasRect& rect, const CanvasPen& pen) = 0;
     // Text laid out inside box (line breaks at '\n'), aligned horizontally and vertically.
-    virtual void DrawText(const std::string& text, const CanvasRect& box, const CanvasFont& font, ArgbColor color,
-                          CanvasAlign horizontal, CanvasAlign vertical) = 0;
+    virtual void DrawText(const std::string& text, const CanvasRect& box, const CanvasFont& font,
+                          ArgbColor color, CanvasAlign horizontal, CanvasAlign vertical) = 0;
     virtual CanvasSize MeasureText(const std::string& text, const CanvasFont& font) = 0;
     // A program image by its resource number, drawn into box with the colour of its top-left pixel
     // transparent.

@@ -21,7 +21,7 @@ public:
     struct Operation
     {
         Kind kind = Kind::Line;
-        CanvasRect rect;         // line: x, y = start, width, height = end point
+        CanvasRect rect; // line: x, y = start, width, height = end point
         ArgbColor color = 0;
         int32_t penWidth = 0;
         std::string text;

@@ -43,14 +43,30 @@ std::string Escape(std::string_view text, bool attribute)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
         default:
             if (IsXmlChar(c))
                 out += c;
@@ -59,34 +75,45 @@ std::string Escape(std::string_view text, bool attribute)
     return out;
 }
 
-// Length of the UTF-8 sequence at text[i], 0 when it is malformed.
+// The length and lead bits of a UTF-8 sequence by its lead byte; length 0 for a byte no sequence starts with.
+struct Lead
+{
+    size_t length;
+    char32_t bits;
+};
+
+Lead LeadOf(uint8_t byte)
+{
+    if (byte < 0x80)
+        return {1, byte};
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {2, static_cast<char32_t>(byte & 0x1F)};
+    if (byte >= 0xE0 && byte <= 0xEF)
+        return {3, static_cast<char32_t>(byte & 0x0F)};
+    if (byte >= 0xF0 && byte <= 0xF4)
+        return {4, static_cast<char32_t>(byte & 0x07)};
+    return {0, 0};
+}
+
+// Length of the UTF-8 sequence at text[i], 0 when it is malformed (cut, overlong or no character).
 size_t SequenceLength(std::string_view text, size_t i)
 {
-    const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    const uint8_t lead = byte(i);
-    size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80)
+    const Lead lead = LeadOf(static_cast<uint8_t>(text[i]));
+    if (lead.length == 0 || i + lead.length > text.size())
+        return 0;
+    if (lead.length == 1)
         return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, code = lead & 0x07;
-    else
-        return 0;
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k)
+    char32_t code = lead.bits;
+    for (size_t k = 1; k < lead.length; ++k)
     {
-        if ((byte(i + k) & 0xC0) != 0x80)
+        const auto byte = static_cast<uint8_t>(text[i + k]);
+        if ((byte & 0xC0) != 0x80)
             return 0;
-        code = code << 6 | (byte(i + k) & 0x3F);
+        code = code << 6 | (byte & 0x3F);
     }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool overlong = (lead.length == 3 && code < 0x800) || (lead.length == 4 && code < 0x10000);
     const bool invalid = (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF;
-    return overlong || invalid ? 0 : length;
+    return overlong || invalid ? 0 : lead.length;
 }
 } // namespace
 

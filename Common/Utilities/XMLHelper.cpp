@@ -33,7 +33,8 @@ void AppendText(pugi::xml_node node, std::string& out)
 int32_t LineOfOffset(const std::string& text, ptrdiff_t offset)
 {
     const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(offset, 0)), text.size());
-    return 1 + static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
+    return 1 +
+           static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
 }
 
 bool IsDigitOfBase(char c, int base)
@@ -168,7 +169,8 @@ bool CXMLHelper::GetNodeListLength(const XmlNodeList* list, int32_t& length)
     return true;
 }
 
-bool CXMLHelper::GetListItemChildText(const XmlNodeList* list, int32_t index, const char* name, std::string& out)
+bool CXMLHelper::GetListItemChildText(const XmlNodeList* list, int32_t index, const char* name,
+                                      std::string& out)
 {
     if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->size())
         return false;
@@ -219,7 +221,8 @@ bool CXMLHelper::ParseDecimalInt(const std::string& text, int32_t& out)
 
 bool CXMLHelper::ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t& out)
 {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [base](char c) { return IsDigitOfBase(c, base); }))
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [base](char c) { return IsDigitOfBase(c, base); }))
         return false;
     uint64_t value = 0;
     const char* end = text.data() + text.size();

@@ -38,7 +38,8 @@ public:
     static bool GetAttributeInt(pugi::xml_node element, const char* name, int32_t& out, bool hex);
     static bool GetNodeListLength(const XmlNodeList* list, int32_t& length);
     // A missing child of an existing item shows "Bad " and the child's name.
-    static bool GetListItemChildText(const XmlNodeList* list, int32_t index, const char* name, std::string& out);
+    static bool GetListItemChildText(const XmlNodeList* list, int32_t index, const char* name,
+                                     std::string& out);
     static bool GetListItemChildInt(const XmlNodeList* list, int32_t index, const char* name, int32_t& out);
     static bool CheckRootElement(pugi::xml_node element, const char* expectedName, std::string& version);
     bool CheckDocumentVersion(const char* expectedName, std::string& version) const;

@@ -10,8 +10,8 @@ namespace
 {
 std::string IndexFile(const std::string& version, const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<TarnwickDeviceInfo Version=\"" + version + "\" >" + body +
-           "</TarnwickDeviceInfo>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<TarnwickDeviceInfo Version=\"" + version +
+           "\" >" + body + "</TarnwickDeviceInfo>\r\n";
 }
 
 const std::string kGoodBody =
@@ -40,9 +40,10 @@ TEST(DeviceIndexFile, VersionAndStructureRules)
     TempFolder folder;
     const std::string path = folder.File("1_12345678.twi");
     const std::string bad = "The following support file has a bad document version tag:\n\n" + path;
-    const std::string unsupported = "Unsupported file version detected on the following support file:\n\n" + path +
-                                    "\n\nPlease install the latest version.";
-    const std::string missing = "The following support file has a bad or missing document version tag:\n\n" + path;
+    const std::string unsupported = "Unsupported file version detected on the following support file:\n\n" +
+                                    path + "\n\nPlease install the latest version.";
+    const std::string missing =
+        "The following support file has a bad or missing document version tag:\n\n" + path;
     struct Case
     {
         std::string text;
@@ -60,11 +61,14 @@ TEST(DeviceIndexFile, VersionAndStructureRules)
         {"<TarnwickMemoryMap Version=\"1.3\"/>", missing},
         {"<?xml version=\"1.0\"?>", "Document element is null."},
         {IndexFile("1.3", "<PEType>S</PEType><TOC/>"), "Invalid file format.  Missing BitmapFile\n\n" + path},
-        {IndexFile("1.3", "<BitmapFile>b</BitmapFile><TOC/>"), "Invalid file format.  Missing PEType\n\n" + path},
-        {IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType>"), "Invalid file format.  Can't find TOC\n\n" + path},
+        {IndexFile("1.3", "<BitmapFile>b</BitmapFile><TOC/>"),
+         "Invalid file format.  Missing PEType\n\n" + path},
+        {IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType>"),
+         "Invalid file format.  Can't find TOC\n\n" + path},
         {IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><TOC><TOCEntry>A</TOCEntry></TOC>"),
          "Invalid file format.  Bad or missing 'Type' attribute on TOCEntry element.\n\n" + path},
-        {IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><TOC><TOCEntry Type=\"register\">A</TOCEntry></TOC>"),
+        {IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><TOC><TOCEntry "
+                          "Type=\"register\">A</TOCEntry></TOC>"),
          "Invalid file format.  Invalid Type attribute on TOCEntry element.\n\n" + path},
     };
     for (const Case& c : cases)
@@ -92,7 +96,8 @@ TEST(DeviceIndexFile, ReadsEveryPart)
 {
     TempFolder folder;
     WriteBytes(folder.File("a.twi"), "<?xml version=\"1.0\"?>\r\n<!--first-->\r\n <!--second--> \r\n"
-                                     "<TarnwickDeviceInfo Version=\"1.3\">" + kGoodBody + "</TarnwickDeviceInfo>");
+                                     "<TarnwickDeviceInfo Version=\"1.3\">" +
+                                         kGoodBody + "</TarnwickDeviceInfo>");
     CScriptedPrompt prompt;
     CDeviceInfo info;
     ASSERT_TRUE(info.ReadFile(folder.File("a.twi")));
@@ -122,9 +127,9 @@ TEST(DeviceIndexFile, PETypeTextsAndDefaultBitmaps)
         const char* bitmap;
     };
     const Encoded encoded[] = {
-        {0x06, "SM", "sw-mem"},   {0x0A, "SP", "sw-reg"},   {0x08, "P", "ep-reg"}, {0x0D, "BMP", "ep-mem"},
-        {0x01, "B", "br-reg"},    {0x04, "M", "mem-reg"},   {0x10, "Unknown", "unkwn-reg"},
-        {0x20, "Null", "unkwn-reg"}, {0x00, "", "unkwn-reg"},
+        {0x06, "SM", "sw-mem"},         {0x0A, "SP", "sw-reg"},      {0x08, "P", "ep-reg"},
+        {0x0D, "BMP", "ep-mem"},        {0x01, "B", "br-reg"},       {0x04, "M", "mem-reg"},
+        {0x10, "Unknown", "unkwn-reg"}, {0x20, "Null", "unkwn-reg"}, {0x00, "", "unkwn-reg"},
     };
     for (const Encoded& e : encoded)
     {
@@ -142,7 +147,8 @@ TEST(DeviceIndexFile, TableOfContentsIsBounded)
     std::string entries;
     for (int i = 0; i < 250; ++i)
         entries += "<TOCEntry Type=\"Register\">R" + std::to_string(i) + "</TOCEntry>";
-    WriteBytes(folder.File("big.twi"), IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><TOC>" + entries + "</TOC>"));
+    WriteBytes(folder.File("big.twi"),
+               IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><TOC>" + entries + "</TOC>"));
     CScriptedPrompt prompt;
     CDeviceInfo full;
     ASSERT_TRUE(full.ReadFile(folder.File("big.twi")));
@@ -232,9 +238,11 @@ TEST(DeviceIndexFile, LookupOrderInTheModuleFolder)
     TempFolder folder;
     // The setting without its final separator still names the folder.
     ASSERT_TRUE(WriteRegString("Directories", "ModuleDir", folder.Path().string(), HIVE_MACHINE));
-    auto index = [&](const std::string& name, const std::string& commonName) {
-        WriteBytes(folder.File(name), IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><CommonName>" +
-                                                           commonName + "</CommonName><TOC/>"));
+    auto index = [&](const std::string& name, const std::string& commonName)
+    {
+        WriteBytes(folder.File(name),
+                   IndexFile("1.3", "<BitmapFile>b</BitmapFile><PEType>S</PEType><CommonName>" + commonName +
+                                        "</CommonName><TOC/>"));
     };
     index("0_1234ABCD.twi", "digit 0");
     index("2_1234ABCD.twi", "digit 2");

@@ -12,8 +12,9 @@ class RegisterDrawTest : public DrawingSwitchesReset
 {
 protected:
     // Draws reg at (0, 100) and returns how far y advanced.
-    int32_t Draw(const CRegister& reg, uint32_t value = 0, const std::string& set = "", bool collapsed = false,
-                 int32_t firstSelected = 0, int32_t lastSelected = -1, int32_t selectedField = -1)
+    int32_t Draw(const CRegister& reg, uint32_t value = 0, const std::string& set = "",
+                 bool collapsed = false, int32_t firstSelected = 0, int32_t lastSelected = -1,
+                 int32_t selectedField = -1)
     {
         int32_t y = 100;
         reg.Draw(canvas, 0, y, 4, set, 0x100, value, 0xFF000080, collapsed, lastSelected >= 0, firstSelected,
@@ -196,18 +197,18 @@ TEST(RegisterHitTest, PointsAreClassified)
         int32_t field, position;
     };
     const Case cases[] = {
-        {10, 3, false, false, false, false, false, false, false, 0, 0},   // above the header
-        {4, 10, false, false, false, false, false, false, false, 0, 0},   // left of it
+        {10, 3, false, false, false, false, false, false, false, 0, 0}, // above the header
+        {4, 10, false, false, false, false, false, false, false, 0, 0}, // left of it
         {100, 10, true, true, false, false, true, false, false, 0, 0},
         {880, 10, true, false, true, false, true, false, false, 0, 0},
         {900, 10, true, false, false, true, true, false, false, 0, 0},
         {912, 10, false, false, false, false, true, false, false, 0, 0},
-        {300, 25, true, false, false, false, true, false, false, 0, 0},   // ruler
+        {300, 25, true, false, false, false, true, false, false, 0, 0}, // ruler
         {50, 36 + 60, true, false, false, false, false, false, true, 0, 1},
         {105 + 5, 40, true, false, false, false, false, true, false, 0, 0},
         {805 + 5, 40 + 50, true, false, false, false, false, true, false, 1, 15},
         {805 + 5, 40 + 100, true, false, false, false, false, true, false, -1, 23}, // no field there
-        {907, 40, false, false, false, false, false, false, false, 0, 0},  // right of the last cell
+        {907, 40, false, false, false, false, false, false, false, 0, 0},           // right of the last cell
         {300, 40 + 200, false, false, false, false, false, false, false, 0, 0},
     };
     for (const Case& c : cases)

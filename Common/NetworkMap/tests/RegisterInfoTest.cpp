@@ -1,7 +1,7 @@
-#include "ArchiveWriter.h"
 #include "RegisterInfo.h"
-#include "ScriptedPrompt.h"
+#include "ArchiveWriter.h"
 #include "RecordingCanvas.h"
+#include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@ namespace
 {
 const std::string kGolden = TARNWICK_TEST_GOLDEN_DIR;
 
-std::unique_ptr<CRegister> NewRegister(const CRegisterBlock& block, const std::string& name, int32_t width = 0)
+std::unique_ptr<CRegister> NewRegister(const CRegisterBlock& block, const std::string& name,
+                                       int32_t width = 0)
 {
     auto reg = std::make_unique<CRegister>();
     reg->SetNumBits(width ? width : block.GetNumRegisterBits());
@@ -32,7 +33,8 @@ CRegisterInfo MakeLibrary()
     ports->SetBitOrder(true);
     ports->AddRegisterSet(std::make_unique<RegisterSetInfo>(RegisterSetInfo{"Port 0", 0}));
     ports->AddRegisterSet(std::make_unique<RegisterSetInfo>(RegisterSetInfo{"Port <1>", 0x1A0}));
-    auto control = NewRegister(*ports, "Port %s Gr\xC3\xB6\xC3\x9F" "e 'ctl'");
+    auto control = NewRegister(*ports, "Port %s Gr\xC3\xB6\xC3\x9F"
+                                       "e 'ctl'");
     control->SetOffset(0x15C);
     control->AddBitField(MakeField("Enable", 0, 0, 1, 0xFF00FF00));
     control->GetBitField(0)->AddValue("0=Off & idle");
@@ -120,6 +122,23 @@ TEST(RegisterLibraryFile, WriteReadWriteKeepsEverything)
     EXPECT_EQ(ReadBytes(folder.File("b.twr")), ReadBytes(folder.File("a.twr")));
 }
 
+TEST(RegisterLibraryFile, TabsAndLineBreaksInNamesSurvive)
+{
+    CRegisterInfo library;
+    auto block = std::make_unique<CRegisterBlock>();
+    block->SetName("Tab\there\nand\r\nthere");
+    auto reg = NewRegister(*block, "Two\nlines\r");
+    reg->AddBitField(MakeField("F\tG", 0, 31));
+    block->AddRegister(std::move(reg));
+    library.AddBlock(std::move(block));
+    CScriptedPrompt prompt;
+    CRegisterInfo back;
+    ASSERT_TRUE(back.ReadText(library.FormatFile()));
+    EXPECT_EQ(back.GetBlock(0)->GetName(), "Tab\there\nand\r\nthere");
+    EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetName(), "Two\nlines");
+    EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetBitField(0)->GetName(), "F\tG");
+}
+
 TEST(RegisterLibraryFile, SampleLibrariesReadAndWriteBackUnchanged)
 {
     for (const char* name : {"0_FFFFFFFE.twr", "0_FFFFFFFF.twr"})
@@ -144,14 +163,23 @@ TEST(RegisterLibraryFile, ReaderRules)
         ArgbColor color;
     };
     const Case cases[] = {
-        {"MSB_Hi 31:24", OneRegister("BitOrder=\"msb_hi\"", Field("<Bits>31:24</Bits><Name>F</Name>")), 0, 7, 0, kOpaqueWhite},
-        {"MSB_Hi 24:31", OneRegister("BitOrder=\"MSB_HI\"", Field("<Bits>24:31</Bits><Name>F</Name>")), 0, 7, 0, kOpaqueWhite},
-        {"one bit", OneRegister("BitOrder=\"MSB_Lo\"", Field("<Bits>5</Bits><Name>F</Name>")), 5, 5, 0, kOpaqueWhite},
-        {"access W", OneRegister("", Field("<Access>W</Access><Bits>3:0</Bits><Name>F</Name>")), 0, 3, 1, kOpaqueWhite},
-        {"access RW", OneRegister("", Field("<Access>RW</Access><Bits>0</Bits><Name>F</Name>")), 0, 0, 1, kOpaqueWhite},
-        {"colour", OneRegister("", Field("<Bits>0</Bits><Name>F</Name><Color>0x12AB34</Color>")), 0, 0, 0, 0xFF12AB34},
-        {"bad colour", OneRegister("", Field("<Bits>0</Bits><Name>F</Name><Color>12AB34</Color>")), 0, 0, 0, kOpaqueWhite},
-        {"8-bit MSB_Hi", OneRegister("NumRegisterBits=\"8\" BitOrder=\"MSB_Hi\"", Field("<Bits>7:6</Bits><Name>F</Name>")), 0, 1, 0, kOpaqueWhite},
+        {"MSB_Hi 31:24", OneRegister("BitOrder=\"msb_hi\"", Field("<Bits>31:24</Bits><Name>F</Name>")), 0, 7,
+         0, kOpaqueWhite},
+        {"MSB_Hi 24:31", OneRegister("BitOrder=\"MSB_HI\"", Field("<Bits>24:31</Bits><Name>F</Name>")), 0, 7,
+         0, kOpaqueWhite},
+        {"one bit", OneRegister("BitOrder=\"MSB_Lo\"", Field("<Bits>5</Bits><Name>F</Name>")), 5, 5, 0,
+         kOpaqueWhite},
+        {"access W", OneRegister("", Field("<Access>W</Access><Bits>3:0</Bits><Name>F</Name>")), 0, 3, 1,
+         kOpaqueWhite},
+        {"access RW", OneRegister("", Field("<Access>RW</Access><Bits>0</Bits><Name>F</Name>")), 0, 0, 1,
+         kOpaqueWhite},
+        {"colour", OneRegister("", Field("<Bits>0</Bits><Name>F</Name><Color>0x12AB34</Color>")), 0, 0, 0,
+         0xFF12AB34},
+        {"bad colour", OneRegister("", Field("<Bits>0</Bits><Name>F</Name><Color>12AB34</Color>")), 0, 0, 0,
+         kOpaqueWhite},
+        {"8-bit MSB_Hi",
+         OneRegister("NumRegisterBits=\"8\" BitOrder=\"MSB_Hi\"", Field("<Bits>7:6</Bits><Name>F</Name>")), 0,
+         1, 0, kOpaqueWhite},
     };
     for (const Case& c : cases)
     {
@@ -169,7 +197,8 @@ TEST(RegisterLibraryFile, ReaderRules)
 
 TEST(RegisterLibraryFile, BlockAttributesAndAddresses)
 {
-    const std::string io = "<LocalAddr>0xFFFFFFFFFFFFFFFF</LocalAddr><RIO_Addr>0x10</RIO_Addr><Name>R</Name><BitFieldList/>";
+    const std::string io =
+        "<LocalAddr>0xFFFFFFFFFFFFFFFF</LocalAddr><RIO_Addr>0x10</RIO_Addr><Name>R</Name><BitFieldList/>";
     CScriptedPrompt prompt;
     CRegisterInfo library;
     ASSERT_TRUE(library.ReadText(OneRegister("MemSpace=\"io\" NumRegisterBits=\"x\"", io)));
@@ -181,12 +210,14 @@ TEST(RegisterLibraryFile, BlockAttributesAndAddresses)
     EXPECT_TRUE(block.GetRegister(0)->GetMemSpace());
 
     CRegisterInfo other;
-    const std::string sets = "<RegisterBlock Name=\" \tNamed\" MemSpace=\"Memory\" NumRegisterBits=\"12\">"
-                             "<RegisterSets><RegisterSetInfo><Name>S</Name><Offset>16</Offset></RegisterSetInfo>"
-                             "<RegisterSetInfo><Name>T</Name><Offset>0x20</Offset></RegisterSetInfo></RegisterSets>"
-                             "<RegisterList><Register>" + Field("<Bits>30:31</Bits><Name>F</Name>") +
-                             "</Register></RegisterList></RegisterBlock>";
-    ASSERT_TRUE(other.ReadText("<?xml version=\"1.0\"?>\n<TarnwickMemoryMap Version=\"1.3\">" + sets + "</TarnwickMemoryMap>"));
+    const std::string sets =
+        "<RegisterBlock Name=\" \tNamed\" MemSpace=\"Memory\" NumRegisterBits=\"12\">"
+        "<RegisterSets><RegisterSetInfo><Name>S</Name><Offset>16</Offset></RegisterSetInfo>"
+        "<RegisterSetInfo><Name>T</Name><Offset>0x20</Offset></RegisterSetInfo></RegisterSets>"
+        "<RegisterList><Register>" +
+        Field("<Bits>30:31</Bits><Name>F</Name>") + "</Register></RegisterList></RegisterBlock>";
+    ASSERT_TRUE(other.ReadText("<?xml version=\"1.0\"?>\n<TarnwickMemoryMap Version=\"1.3\">" + sets +
+                               "</TarnwickMemoryMap>"));
     const CRegisterBlock& named = *other.FindBlock("Named");
     EXPECT_FALSE(named.GetMemSpace());
     EXPECT_EQ(named.GetRegisterSet(0)->offset, 16u);
@@ -215,20 +246,36 @@ TEST(RegisterLibraryFile, BadFilesAreReportedAndLeaveTheLibraryAsItWas)
         {"wrong root", "<TarnwickDeviceInfo Version=\"1.3\"/>", version},
         {"not XML", "<TarnwickMemoryMap Version=\"1.3\">", format},
         {"empty", "", format},
-        {"ByteOffset 0X10", OneRegister("", "<ByteOffset>0X10</ByteOffset><Name>R</Name><BitFieldList/>"), format},
-        {"ByteOffset 16", OneRegister("", "<ByteOffset>16</ByteOffset><Name>R</Name><BitFieldList/>"), format},
-        {"ByteOffset too wide", OneRegister("", "<ByteOffset>0x100000000</ByteOffset><Name>R</Name><BitFieldList/>"), format},
+        {"ByteOffset 0X10", OneRegister("", "<ByteOffset>0X10</ByteOffset><Name>R</Name><BitFieldList/>"),
+         format},
+        {"ByteOffset 16", OneRegister("", "<ByteOffset>16</ByteOffset><Name>R</Name><BitFieldList/>"),
+         format},
+        {"ByteOffset too wide",
+         OneRegister("", "<ByteOffset>0x100000000</ByteOffset><Name>R</Name><BitFieldList/>"), format},
         {"no register name", OneRegister("", "<ByteOffset>0x0</ByteOffset><BitFieldList/>"), format},
         {"no field list", OneRegister("", "<ByteOffset>0x0</ByteOffset><Name>R</Name>"), format},
-        {"no block name", "<TarnwickMemoryMap Version=\"1.3\"><RegisterBlock><RegisterList/></RegisterBlock></TarnwickMemoryMap>", format},
-        {"no register list", "<TarnwickMemoryMap Version=\"1.3\"><RegisterBlock Name=\"B\"/></TarnwickMemoryMap>", format},
-        {"33 fields", OneRegister("", "<ByteOffset>0x0</ByteOffset><Name>R</Name><BitFieldList>" + fields33 + "</BitFieldList>"), format},
+        {"no block name",
+         "<TarnwickMemoryMap "
+         "Version=\"1.3\"><RegisterBlock><RegisterList/></RegisterBlock></TarnwickMemoryMap>",
+         format},
+        {"no register list",
+         "<TarnwickMemoryMap Version=\"1.3\"><RegisterBlock Name=\"B\"/></TarnwickMemoryMap>", format},
+        {"33 fields",
+         OneRegister("", "<ByteOffset>0x0</ByteOffset><Name>R</Name><BitFieldList>" + fields33 +
+                             "</BitFieldList>"),
+         format},
         {"bits beyond the width", OneRegister("", Field("<Bits>40:45</Bits><Name>F</Name>")), format},
-        {"MSB_Hi bits beyond an 8-bit width", OneRegister("NumRegisterBits=\"8\" BitOrder=\"MSB_Hi\"", Field("<Bits>8</Bits><Name>F</Name>")), format},
+        {"MSB_Hi bits beyond an 8-bit width",
+         OneRegister("NumRegisterBits=\"8\" BitOrder=\"MSB_Hi\"", Field("<Bits>8</Bits><Name>F</Name>")),
+         format},
         {"negative bit", OneRegister("", Field("<Bits>-1:3</Bits><Name>F</Name>")), format},
         {"no bits", OneRegister("", Field("<Name>F</Name>")), format},
         {"no field name", OneRegister("", Field("<Bits>1</Bits>")), format},
-        {"bad set offset", "<TarnwickMemoryMap Version=\"1.3\"><RegisterBlock Name=\"B\"><RegisterSets><RegisterSetInfo><Name>S</Name><Offset>x</Offset></RegisterSetInfo></RegisterSets><RegisterList/></RegisterBlock></TarnwickMemoryMap>", format},
+        {"bad set offset",
+         "<TarnwickMemoryMap Version=\"1.3\"><RegisterBlock "
+         "Name=\"B\"><RegisterSets><RegisterSetInfo><Name>S</Name><Offset>x</Offset></RegisterSetInfo></"
+         "RegisterSets><RegisterList/></RegisterBlock></TarnwickMemoryMap>",
+         format},
     };
     for (const Case& c : cases)
     {
@@ -257,16 +304,18 @@ TEST(RegisterLibraryFile, FileLevelFailuresHaveTheirOwnMessages)
     CRegisterInfo library;
     EXPECT_FALSE(library.ReadFile(folder.File("missing.twr")));
     EXPECT_FALSE(library.ReadFile(folder.Path().string()));
-    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"Unable to find register file", "Unable to find register file"}));
+    EXPECT_EQ(prompt.Texts(),
+              (std::vector<std::string>{"Unable to find register file", "Unable to find register file"}));
 }
 
 TEST(RegisterLibraryFile, CommentsAndEncodings)
 {
     CScriptedPrompt prompt;
     // A byte-order mark, two head comments, a comment after the root that is not kept, 8-bit text.
-    const std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n  <!--one & two-->\r\n"
-                             "<!--second-->\r\n<TarnwickMemoryMap Version=\"1.3\">\r\n<!--inside-->\r\n"
-                             "<RegisterBlock Name=\"Caf\xE9\"><RegisterList/></RegisterBlock></TarnwickMemoryMap>\r\n";
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n  <!--one & two-->\r\n"
+        "<!--second-->\r\n<TarnwickMemoryMap Version=\"1.3\">\r\n<!--inside-->\r\n"
+        "<RegisterBlock Name=\"Caf\xE9\"><RegisterList/></RegisterBlock></TarnwickMemoryMap>\r\n";
     CRegisterInfo library;
     ASSERT_TRUE(library.ReadText(text));
     EXPECT_EQ(library.GetCommentText(), "one & two\nsecond\n");
@@ -281,10 +330,14 @@ TEST(RegisterLibraryFile, CommentsAndEncodings)
 TEST(RegisterLibraryFile, MalformedValueListsAreReportedOnceAtLoad)
 {
     CScriptedPrompt prompt;
-    const std::string values = "<ValueList><Value>zz=Bad</Value><Value>qq=Worse</Value><Value>1=Good</Value></ValueList>";
+    const std::string values =
+        "<ValueList><Value>zz=Bad</Value><Value>qq=Worse</Value><Value>1=Good</Value></ValueList>";
     const std::string body = "<ByteOffset>0x0</ByteOffset><Name>R</Name><BitFieldList>"
-                             "<BitField><Bits>0</Bits><Name>A</Name>" + values + "</BitField>"
-                             "<BitField><Bits>1</Bits><Name>B</Name>" + values + "</BitField></BitFieldList>";
+                             "<BitField><Bits>0</Bits><Name>A</Name>" +
+                             values +
+                             "</BitField>"
+                             "<BitField><Bits>1</Bits><Name>B</Name>" +
+                             values + "</BitField></BitFieldList>";
     CRegisterInfo library;
     ASSERT_TRUE(library.ReadText(OneRegister("", body)));
     EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"Invalid data entry."}));
@@ -296,8 +349,9 @@ TEST(RegisterLibraryFile, TarnwickReadsNamesAsWrittenAndTurnsOnTheDrawingSwitche
 {
     CRegister::ResetDrawingSwitches();
     CScriptedPrompt prompt;
-    const std::string text = "<?xml version=\"1.0\"?>\n<!--note-->\n<TarnwickMemoryMap Version=\"1.3\">"
-                             "<RegisterBlock Name=\"  Spaced\"><RegisterList/></RegisterBlock></TarnwickMemoryMap>";
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<!--note-->\n<TarnwickMemoryMap Version=\"1.3\">"
+        "<RegisterBlock Name=\"  Spaced\"><RegisterList/></RegisterBlock></TarnwickMemoryMap>";
     RegisterReadOptions options;
     options.readComments = false;
     options.trimBlockNames = false;

@@ -11,7 +11,8 @@
 namespace
 {
 // A register of width bits holding the fields given as (name, first, last).
-std::unique_ptr<CRegister> MakeRegister(int32_t width, std::initializer_list<std::tuple<const char*, int, int>> fields)
+std::unique_ptr<CRegister> MakeRegister(int32_t width,
+                                        std::initializer_list<std::tuple<const char*, int, int>> fields)
 {
     auto reg = std::make_unique<CRegister>();
     reg->SetNumBits(width);
@@ -171,7 +172,8 @@ TEST(RegisterModel, BlockListsInsertAndDeleteByPosition)
             a = reg.get();
         block.AddRegister(std::move(reg));
     }
-    auto named = [](const char* name) {
+    auto named = [](const char* name)
+    {
         auto reg = std::make_unique<CRegister>();
         reg->SetName(name);
         return reg;
@@ -206,11 +208,13 @@ TEST(RegisterArchive, RegisterRecordHasTheExchangedLayout)
     reg.AddBitField(MakeField("F", 0, 7, 1, 0xFF112233));
     reg.GetBitField(0)->AddValue("1=x");
     const std::vector<uint8_t> expected = {
-        1, 0, 8, 0, 0, 0, 1, 'R', 1, 0, 0, 0, 0x10, 0, 0, 0, // order, space, width, name, count, offset
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // local and RapidIO address
-        16, 0, 0, 0,                                           // display base
-        1, 'F', 8, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0x33, 0x22, 0x11, 0xFF, // field record
-        1, 0, 0, 0, 3, '1', '=', 'x',                          // value list
+        1,  0,    8,    0,    0,    0,   1,   'R', 1, 0, 0, 0, 0x10, 0, 0, 0, // order, space, width, name,
+                                                                              // count, offset
+        0,  0,    0,    0,    0,    0,   0,   0,   0, 0, 0, 0, 0,    0, 0, 0, // local and RapidIO address
+        16, 0,    0,    0,                                                    // display base
+        1,  'F',  8,    0,    0,    0,   0,   0,   0, 0, 7, 0, 0,    0, 1, 0, 0,
+        0,  0x33, 0x22, 0x11, 0xFF,                // field record
+        1,  0,    0,    0,    3,    '1', '=', 'x', // value list
     };
     EXPECT_EQ(Stored(reg), expected);
 }
@@ -253,7 +257,8 @@ TEST(RegisterArchive, HostileRecordsAreRefusedAndChangeNothing)
 {
     auto good = MakeRegister(32, {{"A", 0, 31}});
     const std::vector<uint8_t> bytes = Stored(*good);
-    auto patched = [&](size_t at, std::vector<uint8_t> with) {
+    auto patched = [&](size_t at, std::vector<uint8_t> with)
+    {
         std::vector<uint8_t> copy = bytes;
         std::copy(with.begin(), with.end(), copy.begin() + static_cast<ptrdiff_t>(at));
         return copy;

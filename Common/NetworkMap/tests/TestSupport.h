@@ -50,8 +50,8 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::unique_ptr<CBitField> MakeField(const std::string& name, int32_t first, int32_t last, int32_t access = 0,
-                                            ArgbColor color = kOpaqueWhite)
+inline std::unique_ptr<CBitField> MakeField(const std::string& name, int32_t first, int32_t last,
+                                            int32_t access = 0, ArgbColor color = kOpaqueWhite)
 {
     auto field = std::make_unique<CBitField>();
     field->SetName(name);

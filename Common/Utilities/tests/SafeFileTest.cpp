@@ -29,7 +29,10 @@ protected:
         m_folder = pattern;
     }
     void TearDown() override { fs::remove_all(m_folder); }
-    size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), {})); }
+    size_t Entries() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(m_folder), {}));
+    }
 
     fs::path m_folder;
 };

@@ -11,10 +11,16 @@ TEST(TextEncoding, LegacyBytesAreDecodedAndUtf8IsKept)
     };
     const Case cases[] = {
         {"plain", "plain"},
-        {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},  // already UTF-8
-        {"Gr\xF6\xDF" "e", "Gr\xC3\xB6\xC3\x9F" "e"},          // Windows-1252
-        {"\x80 \x99", "\xE2\x82\xAC \xE2\x84\xA2"},            // euro sign, trade mark
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                      // overlong UTF-8 is not UTF-8
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e"}, // already UTF-8
+        {"Gr\xF6\xDF"
+         "e",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e"},                                      // Windows-1252
+        {"\x80 \x99", "\xE2\x82\xAC \xE2\x84\xA2"}, // euro sign, trade mark
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},           // overlong UTF-8 is not UTF-8
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeLegacyText(c.bytes), c.text) << c.bytes;

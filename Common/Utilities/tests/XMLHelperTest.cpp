@@ -1,5 +1,5 @@
-#include "ScriptedPrompt.h"
 #include "XMLHelper.h"
+#include "ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,9 @@ TEST(XMLHelper, ChildNumbersMustFillTheWholeText)
         int32_t value;
     };
     const Case cases[] = {
-        {"0x1F", true, 31},         {"31", true, 31},        {"0X1F", false, 0},
-        {" 0x1F ", true, 31},       {"31abc", false, 0},     {"-5", true, -5},
-        {"0xFFFFFFFF", true, -1},   {"0x100000000", false, 0}, {"2147483648", false, 0},
-        {"", false, 0},             {"0x", false, 0},
+        {"0x1F", true, 31},       {"31", true, 31}, {"0X1F", false, 0},       {" 0x1F ", true, 31},
+        {"31abc", false, 0},      {"-5", true, -5}, {"0xFFFFFFFF", true, -1}, {"0x100000000", false, 0},
+        {"2147483648", false, 0}, {"", false, 0},   {"0x", false, 0},
     };
     for (const Case& c : cases)
     {
@@ -73,7 +72,8 @@ TEST(XMLHelper, AttributeNumbersFollowTheHexadecimalFlag)
 TEST(XMLHelper, ElementTextJoinsDescendantsAndDropsSurroundingBlanks)
 {
     CXMLHelper xml;
-    const pugi::xml_node parent = Parent(xml, "<Name> Foo <b>bar</b> &amp; <![CDATA[<x>]]> </Name><Name>second</Name>");
+    const pugi::xml_node parent =
+        Parent(xml, "<Name> Foo <b>bar</b> &amp; <![CDATA[<x>]]> </Name><Name>second</Name>");
     std::string text;
     ASSERT_TRUE(CXMLHelper::GetChildText(parent, "Name", text));
     EXPECT_EQ(text, "Foo bar & <x>"); // the first of two children counts
