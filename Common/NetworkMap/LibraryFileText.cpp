@@ -39,7 +39,7 @@ std::string ReadHeadComments(const std::string& text)
         line = TrimBlanks(line);
         if (!IsCommentLine(line))
             break;
-        comments += line.substr(4, line.size() - 7) + "\n";
+        comments += StripXmlControls(line.substr(4, line.size() - 7)) + "\n";
     }
     return comments;
 }
@@ -51,10 +51,9 @@ std::string FormatHeadComments(const std::string& commentText)
     std::string out;
     while (std::getline(lines, line))
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            out += "<!--" + MakeXmlCommentText(line) + "-->\r\n";
+        const std::string text = MakeXmlCommentText(line);
+        if (!text.empty())
+            out += "<!--" + text + "-->\r\n";
     }
     return out;
 }

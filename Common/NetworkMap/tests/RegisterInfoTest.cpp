@@ -318,7 +318,7 @@ TEST(RegisterLibraryFile, CommentsAndEncodings)
         "<RegisterBlock Name=\"Caf\xE9\"><RegisterList/></RegisterBlock></TarnwickMemoryMap>\r\n";
     CRegisterInfo library;
     ASSERT_TRUE(library.ReadText(text));
-    EXPECT_EQ(library.GetCommentText(), "one & two\nsecond\n");
+    EXPECT_EQ(library.GetCommentText(), "one & two\nsecond\n\n") << "controls XML cannot hold are dropped";
     EXPECT_EQ(library.GetBlock(0)->GetName(), "Caf\xC3\xA9");
     const std::string written = library.FormatFile();
     EXPECT_NE(written.find("<!--one & two-->\r\n<!--second-->\r\n<TarnwickMemoryMap"), std::string::npos);
