@@ -311,10 +311,11 @@ TEST(RegisterLibraryFile, FileLevelFailuresHaveTheirOwnMessages)
 TEST(RegisterLibraryFile, CommentsAndEncodings)
 {
     CScriptedPrompt prompt;
-    // A byte-order mark, two head comments, a comment after the root that is not kept, 8-bit text.
+    // A byte-order mark, three head comments (one of controls only), a comment after the root that is
+    // not kept, 8-bit text.
     const std::string text =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n  <!--one & two-->\r\n"
-        "<!--second-->\r\n<TarnwickMemoryMap Version=\"1.3\">\r\n<!--inside-->\r\n"
+        "<!--second-->\r\n<!--\x01\x02-->\r\n<TarnwickMemoryMap Version=\"1.3\">\r\n<!--inside-->\r\n"
         "<RegisterBlock Name=\"Caf\xE9\"><RegisterList/></RegisterBlock></TarnwickMemoryMap>\r\n";
     CRegisterInfo library;
     ASSERT_TRUE(library.ReadText(text));
