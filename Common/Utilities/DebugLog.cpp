@@ -1,7 +1,10 @@
 #include "DebugLog.h"
 
 #include "Clock.h"
+#include "DesktopOpener.h"
 #include "SettingsStore.h"
+#include "ShellError.h"
+#include "UserFolders.h"
 #include "UserPrompt.h"
 
 #include <cerrno>
@@ -10,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,15 +34,6 @@ bool MakeFolders(const std::string& folder)
     for (size_t pos = folder.find('/', 1); pos != std::string::npos; pos = folder.find('/', pos + 1))
         mkdir(folder.substr(0, pos).c_str(), 0700);
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd* entry = getpwuid(getuid());
-    return (entry != nullptr && entry->pw_dir != nullptr) ? entry->pw_dir : "";
 }
 
 // Opened for appending or emptying; never follows a link planted in place of the log.
@@ -312,6 +305,14 @@ bool DebugLogClear()
 std::string DebugLogPath()
 {
     return CDebugLog::GetInstance().Path();
+}
+
+void DebugLogView()
+{
+    CDebugLog& log = CDebugLog::GetInstance();
+    log.Init();
+    const std::string path = log.Path();
+    ShowShellError(GetDesktopOpener().Open(path), path);
 }
 
 void DebugLogWriteJtag(std::string_view text)

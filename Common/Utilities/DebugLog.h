@@ -84,6 +84,8 @@ void DebugLogSetEnabled(int category, bool on);
 void DebugLogWrite(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool DebugLogClear();
 std::string DebugLogPath();
+// Opens the log in the desktop's viewer; a failure shows the shell's error text with the path.
+void DebugLogView();
 void DebugLogWriteJtag(std::string_view text);
 // The fabric framework's debug-text callback: sets the log up, then writes the text under category 5.
 void PlatformDebugPrint(const char* text);

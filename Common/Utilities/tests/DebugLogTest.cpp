@@ -1,4 +1,5 @@
 #include "DebugLog.h"
+#include "DesktopOpener.h"
 #include "ManualClock.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
@@ -233,4 +234,31 @@ TEST_F(DebugLogTest, FrameworkTextSetsUpTheProcessLog)
     EXPECT_EQ(DebugLogPath(), LogFile().string());
     EXPECT_TRUE(DebugLogIsEnabled(DEBUG_LOG_MIDDLEWARE));
     EXPECT_EQ(Contents(LogFile()), "05:100% done %s %n\n");
+}
+
+TEST_F(DebugLogTest, ViewHandsTheLogToTheDesktopAndReportsAFailure)
+{
+    struct Opener : CDesktopOpener
+    {
+        std::vector<std::string> opened;
+        int32_t result = SHELL_SUCCESS;
+        int32_t Open(const std::string& path) override
+        {
+            opened.push_back(path);
+            return result;
+        }
+    } opener;
+    CDesktopOpener* previous = SetDesktopOpener(&opener);
+    setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
+    DebugLogView();
+    opener.result = SHELL_NO_ASSOCIATION;
+    DebugLogView();
+    unsetenv("XDG_STATE_HOME");
+    SetDesktopOpener(previous);
+
+    const std::string path = DebugLogPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{path, path}));
+    EXPECT_EQ(m_prompt.Texts(),
+              std::vector<std::string>{"Error: No application associated with the file: '" + path + "'"});
 }
