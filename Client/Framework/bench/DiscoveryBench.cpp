@@ -13,7 +13,7 @@
 #include "ProbeConnection.h"
 #include "RioHal.h"
 #include "RoutePool.h"
-#include "SimMaintTarget.h"
+#include "SimFabricTarget.h"
 #include "SimProbeServer.h"
 
 #include <benchmark/benchmark.h>
@@ -58,28 +58,6 @@ std::string GenerateFabric()
     return text + links;
 }
 
-CSimFabric* g_fabric = nullptr;
-
-// The probe's maintenance requests land in the fabric of the current iteration. The probe's request
-// record has no ID-size flag, so IDs above FFh count as 16-bit ones.
-class CFabricTarget : public CSimMaintTarget
-{
-public:
-    int32_t Read(const Address& a, uint32_t offset, uint32_t size, uint32_t& value) override
-    {
-        return g_fabric->MaintRead(a.localPort, a.destinationId, a.hopCount, offset, &value, 1, size, 4,
-                                   Large(a));
-    }
-    int32_t Write(const Address& a, uint32_t offset, uint32_t size, uint32_t value) override
-    {
-        return g_fabric->MaintWrite(a.localPort, a.destinationId, a.hopCount, offset, &value, 1, size, 4,
-                                    Large(a));
-    }
-
-private:
-    static bool Large(const Address& a) { return a.destinationId > 0xFF && a.destinationId != 0xFFFFFFFF; }
-};
-
 void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
 {
     const std::string text = GenerateFabric();
@@ -91,7 +69,8 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         state.SkipWithError(("no simulated probe: " + error).c_str());
         return;
     }
-    server.Probe().SetTarget(std::make_shared<CFabricTarget>());
+    const auto target = std::make_shared<CSimFabricTarget>();
+    server.Probe().SetTarget(target);
     CRioHal::GetInstance()->SetConnection(&connection);
     CManualClock clock;
     std::vector<RioPE> pes(kCapacity);
@@ -103,7 +82,7 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         CSimFabric fabric;
         std::string error;
         CFabricParser::Parse(text, fabric, error);
-        g_fabric = &fabric;
+        target->SetFabric(&fabric);
         TWFM_ResetModuleState();
         TWFM_PlatformCallbacks callbacks{};
         callbacks.pfnMaintRead = PlatformMaintRead;
@@ -134,6 +113,7 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         transactions = static_cast<double>(accesses);
         records = net.ulNumPEs;
         TWFM_FreePERoutes(pes.data(), net.ulNumPEs);
+        target->SetFabric(nullptr);
     }
     CRioHal::GetInstance()->SetConnection(nullptr);
     connection.Disconnect();

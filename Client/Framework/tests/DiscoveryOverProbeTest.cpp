@@ -3,7 +3,7 @@
 #include "../../Link/tests/SimulatedProbeLink.h" // the target-access object connected to a simulated probe
 #include "DiscoveryFixture.h"
 #include "PlatformCallbacks.h"
-#include "SimMaintTarget.h"
+#include "SimFabricTarget.h"
 
 #include <memory>
 
@@ -13,28 +13,6 @@ int32_t AppStatusToFrameworkStatus(int32_t appStatus);
 
 namespace
 {
-// The probe's maintenance requests land in the simulated fabric. The probe's request record has no
-// ID-size flag, so IDs above FFh count as 16-bit ones.
-class CFabricTarget : public CSimMaintTarget
-{
-public:
-    explicit CFabricTarget(CSimFabric& fabric) : m_fabric(fabric) {}
-
-    int32_t Read(const Address& a, uint32_t offset, uint32_t size, uint32_t& value) override
-    {
-        return m_fabric.MaintRead(a.localPort, a.destinationId, a.hopCount, offset, &value, 1, size, 4,
-                                  Large(a));
-    }
-    int32_t Write(const Address& a, uint32_t offset, uint32_t size, uint32_t value) override
-    {
-        return m_fabric.MaintWrite(a.localPort, a.destinationId, a.hopCount, offset, &value, 1, size, 4,
-                                   Large(a));
-    }
-
-private:
-    static bool Large(const Address& a) { return a.destinationId > 0xFF && a.destinationId != 0xFFFFFFFF; }
-    CSimFabric& m_fabric;
-};
 
 struct ProbeCase
 {
@@ -57,7 +35,7 @@ protected:
     {
         LoadSample(file);
         ASSERT_TRUE(probe.Start(ProbeLink::Tcp));
-        probe.Probe().SetTarget(std::make_shared<CFabricTarget>(fabric));
+        probe.Probe().SetTarget(std::make_shared<CSimFabricTarget>(&fabric));
         TWFM_PlatformCallbacks callbacks{};
         callbacks.pfnMaintRead = PlatformMaintRead;
         callbacks.pfnMaintWrite = PlatformMaintWrite;
