@@ -268,7 +268,42 @@ int32_t WalkSwitch(uint32_t ulHostID, Target& t, RioPE* parent, uint32_t ulParen
     return s.Has(TWFM_DISC_UPLOAD_ROUTING_TABLES) ? UploadTables(t, Node(node)) : 0;
 }
 
-// Responses from beyond the port must find their way back through the entry port while it is walked.
+// Walks the PE behind a trained port with a temporary route for responses back to the host through
+// the entry port, and puts back the entry it replaced.
+int32_t ExploreThroughPort(uint32_t ulHostID, const Target& t, const RioPE* pe, uint8_t ucEntry,
+                           uint8_t ucPort)
+{
+    int32_t lStatus = 0;
+    const uint32_t ulNode = pe->ulNodeID;
+    const uint8_t table = pe->ulPerPortRouting ? ucPort : 0xFF;
+    const uint16_t host = static_cast<uint16_t>(ulHostID);
+    uint8_t savedPort = 0;
+    uint32_t savedType = 0, savedSpecial = 0;
+    if (StepFailed(lStatus = RouteGetEntry(PE_ADDRESS(t), table, host, &savedPort, &savedType, &savedSpecial),
+                   "attempting to read existing routing table entry before adding temporary "
+                   "reverse-direction entry"))
+        return lStatus;
+    LogDiscoveryText("Routing responses in port %d, out port %d to host DestID %d\n", ucPort, ucEntry, host);
+    if (StepFailed(lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, ucEntry, eTWFM_RouteTypePort, 0),
+                   "attempting to add a temporary reverse-direction routing table entry") ||
+        StepFailed(lStatus = PushSwitch(t.wVendorID, t.wDeviceID, 0, t.ulDestID, t.ucHop,
+                                        pe->ulPerPortRouting ? ucEntry : 0xFF, ucPort),
+                   "attempting to add the most recently discovered switch to the switch stack"))
+        return lStatus;
+    if ((lStatus = DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID,
+                              t.ucHop)) != 0)
+        return lStatus;
+    PopSwitch(true);
+    LogDiscoveryText(
+        "Restoring original reverse direction route.  OrigPort:%d OrigType:%d OrigSpecialType:%d \n",
+        savedPort, static_cast<int>(savedType), static_cast<int>(savedSpecial));
+    lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, savedPort, savedType, savedSpecial);
+    return StepFailed(lStatus, "attempting to restore original reverse-direction routing table entry")
+               ? lStatus
+               : 0;
+}
+
+// One port of a new switch: tried at other speeds when untrained, then walked or given a Null PE.
 int32_t WalkSwitchPort(uint32_t ulHostID, const Target& t, uint32_t ulNode, uint8_t ucEntry, uint8_t ucPort)
 {
     DiscoveryState& s = TWFM_Discovery();
@@ -310,32 +345,7 @@ int32_t WalkSwitchPort(uint32_t ulHostID, const Target& t, uint32_t ulNode, uint
              "attempting to read the most recently discovered switch's port width and state information",
              "attempting to determine the speed of a port on the most recently discovered switch")) != 0)
         return lStatus;
-    const uint8_t table = pe->ulPerPortRouting ? ucPort : 0xFF;
-    const uint16_t host = static_cast<uint16_t>(ulHostID);
-    uint8_t savedPort = 0;
-    uint32_t savedType = 0, savedSpecial = 0;
-    if (StepFailed(lStatus = RouteGetEntry(PE_ADDRESS(t), table, host, &savedPort, &savedType, &savedSpecial),
-                   "attempting to read existing routing table entry before adding temporary "
-                   "reverse-direction entry"))
-        return lStatus;
-    LogDiscoveryText("Routing responses in port %d, out port %d to host DestID %d\n", ucPort, ucEntry, host);
-    if (StepFailed(lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, ucEntry, eTWFM_RouteTypePort, 0),
-                   "attempting to add a temporary reverse-direction routing table entry") ||
-        StepFailed(lStatus = PushSwitch(t.wVendorID, t.wDeviceID, 0, t.ulDestID, t.ucHop,
-                                        pe->ulPerPortRouting ? ucEntry : 0xFF, ucPort),
-                   "attempting to add the most recently discovered switch to the switch stack"))
-        return lStatus;
-    if ((lStatus = DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID,
-                              t.ucHop)) != 0)
-        return lStatus;
-    PopSwitch(true);
-    LogDiscoveryText(
-        "Restoring original reverse direction route.  OrigPort:%d OrigType:%d OrigSpecialType:%d \n",
-        savedPort, static_cast<int>(savedType), static_cast<int>(savedSpecial));
-    lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, savedPort, savedType, savedSpecial);
-    return StepFailed(lStatus, "attempting to restore original reverse-direction routing table entry")
-               ? lStatus
-               : 0;
+    return ExploreThroughPort(ulHostID, t, pe, ucEntry, ucPort);
 }
 
 int32_t UploadTable(const Target& t, RioPE* pe, uint8_t ucTable, uint32_t ulSlot)
