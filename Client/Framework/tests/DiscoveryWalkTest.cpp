@@ -164,3 +164,16 @@ TEST_P(ClockRateTest, TrainsAtTheSpeedTheLinkNeeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ClockRateTest, ::testing::ValuesIn(kClockCases));
+
+// A time-out is no RapidIO error: the port goes straight to an Unknown PE, without re-synchronising.
+TEST_F(DiscoveryTest, TimeoutGoesStraightToUnknown)
+{
+    toFramework = [](int32_t status) { return status == -45 ? -6 : status; };
+    LoadSample("untrained-and-silent.fab");
+    fabric.SetLostPacketStatus(-45);
+    ASSERT_EQ(Run(kEnumerate, {9, 10}), 0) << log;
+    EXPECT_EQ(Used(TWFM_PE_UNKNOWN).size(), 1u);
+    EXPECT_EQ(log.find("Attempting to read Device and Vendor info using dest ID 9h"), std::string::npos);
+    EXPECT_NE(std::string(Used(TWFM_PE_UNKNOWN)[0]->szComment).find("[6] A RapidIO timeout has occurred."),
+              std::string::npos);
+}
