@@ -270,3 +270,56 @@ TEST_F(DiscoveryTest, Tsi57xEepromListTakesTheRoutes)
     EXPECT_EQ(words, (std::vector<uint32_t>{0x0004FFFF, 0x11370, 0x21, 0x11374, 5, 0x70, 0x21, 0x74, 5,
                                             0xFFFFFFFF, 0xFFFFFFFF}));
 }
+
+struct OtherSwitchCase
+{
+    const char* name;
+    uint16_t wVendor;
+    uint16_t wDevice;
+    uint8_t ucTable;
+    const char* pszMarker; // an access the family makes around the route write
+};
+
+const OtherSwitchCase kOtherSwitches[] = {
+    {"PMC6352", 0x003B, 0x6352, 4, "W 1C000=00000000"}, // bit 5 of the port register cleared
+    {"Vendor0001Dev0008", 0x0001, 0x0008, 2, "W 100E8=0004FACE"},
+    {"IDT70K2000", 0x0038, 0x0310, 0xFF, "W 10070=00000000"},
+};
+
+class OtherSwitchTest : public DiscoveryTest, public ::testing::WithParamInterface<OtherSwitchCase>
+{
+};
+
+// A route written through the family's own table layout reads back as written, and one table read
+// finds it; the families' own registers are plain storage in the simulated device.
+TEST_P(OtherSwitchTest, RouteRoundTrip)
+{
+    const OtherSwitchCase& c = GetParam();
+    char device[48];
+    std::snprintf(device, sizeof device, "device=0x%04X vendor=0x%04X", c.wDevice, c.wVendor);
+    Load(OneSwitch(device).c_str());
+    ASSERT_EQ(RouteAddEntry(SW(c.wVendor, c.wDevice), c.ucTable, 0x2A, 3, eTWFM_RouteTypePort, 0), 0);
+    const std::vector<std::string> accesses = Accesses();
+    EXPECT_NE(std::find(accesses.begin(), accesses.end(), c.pszMarker), accesses.end())
+        << ::testing::PrintToString(accesses);
+    uint8_t port = 0;
+    uint32_t type = 0, special = 0;
+    if (c.wDevice != 0x0310) // the 70K2000 reads whole tables only
+    {
+        ASSERT_EQ(RouteGetEntry(SW(c.wVendor, c.wDevice), c.ucTable, 0x2A, &port, &type, &special), 0);
+        EXPECT_EQ(port, 3);
+        EXPECT_EQ(type, uint32_t{eTWFM_RouteTypePort});
+    }
+    uint32_t count = 0;
+    RouteEntry* read = nullptr;
+    ASSERT_EQ(GetRoutingTable(SW(c.wVendor, c.wDevice), c.ucTable, &count, &read), 0);
+    bool found = false;
+    for (uint32_t i = 0; i < count; ++i)
+        found = found || (read[i].wDestID == 0x2A && read[i].ucPort == 3);
+    TWFM_FreeRouteEntries(read);
+    EXPECT_TRUE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Others, OtherSwitchTest, ::testing::ValuesIn(kOtherSwitches),
+                         [](const ::testing::TestParamInfo<OtherSwitchCase>& info)
+                         { return info.param.name; });
