@@ -30,7 +30,8 @@ int32_t CConsolePrompt::Ask(uint32_t type)
         const char* label;
     } labels[] = {{IDOK, "OK"},         {IDCANCEL, "Cancel"}, {IDABORT, "Abort"}, {IDRETRY, "Retry"},
                   {IDIGNORE, "Ignore"}, {IDYES, "Yes"},       {IDNO, "No"}};
-    auto label = [](int32_t answer) {
+    auto label = [](int32_t answer)
+    {
         for (const auto& l : labels)
             if (l.answer == answer)
                 return l.label;
