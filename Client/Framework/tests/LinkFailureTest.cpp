@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, LinkFailureTest,
                          ::testing::Values(LinkFailureCase{"IncorrectResponse", -15, -15},
                                            LinkFailureCase{"ResponseMismatch", -18, -18},
                                            LinkFailureCase{"Timeout", -45, -6},
-                                           LinkFailureCase{"LostPacket", -310, -5}),
+                                           LinkFailureCase{"DriverTimeout", -310, -5}),
                          [](const ::testing::TestParamInfo<LinkFailureCase>& info)
                          { return info.param.name; });
 
