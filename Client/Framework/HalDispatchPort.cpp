@@ -183,9 +183,8 @@ int32_t GetAckIDStatus(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucInbou
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
-    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset)) !=
-            0 ||
-        (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, offset, &value)) != 0)
+    if ((lStatus = ReadEfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset,
+                                      &value)) != 0)
         return lStatus;
     Put(pucInbound, static_cast<uint8_t>((value >> 24) & 0x1F));
     Put(pucOutstanding, static_cast<uint8_t>((value >> 8) & 0x1F));
