@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FrameworkPlatform.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 #include "HalRegistry.h"
 #include "RioRegisters.h"
