@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DrawEdge.h"
+#include "DrawList.h"
+
+class CDrawEdgeList : public CDrawList<CDrawEdge>
+{
+public:
+    CDrawEdgeList() = default;
+    CDrawEdgeList(const CDrawEdgeList& other) : CDrawList() { CloneFrom(other); }
+    CDrawEdgeList& operator=(const CDrawEdgeList& other)
+    {
+        CloneFrom(other);
+        return *this;
+    }
+
+    // The PE-connection edge that draws the connection.
+    CDrawEdge* FindByConnection(int32_t connectionID) const;
+    CDrawEdge* FindFirstBetween(int32_t nodeA, int32_t nodeB, int& pos) const;
+    CDrawEdge* FindNextBetween(int32_t nodeA, int32_t nodeB, int& pos) const;
+    int CountBetween(int32_t nodeA, int32_t nodeB) const;
+};

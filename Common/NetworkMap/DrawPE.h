@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DrawNode.h"
+
+class CPEPrimitive;
+
+// The node of a PE.
+class CDrawPE : public CDrawNode
+{
+public:
+    CDrawPE() : CDrawNode(kPENode) {}
+    // Takes the PE's ID, bitmaps and host markers.
+    explicit CDrawPE(const CPEPrimitive& pe);
+    std::unique_ptr<CDrawNode> Clone() const override { return std::make_unique<CDrawPE>(*this); }
+};
