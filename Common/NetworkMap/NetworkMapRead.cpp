@@ -1,0 +1,270 @@
+// Reading the map file: the document, the version gate, the watch list and the scripts.
+#include "NetworkMap.h"
+
+#include "DeviceCatalog.h"
+#include "Geometry.h"
+#include "MapFileReading.h"
+#include "MapFileWords.h"
+#include "NetworkModel.h"
+#include "SettingsStore.h"
+#include "TextEncoding.h"
+#include "UniqueIDGenerator.h"
+#include "UserPrompt.h"
+
+#include <cstdio>
+#include <fstream>
+
+using namespace MapFileReading;
+
+namespace
+{
+// Far above any real map; a larger file is refused before it is read into memory.
+constexpr std::streamoff kMaxFileSize = std::streamoff(512) << 20;
+
+bool ParseVersion(const std::string& text, int& major, int& minor)
+{
+    return std::sscanf(text.c_str(), "%d.%d", &major, &minor) == 2;
+}
+} // namespace
+
+bool CNetworkMap::Fail(const std::string& message)
+{
+    ShowMessage(message);
+    return false;
+}
+
+void CNetworkMap::NoteUniqueID(int32_t id)
+{
+    m_highestUniqueID = std::max(m_highestUniqueID, id);
+}
+
+bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
+{
+    model.Reset();
+    model.SetPathName(path);
+    model.SetFileName(path.substr(path.find_last_of("/\\") + 1));
+    if (!FileExists(path))
+    {
+        model.Reset();
+        return Fail("Open failed.  File not found.");
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+    {
+        model.Reset();
+        return Fail("Unable to open file.");
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > kMaxFileSize)
+    {
+        model.Reset();
+        return Fail("Unable to allocate memory for register file.");
+    }
+    std::string bytes(size_t(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size))
+    {
+        model.Reset();
+        return Fail("Read failed\n");
+    }
+    const std::string pathName = model.GetPathName(), fileName = model.GetFileName();
+    const bool ok = ReadText(model, std::move(bytes));
+    if (ok)
+    {
+        model.SetPathName(pathName);
+        model.SetFileName(fileName);
+    }
+    return ok;
+}
+
+bool CNetworkMap::ReadText(CNetworkModel& model, std::string text)
+{
+    model.Reset();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+    {
+        text.erase(0, 3);
+    }
+    CXMLHelper xml;
+    std::string error;
+    if (!xml.LoadText(DecodeLegacyText(text), error))
+    {
+        return Fail("Error parsing file");
+    }
+    m_highestUniqueID = 0;
+    if (!ReadDocument(model, xml.GetDocumentElement()))
+    {
+        model.Reset();
+        return false;
+    }
+    // Only a map that was read whole switches the program to its destination-ID size.
+    SetDefaultDestIDSize(m_longIDs ? 16 : 8);
+    CUniqueIDGenerator::RaiseAbove(m_highestUniqueID);
+    model.SelectMapView(CMapView::kExpandedView, false);
+    model.Modified = false;
+    return true;
+}
+
+bool CNetworkMap::ReadDocument(CNetworkModel& model, pugi::xml_node root)
+{
+    std::string version;
+    if (!CXMLHelper::CheckRootElement(root, "TarnwickMap", version))
+    {
+        return Fail("Invalid file format.  Bad or missing version identifier.");
+    }
+    int major = 0, minor = 0;
+    if (!ParseVersion(version, major, minor))
+    {
+        return Fail("Invalid file format. Bad version identifier.");
+    }
+    const int64_t packed = int64_t(major) << 16 | int64_t(uint16_t(minor));
+    if (minor < 0 || minor > 0xFFFF || packed < 0x10000 || packed > 0x10007)
+    {
+        return Fail("Invalid file format. Unknown version.");
+    }
+    m_minor = minor;
+    std::string transport;
+    m_longIDs = CXMLHelper::GetChildText(root.child("NetworkInfo"), "TransportType", transport) &&
+                transport == "Large";
+    m_bitmapFolder = GetBitmapFolder();
+    bool ok = false;
+    if (m_minor >= 7)
+    {
+        ok = ReadContent17(model, root.child("ActiveMap"), false) &&
+             (!root.child("TemplateMap") || ReadContent17(model, root.child("TemplateMap"), true));
+        ReadScripts(model, root);
+    }
+    else
+    {
+        // One view holds the drawing of both maps of an older file.
+        model.Views.RemoveAll();
+        auto view = std::make_unique<CMapView>();
+        view->ViewName = "Expanded View";
+        CMapView& expanded = *model.Views.Append(std::move(view));
+        const pugi::xml_node active = m_minor >= 5 ? root.child("ActiveMap") : root;
+        ok = ReadLegacyContent(model, active, false, expanded) &&
+             (m_minor < 5 || !root.child("TemplateMap") ||
+              ReadLegacyContent(model, root.child("TemplateMap"), true, expanded));
+    }
+    return ok && ReadWatchList(model, root);
+}
+
+bool CNetworkMap::ReadWatchItem(pugi::xml_node node, CWatchItem& item)
+{
+    std::string word;
+    struct WordField
+    {
+        const char* element;
+        const char* name;
+        int32_t* value;
+        int found;
+    };
+    const WordField words[] = {{"Type", "Type", &item.ConditionType, 0},
+                               {"Log", "Log", &item.Log, 1},
+                               {"Action", "Action", &item.ActionType, 2}};
+    for (const WordField& f : words)
+    {
+        if (!CXMLHelper::GetChildText(node, f.element, word))
+        {
+            return Fail(std::string("Bad WatchItem ") + f.name);
+        }
+        const int n = f.found == 0   ? MapFileWords::Find(MapFileWords::kWatchTypes, word)
+                      : f.found == 1 ? MapFileWords::Find(MapFileWords::kWatchLogs, word)
+                                     : MapFileWords::Find(MapFileWords::kWatchActions, word);
+        if (n < 0)
+        {
+            return Fail(std::string("Invalid Watch Item ") + f.name + ": " + word);
+        }
+        *f.value = n;
+    }
+    struct IntField
+    {
+        const char* element;
+        const char* text;
+        int32_t value;
+    };
+    IntField ints[] = {{"PEID", "PEID", 0},
+                       {"DestID", "DestID", 0},
+                       {"RegOffset", "RegisterOffset", 0},
+                       {"NumBits", "NumBits", 0},
+                       {"LSB", "LSB", 0},
+                       {"MSB", "MSB", 0},
+                       {"OldValue", "OldValue", 0},
+                       {"NewValue", "NewValue", 0},
+                       {"Param1", "Param1", 0},
+                       {"Param2", "Param2", 0},
+                       {"UpdatePeriod", "UpdatePeriod", 0}};
+    for (IntField& f : ints)
+    {
+        if (!ChildInt(node, f.element, f.value))
+        {
+            return Fail(std::string("Invalid Watch Item ") + f.text);
+        }
+    }
+    if (ints[1].value < 0 || ints[1].value > 0xFFFF)
+    {
+        return Fail("Invalid Watch Item DestID");
+    }
+    if (!ChildText(node, "RegName", item.RegName))
+    {
+        return Fail("Invalid Watch Item RegisterName");
+    }
+    if (!ChildText(node, "BFName", item.BFName))
+    {
+        return Fail("Invalid Watch Item BitFieldName");
+    }
+    item.PEID = ints[0].value;
+    item.DestID = uint16_t(ints[1].value);
+    item.RegOffset = ints[2].value;
+    item.NumBits = ints[3].value;
+    item.LSB = ints[4].value;
+    item.MSB = ints[5].value;
+    item.OldValue = uint32_t(ints[6].value);
+    item.NewValue = uint32_t(ints[7].value);
+    item.Param1 = uint32_t(ints[8].value);
+    item.Param2 = uint32_t(ints[9].value);
+    item.UpdatePeriod = ints[10].value;
+    item.Enabled = false;
+    item.Highlighted = false;
+    return true;
+}
+
+bool CNetworkMap::ReadWatchList(CNetworkModel& model, pugi::xml_node root)
+{
+    // Older files may have no watch list at all.
+    for (pugi::xml_node node : root.child("WatchList").children("WatchItem"))
+    {
+        auto item = std::make_unique<CWatchItem>();
+        if (!ReadWatchItem(node, *item))
+        {
+            return false;
+        }
+        model.WatchList.Add(std::move(item));
+    }
+    return true;
+}
+
+void CNetworkMap::ReadScripts(CNetworkModel& model, pugi::xml_node root)
+{
+    for (pugi::xml_node node : root.child("EventScripts").children("EventScriptItem"))
+    {
+        CEventScriptItem item;
+        if (ChildInt(node, "EventID", item.EventID) && ChildText(node, "MethodName", item.MethodName) &&
+            ChildText(node, "ScriptFile", item.ScriptFile) && ChildText(node, "Language", item.Language))
+        {
+            // A map from elsewhere must not run code by being opened: its event scripts wait until the
+            // user enables them.
+            item.Enabled = false;
+            model.EventScripts.Add(std::make_unique<CEventScriptItem>(item));
+        }
+    }
+    for (pugi::xml_node node : root.child("MenuScripts").children("MenuScriptItem"))
+    {
+        CMenuScriptItem item;
+        if (ChildText(node, "MenuItemName", item.MenuItemName) &&
+            ChildText(node, "MethodName", item.MethodName) &&
+            ChildText(node, "ScriptFile", item.ScriptFile) && ChildText(node, "Language", item.Language))
+        {
+            model.MenuScripts.Add(std::make_unique<CMenuScriptItem>(item));
+        }
+    }
+}

@@ -1,0 +1,87 @@
+#include "XmlLineWriter.h"
+
+#include "TextEncoding.h"
+
+void CXmlLineWriter::Line(std::string_view text)
+{
+    Indent();
+    m_out += text;
+    m_out += '\n';
+}
+
+void CXmlLineWriter::Open(std::string_view name, std::string_view attributes)
+{
+    Indent();
+    m_out += '<';
+    m_out += name;
+    if (!attributes.empty())
+    {
+        m_out += ' ';
+        m_out += attributes;
+    }
+    m_out += ">\n";
+    ++m_level;
+}
+
+void CXmlLineWriter::Close(std::string_view name)
+{
+    --m_level;
+    Indent();
+    m_out += "</";
+    m_out += name;
+    m_out += ">\n";
+}
+
+void CXmlLineWriter::Raw(std::string_view name, std::string_view value)
+{
+    Indent();
+    m_out += '<';
+    m_out += name;
+    m_out += '>';
+    m_out += value;
+    m_out += "</";
+    m_out += name;
+    m_out += ">\n";
+}
+
+void CXmlLineWriter::Text(std::string_view name, std::string_view text)
+{
+    Indent();
+    m_out += '<';
+    m_out += name;
+    m_out += '>';
+    AppendEscaped(m_out, text);
+    m_out += "</";
+    m_out += name;
+    m_out += ">\n";
+}
+
+void CXmlLineWriter::Int(std::string_view name, int64_t value)
+{
+    Raw(name, std::to_string(value));
+}
+
+void CXmlLineWriter::Empty(std::string_view name, std::string_view attributes)
+{
+    Indent();
+    m_out += '<';
+    m_out += name;
+    m_out += ' ';
+    m_out += attributes;
+    m_out += "/>\n";
+}
+
+void CXmlLineWriter::AppendEscaped(std::string& out, std::string_view text)
+{
+    for (const char c : EscapeXmlText(text))
+    {
+        if (c == '\r')
+        {
+            out += "&#13;";
+        }
+        else
+        {
+            out += c;
+        }
+    }
+}
