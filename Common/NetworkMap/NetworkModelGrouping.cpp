@@ -169,9 +169,9 @@ void CNetworkModel::ConnectGroup(CMapView::MapSide& side, CDrawNode& group,
         link->EndNodeType = outside->DrawType;
         link->EndNodeUniqueID = outside->UniqueID;
         std::vector<IntPoint> path = edge->GetPathPoints();
-        if (startIn)
+        if (!startIn)
         {
-            std::reverse(path.begin(), path.end());
+            std::reverse(path.begin(), path.end()); // the link runs from the group outward
         }
         link->SetPathPoints(path);
         link->PathStyle = path.size() > 2 ? CDrawEdge::kCurve : CDrawEdge::kStraight;
