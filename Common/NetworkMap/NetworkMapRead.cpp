@@ -12,6 +12,7 @@
 #include "UserPrompt.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 using namespace MapFileReading;
@@ -49,7 +50,7 @@ bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
         return Fail("Open failed.  File not found.");
     }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    if (!std::filesystem::is_regular_file(path) || !file)
     {
         model.Reset();
         return Fail("Unable to open file.");

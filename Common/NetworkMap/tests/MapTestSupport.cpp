@@ -76,6 +76,10 @@ void DrawActiveMap(CNetworkModel& model)
         auto edge = std::make_unique<CDrawPEConn>();
         const CDrawNode* a = side.Nodes.FindByPrimitive(c->PE1);
         const CDrawNode* b = side.Nodes.FindByPrimitive(c->PE2);
+        if (!a || !b)
+        {
+            continue;
+        }
         edge->AssociatedPrimitive = c->GetID();
         edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
         edge->StartNodeUniqueID = a->UniqueID;

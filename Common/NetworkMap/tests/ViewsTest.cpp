@@ -185,7 +185,7 @@ TEST_F(ViewsTest, UniqueIDsGrowWithinOneSecondAndAboveWhatWasRead)
     EXPECT_EQ(b, a + 1);
     CUniqueIDGenerator::RaiseAbove(a + 1000);
     EXPECT_EQ(CUniqueIDGenerator::Next(), a + 1001);
-    m_clock.Advance(5000ull * 1000 * 1000);
+    m_clock.Advance(uint64_t((int64_t(CUniqueIDGenerator::Last()) + 5000) * 1000 - m_clock.WallTimeMs()));
     EXPECT_EQ(CUniqueIDGenerator::Next(), int32_t(m_clock.WallTimeMs() / 1000))
         << "the clock again once it is ahead";
 }
