@@ -2,11 +2,16 @@
 
 #include "PEPrimitive.h"
 
-CDrawPE::CDrawPE(const CPEPrimitive& pe) : CDrawNode(kPENode)
+CDrawPE::CDrawPE(const CPEPrimitive& pe)
+    : CDrawPE(pe, CNodeBitmap::Load(pe.UnselectedBitmapPath), CNodeBitmap::Load(pe.SelectedBitmapPath))
+{
+}
+
+CDrawPE::CDrawPE(const CPEPrimitive& pe, CNodeBitmap unselected, CNodeBitmap selected) : CDrawNode(kPENode)
 {
     AssociatedPrimitive = pe.GetID();
     Visible = true;
-    SetUnselectedBitmap(CNodeBitmap::Load(pe.UnselectedBitmapPath));
-    SetSelectedBitmap(CNodeBitmap::Load(pe.SelectedBitmapPath));
+    SetUnselectedBitmap(std::move(unselected));
+    SetSelectedBitmap(std::move(selected));
     SetHostState(pe.IsProbeHost, pe.IsConnected);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "NodeBitmap.h"
 #include "XMLHelper.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CNetworkModel;
@@ -16,6 +18,7 @@ class CXmlLineWriter;
 class CDrawNode;
 class CDrawEdge;
 class CWatchItem;
+class CElementReader;
 
 // Where an older file placed a PE on its single view.
 struct LegacyPlace
@@ -62,27 +65,31 @@ private:
     bool ReadLegacyContent(CNetworkModel& model, pugi::xml_node content, bool templateMap, CMapView& view);
     bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
     bool ReadPE(pugi::xml_node node, CPEPrimitive& pe);
-    bool ReadPEIdentity(pugi::xml_node node, CPEPrimitive& pe);
-    bool ReadPEType(pugi::xml_node node, CPEPrimitive& pe);
-    void ReadPEHost(pugi::xml_node node, CPEPrimitive& pe);
-    void ReadPEPorts(pugi::xml_node node, CPEPrimitive& pe);
-    void ReadPEMulticast(pugi::xml_node node, CPEPrimitive& pe);
-    void ReadPERegisters(pugi::xml_node node, CPEPrimitive& pe);
-    void ReadPETables(pugi::xml_node node, CPEPrimitive& pe);
+    bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPEType(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEHost(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEPorts(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPERegisters(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPETables(const CElementReader& node, CPEPrimitive& pe);
     bool ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
                          std::vector<pugi::xml_node>* paths);
     bool ReadViews(CNetworkModel& model, pugi::xml_node content, bool templateMap);
-    bool ReadView(CNetworkModel& model, pugi::xml_node node, bool templateMap);
-    bool ReadNode(pugi::xml_node node, const CPEList& pes, std::unique_ptr<CDrawNode>& out);
-    bool ReadEdge(pugi::xml_node node, std::unique_ptr<CDrawEdge>& out);
-    bool ReadPath(pugi::xml_node edge, CDrawEdge& out, bool legacy);
+    bool ReadView(CNetworkModel& model, const CElementReader& node, bool templateMap);
+    bool ReadNode(const CElementReader& node, const CPEList& pes, std::unique_ptr<CDrawNode>& out);
+    bool ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge>& out);
+    bool ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy);
     bool ReadWatchList(CNetworkModel& model, pugi::xml_node root);
-    bool ReadWatchItem(pugi::xml_node node, CWatchItem& item);
+    bool ReadWatchItem(const CElementReader& node, CWatchItem& item);
     void ReadScripts(CNetworkModel& model, pugi::xml_node root);
     void NoteUniqueID(int32_t id);
+    // A map's many nodes share few bitmap files: each is read once per open.
+    const CNodeBitmap& Bitmap(const std::string& path);
+    std::unique_ptr<CDrawNode> MakePENode(const CPEPrimitive& pe);
 
     int m_minor = kWrittenMinor;
     bool m_longIDs = false;
     std::string m_bitmapFolder;
     int32_t m_highestUniqueID = 0;
+    std::unordered_map<std::string, CNodeBitmap> m_bitmaps;
 };

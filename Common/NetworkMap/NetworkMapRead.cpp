@@ -2,8 +2,8 @@
 #include "NetworkMap.h"
 
 #include "DeviceCatalog.h"
+#include "ElementReader.h"
 #include "Geometry.h"
-#include "MapFileReading.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
 #include "SettingsStore.h"
@@ -11,16 +11,33 @@
 #include "UniqueIDGenerator.h"
 #include "UserPrompt.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-
-using namespace MapFileReading;
 
 namespace
 {
 // Far above any real map; a larger file is refused before it is read into memory.
 constexpr std::streamoff kMaxFileSize = std::streamoff(512) << 20;
+
+bool IsAscii(const std::string& text)
+{
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i)
+    {
+        high |= uint8_t(text[i]);
+    }
+    return (high & 0x8080808080808080ull) == 0;
+}
 
 bool ParseVersion(const std::string& text, int& major, int& minor)
 {
@@ -87,7 +104,9 @@ bool CNetworkMap::ReadText(CNetworkModel& model, std::string text)
     }
     CXMLHelper xml;
     std::string error;
-    if (!xml.LoadText(DecodeLegacyText(text), error))
+    // Old tools wrote 8-bit text; a file of plain ASCII (nearly every map) needs no decoding.
+    const bool ascii = IsAscii(text);
+    if (!xml.LoadText(ascii ? text : DecodeLegacyText(text), error))
     {
         return Fail("Error parsing file");
     }
@@ -149,7 +168,7 @@ bool CNetworkMap::ReadDocument(CNetworkModel& model, pugi::xml_node root)
     return ok && ReadWatchList(model, root);
 }
 
-bool CNetworkMap::ReadWatchItem(pugi::xml_node node, CWatchItem& item)
+bool CNetworkMap::ReadWatchItem(const CElementReader& node, CWatchItem& item)
 {
     std::string word;
     struct WordField
@@ -164,7 +183,7 @@ bool CNetworkMap::ReadWatchItem(pugi::xml_node node, CWatchItem& item)
                                {"Action", "Action", &item.ActionType, 2}};
     for (const WordField& f : words)
     {
-        if (!CXMLHelper::GetChildText(node, f.element, word))
+        if (!node.Trimmed(f.element, word))
         {
             return Fail(std::string("Bad WatchItem ") + f.name);
         }
@@ -196,7 +215,7 @@ bool CNetworkMap::ReadWatchItem(pugi::xml_node node, CWatchItem& item)
                        {"UpdatePeriod", "UpdatePeriod", 0}};
     for (IntField& f : ints)
     {
-        if (!ChildInt(node, f.element, f.value))
+        if (!node.Int(f.element, f.value))
         {
             return Fail(std::string("Invalid Watch Item ") + f.text);
         }
@@ -205,11 +224,11 @@ bool CNetworkMap::ReadWatchItem(pugi::xml_node node, CWatchItem& item)
     {
         return Fail("Invalid Watch Item DestID");
     }
-    if (!ChildText(node, "RegName", item.RegName))
+    if (!node.Text("RegName", item.RegName))
     {
         return Fail("Invalid Watch Item RegisterName");
     }
-    if (!ChildText(node, "BFName", item.BFName))
+    if (!node.Text("BFName", item.BFName))
     {
         return Fail("Invalid Watch Item BitFieldName");
     }
@@ -235,7 +254,7 @@ bool CNetworkMap::ReadWatchList(CNetworkModel& model, pugi::xml_node root)
     for (pugi::xml_node node : root.child("WatchList").children("WatchItem"))
     {
         auto item = std::make_unique<CWatchItem>();
-        if (!ReadWatchItem(node, *item))
+        if (!ReadWatchItem(CElementReader(node), *item))
         {
             return false;
         }
@@ -246,11 +265,12 @@ bool CNetworkMap::ReadWatchList(CNetworkModel& model, pugi::xml_node root)
 
 void CNetworkMap::ReadScripts(CNetworkModel& model, pugi::xml_node root)
 {
-    for (pugi::xml_node node : root.child("EventScripts").children("EventScriptItem"))
+    for (pugi::xml_node element : root.child("EventScripts").children("EventScriptItem"))
     {
+        const CElementReader node(element);
         CEventScriptItem item;
-        if (ChildInt(node, "EventID", item.EventID) && ChildText(node, "MethodName", item.MethodName) &&
-            ChildText(node, "ScriptFile", item.ScriptFile) && ChildText(node, "Language", item.Language))
+        if (node.Int("EventID", item.EventID) && node.Text("MethodName", item.MethodName) &&
+            node.Text("ScriptFile", item.ScriptFile) && node.Text("Language", item.Language))
         {
             // A map from elsewhere must not run code by being opened: its event scripts wait until the
             // user enables them.
@@ -258,12 +278,12 @@ void CNetworkMap::ReadScripts(CNetworkModel& model, pugi::xml_node root)
             model.EventScripts.Add(std::make_unique<CEventScriptItem>(item));
         }
     }
-    for (pugi::xml_node node : root.child("MenuScripts").children("MenuScriptItem"))
+    for (pugi::xml_node element : root.child("MenuScripts").children("MenuScriptItem"))
     {
+        const CElementReader node(element);
         CMenuScriptItem item;
-        if (ChildText(node, "MenuItemName", item.MenuItemName) &&
-            ChildText(node, "MethodName", item.MethodName) &&
-            ChildText(node, "ScriptFile", item.ScriptFile) && ChildText(node, "Language", item.Language))
+        if (node.Text("MenuItemName", item.MenuItemName) && node.Text("MethodName", item.MethodName) &&
+            node.Text("ScriptFile", item.ScriptFile) && node.Text("Language", item.Language))
         {
             model.MenuScripts.Add(std::make_unique<CMenuScriptItem>(item));
         }

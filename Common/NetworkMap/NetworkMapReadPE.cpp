@@ -2,14 +2,12 @@
 #include "NetworkMap.h"
 
 #include "DeviceCatalog.h"
-#include "MapFileReading.h"
+#include "ElementReader.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
 
 #include <algorithm>
 #include <cstdio>
-
-using namespace MapFileReading;
 
 namespace
 {
@@ -75,11 +73,11 @@ bool ParseDottedAddress(const std::string& text, uint32_t& address)
 }
 
 // Reads "<prefix>_0" .. up to count IDs, stopping at the first missing one; the model holds two.
-uint16_t ReadVDIDs(pugi::xml_node node, const char* countName, const char* prefix,
+uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char* prefix,
                    std::array<uint16_t, 2>& ids)
 {
     int32_t count = 0;
-    if (!ChildInt(node, countName, count))
+    if (!node.Int(countName, count))
     {
         return 0;
     }
@@ -89,7 +87,7 @@ uint16_t ReadVDIDs(pugi::xml_node node, const char* countName, const char* prefi
         char name[32];
         std::snprintf(name, sizeof name, "%s_%d", prefix, i);
         int32_t id = 0;
-        if (!ChildRange(node, name, 0xFFFF, id))
+        if (!node.Range(name, 0xFFFF, id))
         {
             break;
         }
@@ -98,20 +96,20 @@ uint16_t ReadVDIDs(pugi::xml_node node, const char* countName, const char* prefi
     return read;
 }
 
-void ReadWord(pugi::xml_node node, const char* name, uint16_t& out)
+void ReadWord(const CElementReader& node, const char* name, uint16_t& out)
 {
     int32_t value = 0;
-    if (ChildRange(node, name, 0xFFFF, value))
+    if (node.Range(name, 0xFFFF, value))
     {
         out = uint16_t(value);
     }
 }
 } // namespace
 
-bool CNetworkMap::ReadPEType(pugi::xml_node node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPEType(const CElementReader& node, CPEPrimitive& pe)
 {
     std::string word;
-    if (!CXMLHelper::GetChildText(node, "Type", word))
+    if (!node.Trimmed("Type", word))
     {
         return Fail("Bad Type");
     }
@@ -132,15 +130,15 @@ bool CNetworkMap::ReadPEType(pugi::xml_node node, CPEPrimitive& pe)
     return ok || Fail("Bad Type");
 }
 
-bool CNetworkMap::ReadPEIdentity(pugi::xml_node node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe)
 {
     int32_t value = 0;
-    if (!ChildRange(node, "DeviceID", 0xFFFF, value))
+    if (!node.Range("DeviceID", 0xFFFF, value))
     {
         return Fail("Bad DeviceID");
     }
     pe.DeviceID = uint16_t(value);
-    if (!ChildRange(node, "ManufID", 0xFFFF, value))
+    if (!node.Range("ManufID", 0xFFFF, value))
     {
         return Fail("Bad ManufID");
     }
@@ -149,7 +147,7 @@ bool CNetworkMap::ReadPEIdentity(pugi::xml_node node, CPEPrimitive& pe)
     {
         return false;
     }
-    if (!ChildText(node, "Symbol", pe.Symbol))
+    if (!node.Text("Symbol", pe.Symbol))
     {
         return Fail("Bad Symbol");
     }
@@ -157,26 +155,26 @@ bool CNetworkMap::ReadPEIdentity(pugi::xml_node node, CPEPrimitive& pe)
     {
         pe.Symbol = "unkwn-reg";
     }
-    if (!ChildInt(node, "NumLocalPorts", value) || value < 0)
+    if (!node.Int("NumLocalPorts", value) || value < 0)
     {
         return Fail("Bad NumLocalPorts");
     }
     pe.NumLocalPorts = std::min(value, CPEPrimitive::kMaxPorts);
-    ChildText(node, "UniqueID", pe.UniqueID);
-    ChildText(node, "Comment", pe.Comment);
-    ChildText(node, "CommonName", pe.CommonName);
+    node.Text("UniqueID", pe.UniqueID);
+    node.Text("Comment", pe.Comment);
+    node.Text("CommonName", pe.CommonName);
     const uint32_t identity = uint32_t(pe.DeviceID) << 16 | pe.VendorID;
-    pe.UsesDestID = ChildBool(node, "UsesDestID", (pe.TypeFlags & 0x0D) != 0);
-    pe.HasPerPortRoutingTables = ChildBool(node, "HasPerPortRoutingTables",
-                                           std::find(std::begin(kPerPortDevices), std::end(kPerPortDevices),
-                                                     identity) != std::end(kPerPortDevices));
-    if (!node.child("ShortDestID"))
+    pe.UsesDestID = node.Bool("UsesDestID", (pe.TypeFlags & 0x0D) != 0);
+    pe.HasPerPortRoutingTables =
+        node.Bool("HasPerPortRoutingTables", std::find(std::begin(kPerPortDevices), std::end(kPerPortDevices),
+                                                       identity) != std::end(kPerPortDevices));
+    if (!node.Child("ShortDestID"))
     {
         ReadWord(node, "DestID", pe.ShortDestID);
     }
     ReadWord(node, "ShortDestID", pe.ShortDestID);
     ReadWord(node, "OrigShortDestID", pe.OrigShortDestID);
-    if (node.child("LongDestID"))
+    if (node.Child("LongDestID"))
     {
         pe.HasLongDestID = true;
         ReadWord(node, "LongDestID", pe.LongDestID);
@@ -195,12 +193,12 @@ bool CNetworkMap::ReadPEIdentity(pugi::xml_node node, CPEPrimitive& pe)
     return true;
 }
 
-void CNetworkMap::ReadPEHost(pugi::xml_node node, CPEPrimitive& pe)
+void CNetworkMap::ReadPEHost(const CElementReader& node, CPEPrimitive& pe)
 {
     std::string text;
     if (m_minor <= 5)
     {
-        if (CXMLHelper::GetChildText(node, "TarnwickServerIP", text))
+        if (node.Trimmed("TarnwickServerIP", text))
         {
             uint32_t address = 0xFFFFFFFF;
             ParseDottedAddress(text, address);
@@ -214,8 +212,8 @@ void CNetworkMap::ReadPEHost(pugi::xml_node node, CPEPrimitive& pe)
     }
     uint64_t address = 0;
     std::string kind;
-    if (CXMLHelper::GetChildText(node, "TarnwickServerAddress", text) &&
-        ParseHex(text, UINT32_MAX, address) && CXMLHelper::GetChildText(node, "ConnectionType", kind))
+    if (node.Trimmed("TarnwickServerAddress", text) &&
+        CElementReader::ParseHex(text.c_str(), UINT32_MAX, address) && node.Trimmed("ConnectionType", kind))
     {
         pe.IsProbeHost = true;
         pe.ServerAddress = uint32_t(address);
@@ -223,18 +221,19 @@ void CNetworkMap::ReadPEHost(pugi::xml_node node, CPEPrimitive& pe)
     }
 }
 
-void CNetworkMap::ReadPEPorts(pugi::xml_node node, CPEPrimitive& pe)
+void CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
 {
     int p = 0;
-    for (pugi::xml_node info : node.child("PortInfoList").children("PortInfo"))
+    for (pugi::xml_node infoNode : node.Child("PortInfoList").children("PortInfo"))
     {
+        const CElementReader info(infoNode);
         if (p >= pe.NumLocalPorts)
         {
             break;
         }
         PortInfo& port = pe.Ports[size_t(p++)];
         std::string type;
-        CXMLHelper::GetChildText(info, "Type", type);
+        info.Trimmed("Type", type);
         port.PortType = type == "Parallel" ? PortInfo::kParallel
                         : type == "Serial" ? PortInfo::kSerial
                                            : PortInfo::kUnknown;
@@ -248,38 +247,38 @@ void CNetworkMap::ReadPEPorts(pugi::xml_node node, CPEPrimitive& pe)
                                    {"OverrideWidth", &port.OverrideWidth}})
         {
             int32_t value = 0;
-            if (ChildRange(info, name, 0xFF, value))
+            if (info.Range(name, 0xFF, value))
             {
                 *field = uint8_t(value);
             }
         }
-        port.PoweredDown = ChildBool(info, "PoweredDown", false);
+        port.PoweredDown = info.Bool("PoweredDown", false);
         uint32_t speed = 0;
-        if (CXMLHelper::GetChildUInt(info, "Speed", speed))
+        if (info.UInt("Speed", speed))
         {
             port.SpeedMHz = speed;
         }
     }
 }
 
-void CNetworkMap::ReadPEMulticast(pugi::xml_node node, CPEPrimitive& pe)
+void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
 {
-    if (pugi::xml_node caps = node.child("MulticastCaps"))
+    if (pugi::xml_node capsNode = node.Child("MulticastCaps"))
     {
+        const CElementReader caps(capsNode);
         int32_t maxAssociations = 0, maxMasks = 0;
-        ChildInt(caps, "MaxAssocationsPerMask", maxAssociations);
-        ChildInt(caps, "MaxMasks", maxMasks);
-        pe.Multicast.SetCaps(ChildBool(caps, "SupportsMulticast", false),
-                             ChildBool(caps, "SupportsSimpleAssociation", false),
-                             ChildBool(caps, "SupportsBlockAssociation", false),
-                             ChildBool(caps, "SupportsPerPortAssociation", false), maxAssociations, maxMasks,
-                             ChildBool(caps, "NeedsRoutes", false));
+        caps.Int("MaxAssocationsPerMask", maxAssociations);
+        caps.Int("MaxMasks", maxMasks);
+        pe.Multicast.SetCaps(
+            caps.Bool("SupportsMulticast", false), caps.Bool("SupportsSimpleAssociation", false),
+            caps.Bool("SupportsBlockAssociation", false), caps.Bool("SupportsPerPortAssociation", false),
+            maxAssociations, maxMasks, caps.Bool("NeedsRoutes", false));
     }
-    for (pugi::xml_node maskNode : node.child("MulticastMasks").children("Mask"))
+    for (pugi::xml_node maskNode : node.Child("MulticastMasks").children("Mask"))
     {
         const int index = pe.Multicast.AddMask(-1);
         int32_t id = -1;
-        ChildInt(maskNode, "MaskID", id);
+        CElementReader(maskNode).Int("MaskID", id);
         pe.Multicast.SetMaskID(index, id);
         int32_t value = 0;
         for (pugi::xml_node child : maskNode.children())
@@ -294,12 +293,12 @@ void CNetworkMap::ReadPEMulticast(pugi::xml_node node, CPEPrimitive& pe)
     }
 }
 
-void CNetworkMap::ReadPERegisters(pugi::xml_node node, CPEPrimitive& pe)
+void CNetworkMap::ReadPERegisters(const CElementReader& node, CPEPrimitive& pe)
 {
-    for (pugi::xml_node reg : node.child("Registers").children("Register"))
+    for (pugi::xml_node reg : node.Child("Registers").children("Register"))
     {
         uint64_t value = 0, local = 0, rio = 0, offset = 0;
-        if (!ParseHex(CXMLHelper::GetNodeText(reg), UINT32_MAX, value))
+        if (!CElementReader::ParseHex(CXMLHelper::GetNodeText(reg).c_str(), UINT32_MAX, value))
         {
             continue;
         }
@@ -311,24 +310,25 @@ void CNetworkMap::ReadPERegisters(pugi::xml_node node, CPEPrimitive& pe)
                 pe.RegisterValues.AddAddressValue(local, rio, uint32_t(value), true);
             }
         }
-        else if (ParseHex(reg.attribute("Offset").value(), UINT32_MAX, offset))
+        else if (CElementReader::ParseHex(reg.attribute("Offset").value(), UINT32_MAX, offset))
         {
             pe.RegisterValues.AddOffsetValue(uint32_t(offset), uint32_t(value), true);
         }
     }
 }
 
-void CNetworkMap::ReadPETables(pugi::xml_node node, CPEPrimitive& pe)
+void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
 {
     int32_t port = 0;
-    if (ChildRange(node, "DefaultPort", 0xFF, port))
+    if (node.Range("DefaultPort", 0xFF, port))
     {
         pe.SetDefaultPort(uint8_t(port));
     }
-    for (pugi::xml_node tableNode : node.children("RoutingTable"))
+    for (pugi::xml_node tableNode : node.Node().children("RoutingTable"))
     {
         int32_t slot = 0;
-        if (!AttributeInt(tableNode, "Port", slot) || slot < 0 || slot >= CPEPrimitive::kMaxPorts)
+        if (!CElementReader::AttributeInt(tableNode, "Port", slot) || slot < 0 ||
+            slot >= CPEPrimitive::kMaxPorts)
         {
             continue;
         }
@@ -337,8 +337,9 @@ void CNetworkMap::ReadPETables(pugi::xml_node node, CPEPrimitive& pe)
         for (pugi::xml_node route : tableNode.children("Route"))
         {
             int32_t destID = 0, out = 0, special = 0;
-            if (!AttributeInt(route, "DestID", destID) || !AttributeInt(route, "Port", out) || destID < 0 ||
-                destID > 0xFFFF || out < 0 || out > 0xFF)
+            if (!CElementReader::AttributeInt(route, "DestID", destID) ||
+                !CElementReader::AttributeInt(route, "Port", out) || destID < 0 || destID > 0xFFFF ||
+                out < 0 || out > 0xFF)
             {
                 break;
             }
@@ -346,7 +347,8 @@ void CNetworkMap::ReadPETables(pugi::xml_node node, CPEPrimitive& pe)
             const int32_t kind = type == "Multicast" || type == "1" ? CRouteEntry::kMulticastRoute
                                  : type == "Special" || type == "2" ? CRouteEntry::kSpecialRoute
                                                                     : CRouteEntry::kPortRoute;
-            if (kind == CRouteEntry::kSpecialRoute && !AttributeInt(route, "SpecialType", special))
+            if (kind == CRouteEntry::kSpecialRoute &&
+                !CElementReader::AttributeInt(route, "SpecialType", special))
             {
                 continue;
             }
@@ -355,8 +357,9 @@ void CNetworkMap::ReadPETables(pugi::xml_node node, CPEPrimitive& pe)
     }
 }
 
-bool CNetworkMap::ReadPE(pugi::xml_node node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPE(pugi::xml_node element, CPEPrimitive& pe)
 {
+    const CElementReader node(element);
     if (!ReadPEIdentity(node, pe))
     {
         return false;
@@ -364,11 +367,11 @@ bool CNetworkMap::ReadPE(pugi::xml_node node, CPEPrimitive& pe)
     for (const char* name : {"ShortMCastDestID", "LongMCastDestID"})
     {
         auto& slots = name[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
-        for (pugi::xml_node slot : node.children(name))
+        for (pugi::xml_node slot : node.Node().children(name))
         {
             int32_t id = 0, index = 0;
-            if (AttributeInt(slot, "ID", id) && AttributeInt(slot, "Index", index) &&
-                (index == 0 || index == 1))
+            if (CElementReader::AttributeInt(slot, "ID", id) &&
+                CElementReader::AttributeInt(slot, "Index", index) && (index == 0 || index == 1))
             {
                 slots[size_t(index)] = 0x80000000u | (uint32_t(id) & 0xFFFF);
             }
@@ -394,27 +397,28 @@ bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<Lega
         return Fail("Bad PEList");
     }
     int32_t i = 0;
-    for (pugi::xml_node node : list.children("PE"))
+    for (pugi::xml_node element : list.children("PE"))
     {
         // A deleted PE keeps its place, so the IDs of the later PEs stay their positions.
+        const CElementReader node(element);
         auto pe = std::make_unique<CPEPrimitive>();
         pe->SetID(i++);
-        if (ChildBool(node, "Deleted", false))
+        if (node.Bool("Deleted", false))
         {
             pe->SetDeleted(true);
         }
-        else if (!ReadPE(node, *pe))
+        else if (!ReadPE(element, *pe))
         {
             return false;
         }
         else if (places)
         {
             LegacyPlace place;
-            if (!ChildInt(node, "XPos", place.x))
+            if (!node.Int("XPos", place.x))
             {
                 return Fail("Bad XPos");
             }
-            if (!ChildInt(node, "YPos", place.y))
+            if (!node.Int("YPos", place.y))
             {
                 return Fail("Bad YPos");
             }
@@ -435,11 +439,12 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
         return Fail("Bad ConnectionList");
     }
     int32_t j = 0;
-    for (pugi::xml_node node : list.children("Connection"))
+    for (pugi::xml_node element : list.children("Connection"))
     {
+        const CElementReader node(element);
         auto c = std::make_unique<CConnectionPrimitive>();
         c->SetID(j++);
-        if (ChildBool(node, "Deleted", false))
+        if (node.Bool("Deleted", false))
         {
             c->SetDeleted(true);
             conns.Add(std::move(c));
@@ -455,7 +460,7 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
         for (const End& end :
              {End{"PE1", &c->PE1, &c->PE1Port, &c->PE1Type}, End{"PE2", &c->PE2, &c->PE2Port, &c->PE2Type}})
         {
-            const pugi::xml_node endNode = node.child(end.name);
+            const pugi::xml_node endNode = node.Child(end.name);
             if (!endNode)
             {
                 return Fail(std::string("Bad ") + end.name);
@@ -464,7 +469,7 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
             {
                 return Fail(std::string("Bad ") + end.name + " ID");
             }
-            if (!AttributeInt(endNode, "Port", *end.port))
+            if (!CElementReader::AttributeInt(endNode, "Port", *end.port))
             {
                 return Fail("Bad Port attribute");
             }
@@ -476,14 +481,14 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
             *end.type = pe->TypeFlags;
         }
         std::string status;
-        if (!ChildText(node, "Status", status))
+        if (!node.Text("Status", status))
         {
             return Fail("Bad Status");
         }
         c->SetStatus(status);
         if (paths)
         {
-            paths->push_back(node);
+            paths->push_back(element);
         }
         conns.Add(std::move(c));
     }

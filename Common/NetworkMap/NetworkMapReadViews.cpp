@@ -8,11 +8,24 @@
 #include "DrawOffViewHandle.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
-#include "MapFileReading.h"
+#include "ElementReader.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
 
-using namespace MapFileReading;
+const CNodeBitmap& CNetworkMap::Bitmap(const std::string& path)
+{
+    auto at = m_bitmaps.find(path);
+    if (at == m_bitmaps.end())
+    {
+        at = m_bitmaps.emplace(path, CNodeBitmap::Load(path)).first;
+    }
+    return at->second;
+}
+
+std::unique_ptr<CDrawNode> CNetworkMap::MakePENode(const CPEPrimitive& pe)
+{
+    return std::make_unique<CDrawPE>(pe, Bitmap(pe.UnselectedBitmapPath), Bitmap(pe.SelectedBitmapPath));
+}
 
 bool CNetworkMap::ReadContent17(CNetworkModel& model, pugi::xml_node content, bool templateMap)
 {
@@ -35,7 +48,7 @@ bool CNetworkMap::ReadViews(CNetworkModel& model, pugi::xml_node content, bool t
     }
     for (pugi::xml_node node : list.children("View"))
     {
-        if (!ReadView(model, node, templateMap))
+        if (!ReadView(model, CElementReader(node), templateMap))
         {
             return false;
         }
@@ -43,18 +56,18 @@ bool CNetworkMap::ReadViews(CNetworkModel& model, pugi::xml_node content, bool t
     return true;
 }
 
-bool CNetworkMap::ReadView(CNetworkModel& model, pugi::xml_node node, bool templateMap)
+bool CNetworkMap::ReadView(CNetworkModel& model, const CElementReader& node, bool templateMap)
 {
     int32_t viewID = 0, width = 0, height = 0;
-    if (!ChildInt(node, "ViewID", viewID))
+    if (!node.Int("ViewID", viewID))
     {
         return Fail("Bad ViewID");
     }
-    if (!ChildInt(node, "ViewWidth", width))
+    if (!node.Int("ViewWidth", width))
     {
         return Fail("Bad ViewWidth");
     }
-    if (!ChildInt(node, "ViewHeight", height))
+    if (!node.Int("ViewHeight", height))
     {
         return Fail("Bad ViewHeight");
     }
@@ -62,11 +75,11 @@ bool CNetworkMap::ReadView(CNetworkModel& model, pugi::xml_node node, bool templ
     std::unique_ptr<CMapView> created = existing ? nullptr : std::make_unique<CMapView>();
     CMapView& view = existing ? *existing : *created;
     view.ViewID = viewID;
-    if (!ChildText(node, "ViewName", view.ViewName))
+    if (!node.Text("ViewName", view.ViewName))
     {
         return Fail("Bad ViewName");
     }
-    if (!ChildText(node, "ViewDesc", view.ViewDesc))
+    if (!node.Text("ViewDesc", view.ViewDesc))
     {
         return Fail("Bad ViewDesc");
     }
@@ -74,19 +87,19 @@ bool CNetworkMap::ReadView(CNetworkModel& model, pugi::xml_node node, bool templ
     side.Width = width;
     side.Height = height;
     const CPEList& pes = templateMap ? model.TemplatePEs : model.ActivePEs;
-    for (pugi::xml_node nodeElement : node.child("NodeList").children("Node"))
+    for (pugi::xml_node nodeElement : node.Child("NodeList").children("Node"))
     {
         std::unique_ptr<CDrawNode> drawNode;
-        if (!ReadNode(nodeElement, pes, drawNode))
+        if (!ReadNode(CElementReader(nodeElement), pes, drawNode))
         {
             return false;
         }
         side.Nodes.Add(std::move(drawNode));
     }
-    for (pugi::xml_node edgeElement : node.child("EdgeList").children("Edge"))
+    for (pugi::xml_node edgeElement : node.Child("EdgeList").children("Edge"))
     {
         std::unique_ptr<CDrawEdge> edge;
-        if (!ReadEdge(edgeElement, edge))
+        if (!ReadEdge(CElementReader(edgeElement), edge))
         {
             return false;
         }
@@ -99,55 +112,55 @@ bool CNetworkMap::ReadView(CNetworkModel& model, pugi::xml_node node, bool templ
     return true;
 }
 
-bool CNetworkMap::ReadNode(pugi::xml_node node, const CPEList& pes, std::unique_ptr<CDrawNode>& out)
+bool CNetworkMap::ReadNode(const CElementReader& node, const CPEList& pes, std::unique_ptr<CDrawNode>& out)
 {
     std::string type;
-    CXMLHelper::GetChildText(node, "Type", type);
+    node.Trimmed("Type", type);
     const uint16_t drawType = MapFileWords::NodeTypeOf(type);
     if (drawType == CDrawPrimitive::kPENode)
     {
         int32_t id = -1;
-        const CPEPrimitive* pe = ChildInt(node, "AssociatedNetworkPrimitive", id) ? pes.GetAt(id) : nullptr;
+        const CPEPrimitive* pe = node.Int("AssociatedNetworkPrimitive", id) ? pes.GetAt(id) : nullptr;
         if (!pe)
         {
             return Fail("Bad AssociatedNetworkPrimitive");
         }
-        out = std::make_unique<CDrawPE>(*pe);
+        out = MakePENode(*pe);
         // A deleted PE may still have its node; it stays, but is not shown.
-        out->Visible = ChildBool(node, "Visible", true) && !pe->IsDeleted();
+        out->Visible = node.Bool("Visible", true) && !pe->IsDeleted();
     }
     else if (drawType == CDrawPrimitive::kGroupNode)
     {
         out = std::make_unique<CDrawGroup>();
-        ChildText(node, "Label", out->Label.Text);
+        node.Text("Label", out->Label.Text);
         out->Label.Text = out->Label.Text.empty() ? "Group" : out->Label.Text;
-        out->Visible = ChildBool(node, "Visible", true);
+        out->Visible = node.Bool("Visible", true);
     }
     else if (drawType == CDrawPrimitive::kOffViewHandle)
     {
         out = std::make_unique<CDrawOffViewHandle>();
-        ChildText(node, "Label", out->Label.Text);
+        node.Text("Label", out->Label.Text);
     }
     else
     {
         return Fail("Bad Node Type");
     }
     int32_t x = 0, y = 0, group = -1;
-    if (!ChildInt(node, "UniqueID", out->UniqueID))
+    if (!node.Int("UniqueID", out->UniqueID))
     {
         return Fail("Bad UniqueID");
     }
     NoteUniqueID(out->UniqueID);
-    if (node.child("BelongsToGroup") && !ChildInt(node, "BelongsToGroup", group))
+    if (node.Has("BelongsToGroup") && !node.Int("BelongsToGroup", group))
     {
         return Fail("Bad BelongsToGroup");
     }
     out->BelongsToGroup = group;
-    if (!ChildInt(node, "XPos", x))
+    if (!node.Int("XPos", x))
     {
         return Fail("Bad XPos");
     }
-    if (!ChildInt(node, "YPos", y))
+    if (!node.Int("YPos", y))
     {
         return Fail("Bad YPos");
     }
@@ -155,10 +168,10 @@ bool CNetworkMap::ReadNode(pugi::xml_node node, const CPEList& pes, std::unique_
     return true;
 }
 
-bool CNetworkMap::ReadEdge(pugi::xml_node node, std::unique_ptr<CDrawEdge>& out)
+bool CNetworkMap::ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge>& out)
 {
     std::string word;
-    CXMLHelper::GetChildText(node, "EdgeType", word);
+    node.Trimmed("EdgeType", word);
     switch (MapFileWords::EdgeTypeOf(word))
     {
     case CDrawPrimitive::kPEConnEdge:
@@ -176,7 +189,7 @@ bool CNetworkMap::ReadEdge(pugi::xml_node node, std::unique_ptr<CDrawEdge>& out)
     for (auto [name, type] :
          {std::pair{"StartNodeType", &out->StartNodeType}, {"EndNodeType", &out->EndNodeType}})
     {
-        if (!CXMLHelper::GetChildText(node, name, word) || !(*type = MapFileWords::NodeTypeOf(word)))
+        if (!node.Trimmed(name, word) || !(*type = MapFileWords::NodeTypeOf(word)))
         {
             return Fail(std::string("Bad ") + name);
         }
@@ -186,23 +199,22 @@ bool CNetworkMap::ReadEdge(pugi::xml_node node, std::unique_ptr<CDrawEdge>& out)
                                {"UniqueID", &out->UniqueID},
                                {"AssociatedNetworkPrimitive", &out->AssociatedPrimitive}})
     {
-        if (!ChildInt(node, name, *value))
+        if (!node.Int(name, *value))
         {
             return Fail(std::string("Bad ") + name);
         }
     }
     NoteUniqueID(out->UniqueID);
-    if (!CXMLHelper::GetChildText(node, "Visible", word))
+    if (!node.Has("Visible"))
     {
         return Fail("Bad Visible");
     }
-    out->Visible = EqualsNoCase(word, "Yes");
-    return ReadPath(node, *out, false);
+    out->Visible = node.Bool("Visible", false);
+    return ReadPath(node.Child("PathPoints"), *out, false);
 }
 
-bool CNetworkMap::ReadPath(pugi::xml_node edge, CDrawEdge& out, bool legacy)
+bool CNetworkMap::ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy)
 {
-    const pugi::xml_node path = edge.child("PathPoints");
     if (!path)
     {
         return Fail("Bad PathPoints");
@@ -211,11 +223,11 @@ bool CNetworkMap::ReadPath(pugi::xml_node edge, CDrawEdge& out, bool legacy)
     for (pugi::xml_node point : path.children("Point"))
     {
         IntPoint p;
-        if (!AttributeInt(point, "X", p.x))
+        if (!CElementReader::AttributeInt(point, "X", p.x))
         {
             return Fail("Bad X Point");
         }
-        if (!AttributeInt(point, "Y", p.y))
+        if (!CElementReader::AttributeInt(point, "Y", p.y))
         {
             return Fail("Bad Y Point");
         }
@@ -237,8 +249,8 @@ bool CNetworkMap::ReadLegacyContent(CNetworkModel& model, pugi::xml_node content
                                     CMapView& view)
 {
     int32_t width = 0, height = 0;
-    const pugi::xml_node info = content.child("MapInfo");
-    if (!info || !ChildInt(info, "Width", width) || !ChildInt(info, "Height", height))
+    const CElementReader info(content.child("MapInfo"));
+    if (!info.Node() || !info.Int("Width", width) || !info.Int("Height", height))
     {
         return Fail("Invalid map info");
     }
@@ -255,7 +267,7 @@ bool CNetworkMap::ReadLegacyContent(CNetworkModel& model, pugi::xml_node content
     side.Height = height;
     for (const LegacyPlace& place : places)
     {
-        auto node = std::make_unique<CDrawPE>(*pes.GetAt(place.pe));
+        auto node = MakePENode(*pes.GetAt(place.pe));
         node->SetPosition(place.x, place.y);
         side.Nodes.Add(std::move(node));
     }
@@ -267,7 +279,7 @@ bool CNetworkMap::ReadLegacyContent(CNetworkModel& model, pugi::xml_node content
             continue;
         }
         auto edge = std::make_unique<CDrawPEConn>();
-        if (!ReadPath(paths[next++], *edge, true))
+        if (!ReadPath(paths[next++].child("PathPoints"), *edge, true))
         {
             return false;
         }

@@ -67,7 +67,15 @@ void CPEPrimitive::SetDefaultPort(uint8_t port)
 
 PEPortStatus* CPEPrimitive::GetPortStatus(int n)
 {
-    return n >= 0 && n < kMaxPorts && n < NumLocalPorts ? &PortStatus[size_t(n)] : nullptr;
+    if (n < 0 || n >= kMaxPorts || n >= NumLocalPorts)
+    {
+        return nullptr;
+    }
+    if (m_portStatus.empty())
+    {
+        m_portStatus.resize(kMaxPorts);
+    }
+    return &m_portStatus[size_t(n)];
 }
 
 std::string CPEPrimitive::GetTypeText() const

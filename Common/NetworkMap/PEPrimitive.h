@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A processing element of the map: its identity, destination IDs, ports, routing tables and what the tool
 // remembers about it.
@@ -78,7 +79,6 @@ public:
     std::array<uint16_t, kMaxVDIDs> VDID_ShortIDs{};
     std::array<uint16_t, kMaxVDIDs> VDID_LongIDs{};
     CHostLinkSlot HostLink; // run-time link objects of a probe host; never copied or stored
-    std::array<PEPortStatus, kMaxPorts> PortStatus{};
     ValidationRecord Validation;
     std::string UnselectedBitmapPath;
     std::string SelectedBitmapPath;
@@ -118,6 +118,8 @@ public:
     void SetBitmapPaths(const std::string& folder, bool known);
 
 private:
+    // Validation status of the ports, made when first asked for: most PEs of a map are never validated.
+    std::vector<PEPortStatus> m_portStatus;
     bool m_hasDefaultPort = false;
     uint8_t m_defaultPort = 0;
     CRoutingTableSlots m_routingTables;

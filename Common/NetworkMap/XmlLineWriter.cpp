@@ -2,6 +2,9 @@
 
 #include "TextEncoding.h"
 
+#include <algorithm>
+#include <charconv>
+
 void CXmlLineWriter::Line(std::string_view text)
 {
     Indent();
@@ -58,7 +61,9 @@ void CXmlLineWriter::Text(std::string_view name, std::string_view text)
 
 void CXmlLineWriter::Int(std::string_view name, int64_t value)
 {
-    Raw(name, std::to_string(value));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Raw(name, std::string_view(digits, size_t(end - digits)));
 }
 
 void CXmlLineWriter::Empty(std::string_view name, std::string_view attributes)
@@ -73,6 +78,17 @@ void CXmlLineWriter::Empty(std::string_view name, std::string_view attributes)
 
 void CXmlLineWriter::AppendEscaped(std::string& out, std::string_view text)
 {
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](char c)
+                                   {
+                                       return (uint8_t(c) >= 0x20 || c == '\t' || c == '\n') && c != '&' &&
+                                              c != '<' && c != '>' && c != '"' && c != '\'';
+                                   });
+    if (plain)
+    {
+        out += text; // most texts need nothing escaped
+        return;
+    }
     for (const char c : EscapeXmlText(text))
     {
         if (c == '\r')
