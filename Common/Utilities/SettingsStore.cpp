@@ -1,11 +1,10 @@
 #include "SettingsStore.h"
 
 #include "SettingsFile.h"
+#include "UserFolders.h"
 #include "UserPrompt.h"
 #include "Version.h"
 
-#include <pwd.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -20,18 +19,6 @@ std::filesystem::path g_folder;
 std::optional<CSettingsFile> g_user;
 std::optional<CSettingsFile> g_machine;
 
-std::filesystem::path HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
 std::filesystem::path SettingsFolder()
 {
     if (const char* redirect = std::getenv("TARNWICK_CONFIG_HOME"); redirect && *redirect)
@@ -39,7 +26,7 @@ std::filesystem::path SettingsFolder()
     // The base directory specification says to ignore a relative XDG_CONFIG_HOME.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return std::filesystem::path(config) / "Hollisden";
-    return HomeFolder() / ".config" / "Hollisden";
+    return std::filesystem::path(HomeFolder()) / ".config" / "Hollisden";
 }
 
 // Caller holds g_lock. The folder is looked up on every call so that a changed environment takes effect.
@@ -184,7 +171,7 @@ int32_t PackVersionText(const std::string& text)
 // Linux has no list of installed programs: the one product this build knows is itself.
 int32_t GetInstalledVersion(const std::string& displayName)
 {
-    return displayName == TARNWICK_PRODUCT_NAME ? PackVersionText(TARNWICK_VERSION_TEXT) : -1;
+    return displayName == TARNWICK_INSTALLED_NAME ? PackVersionText(TARNWICK_VERSION_TEXT) : -1;
 }
 
 void ResetSettingsStore()

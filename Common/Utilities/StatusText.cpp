@@ -1,5 +1,7 @@
 #include "StatusText.h"
 
+#include "NegatedStatus.h"
+
 #include "StatusCodes.h"
 
 #include <algorithm>
@@ -150,6 +152,5 @@ std::string StatusCodeToText(int32_t code)
                                          [](const StatusText& entry, int32_t c) { return entry.code > c; });
     if (found != std::end(kTexts) && found->code == code)
         return std::string(found->text);
-    // Negated in 64 bits: the lowest 32-bit code has no 32-bit negation.
-    return "Unknown Error " + std::to_string(-static_cast<int64_t>(code));
+    return "Unknown Error " + std::to_string(NegatedStatus(code));
 }

@@ -195,6 +195,17 @@ TEST_F(SettingsStoreTest, TheWriteThatReplacesADamagedFileKeepsItAsABackup)
     EXPECT_EQ(Hive("user.json")[kPrefsKey].size(), 2u);
 }
 
+// A hive that cannot be read at all (here a folder in its place, which holds even for root).
+TEST_F(SettingsStoreTest, AnUnreadableHiveGivesTheDefaultsAndIsSetAside)
+{
+    fs::create_directories(m_dir / "user.json" / "inside");
+    EXPECT_EQ(ReadRegDword("Preferences", "Keep", 5, HIVE_USER), 5u);
+
+    ASSERT_TRUE(WriteRegDword("Preferences", "New", 9, HIVE_USER));
+    EXPECT_TRUE(fs::is_directory(m_dir / "user.json.bad" / "inside"));
+    EXPECT_EQ(ReadRegDword("Preferences", "New", 0, HIVE_USER), 9u);
+}
+
 TEST_F(SettingsStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
 {
     ASSERT_TRUE(WriteRegDword("Preferences", "MaxHops", 5, HIVE_USER));
@@ -339,8 +350,10 @@ TEST(InstalledVersion, AnswersForThisBuildOnly)
 {
     const int32_t packed =
         TARNWICK_VERSION_MAJOR << 24 | TARNWICK_VERSION_MINOR << 16 | TARNWICK_VERSION_PATCH;
-    EXPECT_EQ(GetInstalledVersion(TARNWICK_PRODUCT_NAME), packed);
-    EXPECT_EQ(GetInstalledVersion("tarnwick"), -1); // display names match exactly
+    // The update check asks under this name for the version it compares with a release.
+    EXPECT_EQ(GetInstalledVersion("Tarnwick4"), packed);
+    EXPECT_EQ(GetInstalledVersion("tarnwick4"), -1); // display names match exactly
+    EXPECT_EQ(GetInstalledVersion("Tarnwick"), -1);
     EXPECT_EQ(GetInstalledVersion("Mirlow"), -1);
     EXPECT_EQ(GetInstalledVersion(""), -1);
 }

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The user's home folder: $HOME when it is absolute, else the password database's entry; "" when
+// neither is known.
+std::string HomeFolder();

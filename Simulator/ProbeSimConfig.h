@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ServerInfoRecord.h"
+
+#include <cstdint>
+#include <string>
+
+// Who the simulated probe says it is, what it can do, and the faults it is told to show.
+struct ProbeSimConfig
+{
+    ProbeSimConfig();
+
+    // Listening address and ports; port 0 picks a free one.
+    std::string address = "127.0.0.1";
+    uint16_t tcpPort = 0;
+    uint16_t udpPort = 0;
+
+    ServerInfoRecord info;
+    uint32_t capabilityMask = 0x3FF;
+    bool answerCapabilities = true; // false: stay silent on the capability request, as old servers do
+
+    // Faults.
+    bool refuseConnections = false; // TCP connects are refused, UDP requests ignored
+    int32_t dropAfterRequests =
+        -1;                    // >= 0: the request after that many gets half its reply, then the link drops
+    uint32_t replyDelayMs = 0; // every reply waits this long
+};

@@ -1,0 +1,52 @@
+#include "SimProbe.h"
+
+#include "SimHostRegisters.h"
+#include "SimProbeHandlers.h"
+
+namespace
+{
+// The host's identity registers, so that a client reading them sees the same PE the server names.
+void FillIdentity(CSimHostRegisters& host, const ServerInfoRecord& info)
+{
+    host.SetRegister(0x00, uint32_t{info.deviceId} << 16 | info.vendorId); // Device Identity CAR
+    host.SetRegister(0x08, 0x0001006A);                                    // Assembly Identity: a probe
+    host.SetRegister(0x10, 0x20000000);                                    // Features: processor
+    host.SetRegister(0x60, uint32_t{info.smallDestId & 0xFFu} << 16 | info.largeDestId); // Base Device ID
+}
+} // namespace
+
+CSimProbe::CSimProbe(const ProbeSimConfig& config)
+    : m_config(config), m_host(std::make_shared<CSimHostRegisters>()), m_target(m_host)
+{
+    FillIdentity(*m_host, m_config.info);
+}
+
+CSimProbe::~CSimProbe() = default;
+
+void CSimProbe::SetTarget(std::shared_ptr<CSimMaintTarget> target)
+{
+    std::lock_guard guard(m_lock);
+    m_target = target ? std::move(target) : m_host;
+}
+
+std::shared_ptr<CSimMaintTarget> CSimProbe::Target() const
+{
+    std::lock_guard guard(m_lock);
+    return m_target;
+}
+
+SimReply CSimProbe::Handle(uint32_t type, const std::vector<uint8_t>& body)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_requestTypes.push_back(type);
+    }
+    const SimHandler handler = FindSimHandler(type);
+    return handler ? handler(*this, body) : SimReply{};
+}
+
+std::vector<uint32_t> CSimProbe::RequestTypes() const
+{
+    std::lock_guard guard(m_lock);
+    return m_requestTypes;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ProbeSimConfig.h"
+#include "SimReply.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CSimHostRegisters;
+class CSimMaintTarget;
+
+// The simulated probe's server logic, free of sockets: one handler per message type answers a
+// request from the configuration and the maintenance target.
+class CSimProbe
+{
+public:
+    explicit CSimProbe(const ProbeSimConfig& config);
+    ~CSimProbe();
+
+    SimReply Handle(uint32_t type, const std::vector<uint8_t>& body);
+
+    const ProbeSimConfig& Config() const { return m_config; }
+    std::shared_ptr<CSimMaintTarget> Target() const;
+    // The host's registers, also when a fabric model has replaced them as the target.
+    CSimHostRegisters& HostRegisters() { return *m_host; }
+    void SetTarget(std::shared_ptr<CSimMaintTarget> target);
+
+    // Types of the requests received, in order.
+    std::vector<uint32_t> RequestTypes() const;
+
+private:
+    ProbeSimConfig m_config;
+    std::shared_ptr<CSimHostRegisters> m_host;
+    std::shared_ptr<CSimMaintTarget> m_target;
+    mutable std::mutex m_lock;
+    std::vector<uint32_t> m_requestTypes;
+};

@@ -1,0 +1,162 @@
+// tarnwick-probesim: the simulated probe on loopback, for a first run and for trying the suite
+// without hardware. Options are described in Simulator/README.md and by --help.
+#include "SimProbeServer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kUsage[] = "usage: tarnwick-probesim [options]\n"
+                      "  --address A            listen on IPv4 address A (default 127.0.0.1)\n"
+                      "  --tcp-port N           TCP port (default 15000; 0 picks a free one)\n"
+                      "  --udp-port N           UDP port (default 15000; 0 picks a free one)\n"
+                      "  --interface-version X  interface version, hexadecimal (default 20130405)\n"
+                      "  --device-id X          host device ID, hexadecimal (default 80AB)\n"
+                      "  --vendor-id X          host vendor ID, hexadecimal (default 0038)\n"
+                      "  --dest-id X            host small destination ID, hexadecimal (default FF)\n"
+                      "  --large-dest-id X      host large destination ID, hexadecimal; marks it present\n"
+                      "  --ports N              number of local ports (default 1)\n"
+                      "  --server-version M.N   server version (default 2.9)\n"
+                      "  --caps X               capability mask, hexadecimal (default 3FF)\n"
+                      "  --no-caps-reply        never answer the capability request\n"
+                      "  --refuse               refuse TCP connections and ignore UDP requests\n"
+                      "  --drop-after N         after N requests, send half a reply and drop the link\n"
+                      "  --delay-ms N           delay every reply by N milliseconds\n";
+
+bool ParseNumber(const char* text, int base, uint64_t limit, uint64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, base);
+    return errno == 0 && end != text && *end == '\0' && value <= limit;
+}
+
+struct NumberOption
+{
+    const char* name;
+    int base;
+    uint64_t limit;
+    void (*apply)(ProbeSimConfig& config, uint64_t value);
+};
+
+const NumberOption kNumberOptions[] = {
+    {"--tcp-port", 10, 0xFFFF, [](ProbeSimConfig& c, uint64_t v) { c.tcpPort = static_cast<uint16_t>(v); }},
+    {"--udp-port", 10, 0xFFFF, [](ProbeSimConfig& c, uint64_t v) { c.udpPort = static_cast<uint16_t>(v); }},
+    {"--interface-version", 16, 0xFFFFFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.interfaceVersion = static_cast<uint32_t>(v); }},
+    {"--device-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.deviceId = static_cast<uint16_t>(v); }},
+    {"--vendor-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.vendorId = static_cast<uint16_t>(v); }},
+    {"--dest-id", 16, 0xFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.smallDestId = static_cast<uint16_t>(v); }},
+    {"--large-dest-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v)
+     {
+         c.info.largeDestId = static_cast<uint16_t>(v);
+         c.info.largeDestIdPresent = 1;
+     }},
+    {"--ports", 10, 256,
+     [](ProbeSimConfig& c, uint64_t v) { c.info.numLocalPorts = static_cast<uint32_t>(v); }},
+    {"--caps", 16, 0xFFFFFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.capabilityMask = static_cast<uint32_t>(v); }},
+    {"--drop-after", 10, 0x7FFFFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.dropAfterRequests = static_cast<int32_t>(v); }},
+    {"--delay-ms", 10, 600000,
+     [](ProbeSimConfig& c, uint64_t v) { c.replyDelayMs = static_cast<uint32_t>(v); }},
+};
+
+bool ParseServerVersion(const char* value, ProbeSimConfig& config)
+{
+    unsigned major = 0, minor = 0;
+    char rest = 0;
+    if (std::sscanf(value, "%u.%u%c", &major, &minor, &rest) != 2 || major > 255 || minor > 255)
+        return false;
+    config.info.serverMajor = static_cast<uint8_t>(major);
+    config.info.serverMinor = static_cast<uint8_t>(minor);
+    return true;
+}
+
+// Applies one option that takes a value; false when the option or its value is not understood.
+bool ApplyOption(const std::string& name, const char* value, ProbeSimConfig& config)
+{
+    if (name == "--address")
+    {
+        config.address = value;
+        return true;
+    }
+    if (name == "--server-version")
+        return ParseServerVersion(value, config);
+    for (const NumberOption& option : kNumberOptions)
+    {
+        uint64_t number = 0;
+        if (name == option.name)
+        {
+            if (!ParseNumber(value, option.base, option.limit, number))
+                return false;
+            option.apply(config, number);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseArguments(int argc, char** argv, ProbeSimConfig& config)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string name = argv[i];
+        if (name == "--no-caps-reply")
+            config.answerCapabilities = false;
+        else if (name == "--refuse")
+            config.refuseConnections = true;
+        else if (i + 1 >= argc || !ApplyOption(name, argv[++i], config))
+        {
+            std::fprintf(stderr, "tarnwick-probesim: bad option %s\n%s", name.c_str(), kUsage);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    ProbeSimConfig config;
+    config.tcpPort = config.udpPort = 15000;
+    if (!ParseArguments(argc, argv, config))
+        return 2;
+
+    // Block the stop signals before the server thread starts, so that only sigwait sees them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    CSimProbeServer server(config);
+    std::string error;
+    if (!server.Start(error))
+    {
+        std::fprintf(stderr, "tarnwick-probesim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("tcp-port %u\nudp-port %u\n", server.TcpPort(), server.UdpPort());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    server.Stop();
+    return 0;
+}
