@@ -1,5 +1,7 @@
 #include "WatchItem.h"
 
+#include "NumberNotation.h"
+
 #include <array>
 
 namespace
@@ -84,4 +86,37 @@ bool CWatchItem::SameSettings(const CWatchItem& o) const
            RegOffset == o.RegOffset && BFName == o.BFName && NumBits == o.NumBits && LSB == o.LSB &&
            MSB == o.MSB && OldValue == o.OldValue && NewValue == o.NewValue && Param1 == o.Param1 &&
            Param2 == o.Param2 && Log == o.Log && UpdatePeriod == o.UpdatePeriod && ActionType == o.ActionType;
+}
+
+std::string CWatchItem::GetConditionText(int radix, int width) const
+{
+    const std::string x1 = FormatDwordText(radix, Param1, width, true);
+    const std::string x2 = FormatDwordText(radix, Param2, width, true);
+    switch (ConditionType)
+    {
+    case 0:
+        return "BF Changes";
+    case 1:
+        return "BF != " + x1;
+    case 2:
+        return "BF == " + x1;
+    case 3:
+        return "BF > " + x1;
+    case 4:
+        return "BF >= " + x1;
+    case 5:
+        return "BF < " + x1;
+    case 6:
+        return "BF <= " + x1;
+    case 7:
+        return x1 + " < BF < " + x2;
+    case 8:
+        return x1 + " <= BF <= " + x2;
+    case 9:
+        return "(BF < " + x1 + ") || (BF > " + x2 + ")";
+    case 10:
+        return "(BF <= " + x1 + ") || (BF >= " + x2 + ")";
+    default:
+        return "Invalid";
+    }
 }

@@ -48,6 +48,8 @@ public:
     static std::string GetActionText(int32_t action);
     static std::string GetLogText(int32_t log);
     bool IsTriggered() const;
+    // The condition with the parameters written in the notation of radix for a field of width bits.
+    std::string GetConditionText(int radix, int width) const;
 
     // The stored fields (not the run-time state) are equal.
     bool SameSettings(const CWatchItem& o) const;

@@ -174,6 +174,13 @@ TEST(WatchItem, ConditionsCompareUnsignedAtTheirBounds)
     EXPECT_EQ(CWatchItem::GetConditionTypeText(11), "Invalid");
     EXPECT_EQ(CWatchItem::GetActionText(2), "Highlight PE");
     EXPECT_EQ(CWatchItem::GetLogText(3), "Invalid");
+
+    CWatchItem between;
+    between.ConditionType = 9;
+    between.Param1 = 0x10;
+    between.Param2 = 0x20;
+    EXPECT_EQ(between.GetConditionText(16, 8), "(BF < 10h) || (BF > 20h)");
+    EXPECT_EQ(between.GetConditionText(10, 8), "(BF < 16) || (BF > 32)");
 }
 
 TEST(ConnectionPrimitive, StatusCodeFollowsTheText)

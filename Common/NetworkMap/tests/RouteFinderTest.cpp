@@ -1,6 +1,7 @@
 #include "RouteFinder.h"
 #include "DrawOffViewHandle.h"
 #include "MapTestSupport.h"
+#include "ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,9 @@ TEST(RouteFinder, ShortestPathThroughTwoSwitches)
     std::string text;
     route.Format(text);
     EXPECT_EQ(text, "PE 1 Port 0 -> PE 2 Port 3\nPE 2 Port 4 -> PE 3 Port 1\nPE 3 Port 2 -> PE 4 Port 0\n");
+    CScriptedPrompt prompt;
+    route.Dump(true);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{text});
 }
 
 TEST(RouteFinder, EmptyRoutes)
