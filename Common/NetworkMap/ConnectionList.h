@@ -9,14 +9,6 @@ class CPEList;
 class CConnectionList : public CPtrCollection<CConnectionPrimitive>
 {
 public:
-    CConnectionList() = default;
-    CConnectionList(const CConnectionList& other) : CPtrCollection() { CopyFrom(other); }
-    CConnectionList& operator=(const CConnectionList& other)
-    {
-        CopyFrom(other);
-        return *this;
-    }
-
     CConnectionPrimitive* GetAt(int index) const { return ElementAt(index); }
     CConnectionPrimitive* FindByEnds(int32_t peA, int32_t portA, int32_t peB, int32_t portB) const;
     // The first connection, deleted ones included, with an end on (pe, port).

@@ -101,16 +101,6 @@ void CDrawEdge::CopyPath(const CDrawEdge& other)
     SetPathPoints(other.Path);
 }
 
-std::vector<IntPoint*> CDrawEdge::BendPoints()
-{
-    std::vector<IntPoint*> bends;
-    for (size_t i = 1; i + 1 < Path.size(); ++i)
-    {
-        bends.push_back(&Path[i]);
-    }
-    return bends;
-}
-
 static void TurnBends(std::vector<IntPoint>& path, IntPoint anchor, IntPoint oldEnd, IntPoint newEnd)
 {
     if (path.size() > 2)
@@ -119,26 +109,26 @@ static void TurnBends(std::vector<IntPoint>& path, IntPoint anchor, IntPoint old
     }
 }
 
-void CDrawEdge::MoveStartPoint(int32_t x, int32_t y)
+void CDrawEdge::MoveEnd(bool first, int32_t x, int32_t y)
 {
     if (Path.empty())
     {
         return;
     }
-    TurnBends(Path, Path.back(), Path.front(), IntPoint{x, y});
-    Path.front() = IntPoint{x, y};
+    IntPoint& end = first ? Path.front() : Path.back();
+    TurnBends(Path, first ? Path.back() : Path.front(), end, IntPoint{x, y});
+    end = IntPoint{x, y};
     RecalcBounds();
+}
+
+void CDrawEdge::MoveStartPoint(int32_t x, int32_t y)
+{
+    MoveEnd(true, x, y);
 }
 
 void CDrawEdge::MoveEndPoint(int32_t x, int32_t y)
 {
-    if (Path.empty())
-    {
-        return;
-    }
-    TurnBends(Path, Path.front(), Path.back(), IntPoint{x, y});
-    Path.back() = IntPoint{x, y};
-    RecalcBounds();
+    MoveEnd(false, x, y);
 }
 
 void CDrawEdge::StretchPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2)

@@ -61,5 +61,6 @@ protected:
     std::vector<IntPoint> Path;
 
 private:
-    std::vector<IntPoint*> BendPoints();
+    // Moves the first or the last point; the bend points turn about the other end.
+    void MoveEnd(bool first, int32_t x, int32_t y);
 };

@@ -6,14 +6,6 @@
 class CDrawEdgeList : public CDrawList<CDrawEdge>
 {
 public:
-    CDrawEdgeList() = default;
-    CDrawEdgeList(const CDrawEdgeList& other) : CDrawList() { CloneFrom(other); }
-    CDrawEdgeList& operator=(const CDrawEdgeList& other)
-    {
-        CloneFrom(other);
-        return *this;
-    }
-
     // The PE-connection edge that draws the connection.
     CDrawEdge* FindByConnection(int32_t connectionID) const;
     CDrawEdge* FindFirstBetween(int32_t nodeA, int32_t nodeB, int& pos) const;

@@ -48,18 +48,4 @@ public:
             }
         }
     }
-
-protected:
-    void CloneFrom(const CDrawList& other)
-    {
-        if (this == &other)
-        {
-            return;
-        }
-        this->RemoveAll();
-        for (const auto& item : other)
-        {
-            this->Add(item->Clone());
-        }
-    }
 };

@@ -107,38 +107,39 @@ int32_t CMulticastInfo::GetNextMask()
     return m_maskCursor < GetMaskCount() ? m_masks[size_t(m_maskCursor++)].MaskID : -1;
 }
 
-int32_t CMulticastInfo::GetFirstMaskDestID(int index)
+int32_t CMulticastInfo::Walk(int index, bool first, std::vector<int32_t> CMulticastMask::*values,
+                             int CMulticastMask::*cursor)
 {
     CMulticastMask* mask = Mask(index);
     if (!mask)
     {
         return -1;
     }
-    mask->DestCursor = 0;
-    return Step(mask->DestIDs, mask->DestCursor);
+    if (first)
+    {
+        mask->*cursor = 0;
+    }
+    return Step(mask->*values, mask->*cursor);
+}
+
+int32_t CMulticastInfo::GetFirstMaskDestID(int index)
+{
+    return Walk(index, true, &CMulticastMask::DestIDs, &CMulticastMask::DestCursor);
 }
 
 int32_t CMulticastInfo::GetNextMaskDestID(int index)
 {
-    CMulticastMask* mask = Mask(index);
-    return mask ? Step(mask->DestIDs, mask->DestCursor) : -1;
+    return Walk(index, false, &CMulticastMask::DestIDs, &CMulticastMask::DestCursor);
 }
 
 int32_t CMulticastInfo::GetFirstMaskPort(int index)
 {
-    CMulticastMask* mask = Mask(index);
-    if (!mask)
-    {
-        return -1;
-    }
-    mask->PortCursor = 0;
-    return Step(mask->Ports, mask->PortCursor);
+    return Walk(index, true, &CMulticastMask::Ports, &CMulticastMask::PortCursor);
 }
 
 int32_t CMulticastInfo::GetNextMaskPort(int index)
 {
-    CMulticastMask* mask = Mask(index);
-    return mask ? Step(mask->Ports, mask->PortCursor) : -1;
+    return Walk(index, false, &CMulticastMask::Ports, &CMulticastMask::PortCursor);
 }
 
 int CMulticastInfo::GetMaskDestIDCount(int index) const

@@ -43,6 +43,9 @@ public:
 private:
     CMulticastMask* Mask(int index);
     static int32_t Step(const std::vector<int32_t>& values, int& cursor);
+    // A walk over the destination IDs or the ports of a mask.
+    int32_t Walk(int index, bool first, std::vector<int32_t> CMulticastMask::*values,
+                 int CMulticastMask::*cursor);
 
     std::vector<CMulticastMask> m_masks;
     int m_maskCursor = 0;

@@ -28,7 +28,7 @@ CNetworkModel& CNetworkModel::operator=(const CNetworkModel& other)
     TemplateConnections = other.TemplateConnections;
     SelectionOrder = other.SelectionOrder;
     RecentFirst = other.RecentFirst;
-    WatchList.CopyFrom(other.WatchList);
+    WatchList = other.WatchList;
     MenuScripts = other.MenuScripts;
     EventScripts = other.EventScripts;
     FileName = other.FileName;

@@ -9,14 +9,6 @@
 class CPEList : public CPtrCollection<CPEPrimitive>
 {
 public:
-    CPEList() = default;
-    CPEList(const CPEList& other) : CPtrCollection() { CopyFrom(other); }
-    CPEList& operator=(const CPEList& other)
-    {
-        CopyFrom(other);
-        return *this;
-    }
-
     CPEPrimitive* GetAt(int index) const { return ElementAt(index); }
     CPEPrimitive* FindByID(int32_t id) const;
     CPEPrimitive* FindByDestID(uint16_t destID) const;

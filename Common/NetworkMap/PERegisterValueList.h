@@ -6,16 +6,9 @@
 class CPERegisterValueList : public CPtrCollection<CPERegisterValue>
 {
 public:
-    CPERegisterValueList() = default;
-    CPERegisterValueList(const CPERegisterValueList& other) : CPtrCollection() { CopyFrom(other); }
-    CPERegisterValueList& operator=(const CPERegisterValueList& other)
-    {
-        CopyFrom(other);
-        return *this;
-    }
     CPERegisterValue* FindByOffset(uint32_t offset) const;
     CPERegisterValue* FindByAddress(uint64_t local, uint64_t rio) const;
     CPERegisterValue* AddOffsetValue(uint32_t offset, uint32_t value, bool modified);
     CPERegisterValue* AddAddressValue(uint64_t local, uint64_t rio, uint32_t value, bool modified);
-    void Copy(const CPERegisterValueList& other) { CopyFrom(other); }
+    void Copy(const CPERegisterValueList& other) { *this = other; }
 };

@@ -14,20 +14,6 @@ public:
     T* GetFirst() { return CPtrVector<T>::GetFirst(m_cursor); }
     T* GetNext() { return CPtrVector<T>::GetNext(m_cursor); }
 
-    // Deep copy of another collection of copyable objects.
-    void CopyFrom(const CPtrCollection& other)
-    {
-        if (this == &other)
-        {
-            return;
-        }
-        this->RemoveAll();
-        for (const auto& item : other)
-        {
-            this->Add(std::make_unique<T>(*item));
-        }
-    }
-
 private:
     int m_cursor = 0;
 };

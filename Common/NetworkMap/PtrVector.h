@@ -5,14 +5,22 @@
 #include <vector>
 
 // An owning vector of objects walked with a position the caller keeps, so that nested walks of the same
-// list do not disturb each other.
+// list do not disturb each other. Copies are deep: objects of a class tree are cloned, others copied.
 template <typename T>
 class CPtrVector
 {
 public:
     CPtrVector() = default;
-    CPtrVector(const CPtrVector&) = delete;
-    CPtrVector& operator=(const CPtrVector&) = delete;
+    CPtrVector(const CPtrVector& other) { CopyItems(other); }
+    CPtrVector& operator=(const CPtrVector& other)
+    {
+        if (this != &other)
+        {
+            m_items.clear();
+            CopyItems(other);
+        }
+        return *this;
+    }
     CPtrVector(CPtrVector&&) noexcept = default;
     CPtrVector& operator=(CPtrVector&&) noexcept = default;
     virtual ~CPtrVector() = default;
@@ -75,4 +83,21 @@ public:
 
 protected:
     std::vector<std::unique_ptr<T>> m_items;
+
+private:
+    void CopyItems(const CPtrVector& other)
+    {
+        m_items.reserve(other.m_items.size());
+        for (const auto& item : other.m_items)
+        {
+            if constexpr (requires { item->Clone(); })
+            {
+                m_items.push_back(item->Clone());
+            }
+            else
+            {
+                m_items.push_back(std::make_unique<T>(*item));
+            }
+        }
+    }
 };

@@ -10,19 +10,6 @@
 #include <deque>
 #include <unordered_map>
 
-CRouteFinder& CRouteFinder::operator=(const CRouteFinder& other)
-{
-    if (this != &other)
-    {
-        m_hops.RemoveAll();
-        for (const auto& hop : other.m_hops)
-        {
-            AddHop(*hop);
-        }
-    }
-    return *this;
-}
-
 CRouteHop* CRouteFinder::GetHop(int index) const
 {
     if (m_hops.GetCount() == 0)

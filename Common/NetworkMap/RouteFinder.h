@@ -20,10 +20,6 @@ public:
     static constexpr int kConnectionAmbiguous = 5;
     static constexpr int kWrongObject = 7;
 
-    CRouteFinder() = default;
-    CRouteFinder(const CRouteFinder& other) { *this = other; }
-    CRouteFinder& operator=(const CRouteFinder& other);
-
     void AddHop(std::unique_ptr<CRouteHop> hop) { m_hops.Add(std::move(hop)); }
     void AddHop(const CRouteHop& hop) { m_hops.Add(std::make_unique<CRouteHop>(hop)); }
     void RemoveAll() { m_hops.RemoveAll(); }

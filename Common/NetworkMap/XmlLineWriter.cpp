@@ -35,28 +35,33 @@ void CXmlLineWriter::Close(std::string_view name)
     m_out += ">\n";
 }
 
-void CXmlLineWriter::Raw(std::string_view name, std::string_view value)
+void CXmlLineWriter::Element(std::string_view name, std::string_view value, bool escape)
 {
     Indent();
     m_out += '<';
     m_out += name;
     m_out += '>';
-    m_out += value;
+    if (escape)
+    {
+        AppendEscaped(m_out, value);
+    }
+    else
+    {
+        m_out += value;
+    }
     m_out += "</";
     m_out += name;
     m_out += ">\n";
 }
 
+void CXmlLineWriter::Raw(std::string_view name, std::string_view value)
+{
+    Element(name, value, false);
+}
+
 void CXmlLineWriter::Text(std::string_view name, std::string_view text)
 {
-    Indent();
-    m_out += '<';
-    m_out += name;
-    m_out += '>';
-    AppendEscaped(m_out, text);
-    m_out += "</";
-    m_out += name;
-    m_out += ">\n";
+    Element(name, text, true);
 }
 
 void CXmlLineWriter::Int(std::string_view name, int64_t value)

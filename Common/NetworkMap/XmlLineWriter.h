@@ -26,6 +26,7 @@ public:
     static void AppendEscaped(std::string& out, std::string_view text);
 
 private:
+    void Element(std::string_view name, std::string_view value, bool escape);
     void Indent() { m_out.append(size_t(m_level), '\t'); }
 
     std::string& m_out;

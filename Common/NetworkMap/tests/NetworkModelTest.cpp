@@ -303,3 +303,25 @@ TEST_F(NetworkModelTest, NewViewsTakeTheDefaultMapSize)
     EXPECT_EQ(view.Active.Width, 800);
     EXPECT_EQ(view.Template.Height, 480);
 }
+
+TEST(MulticastInfo, MasksHoldEachIDAndPortOnce)
+{
+    CMulticastInfo info;
+    const int mask = info.AddMask(7);
+    EXPECT_TRUE(info.AddMaskDestID(mask, 0x80));
+    EXPECT_TRUE(info.AddMaskDestID(mask, 0x80));
+    EXPECT_TRUE(info.AddMaskPort(mask, 3));
+    EXPECT_FALSE(info.AddMaskPort(5, 3));
+    EXPECT_EQ(info.GetMaskDestIDCount(mask), 1);
+    EXPECT_EQ(info.GetMaskPortCount(9), -1);
+    EXPECT_EQ(info.FindMask(7), mask);
+    EXPECT_EQ(info.GetFirstMaskDestID(mask), 0x80);
+    EXPECT_EQ(info.GetNextMaskDestID(mask), -1);
+    EXPECT_EQ(info.GetFirstMaskPort(mask), 3);
+    EXPECT_EQ(info.GetFirstMask(), 7);
+    EXPECT_EQ(info.GetNextMask(), -1);
+    CMulticastInfo copy = info;
+    EXPECT_TRUE(copy == info);
+    EXPECT_TRUE(info.RemoveMask(mask));
+    EXPECT_EQ(copy.GetMaskCount(), 1) << "a deep copy";
+}
