@@ -4,7 +4,7 @@
 #include "MulticastInfo.h"
 #include "PEPortStatus.h"
 #include "PERegisterValueList.h"
-#include "PortInfo.h"
+#include "PortInfoArray.h"
 #include "Primitive.h"
 #include "RoutingTableSlots.h"
 #include "ValidationRecord.h"
@@ -70,7 +70,7 @@ public:
     CPERegisterValueList RegisterValues2; // copied with the PE, not stored in the map file
     CMulticastInfo Multicast;
     std::string UniqueID;
-    std::array<PortInfo, kMaxPorts> Ports{};
+    CPortInfoArray Ports;
     uint16_t VDID_Caps = 0;
     uint16_t VDID_NumSecondaryIDs = 0;
     uint16_t VDID_Impl = 0;

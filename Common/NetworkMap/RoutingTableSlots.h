@@ -2,10 +2,12 @@
 
 #include "RoutingTable.h"
 
-#include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// The 256 routing-table slots of a PE; copies are deep.
+// The routing-table slots 0 .. 255 of a PE. Most PEs hold no table or one, so only the slots in use are
+// kept, in slot order; copies are deep.
 class CRoutingTableSlots
 {
 public:
@@ -15,17 +17,27 @@ public:
     CRoutingTableSlots(const CRoutingTableSlots& other) { *this = other; }
     CRoutingTableSlots& operator=(const CRoutingTableSlots& other)
     {
-        for (int i = 0; i < kSlots && this != &other; ++i)
+        if (this != &other)
         {
-            const auto& table = other.m_tables[size_t(i)];
-            m_tables[size_t(i)] = table ? std::make_unique<CRoutingTable>(*table) : nullptr;
+            m_tables.clear();
+            for (const auto& [slot, table] : other.m_tables)
+            {
+                m_tables.emplace_back(slot, std::make_unique<CRoutingTable>(*table));
+            }
         }
         return *this;
     }
 
     CRoutingTable* Get(int slot) const
     {
-        return slot >= 0 && slot < kSlots ? m_tables[size_t(slot)].get() : nullptr;
+        for (const auto& [at, table] : m_tables)
+        {
+            if (at == slot)
+            {
+                return table.get();
+            }
+        }
+        return nullptr;
     }
     CRoutingTable* GetOrCreate(int slot)
     {
@@ -33,21 +45,22 @@ public:
         {
             return nullptr;
         }
-        auto& table = m_tables[size_t(slot)];
-        if (!table)
+        if (CRoutingTable* table = Get(slot))
         {
-            table = std::make_unique<CRoutingTable>();
+            return table;
         }
-        return table.get();
+        auto at = m_tables.begin();
+        while (at != m_tables.end() && at->first < slot)
+        {
+            ++at;
+        }
+        return m_tables.emplace(at, slot, std::make_unique<CRoutingTable>())->second.get();
     }
     void Remove(int slot)
     {
-        if (slot >= 0 && slot < kSlots)
-        {
-            m_tables[size_t(slot)].reset();
-        }
+        std::erase_if(m_tables, [slot](const auto& entry) { return entry.first == slot; });
     }
 
 private:
-    std::array<std::unique_ptr<CRoutingTable>, kSlots> m_tables;
+    std::vector<std::pair<int, std::unique_ptr<CRoutingTable>>> m_tables;
 };
