@@ -28,7 +28,7 @@ const CDeviceCatalog* SetDeviceCatalog(const CDeviceCatalog* catalog)
 std::string GetBitmapFolder()
 {
     std::string folder;
-    ReadRegString("Directories", "BitmapDir", "/usr/share/tarnwick4/bitmaps/", folder, HIVE_USER);
+    ReadRegString("Directories", "BitmapDir", "/usr/share/tarnwick/bitmaps/", folder, HIVE_USER);
     if (!folder.empty() && folder.back() != '/')
     {
         folder += '/';

@@ -2,8 +2,7 @@
 
 #include "PEPrimitive.h"
 
-CDrawPE::CDrawPE(const CPEPrimitive& pe)
-    : CDrawPE(pe, CNodeBitmap::Load(pe.UnselectedBitmapPath), CNodeBitmap::Load(pe.SelectedBitmapPath))
+CDrawPE::CDrawPE(const CPEPrimitive& pe) : CDrawPE(pe, pe.CreateUnselectedBitmap(), pe.CreateSelectedBitmap())
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "HostLinkSlot.h"
 #include "MulticastInfo.h"
+#include "NodeBitmap.h"
 #include "PEPortStatus.h"
 #include "PERegisterValueList.h"
 #include "PortInfoArray.h"
@@ -107,6 +108,9 @@ public:
     std::string GetTypeText() const;
     std::string GetInterfaceText() const;
     const std::string& GetBitmapFile() const { return UnselectedBitmapPath; }
+    // The bitmaps as the caller's own copies (zero size when the file cannot be read).
+    CNodeBitmap CreateUnselectedBitmap() const { return CNodeBitmap::Load(UnselectedBitmapPath); }
+    CNodeBitmap CreateSelectedBitmap() const { return CNodeBitmap::Load(SelectedBitmapPath); }
     bool IsSwitch() const { return (TypeFlags & kSwitch) != 0; }
     bool IsNull() const { return (TypeFlags & kNull) != 0; }
 
