@@ -13,6 +13,9 @@ class CNetworkModel;
 class CPEList;
 class CConnectionList;
 class CPEPrimitive;
+class CMulticastInfo;
+class CPERegisterValueList;
+class CRoutingTable;
 class CMapView;
 class CXmlLineWriter;
 class CDrawNode;
@@ -49,7 +52,10 @@ private:
     static void WriteContent(CXmlLineWriter& w, const CNetworkModel& model, bool templateMap);
     static void WritePE(CXmlLineWriter& w, const CPEPrimitive& pe);
     static void WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe);
+    static void WriteMulticast(CXmlLineWriter& w, const CMulticastInfo& multicast);
     static void WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe);
+    static void WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& values);
+    static void WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingTable& table);
     static void WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe);
     static void WriteConnections(CXmlLineWriter& w, const CConnectionList& conns, int peCount);
     static void WriteView(CXmlLineWriter& w, const CMapView& view, bool templateMap, int peCount);
@@ -66,6 +72,7 @@ private:
     bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
     bool ReadPE(pugi::xml_node node, CPEPrimitive& pe);
     bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEType(const CElementReader& node, CPEPrimitive& pe);
     void ReadPEHost(const CElementReader& node, CPEPrimitive& pe);
     void ReadPEPorts(const CElementReader& node, CPEPrimitive& pe);

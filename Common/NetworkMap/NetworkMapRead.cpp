@@ -12,6 +12,7 @@
 #include "UserPrompt.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -168,62 +169,68 @@ bool CNetworkMap::ReadDocument(CNetworkModel& model, pugi::xml_node root)
     return ok && ReadWatchList(model, root);
 }
 
-bool CNetworkMap::ReadWatchItem(const CElementReader& node, CWatchItem& item)
+namespace
+{
+// A number of a watch item and the name its failure text uses.
+struct WatchNumber
+{
+    const char* element;
+    const char* text;
+    int32_t* signedValue;
+    uint32_t* unsignedValue;
+};
+
+template <size_t N>
+bool ReadWatchWord(const CElementReader& node, const char* name, const std::array<std::string_view, N>& words,
+                   int32_t& out, std::string& failure)
 {
     std::string word;
-    struct WordField
+    if (!node.Trimmed(name, word))
     {
-        const char* element;
-        const char* name;
-        int32_t* value;
-        int found;
-    };
-    const WordField words[] = {{"Type", "Type", &item.ConditionType, 0},
-                               {"Log", "Log", &item.Log, 1},
-                               {"Action", "Action", &item.ActionType, 2}};
-    for (const WordField& f : words)
-    {
-        if (!node.Trimmed(f.element, word))
-        {
-            return Fail(std::string("Bad WatchItem ") + f.name);
-        }
-        const int n = f.found == 0   ? MapFileWords::Find(MapFileWords::kWatchTypes, word)
-                      : f.found == 1 ? MapFileWords::Find(MapFileWords::kWatchLogs, word)
-                                     : MapFileWords::Find(MapFileWords::kWatchActions, word);
-        if (n < 0)
-        {
-            return Fail(std::string("Invalid Watch Item ") + f.name + ": " + word);
-        }
-        *f.value = n;
+        failure = std::string("Bad WatchItem ") + name;
+        return false;
     }
-    struct IntField
+    out = MapFileWords::Find(words, word);
+    if (out < 0)
     {
-        const char* element;
-        const char* text;
-        int32_t value;
-    };
-    IntField ints[] = {{"PEID", "PEID", 0},
-                       {"DestID", "DestID", 0},
-                       {"RegOffset", "RegisterOffset", 0},
-                       {"NumBits", "NumBits", 0},
-                       {"LSB", "LSB", 0},
-                       {"MSB", "MSB", 0},
-                       {"OldValue", "OldValue", 0},
-                       {"NewValue", "NewValue", 0},
-                       {"Param1", "Param1", 0},
-                       {"Param2", "Param2", 0},
-                       {"UpdatePeriod", "UpdatePeriod", 0}};
-    for (IntField& f : ints)
+        failure = std::string("Invalid Watch Item ") + name + ": " + word;
+    }
+    return out >= 0;
+}
+} // namespace
+
+bool CNetworkMap::ReadWatchItem(const CElementReader& node, CWatchItem& item)
+{
+    std::string failure;
+    if (!ReadWatchWord(node, "Type", MapFileWords::kWatchTypes, item.ConditionType, failure) ||
+        !ReadWatchWord(node, "Log", MapFileWords::kWatchLogs, item.Log, failure) ||
+        !ReadWatchWord(node, "Action", MapFileWords::kWatchActions, item.ActionType, failure))
     {
-        if (!node.Int(f.element, f.value))
+        return Fail(failure);
+    }
+    int32_t destID = 0;
+    const WatchNumber numbers[] = {{"PEID", "PEID", &item.PEID, nullptr},
+                                   {"DestID", "DestID", &destID, nullptr},
+                                   {"RegOffset", "RegisterOffset", &item.RegOffset, nullptr},
+                                   {"NumBits", "NumBits", &item.NumBits, nullptr},
+                                   {"LSB", "LSB", &item.LSB, nullptr},
+                                   {"MSB", "MSB", &item.MSB, nullptr},
+                                   {"OldValue", "OldValue", nullptr, &item.OldValue},
+                                   {"NewValue", "NewValue", nullptr, &item.NewValue},
+                                   {"Param1", "Param1", nullptr, &item.Param1},
+                                   {"Param2", "Param2", nullptr, &item.Param2},
+                                   {"UpdatePeriod", "UpdatePeriod", &item.UpdatePeriod, nullptr}};
+    for (const WatchNumber& n : numbers)
+    {
+        // Values are stored as signed numbers; unsigned ones keep their bit pattern.
+        int32_t value = 0;
+        if (!node.Int(n.element, value) || (n.signedValue == &destID && (value < 0 || value > 0xFFFF)))
         {
-            return Fail(std::string("Invalid Watch Item ") + f.text);
+            return Fail(std::string("Invalid Watch Item ") + n.text);
         }
+        n.signedValue ? void(*n.signedValue = value) : void(*n.unsignedValue = uint32_t(value));
     }
-    if (ints[1].value < 0 || ints[1].value > 0xFFFF)
-    {
-        return Fail("Invalid Watch Item DestID");
-    }
+    item.DestID = uint16_t(destID);
     if (!node.Text("RegName", item.RegName))
     {
         return Fail("Invalid Watch Item RegisterName");
@@ -232,18 +239,7 @@ bool CNetworkMap::ReadWatchItem(const CElementReader& node, CWatchItem& item)
     {
         return Fail("Invalid Watch Item BitFieldName");
     }
-    item.PEID = ints[0].value;
-    item.DestID = uint16_t(ints[1].value);
-    item.RegOffset = ints[2].value;
-    item.NumBits = ints[3].value;
-    item.LSB = ints[4].value;
-    item.MSB = ints[5].value;
-    item.OldValue = uint32_t(ints[6].value);
-    item.NewValue = uint32_t(ints[7].value);
-    item.Param1 = uint32_t(ints[8].value);
-    item.Param2 = uint32_t(ints[9].value);
-    item.UpdatePeriod = ints[10].value;
-    item.Enabled = false;
+    item.Enabled = false; // the watch window enables what it watches
     item.Highlighted = false;
     return true;
 }

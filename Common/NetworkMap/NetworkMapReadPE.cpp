@@ -130,6 +130,31 @@ bool CNetworkMap::ReadPEType(const CElementReader& node, CPEPrimitive& pe)
     return ok || Fail("Bad Type");
 }
 
+void CNetworkMap::ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe)
+{
+    if (!node.Has("ShortDestID"))
+    {
+        ReadWord(node, "DestID", pe.ShortDestID);
+    }
+    ReadWord(node, "ShortDestID", pe.ShortDestID);
+    ReadWord(node, "OrigShortDestID", pe.OrigShortDestID);
+    if (node.Has("LongDestID"))
+    {
+        pe.HasLongDestID = true;
+        ReadWord(node, "LongDestID", pe.LongDestID);
+        ReadWord(node, "OrigLongDestID", pe.OrigLongDestID);
+    }
+    if (m_minor >= 6)
+    {
+        ReadWord(node, "VDID_Caps", pe.VDID_Caps);
+        ReadWord(node, "VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
+        ReadWord(node, "VDID_Impl", pe.VDID_Impl);
+        pe.VDID_NumShortIDs = ReadVDIDs(node, "VDID_NumShortIDs", "VDID_ShortID", pe.VDID_ShortIDs);
+        pe.VDID_NumLongIDs =
+            pe.HasLongDestID ? ReadVDIDs(node, "VDID_NumLongIDs", "VDID_LongID", pe.VDID_LongIDs) : 0;
+    }
+}
+
 bool CNetworkMap::ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe)
 {
     int32_t value = 0;
@@ -168,27 +193,7 @@ bool CNetworkMap::ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe)
     pe.HasPerPortRoutingTables =
         node.Bool("HasPerPortRoutingTables", std::find(std::begin(kPerPortDevices), std::end(kPerPortDevices),
                                                        identity) != std::end(kPerPortDevices));
-    if (!node.Child("ShortDestID"))
-    {
-        ReadWord(node, "DestID", pe.ShortDestID);
-    }
-    ReadWord(node, "ShortDestID", pe.ShortDestID);
-    ReadWord(node, "OrigShortDestID", pe.OrigShortDestID);
-    if (node.Child("LongDestID"))
-    {
-        pe.HasLongDestID = true;
-        ReadWord(node, "LongDestID", pe.LongDestID);
-        ReadWord(node, "OrigLongDestID", pe.OrigLongDestID);
-    }
-    if (m_minor >= 6)
-    {
-        ReadWord(node, "VDID_Caps", pe.VDID_Caps);
-        ReadWord(node, "VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
-        ReadWord(node, "VDID_Impl", pe.VDID_Impl);
-        pe.VDID_NumShortIDs = ReadVDIDs(node, "VDID_NumShortIDs", "VDID_ShortID", pe.VDID_ShortIDs);
-        pe.VDID_NumLongIDs =
-            pe.HasLongDestID ? ReadVDIDs(node, "VDID_NumLongIDs", "VDID_LongID", pe.VDID_LongIDs) : 0;
-    }
+    ReadPEDestIDs(node, pe);
     pe.UseLongIDs = m_longIDs;
     return true;
 }

@@ -103,9 +103,8 @@ void CNetworkMap::WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe)
     w.Int("NumLocalPorts", PortCount(pe));
 }
 
-void CNetworkMap::WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe)
+void CNetworkMap::WriteMulticast(CXmlLineWriter& w, const CMulticastInfo& mc)
 {
-    const CMulticastInfo& mc = pe.Multicast;
     if (mc.CapsKnown)
     {
         w.Open("MulticastCaps");
@@ -141,6 +140,10 @@ void CNetworkMap::WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe)
         }
         w.Close("MulticastMasks");
     }
+}
+
+void CNetworkMap::WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe)
+{
     w.Open("PortInfoList");
     for (int p = 0; p < PortCount(pe); ++p)
     {
@@ -184,10 +187,26 @@ void CNetworkMap::WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe)
               kind >= 1 && kind <= 9 ? MapFileWords::kConnectionTypes[size_t(kind - 1)] : "Unknown");
         w.Raw("TarnwickServerAddress", Printf("%08" PRIx32, pe.ServerAddress));
     }
-    if (pe.RegisterValues.GetCount() > 0)
+    WriteRegisters(w, pe.RegisterValues);
+    if (pe.HasDefaultPort())
+    {
+        w.Int("DefaultPort", pe.GetDefaultPort());
+    }
+    for (int slot = 0; slot < CPEPrimitive::kMaxPorts; ++slot)
+    {
+        if (const CRoutingTable* table = pe.GetRoutingTable(slot))
+        {
+            WriteRoutingTable(w, slot, *table);
+        }
+    }
+}
+
+void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& values)
+{
+    if (values.GetCount() > 0)
     {
         w.Open("Registers");
-        for (const auto& value : pe.RegisterValues)
+        for (const auto& value : values)
         {
             const std::string attributes =
                 value->MemSpace
@@ -198,45 +217,38 @@ void CNetworkMap::WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe)
         }
         w.Close("Registers");
     }
-    if (pe.HasDefaultPort())
+}
+
+void CNetworkMap::WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingTable& table)
+{
+    w.Open("RoutingTable", Printf("Port=\"%d\"", slot));
+    for (int n = 0; n < table.GetRouteCount(); ++n)
     {
-        w.Int("DefaultPort", pe.GetDefaultPort());
-    }
-    for (int slot = 0; slot < CPEPrimitive::kMaxPorts; ++slot)
-    {
-        const CRoutingTable* table = pe.GetRoutingTable(slot);
-        if (!table)
+        const CRouteEntry& e = *table.EntryAt(n);
+        const char* type = e.Type == CRouteEntry::kPortRoute        ? "Port"
+                           : e.Type == CRouteEntry::kMulticastRoute ? "Multicast"
+                           : e.Type == CRouteEntry::kSpecialRoute   ? "Special"
+                                                                    : nullptr;
+        if (!type)
         {
             continue;
         }
-        w.Open("RoutingTable", Printf("Port=\"%d\"", slot));
-        for (int n = 0; n < table->GetRouteCount(); ++n)
+        std::string attributes =
+            Printf("DestID=\"%u\" Port=\"%u\" Type=\"%s\"", unsigned(e.DestID), unsigned(e.Port), type);
+        if (e.Type == CRouteEntry::kSpecialRoute)
         {
-            const CRouteEntry& e = *table->EntryAt(n);
-            const char* type = e.Type == CRouteEntry::kPortRoute        ? "Port"
-                               : e.Type == CRouteEntry::kMulticastRoute ? "Multicast"
-                               : e.Type == CRouteEntry::kSpecialRoute   ? "Special"
-                                                                        : nullptr;
-            if (!type)
-            {
-                continue;
-            }
-            std::string attributes =
-                Printf("DestID=\"%u\" Port=\"%u\" Type=\"%s\"", unsigned(e.DestID), unsigned(e.Port), type);
-            if (e.Type == CRouteEntry::kSpecialRoute)
-            {
-                attributes += Printf(" SpecialType=\"%d\"", e.SpecialType);
-            }
-            w.Empty("Route", attributes);
+            attributes += Printf(" SpecialType=\"%d\"", e.SpecialType);
         }
-        w.Close("RoutingTable");
+        w.Empty("Route", attributes);
     }
+    w.Close("RoutingTable");
 }
 
 void CNetworkMap::WritePE(CXmlLineWriter& w, const CPEPrimitive& pe)
 {
     w.Open("PE");
     WritePEIdentity(w, pe);
+    WriteMulticast(w, pe.Multicast);
     WritePEPorts(w, pe);
     WritePETables(w, pe);
     w.Close("PE");
