@@ -103,16 +103,19 @@ bool CNetworkMap::ReadText(CNetworkModel& model, std::string text)
     {
         text.erase(0, 3);
     }
-    CXMLHelper xml;
-    std::string error;
-    // Old tools wrote 8-bit text; a file of plain ASCII (nearly every map) needs no decoding.
-    const bool ascii = IsAscii(text);
-    if (!xml.LoadText(ascii ? text : DecodeLegacyText(text), error))
+    // Old tools wrote 8-bit text; a file of plain ASCII (nearly every map) needs no decoding. The text is
+    // parsed where it lies: maps can be large.
+    if (!IsAscii(text))
+    {
+        text = DecodeLegacyText(text);
+    }
+    pugi::xml_document document;
+    if (!document.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
     {
         return Fail("Error parsing file");
     }
     m_highestUniqueID = 0;
-    if (!ReadDocument(model, xml.GetDocumentElement()))
+    if (!ReadDocument(model, document.document_element()))
     {
         model.Reset();
         return false;
