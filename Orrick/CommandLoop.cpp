@@ -19,7 +19,7 @@ volatile sig_atomic_t g_fifo = -1;
 uint32_t g_mappedPage = 0;
 uint8_t* g_mapping = nullptr;
 
-// The Part's requester addresses 4 KB pages; a kernel with larger pages only maps whole ones.
+// Requesters think in 4 KB pages; a kernel with larger pages only maps whole ones.
 size_t MappingSize()
 {
     const long page = sysconf(_SC_PAGESIZE);

@@ -144,11 +144,12 @@ uint32_t FindAvailableWindow(uint32_t start, uint32_t size, uint32_t request, ui
 {
     const uint32_t step = alignment & (0u - alignment); // the alignment's lowest set bit
     const uint32_t mask = step == 0 ? ~0u : ~(step - 1);
-    const uint32_t candidate = (start & ~mask) == 0 ? start : (start & mask) + step;
-    // In 64 bits, so that a large request cannot wrap around and seem to fit.
-    if (uint64_t{candidate} + request > uint64_t{start} + size)
+    // In 64 bits, so that neither rounding up near the top nor a large request can wrap around and
+    // seem to fit.
+    const uint64_t candidate = (start & ~mask) == 0 ? start : uint64_t{start & mask} + step;
+    if (candidate + request > uint64_t{start} + size)
         return ~0u;
-    return candidate;
+    return static_cast<uint32_t>(candidate);
 }
 
 void* osAllocateContiguousMemory(uint32_t size)

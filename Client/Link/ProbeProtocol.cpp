@@ -77,7 +77,11 @@ void CProbeProtocol::DrainBody(uint32_t length)
         const uint32_t piece = std::min<uint32_t>(length, static_cast<uint32_t>(sink.size()));
         uint32_t got = piece;
         if (!m_connection.Receive(sink.data(), got, m_timeoutSeconds, m_timeoutMicroseconds) || got == 0)
+        {
+            // The rest may still come, and must not be read as the next reply.
+            m_lateReplyPossible = m_lateReplyPossible || m_connection.LastReceiveTimedOut();
             return;
+        }
         length -= got;
     }
 }

@@ -75,6 +75,7 @@ TEST(FindAvailableWindow, AlignsTheStartAndChecksTheFit)
         {0x1000, 0x100, 0x100, 32, 0x1000},
         {0x1001, 0x100, 0xF0, 32, ~0u},
         {0x1000, 0x1000, 0xFFFFF800, 32, ~0u}, // would wrap around in 32 bits
+        {0xFFFFFFF1, 0xE, 1, 32, ~0u},         // rounding up would wrap around to 0
         {0x1010, 0x100, 0x10, 0x30, 0x1010},   // only the lowest set bit of the alignment counts
     };
     for (const auto& k : cases)

@@ -25,7 +25,8 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo -m 600 "$work/fifo"
-truncate -s 16384 "$work/mem"
+# Sparse: the last page lies above 2 GiB, where a 32-bit file offset would turn negative.
+truncate -s $((0x80001000)) "$work/mem"
 timeout 60 "$qemu" "$build/orrick" --fifo "$work/fifo" --mem "$work/mem" >"$work/out" 2>"$work/err" &
 pid=$!
 
@@ -35,6 +36,7 @@ timeout 30 bash -c '
   exec 3>"$1"
   printf "\0\0\0\1\0\0\0\4\0\0\x01\0\x12\x34\x56\x78" >&3   # write 12345678h at 100h
   printf "\0\0\0\0\0\0\0\2\0\0\x01\x02\0\0\0\0" >&3         # read two bytes at 102h
+  printf "\0\0\0\1\0\0\0\4\x80\0\0\x10\xca\xfe\xf0\x0d" >&3 # write CAFEF00Dh at 80000010h
 ' _ "$work/fifo" || { echo "orrick-ppc: could not send the commands" >&2; exit 1; }
 
 status=0
@@ -43,8 +45,10 @@ pid=
 
 fail() { echo "orrick-ppc: $*" >&2; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"; exit 1; }
 [ "$status" -eq 255 ] || fail "exit status $status, expected 255 after the writer closed"
-[ "$(cat "$work/out")" = "$(printf 'OK\n5678')" ] || fail "unexpected replies"
+[ "$(cat "$work/out")" = "$(printf 'OK\n5678\nOK')" ] || fail "unexpected replies"
 # The probe is big-endian: the word lies in memory most significant byte first.
 [ "$(od -An -tx1 -j256 -N4 "$work/mem" | tr -d ' \n')" = "12345678" ] || fail "memory holds the wrong bytes"
+[ "$(od -An -tx1 -j$((0x80000010)) -N4 "$work/mem" | tr -d ' \n')" = "cafef00d" ] ||
+  fail "memory above 2 GiB holds the wrong bytes"
 grep -q "Unable to read command" "$work/err" || fail "no end-of-commands report"
 echo "orrick-ppc: ok"

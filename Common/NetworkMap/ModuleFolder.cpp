@@ -1,0 +1,37 @@
+#include "ModuleFolder.h"
+
+#include "SettingsStore.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+std::string GetDefaultModuleDir()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+    {
+        const fs::path installed = program.parent_path().parent_path() / "share" / "tarnwick" / "Modules";
+        if (fs::is_directory(installed, error))
+            return installed.string() + "/";
+    }
+    return TARNWICK_BUILD_MODULE_DIR;
+}
+
+std::string GetModuleDir()
+{
+    std::string folder;
+    ReadRegString("Directories", "ModuleDir", GetDefaultModuleDir(), folder, HIVE_MACHINE);
+    return folder;
+}
+
+std::string DeviceFilePath(const std::string& folder, int32_t digit, uint16_t deviceId, uint16_t vendorId,
+                           const char* extension)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%d_%04X%04X%s", digit, deviceId, vendorId, extension);
+    // A folder setting without its final separator still names the folder.
+    return (fs::path(folder) / name).string();
+}

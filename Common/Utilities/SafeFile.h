@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Writes contents to path so that the file is either the old one or the whole new one: the bytes go to
+// a temporary file in the same folder, are flushed and checked, and the temporary then replaces path.
+// Returns 0, or the errno of the step that failed (the old file is then untouched).
+int WriteFileSafely(const std::string& path, const std::string& contents);

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the register library, device index, clipboard and map readers with clang in
+# their own build folder and runs each for a bounded time, seeded with the sample and golden files.
+# A failing input is kept in build/fuzz/. Clang needs more constexpr steps than its default for the
+# cipher's tables.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+seconds="${TARNWICK_FUZZ_SECONDS:-20}"
+build=build/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARNWICK_TESTS=OFF -DTARNWICK_GUI=OFF -DTARNWICK_FUZZ=ON \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fconstexpr-steps=100000000" >/dev/null
+cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz MapFileFuzz >/dev/null
+
+run() {
+  local fuzzer="$1"
+  shift
+  local corpus
+  corpus="$(mktemp -d)"
+  trap 'rm -rf "$corpus"' RETURN
+  echo "== $fuzzer for ${seconds}s"
+  local status=0
+  mkdir "$corpus/inputs"
+  [ "$#" -eq 0 ] || cp "$@" "$corpus/inputs/"
+  ASAN_OPTIONS=detect_leaks=1 "$build/Common/NetworkMap/$fuzzer" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$build/" "$corpus/inputs" >"$corpus/log" 2>&1 || status=$?
+  tail -n 3 "$corpus/log"
+  return "$status"
+}
+
+modules=Common/NetworkMap/Modules
+golden=Common/NetworkMap/tests/golden
+run RegisterInfoFuzz "$modules"/*.twr "$golden"/*.twr
+run DeviceInfoFuzz "$modules"/*.twi "$golden"/*.twi
+run RegisterArchiveFuzz
+run MapFileFuzz Common/NetworkMap/tests/fixtures/*.twm
