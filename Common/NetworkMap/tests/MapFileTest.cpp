@@ -138,7 +138,7 @@ TEST_F(MapFileTest, WriterMatchesTheGoldenFile)
     item->Param2 = 0xFFFFFFFF;
     model.WatchList.Add(std::move(item));
     const std::string written = CNetworkMap::Format(model);
-    const std::string golden = ReadWholeFile(FixturePath("golden-small.twm"));
+    const std::string golden = ReadBytes(FixturePath("golden-small.twm"));
     std::string expected = golden;
     for (const auto& node : model.FindView(-1)->Active.Nodes)
     {
@@ -509,7 +509,7 @@ TEST_F(MapFileTest, FailedSaveKeepsTheOldFileAndIsReported)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(saved_ok);
-    EXPECT_EQ(ReadWholeFile(path), "old map");
+    EXPECT_EQ(ReadBytes(path), "old map");
     ASSERT_EQ(m_prompt.Texts().size(), 1u);
     EXPECT_EQ(m_prompt.LastText().rfind("Unable to save the map file " + path + ".", 0), 0u);
     EXPECT_TRUE(model.GetPathName().empty()) << "the map did not become that file";

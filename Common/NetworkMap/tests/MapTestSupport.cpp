@@ -4,18 +4,11 @@
 #include "DrawPEConn.h"
 #include "SettingsStore.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 void MapTest::SetUp()
 {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("mapdoc-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder / "bitmaps");
-    setenv("TARNWICK_CONFIG_HOME", (m_folder / "settings").c_str(), 1);
     ResetSettingsStore();
     WriteRegString("Directories", "BitmapDir", BitmapFolder(), HIVE_USER);
 }
@@ -23,8 +16,6 @@ void MapTest::SetUp()
 void MapTest::TearDown()
 {
     ResetSettingsStore();
-    unsetenv("TARNWICK_CONFIG_HOME");
-    std::filesystem::remove_all(m_folder);
 }
 
 void MapTest::WriteBitmap(const std::string& name, int32_t width, int32_t height) const
@@ -93,12 +84,4 @@ void DrawActiveMap(CNetworkModel& model)
 std::string FixturePath(const std::string& name)
 {
     return std::string(MAP_FIXTURES) + "/" + name;
-}
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }

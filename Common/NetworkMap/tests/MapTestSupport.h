@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "NetworkModel.h"
 #include "ScriptedPrompt.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ protected:
     // A bitmap file of the given size in the bitmap folder.
     void WriteBitmap(const std::string& name, int32_t width, int32_t height) const;
 
-    std::filesystem::path m_folder;
+    TempFolder m_temp;
+    std::filesystem::path m_folder = m_temp.Path();
     CManualClock m_clock{0};
     CScriptedPrompt m_prompt;
 };
@@ -34,4 +36,3 @@ CConnectionPrimitive& Connect(CConnectionList& conns, int32_t pe1, int32_t port1
 void DrawActiveMap(CNetworkModel& model);
 // The fixtures folder of the sources.
 std::string FixturePath(const std::string& name);
-std::string ReadWholeFile(const std::string& path);

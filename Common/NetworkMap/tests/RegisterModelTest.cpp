@@ -208,13 +208,12 @@ TEST(RegisterArchive, RegisterRecordHasTheExchangedLayout)
     reg.AddBitField(MakeField("F", 0, 7, 1, 0xFF112233));
     reg.GetBitField(0)->AddValue("1=x");
     const std::vector<uint8_t> expected = {
-        1,  0,    8,    0,    0,    0,   1,   'R', 1, 0, 0, 0, 0x10, 0, 0, 0, // order, space, width, name,
-                                                                              // count, offset
-        0,  0,    0,    0,    0,    0,   0,   0,   0, 0, 0, 0, 0,    0, 0, 0, // local and RapidIO address
-        16, 0,    0,    0,                                                    // display base
-        1,  'F',  8,    0,    0,    0,   0,   0,   0, 0, 7, 0, 0,    0, 1, 0, 0,
-        0,  0x33, 0x22, 0x11, 0xFF,                // field record
-        1,  0,    0,    0,    3,    '1', '=', 'x', // value list
+        1, 0, 8, 0, 0, 0, 1, 'R', 1, 0, 0, 0, 0x10, 0, 0, 0, // order, space, width, name,
+                                                             // count, offset
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,      // local and RapidIO address
+        16, 0, 0, 0,                                         // display base
+        1, 'F', 8, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0x33, 0x22, 0x11, 0xFF, // field record
+        1, 0, 0, 0, 3, '1', '=', 'x',                                                   // value list
     };
     EXPECT_EQ(Stored(reg), expected);
 }
