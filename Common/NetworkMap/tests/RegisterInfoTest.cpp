@@ -139,6 +139,29 @@ TEST(RegisterLibraryFile, TabsAndLineBreaksInNamesSurvive)
     EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetBitField(0)->GetName(), "F\tG");
 }
 
+TEST(RegisterLibraryFile, OneStray8BitTextDoesNotSpoilTheOthers)
+{
+    CRegisterInfo library;
+    library.SetCommentText("Ma\xDF"
+                           "e\n"); // 8-bit text, as a legacy program hands it over
+    auto block = std::make_unique<CRegisterBlock>();
+    block->SetName("Gr\xC3\xB6\xC3\x9F"
+                   "e");
+    auto reg = NewRegister(*block, "Caf\xE9");
+    reg->AddBitField(MakeField("\x80", 0, 31));
+    block->AddRegister(std::move(reg));
+    library.AddBlock(std::move(block));
+    CScriptedPrompt prompt;
+    CRegisterInfo back;
+    ASSERT_TRUE(back.ReadText(library.FormatFile()));
+    EXPECT_EQ(back.GetCommentText(), "Ma\xC3\x9F"
+                                     "e\n");
+    EXPECT_EQ(back.GetBlock(0)->GetName(), "Gr\xC3\xB6\xC3\x9F"
+                                           "e");
+    EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetName(), "Caf\xC3\xA9");
+    EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetBitField(0)->GetName(), "\xE2\x82\xAC");
+}
+
 TEST(RegisterLibraryFile, SampleLibrariesReadAndWriteBackUnchanged)
 {
     for (const char* name : {"0_FFFFFFFE.twr", "0_FFFFFFFF.twr"})
