@@ -206,11 +206,13 @@ void TurnOnDrawingSwitches(const RegisterReadOptions& options)
     CRegister::SetShowValues(true);
 }
 
-void FormatField(std::string& out, const CBitField& field, const CRegister& reg)
+// Bits are numbered as the reader will take them: by the block's bit order (a register may still carry
+// an older one) and the register's own width.
+void FormatField(std::string& out, const CBitField& field, const CRegister& reg, bool msbHi)
 {
     const int32_t n = reg.GetNumBits();
-    const int32_t a = reg.GetBitOrder() ? n - 1 - field.GetLastBit() : field.GetFirstBit();
-    const int32_t b = reg.GetBitOrder() ? n - 1 - field.GetFirstBit() : field.GetLastBit();
+    const int32_t a = msbHi ? n - 1 - field.GetLastBit() : field.GetFirstBit();
+    const int32_t b = msbHi ? n - 1 - field.GetFirstBit() : field.GetLastBit();
     const ArgbColor color = field.GetColor();
     out += "\t\t\t\t\t<BitField>\r\n";
     out += Printf("\t\t\t\t\t\t<Access>%s</Access>\r\n", field.GetAccess() == 0 ? "R" : "RW");
@@ -242,7 +244,7 @@ void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock
         out += Printf("\t\t\t\t<NumRegisterBits>%d</NumRegisterBits>\r\n", reg.GetNumBits());
     out += "\t\t\t\t<BitFieldList>\r\n";
     for (int32_t f = 0; f < reg.GetNumBitFields(); ++f)
-        FormatField(out, *reg.GetBitField(f), reg);
+        FormatField(out, *reg.GetBitField(f), reg, block.GetBitOrder());
     out += "\t\t\t\t</BitFieldList>\r\n\t\t\t</Register>\r\n";
 }
 

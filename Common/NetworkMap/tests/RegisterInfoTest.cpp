@@ -122,6 +122,29 @@ TEST(RegisterLibraryFile, WriteReadWriteKeepsEverything)
     EXPECT_EQ(ReadBytes(folder.File("b.twr")), ReadBytes(folder.File("a.twr")));
 }
 
+TEST(RegisterLibraryFile, BitsAreNumberedByTheBlocksBitOrder)
+{
+    // The block's order was changed after its register was made; the register still carries the old one.
+    for (const bool blockMsbHi : {true, false})
+    {
+        CRegisterInfo library;
+        auto block = std::make_unique<CRegisterBlock>();
+        block->SetName("B");
+        block->SetBitOrder(blockMsbHi);
+        auto reg = NewRegister(*block, "R");
+        reg->SetBitOrder(!blockMsbHi);
+        reg->AddBitField(MakeField("F", 0, 3));
+        block->AddRegister(std::move(reg));
+        library.AddBlock(std::move(block));
+        CScriptedPrompt prompt;
+        CRegisterInfo back;
+        ASSERT_TRUE(back.ReadText(library.FormatFile()));
+        const CBitField& field = *back.GetBlock(0)->GetRegister(0)->GetBitField(0);
+        EXPECT_EQ(field.GetFirstBit(), 0) << blockMsbHi;
+        EXPECT_EQ(field.GetLastBit(), 3) << blockMsbHi;
+    }
+}
+
 TEST(RegisterLibraryFile, TabsAndLineBreaksInNamesSurvive)
 {
     CRegisterInfo library;
