@@ -233,7 +233,9 @@ void FormatField(std::string& out, const CBitField& field, const CRegister& reg,
 void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock& block)
 {
     out += "\t\t\t<Register>\r\n";
-    if (!reg.GetMemSpace())
+    // The address elements the reader demands are those of the block's space; a register made in the
+    // block may still carry the default (maintenance) flag.
+    if (!block.GetMemSpace())
         out += Printf("\t\t\t\t<ByteOffset>0x%X</ByteOffset>\r\n", reg.GetOffset());
     else
         out += Printf("\t\t\t\t<LocalAddr>0x%" PRIX64 "</LocalAddr>\r\n\t\t\t\t<RIO_Addr>0x%" PRIX64

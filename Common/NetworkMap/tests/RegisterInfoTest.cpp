@@ -122,26 +122,42 @@ TEST(RegisterLibraryFile, WriteReadWriteKeepsEverything)
     EXPECT_EQ(ReadBytes(folder.File("b.twr")), ReadBytes(folder.File("a.twr")));
 }
 
-TEST(RegisterLibraryFile, BitsAreNumberedByTheBlocksBitOrder)
+TEST(RegisterLibraryFile, RegistersAreWrittenByTheirBlocksOrderAndSpace)
 {
-    // The block's order was changed after its register was made; the register still carries the old one.
-    for (const bool blockMsbHi : {true, false})
+    // A register made with the defaults (MSB_Lo, maintenance space) or left behind when its block's
+    // order or space changed still reads back with its fields and addresses.
+    for (const bool blockFlags : {true, false})
     {
         CRegisterInfo library;
         auto block = std::make_unique<CRegisterBlock>();
         block->SetName("B");
-        block->SetBitOrder(blockMsbHi);
+        block->SetBitOrder(blockFlags);
+        block->SetMemSpace(blockFlags);
         auto reg = NewRegister(*block, "R");
-        reg->SetBitOrder(!blockMsbHi);
+        reg->SetBitOrder(!blockFlags);
+        reg->SetMemSpace(!blockFlags);
+        reg->SetOffset(0x40);
+        reg->SetLocalAddr(0x1000);
+        reg->SetRIOAddr(0x2000);
         reg->AddBitField(MakeField("F", 0, 3));
         block->AddRegister(std::move(reg));
         library.AddBlock(std::move(block));
         CScriptedPrompt prompt;
         CRegisterInfo back;
-        ASSERT_TRUE(back.ReadText(library.FormatFile()));
-        const CBitField& field = *back.GetBlock(0)->GetRegister(0)->GetBitField(0);
-        EXPECT_EQ(field.GetFirstBit(), 0) << blockMsbHi;
-        EXPECT_EQ(field.GetLastBit(), 3) << blockMsbHi;
+        ASSERT_TRUE(back.ReadText(library.FormatFile())) << blockFlags;
+        const CRegister& read = *back.GetBlock(0)->GetRegister(0);
+        EXPECT_EQ(read.GetBitField(0)->GetFirstBit(), 0) << blockFlags;
+        EXPECT_EQ(read.GetBitField(0)->GetLastBit(), 3) << blockFlags;
+        EXPECT_EQ(read.GetMemSpace(), blockFlags);
+        if (blockFlags)
+        {
+            EXPECT_EQ(read.GetLocalAddr(), 0x1000u);
+            EXPECT_EQ(read.GetRIOAddr(), 0x2000u);
+        }
+        else
+        {
+            EXPECT_EQ(read.GetOffset(), 0x40u);
+        }
     }
 }
 
