@@ -70,6 +70,20 @@ CRegisterInfo MakeLibrary()
     return library;
 }
 
+// A library of block holding reg, written and read back.
+CRegisterInfo RoundTrip(std::unique_ptr<CRegisterBlock> block, std::unique_ptr<CRegister> reg,
+                        const std::string& comment = "")
+{
+    CRegisterInfo library;
+    library.SetCommentText(comment);
+    block->AddRegister(std::move(reg));
+    library.AddBlock(std::move(block));
+    CScriptedPrompt prompt;
+    CRegisterInfo back;
+    EXPECT_TRUE(back.ReadText(library.FormatFile())) << prompt.LastText();
+    return back;
+}
+
 std::vector<uint8_t> Archived(const CRegisterInfo& library)
 {
     CArchiveWriter archive;
@@ -128,7 +142,6 @@ TEST(RegisterLibraryFile, RegistersAreWrittenByTheirBlocksOrderAndSpace)
     // order or space changed still reads back with its fields and addresses.
     for (const bool blockFlags : {true, false})
     {
-        CRegisterInfo library;
         auto block = std::make_unique<CRegisterBlock>();
         block->SetName("B");
         block->SetBitOrder(blockFlags);
@@ -140,11 +153,8 @@ TEST(RegisterLibraryFile, RegistersAreWrittenByTheirBlocksOrderAndSpace)
         reg->SetLocalAddr(0x1000);
         reg->SetRIOAddr(0x2000);
         reg->AddBitField(MakeField("F", 0, 3));
-        block->AddRegister(std::move(reg));
-        library.AddBlock(std::move(block));
-        CScriptedPrompt prompt;
-        CRegisterInfo back;
-        ASSERT_TRUE(back.ReadText(library.FormatFile())) << blockFlags;
+        const CRegisterInfo back = RoundTrip(std::move(block), std::move(reg));
+        ASSERT_EQ(back.GetNumBlocks(), 1) << blockFlags;
         const CRegister& read = *back.GetBlock(0)->GetRegister(0);
         EXPECT_EQ(read.GetBitField(0)->GetFirstBit(), 0) << blockFlags;
         EXPECT_EQ(read.GetBitField(0)->GetLastBit(), 3) << blockFlags;
@@ -163,16 +173,12 @@ TEST(RegisterLibraryFile, RegistersAreWrittenByTheirBlocksOrderAndSpace)
 
 TEST(RegisterLibraryFile, TabsAndLineBreaksInNamesSurvive)
 {
-    CRegisterInfo library;
     auto block = std::make_unique<CRegisterBlock>();
     block->SetName("Tab\there\nand\r\nthere");
     auto reg = NewRegister(*block, "Two\nlines\r");
     reg->AddBitField(MakeField("F\tG", 0, 31));
-    block->AddRegister(std::move(reg));
-    library.AddBlock(std::move(block));
-    CScriptedPrompt prompt;
-    CRegisterInfo back;
-    ASSERT_TRUE(back.ReadText(library.FormatFile()));
+    const CRegisterInfo back = RoundTrip(std::move(block), std::move(reg));
+    ASSERT_EQ(back.GetNumBlocks(), 1);
     EXPECT_EQ(back.GetBlock(0)->GetName(), "Tab\there\nand\r\nthere");
     EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetName(), "Two\nlines");
     EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetBitField(0)->GetName(), "F\tG");
@@ -180,19 +186,15 @@ TEST(RegisterLibraryFile, TabsAndLineBreaksInNamesSurvive)
 
 TEST(RegisterLibraryFile, OneStray8BitTextDoesNotSpoilTheOthers)
 {
-    CRegisterInfo library;
-    library.SetCommentText("Ma\xDF"
-                           "e\n"); // 8-bit text, as a legacy program hands it over
     auto block = std::make_unique<CRegisterBlock>();
     block->SetName("Gr\xC3\xB6\xC3\x9F"
                    "e");
-    auto reg = NewRegister(*block, "Caf\xE9");
+    auto reg = NewRegister(*block, "Caf\xE9"); // 8-bit text, as a legacy program hands it over
     reg->AddBitField(MakeField("\x80", 0, 31));
-    block->AddRegister(std::move(reg));
-    library.AddBlock(std::move(block));
-    CScriptedPrompt prompt;
-    CRegisterInfo back;
-    ASSERT_TRUE(back.ReadText(library.FormatFile()));
+    const CRegisterInfo back = RoundTrip(std::move(block), std::move(reg),
+                                         "Ma\xDF"
+                                         "e\n");
+    ASSERT_EQ(back.GetNumBlocks(), 1);
     EXPECT_EQ(back.GetCommentText(), "Ma\xC3\x9F"
                                      "e\n");
     EXPECT_EQ(back.GetBlock(0)->GetName(), "Gr\xC3\xB6\xC3\x9F"
