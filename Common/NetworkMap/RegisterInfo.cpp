@@ -388,6 +388,9 @@ bool CRegisterInfo::RemoveBlock(const std::string& name)
         std::find_if(m_blocks.begin(), m_blocks.end(), [&](const auto& b) { return b->GetName() == name; });
     if (it == m_blocks.end())
         return false;
+    // The cursor keeps its next block, so that a block can be removed while the blocks are walked.
+    if (static_cast<size_t>(it - m_blocks.begin()) < m_cursor)
+        --m_cursor;
     m_blocks.erase(it);
     return true;
 }

@@ -457,10 +457,16 @@ TEST(RegisterLibraryFile, BlocksAreFoundByExactName)
     CRegisterInfo library = MakeLibrary();
     EXPECT_NE(library.FindBlock("Windows"), nullptr);
     EXPECT_EQ(library.FindBlock("windows"), nullptr);
-    EXPECT_TRUE(library.RemoveBlock("Windows"));
-    EXPECT_FALSE(library.RemoveBlock("Windows"));
-    int32_t count = 0;
+    std::vector<std::string> visited;
     for (CRegisterBlock* block = library.GetFirstBlock(); block; block = library.GetNextBlock())
-        ++count;
-    EXPECT_EQ(count, 2);
+    {
+        visited.push_back(block->GetName());
+        if (block->GetName() == "Windows")
+        {
+            EXPECT_TRUE(library.RemoveBlock("Windows")); // while walking: the walk goes on after it
+        }
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Ports & \"Lanes\"", "Windows", "Bytes"}));
+    EXPECT_FALSE(library.RemoveBlock("Windows"));
+    EXPECT_EQ(library.GetNumBlocks(), 2);
 }
