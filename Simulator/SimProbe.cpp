@@ -42,7 +42,11 @@ SimReply CSimProbe::Handle(uint32_t type, const std::vector<uint8_t>& body)
         m_requestTypes.push_back(type);
     }
     const SimHandler handler = FindSimHandler(type);
-    return handler ? handler(*this, body) : SimReply{};
+    SimReply reply = handler ? handler(*this, body) : SimReply{};
+    SimFault fault;
+    if (m_faults.Take(type, fault))
+        ApplySimFault(fault, type, reply);
+    return reply;
 }
 
 std::vector<uint32_t> CSimProbe::RequestTypes() const

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ProbeSimConfig.h"
+#include "SimByteSpace.h"
+#include "SimFaults.h"
 #include "SimReply.h"
+#include "SimTraffic.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +30,14 @@ public:
     CSimHostRegisters& HostRegisters() { return *m_host; }
     void SetTarget(std::shared_ptr<CSimMaintTarget> target);
 
+    CSimByteSpace& Memory() { return m_memory; }
+    CSimByteSpace& Flash() { return m_flash; }
+    // What NREAD and the writes reach.
+    CSimByteSpace& RioMemory() { return m_rioMemory; }
+    CSimTraffic& Traffic() { return m_traffic; }
+    // Faults to show, per request type.
+    CSimFaults& Faults() { return m_faults; }
+
     // Types of the requests received, in order.
     std::vector<uint32_t> RequestTypes() const;
 
@@ -34,6 +45,11 @@ private:
     ProbeSimConfig m_config;
     std::shared_ptr<CSimHostRegisters> m_host;
     std::shared_ptr<CSimMaintTarget> m_target;
+    CSimByteSpace m_memory;
+    CSimByteSpace m_flash{0xFF}; // erased flash reads as all ones
+    CSimByteSpace m_rioMemory;
+    CSimTraffic m_traffic;
+    CSimFaults m_faults;
     mutable std::mutex m_lock;
     std::vector<uint32_t> m_requestTypes;
 };

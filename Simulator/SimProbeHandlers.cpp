@@ -4,6 +4,7 @@
 #include "ProbeMessageType.h"
 #include "SimMaintTarget.h"
 #include "SimProbe.h"
+#include "SimTransactionHandlers.h"
 #include "StatusCodes.h"
 
 #include <algorithm>
@@ -131,8 +132,23 @@ struct HandlerEntry
 };
 
 const HandlerEntry kHandlers[] = {
-    {MSG_MAINT_READ, MaintRead},   {MSG_MAINT_WRITE, MaintWrite}, {MSG_DISCONNECT, Disconnect},
-    {MSG_SERVER_INFO, ServerInfo}, {MSG_SERVER_CAPS, ServerCaps},
+    {MSG_MAINT_READ, MaintRead},
+    {MSG_MAINT_WRITE, MaintWrite},
+    {MSG_DISCONNECT, Disconnect},
+    {MSG_SERVER_INFO, ServerInfo},
+    {MSG_DATA_GENERATION, SimDataGeneration},
+    {MSG_NREAD, SimNread},
+    {MSG_NWRITE, SimWrite},
+    {MSG_RIO_ERROR_LIST, SimErrorList},
+    {MSG_MESSAGE_SEND, SimMessageSend},
+    {MSG_DOORBELL_SEND, SimDoorbellSend},
+    {MSG_MESSAGE_GET, SimMessageGet},
+    {MSG_DOORBELL_GET, SimDoorbellGet},
+    {MSG_MEMORY_READ, SimMemoryRead},
+    {MSG_MEMORY_WRITE, SimMemoryWrite},
+    {MSG_SERVER_CAPS, ServerCaps},
+    {MSG_FLASH_READ, SimFlashRead},
+    {MSG_FLASH_WRITE, SimFlashWrite},
 };
 } // namespace
 

@@ -1,8 +1,7 @@
 #include "SimProbeServer.h"
 
 #include "FrameHeader.h"
-#include "RS232CommsMsg.h"
-#include "RS232CommsParserListener.h"
+#include "SimFrameCollector.h"
 #include "TwkMsgParser.h"
 
 #include <algorithm>
@@ -18,14 +17,6 @@
 
 namespace
 {
-// Collects the frames a peer's parser cuts from its stream.
-class CFrameCollector : public CRS232CommsParserListener
-{
-public:
-    void OnMessage(CRS232CommsMsg& message) override { frames.push_back(message.GetData()); }
-    std::vector<std::vector<uint8_t>> frames;
-};
-
 // Sends all bytes on a stream socket, waiting a bounded time whenever the peer's window is full.
 bool SendStream(int fd, const uint8_t* bytes, size_t count)
 {
@@ -53,7 +44,7 @@ struct CSimProbeServer::Peer
     int fd = -1;              // the TCP client, or -1 for a UDP peer
     sockaddr_in udpAddress{}; // where a UDP peer's replies go
     CTwkMsgParser parser;
-    CFrameCollector collector;
+    CSimFrameCollector collector;
     int32_t requests = 0;
     bool dropped = false;
 };
@@ -294,7 +285,8 @@ void CSimProbeServer::Serve(uint64_t id)
             reply.closeLink = true;
             peer.dropped = true;
         }
-        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.replyDelayMs);
+        const auto due =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(config.replyDelayMs + reply.delayMs);
         m_pending.push_back({due, id, std::move(reply)});
     }
 }

@@ -358,16 +358,23 @@ bool CProbeConnection::ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t s
     count = 0;
     while (count < wanted)
     {
-        const int ready = WaitReadable(seconds, microseconds);
-        if (ready == 0)
-        {
-            m_timedOut = true;
-            return false;
-        }
         const uint32_t missing = wanted - count;
-        // MSG_TRUNC makes recv report a datagram's real length, so an over-long one is seen.
-        const ssize_t n = ready < 0 ? -1 : recv(m_socket, buffer + count, missing, datagrams ? MSG_TRUNC : 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        // A piece that has already arrived is taken at once; the wait, restarted for each piece, is
+        // only for a socket with nothing to read. MSG_TRUNC makes recv report a datagram's real
+        // length, so an over-long one is seen.
+        ssize_t n = recv(m_socket, buffer + count, missing, MSG_DONTWAIT | (datagrams ? MSG_TRUNC : 0));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            const int ready = WaitReadable(seconds, microseconds);
+            if (ready == 0)
+            {
+                m_timedOut = true;
+                return false;
+            }
+            if (ready > 0)
+                continue;
+        }
+        if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 || (datagrams && static_cast<size_t>(n) > missing))
         {
@@ -438,16 +445,18 @@ bool CProbeConnection::ReceiveFrom(uint8_t* buffer, uint32_t& count, int32_t sec
     return true;
 }
 
-void CProbeConnection::DiscardPendingInput()
+uint32_t CProbeConnection::DiscardPendingInput()
 {
+    uint32_t dropped = 0;
     if (m_kind == CONN_RS232 && m_serial)
-        m_serial->DiscardPending();
+        dropped = m_serial->DiscardPending();
     if (m_socket < 0)
-        return;
+        return dropped;
     uint8_t sink[4096];
-    for (int i = 0; i < 4096 && recv(m_socket, sink, sizeof sink, MSG_DONTWAIT | MSG_TRUNC) > 0; ++i)
-    {
-    }
+    ssize_t n;
+    for (int i = 0; i < 4096 && (n = recv(m_socket, sink, sizeof sink, MSG_DONTWAIT | MSG_TRUNC)) > 0; ++i)
+        dropped += static_cast<uint32_t>(n);
+    return dropped;
 }
 
 void CProbeConnection::CloseDirectLinks()

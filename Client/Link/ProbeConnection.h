@@ -44,8 +44,8 @@ public:
     bool Shutdown();
     bool Disconnect();
     // Drops what has arrived and not been read (a late reply to an exchange that timed out), so it
-    // is never taken as the answer to the next request.
-    void DiscardPendingInput();
+    // is never taken as the answer to the next request; the number of bytes dropped.
+    uint32_t DiscardPendingInput();
 
     int32_t GetKind() const { return m_kind; }
     // The recording target is entered and left by setting the kind directly.

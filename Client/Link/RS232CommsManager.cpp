@@ -78,9 +78,14 @@ bool CRS232CommsManager::Read(uint8_t* buffer, uint32_t& count, int32_t seconds,
     return true;
 }
 
-void CRS232CommsManager::DiscardPending()
+uint32_t CRS232CommsManager::DiscardPending()
 {
+    size_t dropped = m_current ? m_current->Remaining() : 0;
     m_current.reset();
     while (TakeQueuedMessage())
+    {
+        dropped += m_current->Remaining();
         m_current.reset();
+    }
+    return static_cast<uint32_t>(dropped);
 }

@@ -28,7 +28,7 @@ public:
     bool Read(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds);
     std::string LastErrorText() const { return m_lastError; }
     // Drops the frame being read and every queued one.
-    void DiscardPending();
+    uint32_t DiscardPending();
 
 private:
     bool WaitForMessage(int32_t seconds, int32_t microseconds);

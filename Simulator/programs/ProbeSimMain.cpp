@@ -1,5 +1,6 @@
 // tarnwick-probesim: the simulated probe on loopback, for a first run and for trying the suite
 // without hardware. Options are described in Simulator/README.md and by --help.
+#include "SimProbeSerial.h"
 #include "SimProbeServer.h"
 
 #include <cerrno>
@@ -28,7 +29,8 @@ const char kUsage[] = "usage: tarnwick-probesim [options]\n"
                       "  --no-caps-reply        never answer the capability request\n"
                       "  --refuse               refuse TCP connections and ignore UDP requests\n"
                       "  --drop-after N         after N requests, send half a reply and drop the link\n"
-                      "  --delay-ms N           delay every reply by N milliseconds\n";
+                      "  --delay-ms N           delay every reply by N milliseconds\n"
+                      "  --serial               also serve over a pseudo-terminal and print its device\n";
 
 bool ParseNumber(const char* text, int base, uint64_t limit, uint64_t& value)
 {
@@ -108,13 +110,15 @@ bool ApplyOption(const std::string& name, const char* value, ProbeSimConfig& con
     return false;
 }
 
-bool ParseArguments(int argc, char** argv, ProbeSimConfig& config)
+bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
         if (name == "--no-caps-reply")
             config.answerCapabilities = false;
+        else if (name == "--serial")
+            serial = true;
         else if (name == "--refuse")
             config.refuseConnections = true;
         else if (i + 1 >= argc || !ApplyOption(name, argv[++i], config))
@@ -136,7 +140,8 @@ int main(int argc, char** argv)
     }
     ProbeSimConfig config;
     config.tcpPort = config.udpPort = 15000;
-    if (!ParseArguments(argc, argv, config))
+    bool serial = false;
+    if (!ParseArguments(argc, argv, config, serial))
         return 2;
 
     // Block the stop signals before the server thread starts, so that only sigwait sees them.
@@ -154,9 +159,19 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("tcp-port %u\nudp-port %u\n", server.TcpPort(), server.UdpPort());
+    // The serial line is a probe of its own: it shares the configuration, not the state.
+    CSimProbeSerial line(config);
+    if (serial && !line.Start(error))
+    {
+        std::fprintf(stderr, "tarnwick-probesim: %s\n", error.c_str());
+        return 1;
+    }
+    if (serial)
+        std::printf("serial %s\n", line.DevicePath().c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stop, &signal);
+    line.Stop();
     server.Stop();
     return 0;
 }

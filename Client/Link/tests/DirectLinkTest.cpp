@@ -25,6 +25,8 @@ TEST(DirectLinks, WithoutTheirLibrariesOpeningFailsWithAMessage)
         {CONN_I2C, "Unable to open the I2C link: I2C access is not available."},
         {CONN_PCIE, "Unable to open the PCIe link: the Tsi721 driver library is not available."},
     };
+    // Without the serial library too, which is otherwise always part of the program.
+    const RS232CommsFactory serialLibrary = SetRS232CommsFactory({});
     for (const Case& c : cases)
     {
         CScriptedPrompt prompt;
@@ -34,6 +36,7 @@ TEST(DirectLinks, WithoutTheirLibrariesOpeningFailsWithAMessage)
         EXPECT_FALSE(connection.IsConnected()) << c.kind;
         EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.text}) << c.kind;
     }
+    SetRS232CommsFactory(serialLibrary);
 }
 
 class CFakeDirectAccess : public CJtagLinkAccess, public CI2CLinkAccess, public CPcieLinkAccess

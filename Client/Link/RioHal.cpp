@@ -1,0 +1,498 @@
+#include "RioHal.h"
+
+#include "ByteOrder.h"
+#include "Clock.h"
+#include "ConnectionKind.h"
+#include "PlatformCallbacks.h"
+#include "ProbeConnection.h"
+#include "ProbeProtocol.h"
+#include "ServerCaps.h"
+#include "ServerInfoRecord.h"
+#include "SettingsStore.h"
+#include "StatusCodes.h"
+#include "TransactionLog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace
+{
+constexpr int32_t NO_LINK = -1;
+constexpr uint32_t HOST_DEST_ID = 0xFFFFFFFF;
+// Longest maintenance block a caller can ask for in one access.
+constexpr uint64_t MAX_MAINT_BYTES = 1u << 20;
+
+std::unique_ptr<CRioHal> g_instance;
+bool g_created = false;
+
+// Instances detached by ReleaseInstance stay alive for whoever still holds them.
+std::vector<std::unique_ptr<CRioHal>>& Retired()
+{
+    static std::vector<std::unique_ptr<CRioHal>> retired;
+    return retired;
+}
+
+struct DirectLinkCodes
+{
+    int32_t kind;
+    int32_t unsupportedSize;
+    int32_t readFailed;
+    int32_t writeFailed;
+};
+
+constexpr DirectLinkCodes DIRECT_LINKS[] = {
+    {CONN_JTAG, TW_ERR_JTAG_UNSUPPORTED, TW_ERR_JTAG_READ, TW_ERR_JTAG_WRITE},
+    {CONN_I2C, TW_ERR_I2C_UNSUPPORTED, TW_ERR_I2C_READ, TW_ERR_I2C_WRITE},
+    {CONN_PCIE, TW_ERR_PCIE_UNSUPPORTED, TW_ERR_PCIE_READ, TW_ERR_PCIE_WRITE},
+};
+
+bool IsDirectLink(int32_t kind)
+{
+    return kind == CONN_JTAG || kind == CONN_I2C || kind == CONN_PCIE;
+}
+
+bool IsProbeLink(int32_t kind)
+{
+    return kind == CONN_TCP || kind == CONN_UDP || kind == CONN_RS232;
+}
+
+uint32_t LoadHost(const uint8_t* p, uint32_t size)
+{
+    if (size == 4)
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    if (size == 2)
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    return *p;
+}
+
+void StoreHost(uint8_t* p, uint32_t size, uint32_t value)
+{
+    if (size == 4)
+        std::memcpy(p, &value, 4);
+    else if (size == 2)
+    {
+        const auto v = static_cast<uint16_t>(value);
+        std::memcpy(p, &v, 2);
+    }
+    else
+        *p = static_cast<uint8_t>(value);
+}
+
+// One "%x " per byte; probe memory and flash bytes are printed as signed values.
+void LogBytes(const uint8_t* bytes, uint32_t count, bool asSigned)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    if (!log.IsEnabled() || bytes == nullptr)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        log.Write("%x ", asSigned ? static_cast<unsigned>(static_cast<int8_t>(bytes[i])) : bytes[i]);
+}
+
+// How a write of transferType (0 SWRITE, 1 NWRITE, 2 NWRITE_R) begins its log line.
+const char* WriteWord(uint32_t transferType)
+{
+    static const char* const WORDS[] = {"Swrite ", "Nwrite ", "Nwrite_R "};
+    return WORDS[transferType < 3 ? transferType : 1];
+}
+
+// The end of a logged transaction, returning its status.
+int32_t Logged(int32_t status)
+{
+    CTransactionLog::GetInstance().WriteResult(status);
+    return status;
+}
+} // namespace
+
+CRioHal* CRioHal::GetInstance()
+{
+    if (!g_created)
+    {
+        g_created = true;
+        g_instance.reset(new (std::nothrow) CRioHal());
+    }
+    return g_instance.get();
+}
+
+void CRioHal::ReleaseInstance()
+{
+    if (g_instance)
+        Retired().push_back(std::move(g_instance));
+    g_created = false;
+    PlatformReset();
+}
+
+CRioHal::CRioHal()
+{
+    m_commands.SetTransport(&m_transport);
+    // XXX the framework start (TWFM_Init), the device-family registration and the Tsi721 driver object
+    // join here with the framework and the direct links.
+    PlatformSetHal(this);
+}
+
+void CRioHal::SetConnection(CProbeConnection* connection)
+{
+    m_connection = connection;
+    m_transport.SetConnection(connection);
+    m_commands.SetTransport(&m_transport);
+}
+
+int32_t CRioHal::ConnectedKind() const
+{
+    if (m_connection == nullptr || !m_connection->IsConnected())
+        return NO_LINK;
+    return m_connection->GetKind();
+}
+
+RioAddressing CRioHal::Addressing(uint8_t localPort, uint32_t destId) const
+{
+    const bool large = GetDefaultDestIDSize() == 16;
+    return RioAddressing{localPort, static_cast<uint8_t>(large ? 1 : 0), MaskDestId(destId, large)};
+}
+
+int32_t CRioHal::MaintRead(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                           uint32_t* data, uint32_t wordCount, uint32_t stride, uint32_t priority, bool timed,
+                           uint32_t referenceTime, uint32_t* timingA, uint32_t* timingB)
+{
+    return Maint({false, 4, localPort, destId, hopCount, offset, reinterpret_cast<uint8_t*>(data), wordCount,
+                  stride, priority, timed, referenceTime, timingA, timingB});
+}
+
+int32_t CRioHal::MaintRead16(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                             uint16_t* data, uint32_t wordCount, uint32_t stride, uint32_t priority,
+                             bool timed, uint32_t referenceTime, uint32_t* timingA, uint32_t* timingB)
+{
+    return Maint({false, 2, localPort, destId, hopCount, offset, reinterpret_cast<uint8_t*>(data), wordCount,
+                  stride, priority, timed, referenceTime, timingA, timingB});
+}
+
+int32_t CRioHal::MaintRead8(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                            uint8_t* data, uint32_t wordCount, uint32_t stride, uint32_t priority, bool timed,
+                            uint32_t referenceTime, uint32_t* timingA, uint32_t* timingB)
+{
+    return Maint({false, 1, localPort, destId, hopCount, offset, data, wordCount, stride, priority, timed,
+                  referenceTime, timingA, timingB});
+}
+
+int32_t CRioHal::MaintWrite(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                            const uint32_t* data, uint32_t wordCount, uint32_t stride, uint32_t priority)
+{
+    return Maint({true, 4, localPort, destId, hopCount, offset,
+                  const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(data)), wordCount, stride, priority});
+}
+
+int32_t CRioHal::MaintWrite16(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                              const uint16_t* data, uint32_t wordCount, uint32_t stride, uint32_t priority)
+{
+    return Maint({true, 2, localPort, destId, hopCount, offset,
+                  const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(data)), wordCount, stride, priority});
+}
+
+int32_t CRioHal::MaintWrite8(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                             const uint8_t* data, uint32_t wordCount, uint32_t stride, uint32_t priority)
+{
+    return Maint({true, 1, localPort, destId, hopCount, offset, const_cast<uint8_t*>(data), wordCount, stride,
+                  priority});
+}
+
+// Logs the request, performs it by the kind of link and logs the outcome.
+int32_t CRioHal::Maint(const MaintCall& call)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    const uint32_t bytes = call.wordCount * call.size;
+    if (call.write)
+    {
+        log.Write("Maint_write %x %d %x %x %x ", call.destId, static_cast<int>(call.priority), call.hopCount,
+                  call.offset, bytes);
+        LogMaintWords(call);
+    }
+    else
+        log.Write("Maint_read %x %d %x %x %x ", call.destId, static_cast<int>(call.priority), call.hopCount,
+                  call.offset, bytes);
+    log.Write("# ");
+    const int32_t status = MaintDispatch(call);
+    if (!call.write && status == 0)
+        LogMaintWords(call);
+    return Logged(status);
+}
+
+void CRioHal::LogMaintWords(const MaintCall& call)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    if (!log.IsEnabled() || call.data == nullptr)
+        return;
+    for (uint32_t i = 0; i < call.wordCount; ++i)
+        log.Write("%x ", LoadHost(call.data + i * call.size, call.size));
+}
+
+int32_t CRioHal::MaintDispatch(const MaintCall& call)
+{
+    const int32_t kind = ConnectedKind();
+    if (IsProbeLink(kind))
+        return MaintOverProbe(call);
+    if (IsDirectLink(kind))
+        return MaintOverDirectLink(call, kind);
+    if (kind == CONN_RECORDING)
+        return call.write ? TW_OK : TW_ERR_NULL_SOCKET_READ;
+    return TW_ERR_SOCKET_INVALID;
+}
+
+int32_t CRioHal::MaintOverProbe(const MaintCall& call)
+{
+    const uint64_t bytes = uint64_t{call.wordCount} * call.size;
+    if (bytes > MAX_MAINT_BYTES)
+        return TW_ERR_INVALID_PARAMETER;
+    const MaintRequest request{Addressing(call.localPort, call.destId),
+                               call.hopCount,
+                               call.timed ? uint8_t{1} : uint8_t{0},
+                               call.referenceTime,
+                               call.offset,
+                               call.wordCount,
+                               call.size,
+                               call.stride,
+                               call.priority};
+    if (call.write)
+    {
+        m_wire.resize(bytes);
+        for (uint32_t i = 0; i < call.wordCount; ++i)
+            StoreBe(&m_wire[i * call.size], call.size, LoadHost(call.data + i * call.size, call.size));
+        return m_commands.MaintWrite(request, m_wire.data());
+    }
+    uint32_t timingA = 0, timingB = 0;
+    const int32_t status = m_commands.MaintRead(request, call.data, timingA, timingB);
+    if (status != 0)
+        return status;
+    // The words arrived in wire order straight into the caller's buffer; turn them round in place.
+    for (uint32_t i = 0; i < call.wordCount; ++i)
+        StoreHost(call.data + i * call.size, call.size, LoadBe(call.data + i * call.size, call.size));
+    if (call.timed && call.timingA != nullptr && call.timingB != nullptr)
+    {
+        *call.timingA = timingA;
+        *call.timingB = timingB;
+    }
+    return 0;
+}
+
+int32_t CRioHal::MaintOverDirectLink(const MaintCall& call, int32_t kind)
+{
+    for (const DirectLinkCodes& link : DIRECT_LINKS)
+    {
+        if (link.kind != kind)
+            continue;
+        if (call.size != 4)
+            return link.unsupportedSize;
+        // XXX the JTAG, I2C and Tsi721 access libraries are not part of the program yet, so every
+        // register access on these links fails with the link's own code.
+        return call.write ? link.writeFailed : link.readFailed;
+    }
+    return TW_ERR_SOCKET_INVALID;
+}
+
+int32_t CRioHal::DataRead(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
+                          uint32_t transferType, uint32_t priority, uint8_t* buffer, uint32_t byteCount)
+{
+    CTransactionLog::GetInstance().Write("Nread %x 0 %x %x%08x %x # ", destId, priority, addressHigh,
+                                         addressLow, byteCount);
+    const int32_t status = m_commands.DataRead(
+        {Addressing(localPort, destId), transferType, priority, addressHigh, addressLow, byteCount}, buffer);
+    if (status == 0)
+        LogBytes(buffer, byteCount, false);
+    return Logged(status);
+}
+
+int32_t CRioHal::DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
+                            uint32_t addressLow, uint8_t*, uint32_t byteCount)
+{
+    CTransactionLog::GetInstance().Write("Nread %x 0 %x %x%08x%08x %x # ", destId, priority, extAddress,
+                                         addressHigh, addressLow, byteCount);
+    // XXX the Tsi721 driver binding that carries these is not part of the program yet.
+    return Logged(TW_ERR_PCIE_UNSUPPORTED);
+}
+
+int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t priority, uint32_t extAddress,
+                             uint32_t addressHigh, uint32_t addressLow, const uint8_t* data,
+                             uint32_t byteCount)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    log.WriteText(WriteWord(transferType));
+    log.Write("%x %x %x%08x%08x %x ", destId, priority, extAddress, addressHigh, addressLow, byteCount);
+    LogBytes(data, byteCount, false);
+    log.Write("# ");
+    return Logged(TW_ERR_PCIE_UNSUPPORTED);
+}
+
+int32_t CRioHal::DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
+                           uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    log.WriteText(WriteWord(transferType));
+    log.Write("%x %x %x%08x %x ", destId, priority, addressHigh, addressLow, byteCount);
+    LogBytes(data, byteCount, false);
+    log.Write("# ");
+    return Logged(m_commands.DataWrite(
+        {Addressing(localPort, destId), transferType, priority, addressHigh, addressLow, byteCount}, data));
+}
+
+int32_t CRioHal::MessageSend(uint8_t localPort, uint32_t destId, uint32_t priority, bool multiPacket,
+                             uint32_t mailbox, const uint8_t* data, uint32_t packetBytes, uint32_t totalBytes)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    log.Write("Message %x %x %x %x ", destId, mailbox, packetBytes, totalBytes);
+    LogBytes(data, totalBytes, false);
+    log.Write("# ");
+    const RioAddressing addr = Addressing(localPort, destId);
+    return Logged(m_commands.MessageSend({addr.localPort, addr.largeIds, multiPacket ? 1u : 0u, addr.destId,
+                                          priority, mailbox, packetBytes, totalBytes},
+                                         data));
+}
+
+int32_t CRioHal::MessageGet(uint32_t queue, uint32_t mode, MessageGetReply& info, uint8_t* buffer,
+                            uint32_t bufferSize)
+{
+    return m_commands.MessageGet({queue, mode}, info, buffer, bufferSize);
+}
+
+int32_t CRioHal::DoorbellSend(uint8_t localPort, uint32_t destId, uint32_t priority, uint16_t info)
+{
+    CTransactionLog::GetInstance().Write("Doorbell %x %x # ", destId, info);
+    return Logged(m_commands.DoorbellSend({Addressing(localPort, destId), priority, info}));
+}
+
+int32_t CRioHal::DoorbellGet(uint32_t queue, uint32_t mode, DoorbellGetReply& info)
+{
+    return m_commands.DoorbellGet({queue, mode}, info);
+}
+
+int32_t CRioHal::GetRioErrorText(std::string& text)
+{
+    std::vector<RioErrorRecord> records;
+    const int32_t status = m_commands.ErrorList(records);
+    text.clear();
+    if (!records.empty())
+        text = "The following RapidIO errors were detected:";
+    for (const RioErrorRecord& record : records)
+    {
+        char code[24];
+        std::snprintf(code, sizeof code, "\n[0x%08X] ", record.code);
+        text += code;
+        text += record.text;
+    }
+    return status;
+}
+
+int32_t CRioHal::MemoryRead(uint32_t addressHigh, uint32_t addressLow, uint32_t count, uint32_t elementSize,
+                            uint8_t* buffer)
+{
+    CTransactionLog::GetInstance().Write("MemRead %x%08x %x %x # ", addressHigh, addressLow, count,
+                                         elementSize);
+    // No direct link reaches a probe's memory. (A PCIe link used to report success without reading.)
+    if (IsDirectLink(ConnectedKind()))
+        return Logged(TW_ERR_NULL_SOCKET_READ);
+    if (!CServerCaps::GetInstance().Has(CServerCaps::MEMORY_READ))
+        return Logged(TW_ERR_SERVER_UNSUPPORTED);
+    const int32_t status = m_commands.MemoryRead({addressHigh, addressLow, count, elementSize}, buffer);
+    if (status == 0)
+        LogBytes(buffer, count * elementSize, true);
+    return Logged(status);
+}
+
+int32_t CRioHal::MemoryWrite(uint32_t addressHigh, uint32_t addressLow, uint32_t count, uint32_t elementSize,
+                             const uint8_t* data)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    log.Write("MemWrite %x%08x %x %x ", addressHigh, addressLow, count, elementSize);
+    LogBytes(data, count * elementSize, true);
+    log.Write("# ");
+    if (!CServerCaps::GetInstance().Has(CServerCaps::MEMORY_WRITE))
+        return Logged(TW_ERR_SERVER_UNSUPPORTED);
+    return Logged(m_commands.MemoryWrite({addressHigh, addressLow, count, elementSize}, data));
+}
+
+int32_t CRioHal::FlashRead(uint32_t addressHigh, uint32_t addressLow, uint8_t* buffer, uint32_t byteCount)
+{
+    CTransactionLog::GetInstance().Write("FlashRead %x%08x %x # ", addressHigh, addressLow, byteCount);
+    if (!CServerCaps::GetInstance().Has(CServerCaps::FLASH_READ))
+        return Logged(TW_ERR_SERVER_UNSUPPORTED);
+    const int32_t status = m_commands.FlashRead({addressHigh, addressLow, byteCount}, buffer);
+    if (status == 0)
+        LogBytes(buffer, byteCount, true);
+    return Logged(status);
+}
+
+int32_t CRioHal::FlashWrite(uint32_t addressHigh, uint32_t addressLow, const uint8_t* data,
+                            uint32_t byteCount)
+{
+    CTransactionLog& log = CTransactionLog::GetInstance();
+    log.Write("FlashWrite HI:%08x LO:%08x Size:%x ", addressHigh, addressLow, byteCount);
+    LogBytes(data, byteCount, true);
+    log.Write("# ");
+    if (!CServerCaps::GetInstance().Has(CServerCaps::FLASH_WRITE))
+        return Logged(TW_ERR_SERVER_UNSUPPORTED);
+    return Logged(m_commands.FlashWrite({addressHigh, addressLow, byteCount}, data));
+}
+
+int32_t CRioHal::CheckPortIntermittent(uint16_t, uint16_t, uint8_t, uint32_t, uint8_t, uint32_t,
+                                       bool& intermittent, std::string& text)
+{
+    intermittent = false;
+    text.clear();
+    return 0;
+}
+
+int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
+{
+    capabilityMask = 0;
+    const int32_t kind = ConnectedKind();
+    if (IsDirectLink(kind))
+        return ServerInfoFromHost(info, capabilityMask, kind);
+    if (!IsProbeLink(kind))
+        return kind == NO_LINK ? TW_ERR_SOCKET_INVALID : TW_ERR_NULL_SOCKET_READ;
+    CProbeProtocol protocol(*m_connection);
+    const uint32_t ms = m_commands.ReplyTimeoutMs();
+    protocol.SetReplyTimeout(static_cast<int32_t>(ms / 1000), static_cast<int32_t>(ms % 1000 * 1000));
+    const int32_t status = protocol.GetServerInfo(info, capabilityMask);
+    // A server that stayed silent on the capability request may still answer it later.
+    if (status == 0 && capabilityMask == 0 && info.interfaceVersion >= CServerCaps::kFirstCapsVersion)
+        m_commands.ExpectLateReply();
+    if (status == 0)
+        CServerCaps::GetInstance().Decode(capabilityMask, info.interfaceVersion);
+    return status;
+}
+
+// The direct links have no server: the record describes the host PE from its own registers.
+int32_t CRioHal::ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind)
+{
+    constexpr uint32_t DEVICE_IDENTITY = 0x00, FEATURES = 0x10, SWITCH_PORT_INFO = 0x14,
+                       SWITCH_BIT = 1u << 28;
+    info = ServerInfoRecord{};
+    info.interfaceVersion = 0xFFFFFFFF;
+    uint32_t identity = 0, features = 0, ports = 0;
+    if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, DEVICE_IDENTITY, &identity, 1, 4, 0))
+        return status;
+    info.deviceId = static_cast<uint16_t>(identity >> 16);
+    info.vendorId = static_cast<uint16_t>(identity);
+    info.numLocalPorts = 1;
+    if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, FEATURES, &features, 1, 4, 0))
+        return status;
+    if ((features & SWITCH_BIT) != 0)
+    {
+        if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, SWITCH_PORT_INFO, &ports, 1, 4, 0))
+            return status;
+        info.numLocalPorts = (ports >> 8) & 0xFF;
+    }
+    info.serverMajor = info.serverMinor = 255;
+    info.osType = info.processorType = 0xFFFF;
+    // XXX the PCIe host IDs come from the Tsi721 driver binding once it is part of the program.
+    capabilityMask = kind == CONN_PCIE ? 0xF3 : 0;
+    CServerCaps::GetInstance().Decode(capabilityMask, info.interfaceVersion);
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include "ProbeMessageType.h"
+#include "ServerCaps.h"
+#include "ServerInfoRecord.h"
+#include "SimHostRegisters.h"
+#include "SimulatedProbeLink.h"
+#include "StatusCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace
+{
+constexpr uint32_t HOST = 0xFFFFFFFF;
+
+class RioHalOverEveryLink : public ::testing::TestWithParam<ProbeLink>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_probe.Start(GetParam()));
+        ServerInfoRecord info;
+        uint32_t mask = 0;
+        ASSERT_EQ(Hal().GetServerInfo(info, mask), 0);
+    }
+
+    static CRioHal& Hal() { return SimulatedProbeLink::Hal(); }
+    CSimHostRegisters& Registers() { return m_probe.Probe().HostRegisters(); }
+
+    uint32_t ReadWord(uint32_t offset)
+    {
+        uint32_t word = 0xDEADBEEF;
+        const int32_t status = Hal().MaintRead(0, HOST, 0, offset, &word, 1, 4, 0);
+        return status == 0 ? word : static_cast<uint32_t>(status);
+    }
+
+    SimulatedProbeLink m_probe;
+};
+} // namespace
+
+TEST_P(RioHalOverEveryLink, MaintenanceAccessOfEverySizeKeepsHostOrder)
+{
+    const uint32_t words[2] = {0x11223344, 0x55667788};
+    EXPECT_EQ(Hal().MaintWrite(0, HOST, 0, 0x100, words, 2, 4, 0), 0);
+    EXPECT_EQ(Registers().GetRegister(0x100), 0x11223344u);
+    EXPECT_EQ(Registers().GetRegister(0x104), 0x55667788u);
+    EXPECT_EQ(words[0], 0x11223344u); // the caller's buffer is left as it was
+
+    uint32_t back[2] = {};
+    uint32_t timingA = 0, timingB = 0;
+    EXPECT_EQ(Hal().MaintRead(0, HOST, 0, 0x100, back, 2, 4, 1, true, 500, &timingA, &timingB), 0);
+    EXPECT_EQ(back[0], 0x11223344u);
+    EXPECT_EQ(back[1], 0x55667788u);
+    EXPECT_EQ(timingB, 501u); // the simulated probe reports the reference time + 1
+
+    const uint16_t halves[2] = {0xAABB, 0xCCDD};
+    EXPECT_EQ(Hal().MaintWrite16(0, HOST, 0, 0x200, halves, 2, 2, 0), 0);
+    EXPECT_EQ(Registers().GetRegister(0x200), 0xAABBCCDDu);
+    uint16_t halvesBack[2] = {};
+    EXPECT_EQ(Hal().MaintRead16(0, HOST, 0, 0x200, halvesBack, 2, 2, 0), 0);
+    EXPECT_EQ(halvesBack[1], 0xCCDD);
+
+    const uint8_t bytes[3] = {0x01, 0x02, 0x03};
+    EXPECT_EQ(Hal().MaintWrite8(0, HOST, 0, 0x301, bytes, 3, 1, 0), 0);
+    EXPECT_EQ(Registers().GetRegister(0x300), 0x00010203u);
+    uint8_t repeated[3] = {};
+    EXPECT_EQ(Hal().MaintRead8(0, HOST, 0, 0x303, repeated, 3, 0, 0), 0); // stride 0 repeats one register
+    EXPECT_EQ(std::vector<uint8_t>(repeated, repeated + 3), (std::vector<uint8_t>{3, 3, 3}));
+
+    uint32_t none = 0;
+    EXPECT_EQ(Hal().MaintRead(0, HOST, 0, 0x100, &none, 0, 4, 0), 0);
+    EXPECT_EQ(Hal().MaintRead(0, 0x12, 1, 0x100, &none, 1, 4, 0),
+              TW_ERR_RIO_TIMEOUT); // nothing beyond the host
+}
+
+TEST_P(RioHalOverEveryLink, EveryOtherTransactionReachesTheProbe)
+{
+    CSimTraffic& traffic = m_probe.Probe().Traffic();
+    const uint8_t payload[5] = {1, 2, 3, 4, 0x80};
+    uint8_t back[8] = {};
+    EXPECT_EQ(Hal().DataWrite(0, 0x21, 0x1, 0x80000000, 1, 0, payload, 5), 0);
+    EXPECT_EQ(Hal().DataRead(0, 0x21, 0x1, 0x80000000, 0, 0, back, 5), 0);
+    EXPECT_EQ(std::memcmp(back, payload, 5), 0);
+
+    EXPECT_EQ(Hal().MessageSend(0, 0x21, 1, false, 2, payload, 5, 5), 0);
+    ASSERT_EQ(traffic.SentMessages().size(), 1u);
+    EXPECT_EQ(traffic.SentMessages()[0].data, std::vector<uint8_t>(payload, payload + 5));
+    std::vector<uint8_t> incoming(0x300, 0x5A);
+    traffic.QueueInboundMessage(0, {0x34, 1, 3, false, incoming});
+    MessageGetReply message;
+    std::vector<uint8_t> buffer(0x300);
+    EXPECT_EQ(Hal().MessageGet(0, 1, message, buffer.data(), static_cast<uint32_t>(buffer.size())), 0);
+    EXPECT_EQ(message.sourceId, 0x34u);
+    EXPECT_EQ(buffer, incoming);
+
+    EXPECT_EQ(Hal().DoorbellSend(0, 0x21, 0, 0xBEEF), 0);
+    ASSERT_EQ(traffic.SentDoorbells().size(), 1u);
+    EXPECT_EQ(traffic.SentDoorbells()[0].info, 0xBEEF);
+    traffic.QueueInboundDoorbell(1, {0x34, 0x1234, false});
+    DoorbellGetReply doorbell;
+    EXPECT_EQ(Hal().DoorbellGet(1, 1, doorbell), 0);
+    EXPECT_EQ(doorbell.info, 0x1234);
+
+    traffic.SetErrors({{0x21, "Port 1 lost sync"}, {0x7, "Response timeout"}});
+    std::string text;
+    EXPECT_EQ(Hal().GetRioErrorText(text), 0);
+    EXPECT_EQ(text, "The following RapidIO errors were detected:\n[0x00000021] Port 1 lost sync\n"
+                    "[0x00000007] Response timeout");
+
+    EXPECT_EQ(Hal().MemoryWrite(0, 0x2D00084, 1, 4, payload), 0);
+    EXPECT_EQ(Hal().MemoryRead(0, 0x2D00084, 1, 4, back), 0);
+    EXPECT_EQ(std::memcmp(back, payload, 4), 0); // probe memory keeps the caller's byte order
+
+    std::vector<uint8_t> image(0x201);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(Hal().FlashWrite(0, 0xB003F000, image.data(), static_cast<uint32_t>(image.size())), 0);
+    std::vector<uint8_t> flash(0x202);
+    EXPECT_EQ(Hal().FlashRead(0, 0xB003F000, flash.data(), static_cast<uint32_t>(flash.size())), 0);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+    EXPECT_EQ(flash.back(), 0xFF); // erased flash
+    EXPECT_TRUE(m_probe.Prompt().Texts().empty());
+}
+
+// Each fault on one read gives its code; afterwards a read of another register gets that register's
+// own value, never what was meant for the faulty read.
+TEST_P(RioHalOverEveryLink, FaultsGiveTheirCodesAndTheLinkStaysInStep)
+{
+    const bool serial = GetParam() == ProbeLink::Serial;
+    struct Case
+    {
+        const char* name;
+        SimFault fault;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"status", {.status = TW_ERR_RIO_TIMEOUT}, TW_ERR_RIO_TIMEOUT},
+        {"wrong type", {.wrongType = true}, TW_ERR_INCORRECT_RESPONSE},
+        {"wrong length", {.wrongLength = true}, TW_ERR_INCORRECT_RESPONSE},
+        {"wrong echo", {.wrongEcho = true}, TW_ERR_RESPONSE_MISMATCH},
+        // A serial frame always says how long it is: cut short it is a reply of the wrong length.
+        {"truncated", {.truncated = true}, serial ? TW_ERR_INCORRECT_RESPONSE : TW_ERR_RECV_CONFIG_READ},
+    };
+    Registers().SetRegister(0x60, 0x00AB0000);
+    Registers().SetRegister(0x68, 0x12345678);
+    for (const Case& c : cases)
+    {
+        m_probe.Probe().Faults().Set(MSG_MAINT_READ, c.fault);
+        EXPECT_EQ(ReadWord(0x60), static_cast<uint32_t>(c.code)) << c.name;
+        EXPECT_EQ(ReadWord(0x68), 0x12345678u) << c.name;
+        EXPECT_EQ(ReadWord(0x60), 0x00AB0000u) << c.name;
+    }
+    EXPECT_TRUE(m_probe.Prompt().Texts().empty());
+}
+
+// Every operation passes the probe's status on, refuses a reply of the wrong length (the error list,
+// whose length follows from its record count, drops the surplus), and works again at once.
+TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
+{
+    uint8_t bytes[16] = {1, 2, 3, 4};
+    uint32_t word = 0;
+    MessageGetReply message;
+    DoorbellGetReply doorbell;
+    std::string text;
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+        std::function<int32_t()> call;
+        int32_t tooLong = TW_ERR_INCORRECT_RESPONSE;
+    };
+    const Case cases[] = {
+        {"maintenance write", MSG_MAINT_WRITE,
+         [&] { return Hal().MaintWrite(0, HOST, 0, 0x100, &word, 1, 4, 0); }},
+        {"NREAD", MSG_NREAD, [&] { return Hal().DataRead(0, 0x21, 0, 0, 0, 0, bytes, 8); }},
+        {"NWRITE", MSG_NWRITE, [&] { return Hal().DataWrite(0, 0x21, 0, 0, 1, 0, bytes, 8); }},
+        {"message send", MSG_MESSAGE_SEND,
+         [&] { return Hal().MessageSend(0, 0x21, 0, false, 0, bytes, 8, 8); }},
+        {"message get", MSG_MESSAGE_GET,
+         [&] { return Hal().MessageGet(0, 1, message, bytes, sizeof bytes); }},
+        {"doorbell send", MSG_DOORBELL_SEND, [&] { return Hal().DoorbellSend(0, 0x21, 0, 1); }},
+        {"doorbell get", MSG_DOORBELL_GET, [&] { return Hal().DoorbellGet(0, 1, doorbell); }},
+        {"error list", MSG_RIO_ERROR_LIST, [&] { return Hal().GetRioErrorText(text); }, 0},
+        {"memory read", MSG_MEMORY_READ, [&] { return Hal().MemoryRead(0, 0, 4, 1, bytes); }},
+        {"memory write", MSG_MEMORY_WRITE, [&] { return Hal().MemoryWrite(0, 0, 4, 1, bytes); }},
+        {"flash read", MSG_FLASH_READ, [&] { return Hal().FlashRead(0, 0, bytes, 4); }},
+        {"flash write", MSG_FLASH_WRITE, [&] { return Hal().FlashWrite(0, 0, bytes, 4); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_probe.Probe().Faults().Set(c.type, {.status = TW_ERR_RIO_TIMEOUT});
+        EXPECT_EQ(c.call(), TW_ERR_RIO_TIMEOUT) << c.name;
+        m_probe.Probe().Faults().Set(c.type, {.wrongLength = true});
+        EXPECT_EQ(c.call(), c.tooLong) << c.name;
+        EXPECT_EQ(c.call(), 0) << c.name;
+    }
+}
+
+// A reply that comes after the client gave up, whether it arrives before the next read is sent or
+// while that read waits, is never taken as the next read's answer.
+TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForTheNextRead)
+{
+    const uint32_t timeout = m_probe.ReplyTimeoutMs();
+    Registers().SetRegister(0x60, 0x00AB0000);
+    Registers().SetRegister(0x68, 0x12345678);
+    struct Case
+    {
+        const char* name;
+        uint32_t pauseMs;     // between the timed-out read and the next one
+        uint32_t nextDelayMs; // how long the probe takes over the next read
+    };
+    const Case cases[] = {{"arrives before the next read", timeout, 0},
+                          {"arrives while the next read waits", 0, timeout / 2}};
+    for (const Case& c : cases)
+    {
+        m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = timeout + timeout / 4});
+        EXPECT_EQ(ReadWord(0x60), static_cast<uint32_t>(TW_ERR_RECV_CONFIG_READ)) << c.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+        m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = c.nextDelayMs});
+        EXPECT_EQ(ReadWord(0x68), 0x12345678u) << c.name;
+        EXPECT_EQ(ReadWord(0x60), 0x00AB0000u) << c.name;
+    }
+}
+
+TEST_P(RioHalOverEveryLink, AFailedWriteLeavesTheCallersWordsAlone)
+{
+    m_probe.Probe().Faults().Set(MSG_MAINT_WRITE, {.status = TW_ERR_RIO_TIMEOUT});
+    const uint32_t words[2] = {0x01020304, 0xA0B0C0D0};
+    EXPECT_EQ(Hal().MaintWrite(0, HOST, 0, 0x100, words, 2, 4, 0), TW_ERR_RIO_TIMEOUT);
+    EXPECT_EQ(words[0], 0x01020304u);
+    EXPECT_EQ(words[1], 0xA0B0C0D0u);
+}
+
+TEST_P(RioHalOverEveryLink, ADroppedLinkIsAFailureNotASuccess)
+{
+    m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.drop = true});
+    EXPECT_EQ(ReadWord(0x60), static_cast<uint32_t>(TW_ERR_RECV_CONFIG_READ));
+    if (GetParam() == ProbeLink::Tcp)
+    {
+        EXPECT_EQ(m_probe.Prompt().LastText(),
+                  "Tarnwick Server has dropped the connection.\nError is 0, 'Unknown Error'");
+    }
+    EXPECT_NE(ReadWord(0x60), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RioHalOverEveryLink,
+                         ::testing::Values(ProbeLink::Tcp, ProbeLink::Udp, ProbeLink::Serial), ProbeLinkName);
