@@ -197,6 +197,27 @@ TEST(RegisterModel, BlockListsInsertAndDeleteByPosition)
     EXPECT_EQ(block.GetRegisterSet(-1), nullptr);
 }
 
+TEST(RegisterModel, TheCursorKeepsItsPlaceWhenRegistersComeAndGo)
+{
+    CRegisterBlock block;
+    for (const char* name : {"A", "B", "C", "D"})
+    {
+        block.AddRegister(MakeRegister(32, {}));
+        block.GetRegister(block.GetNumRegisters() - 1)->SetName(name);
+    }
+    std::vector<std::string> visited;
+    for (CRegister* reg = block.GetFirstRegister(); reg; reg = block.GetNextRegister())
+    {
+        visited.push_back(reg->GetName());
+        if (reg->GetName() == "B")
+            block.InsertRegister(-1, MakeRegister(8, {})); // in front of what was walked
+        if (reg->GetName() == "A" || reg->GetName() == "C")
+            block.DeleteRegister(reg);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(block.GetNumRegisters(), 3);
+}
+
 TEST(RegisterArchive, RegisterRecordHasTheExchangedLayout)
 {
     CRegister reg;
