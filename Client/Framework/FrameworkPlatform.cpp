@@ -2,7 +2,7 @@
 
 #include "FrameworkDebug.h"
 #include "FrameworkState.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FrameworkPlatform.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 #include "HalRegistry.h"
 #include "RioRegisters.h"
@@ -23,6 +23,16 @@ bool RunFamily(int32_t& lStatus, Fn HalInterface::*slot, uint16_t wVendorID, uin
         return false;
     lStatus = (hal->*slot)(args...);
     return true;
+}
+
+// The family's function when there is one, else the default status of an operation that the standard
+// registers cannot perform (or need not).
+template <typename Fn, typename... Args>
+int32_t FamilyOr(int32_t lDefault, Fn HalInterface::*slot, uint16_t wVendorID, uint16_t wDeviceID,
+                 Args... args)
+{
+    int32_t lStatus = 0;
+    return RunFamily(lStatus, slot, wVendorID, wDeviceID, args...) ? lStatus : lDefault;
 }
 
 template <typename Fn>
@@ -53,6 +63,14 @@ inline int32_t EfPortRegister(TWFM_PE_ADDRESS_PARAMS, uint32_t ulRegister, uint8
     if (lStatus == 0)
         *pulOffset = RioReg::EfPortRegister(wEF, ulRegister, ucPort);
     return lStatus;
+}
+
+// Reads a port's register in the extended-features block; the offset is kept for a write back.
+inline int32_t ReadEfPortRegister(TWFM_PE_ADDRESS_PARAMS, uint32_t ulRegister, uint8_t ucPort,
+                                  uint32_t* pulOffset, uint32_t* pulValue)
+{
+    const int32_t lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, ulRegister, ucPort, pulOffset);
+    return lStatus == 0 ? ReadReg(ucLocalPort, ulDestID, ucHopCount, *pulOffset, pulValue) : lStatus;
 }
 
 template <typename T>

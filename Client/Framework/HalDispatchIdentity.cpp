@@ -20,6 +20,16 @@ int32_t ReadField(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOffset, uint32_t ulShift, u
         *pulOut = (value >> ulShift) & ulMask;
     return lStatus;
 }
+// A family's function for the slot, or the default that reads one register field.
+template <typename Fn>
+int32_t FieldOr(Fn HalInterface::*slot, TWFM_PE_ADDRESS_PARAMS, uint32_t ulOffset, uint32_t ulShift,
+                uint32_t ulMask, uint32_t* pulOut)
+{
+    int32_t lStatus = 0;
+    if (RunFamily(lStatus, slot, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulOut))
+        return lStatus;
+    return ReadField(TWFM_PE_ADDRESS_ARGS, ulOffset, ulShift, ulMask, pulOut);
+}
 } // namespace
 
 int32_t GetDeviceAndVendor(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint16_t* pwDeviceID,
@@ -164,22 +174,16 @@ int32_t GetSwitchPortInfo(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulInfo)
 {
     if (!pulInfo)
         return TWFM_ERR_INVALID_PARAMETER;
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetSwitchPortInfo, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pulInfo))
-        return lStatus;
-    return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::SwitchPortInformation, 0, 0xFFFFFFFF, pulInfo);
+    return FieldOr(&HalInterface::HalGetSwitchPortInfo, TWFM_PE_ADDRESS_ARGS, RioReg::SwitchPortInformation,
+                   0, 0xFFFFFFFF, pulInfo);
 }
 
 int32_t GetFeatures(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulFeatures)
 {
     if (!pulFeatures)
         return TWFM_ERR_INVALID_PARAMETER;
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetFeatures, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pulFeatures))
-        return lStatus;
-    return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::PEFeatures, 0, 0xFFFFFFFF, pulFeatures);
+    return FieldOr(&HalInterface::HalGetFeatures, TWFM_PE_ADDRESS_ARGS, RioReg::PEFeatures, 0, 0xFFFFFFFF,
+                   pulFeatures);
 }
 
 int32_t GetRouteTableDestIDLimit(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulLimit)
@@ -193,28 +197,20 @@ int32_t GetRouteTableDestIDLimit(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulLimit)
 
 int32_t GetNumPorts(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulCount)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetNumPorts, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pulCount))
-        return lStatus;
-    return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::SwitchPortInformation, 8, 0xFF, pulCount);
+    return FieldOr(&HalInterface::HalGetNumPorts, TWFM_PE_ADDRESS_ARGS, RioReg::SwitchPortInformation, 8,
+                   0xFF, pulCount);
 }
 
 int32_t GetSourceOps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulOps)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetSourceOps, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  pulOps))
-        return lStatus;
-    return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::SourceOperations, 0, 0xFFFFFFFF, pulOps);
+    return FieldOr(&HalInterface::HalGetSourceOps, TWFM_PE_ADDRESS_ARGS, RioReg::SourceOperations, 0,
+                   0xFFFFFFFF, pulOps);
 }
 
 int32_t GetDestOps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulOps)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetDestOps, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, pulOps))
-        return lStatus;
-    return ReadField(TWFM_PE_ADDRESS_ARGS, RioReg::DestinationOperations, 0, 0xFFFFFFFF, pulOps);
+    return FieldOr(&HalInterface::HalGetDestOps, TWFM_PE_ADDRESS_ARGS, RioReg::DestinationOperations, 0,
+                   0xFFFFFFFF, pulOps);
 }
 
 int32_t GetExtAddressingControl(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulControl)

@@ -27,12 +27,13 @@ int32_t WriteAndReadLock(TWFM_PE_ADDRESS_PARAMS, uint16_t wID, uint32_t* pulHold
     return lStatus;
 }
 
-// Frees a lock another host holds by writing its own ID; -8 when it stays held.
-int32_t BreakLock(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwHolder)
+// Frees a lock another host holds by writing its own ID; -8 when it stays held. A host without an ID
+// (FFFFh) breaks nothing.
+int32_t BreakLock(TWFM_PE_ADDRESS_PARAMS, uint16_t wHostID, uint16_t* pwHolder)
 {
     uint16_t wHolder = 0;
     int32_t lStatus = GetCurDeviceLock(TWFM_PE_ADDRESS_ARGS, &wHolder);
-    if (lStatus != 0 || wHolder == RioReg::LockFree)
+    if (lStatus != 0 || wHostID == RioReg::LockFree)
         return lStatus;
     uint32_t value = 0;
     lStatus = WriteAndReadLock(TWFM_PE_ADDRESS_ARGS, wHolder, &value);
@@ -56,7 +57,7 @@ int32_t AcquireDeviceLock(TWFM_PE_ADDRESS_PARAMS, uint16_t wHostID, uint16_t* pw
         return lStatus;
     if (NeverLocked(wVendorID, wDeviceID))
         return 0;
-    if (ulBreakLock && (lStatus = BreakLock(TWFM_PE_ADDRESS_ARGS, pwHolder)) != 0)
+    if (ulBreakLock && (lStatus = BreakLock(TWFM_PE_ADDRESS_ARGS, wHostID, pwHolder)) != 0)
         return lStatus;
     uint32_t value = 0;
     lStatus = WriteAndReadLock(TWFM_PE_ADDRESS_ARGS, wHostID, &value);

@@ -7,71 +7,46 @@ using namespace hal_detail;
 
 int32_t SetAcceptAll(TWFM_PE_ADDRESS_PARAMS, uint32_t ulEnable)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetAcceptAll, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ulEnable))
-        return lStatus;
-    return 0;
+    return FamilyOr(0, &HalInterface::HalSetAcceptAll, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ulEnable);
 }
 
 int32_t DiscoveryPreInit(TWFM_PE_ADDRESS_PARAMS)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalDiscoveryPreInit, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS))
-        return lStatus;
-    return 0;
+    return FamilyOr(0, &HalInterface::HalDiscoveryPreInit, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS);
 }
 
 int32_t SwitchUsesDeviceID(uint16_t wVendorID, uint16_t wDeviceID)
 {
-    int32_t lResult = 0;
-    if (RunFamily(lResult, &HalInterface::HalSwitchUsesDeviceID, wVendorID, wDeviceID, wVendorID, wDeviceID))
-        return lResult;
-    return 0;
+    return FamilyOr(0, &HalInterface::HalSwitchUsesDeviceID, wVendorID, wDeviceID, wVendorID, wDeviceID);
 }
 
 int32_t IsEepromAccessSupported(uint16_t wVendorID, uint16_t wDeviceID)
 {
-    int32_t lResult = 0;
-    if (RunFamily(lResult, &HalInterface::HalIsEepromAccessSupported, wVendorID, wDeviceID, wVendorID,
-                  wDeviceID))
-        return lResult;
-    return 0;
+    return FamilyOr(0, &HalInterface::HalIsEepromAccessSupported, wVendorID, wDeviceID, wVendorID, wDeviceID);
 }
 
 int32_t EepromInit(TWFM_PE_ADDRESS_PARAMS)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEepromInit, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalEepromInit, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS);
 }
 
 int32_t EepromWrite(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, const uint8_t* pData)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEepromWrite, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  wByteCount, wAddress, pData))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalEepromWrite, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, wByteCount, wAddress, pData);
 }
 
 int32_t EepromRead(TWFM_PE_ADDRESS_PARAMS, uint16_t wByteCount, uint16_t wAddress, uint8_t* pBuffer)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEepromRead, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  wByteCount, wAddress, pBuffer))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalEepromRead, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, wByteCount, wAddress, pBuffer);
 }
 
 int32_t EepromSetDevice(TWFM_PE_ADDRESS_PARAMS, uint32_t ulAddressSize, uint8_t ucI2CAddress)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEepromSetDevice, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ulAddressSize, ucI2CAddress))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalEepromSetDevice, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, ulAddressSize, ucI2CAddress);
 }
 
 int32_t GetVDIDCaps(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwCaps, uint16_t* pwNumSecondaryIDs)
@@ -118,19 +93,13 @@ int32_t GetNumSecondaryDestIDs(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwCount)
 int32_t GetSecondaryDestID(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIndex, uint16_t* pwDestID,
                            uint16_t* pwLongDestID)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalGetSecondaryDestID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ulIndex, pwDestID, pwLongDestID))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalGetSecondaryDestID, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, ulIndex, pwDestID, pwLongDestID);
 }
 
 int32_t SetSecondaryDestID(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIndex, const uint16_t* pwDestID,
                            const uint16_t* pwLongDestID)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalSetSecondaryDestID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ulIndex, pwDestID, pwLongDestID))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalSetSecondaryDestID, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, ulIndex, pwDestID, pwLongDestID);
 }

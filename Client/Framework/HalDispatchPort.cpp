@@ -104,8 +104,8 @@ int32_t IsPortTrained(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulTrain
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
-    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortErrorStatus, ucPort, &offset)) != 0 ||
-        (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, offset, &value)) != 0)
+    if ((lStatus = ReadEfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortErrorStatus, ucPort, &offset,
+                                      &value)) != 0)
         return lStatus;
     *pulTrained = (value & RioReg::ErrStsPortOK) ? 1 : 0;
     return 0;
@@ -147,11 +147,8 @@ int32_t SetLinkTimeout(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulValue)
 
 int32_t EnablePort(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulInput, uint32_t ulOutput)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalEnablePort, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
-                  ulInput, ulOutput))
-        return lStatus;
-    return 0;
+    return FamilyOr(0, &HalInterface::HalEnablePort, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS, ucPort,
+                    ulInput, ulOutput);
 }
 
 int32_t ClearPortErrors(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulRemaining)
@@ -164,8 +161,8 @@ int32_t ClearPortErrors(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulRem
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
-    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortErrorStatus, ucPort, &offset)) != 0 ||
-        (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, offset, &value)) != 0)
+    if ((lStatus = ReadEfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortErrorStatus, ucPort, &offset,
+                                      &value)) != 0)
         return lStatus;
     DebugPrintf(TWFM_DEBUG_ACCESS, "Port Error Status: 0x%08X\n", value);
     DebugPrintf(TWFM_DEBUG_ACCESS, "Error bits: 0x%08X\n", value & RioReg::ErrStsErrorBits);
@@ -186,9 +183,8 @@ int32_t GetAckIDStatus(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucInbou
         return lStatus;
     uint32_t offset = 0;
     uint32_t value = 0;
-    if ((lStatus = EfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset)) !=
-            0 ||
-        (lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, offset, &value)) != 0)
+    if ((lStatus = ReadEfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset,
+                                      &value)) != 0)
         return lStatus;
     Put(pucInbound, static_cast<uint8_t>((value >> 24) & 0x1F));
     Put(pucOutstanding, static_cast<uint8_t>((value >> 8) & 0x1F));
@@ -224,11 +220,8 @@ int32_t SendLinkMaintRequest(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ul
 
 int32_t ResyncAckIDs(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalResyncAckIDs, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ucPort))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalResyncAckIDs, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, ucPort);
 }
 
 int32_t SetDiscovered(TWFM_PE_ADDRESS_PARAMS, uint32_t ulFlag)

@@ -94,20 +94,14 @@ int32_t CheckRouteConfig(TWFM_PE_ADDRESS_PARAMS)
 
 int32_t IsPerPortRouting(uint16_t wVendorID, uint16_t wDeviceID)
 {
-    int32_t lResult = 0;
-    if (RunFamily(lResult, &HalInterface::HalIsPerPortRouting, wVendorID, wDeviceID, wVendorID, wDeviceID))
-        return lResult;
-    return 0;
+    return FamilyOr(0, &HalInterface::HalIsPerPortRouting, wVendorID, wDeviceID, wVendorID, wDeviceID);
 }
 
 int32_t RouteAddEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint8_t ucPort,
                       uint32_t ulRouteType, uint32_t ulSpecialType)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalRouteAddEntry, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
-                  ucTable, wRoutedID, ucPort, ulRouteType, ulSpecialType))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalRouteAddEntry, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, ucTable, wRoutedID, ucPort, ulRouteType, ulSpecialType);
 }
 
 int32_t RouteGetEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint8_t* pucPort,
@@ -198,9 +192,6 @@ int32_t PutRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulCoun
 int32_t PutEepromRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulCount,
                               const RouteEntry* pEntries)
 {
-    int32_t lStatus = 0;
-    if (RunFamily(lStatus, &HalInterface::HalPutEepromRoutingTable, wVendorID, wDeviceID,
-                  TWFM_PE_ADDRESS_ARGS, ucTable, ulCount, pEntries))
-        return lStatus;
-    return TWFM_ERR_NOT_SUPPORTED;
+    return FamilyOr(TWFM_ERR_NOT_SUPPORTED, &HalInterface::HalPutEepromRoutingTable, wVendorID, wDeviceID,
+                    TWFM_PE_ADDRESS_ARGS, ucTable, ulCount, pEntries);
 }

@@ -6,7 +6,7 @@ namespace
 {
 constexpr uint32_t kHostAddress = 0xFFFFFFFF;
 constexpr uint32_t kMaxTraversals = 1024; // bounds a packet caught in a routing loop
-constexpr int32_t kInvalidParameter = -39;
+constexpr int32_t kInvalidParameter = TW_ERR_INVALID_PARAMETER;
 } // namespace
 
 uint32_t CSimFabric::AddPE(const SimPEConfig& config)

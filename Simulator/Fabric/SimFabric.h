@@ -2,6 +2,7 @@
 
 #include "MaintenanceAccess.h"
 #include "SimPE.h"
+#include "StatusCodes.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,9 @@ struct SimAccess
 class CSimFabric : public CMaintenanceAccess
 {
 public:
-    // The status of a request or response that the fabric lost (the probe's RapidIO time-out).
-    static constexpr int32_t kLostPacketStatus = -310;
+    // The status of a request or response that the fabric lost: the probe's "Timeout on RapidIO
+    // transaction", as the simulated probe reports for a PE that is not there.
+    static constexpr int32_t kLostPacketStatus = TW_ERR_RIO_TIMEOUT;
 
     // Adds a PE and returns its index; the first host added is the probe's device.
     uint32_t AddPE(const SimPEConfig& config);

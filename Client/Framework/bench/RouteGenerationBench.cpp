@@ -1,6 +1,7 @@
 // Routing-table generation on generated fabrics of 250, 1000 and 4000 PEs: trees and meshes of switches
 // with endpoints. Prints the time per size and the growth factor per doubling of PEs; an all-pairs
-// search at constant degree grows about 4x per doubling.
+// search at constant degree grows about 4x per doubling. The searches alone are timed too: the full
+// generation also writes its output, one entry per pair and inner switch in each direction.
 #include "FrameworkState.h"
 #include "NetworkContainer.h"
 #include "RoutePool.h"
@@ -111,21 +112,24 @@ uint64_t Entries(Fabric& f)
     return total;
 }
 
-void Generate(benchmark::State& state, Fabric (*build)(uint32_t))
+// With tables false no switch is listed: every path is still found, but no entry is appended, which
+// shows the cost of the searches alone.
+void Generate(benchmark::State& state, Fabric (*build)(uint32_t), bool tables = true)
 {
     TWFM_ResetModuleState();
     Fabric f = build(static_cast<uint32_t>(state.range(0)));
+    const uint32_t listed = tables ? static_cast<uint32_t>(f.switches.size()) : 0;
     for (auto _ : state)
     {
         TWFM_RT_GenerateRoutingTables(static_cast<uint32_t>(f.pes.size()), f.pes.data(),
-                                      static_cast<uint32_t>(f.conns.size()), f.conns.data(), f.switches.data(),
-                                      static_cast<uint32_t>(f.switches.size()), nullptr, nullptr);
+                                      static_cast<uint32_t>(f.conns.size()), f.conns.data(),
+                                      f.switches.data(), listed, nullptr, nullptr);
         state.PauseTiming();
         TWFM_FreePERoutes(f.pes.data(), static_cast<uint32_t>(f.pes.size()));
         state.ResumeTiming();
     }
     state.counters["PEs"] = static_cast<double>(f.pes.size());
-    state.counters["entries"] = static_cast<double>(Entries(f));
+    state.counters["entries"] = tables ? static_cast<double>(Entries(f)) : 0.0;
     TWFM_ResetModuleState();
 }
 
@@ -138,8 +142,19 @@ void MeshFabric(benchmark::State& state)
     Generate(state, &Mesh);
 }
 
+void TreeSearchesOnly(benchmark::State& state)
+{
+    Generate(state, &Tree, false);
+}
+void MeshSearchesOnly(benchmark::State& state)
+{
+    Generate(state, &Mesh, false);
+}
+
 BENCHMARK(TreeFabric)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MeshFabric)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TreeSearchesOnly)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MeshSearchesOnly)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Collects the time of each run so the growth between sizes can be printed after the table.
 class GrowthReporter : public benchmark::ConsoleReporter

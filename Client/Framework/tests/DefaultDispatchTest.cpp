@@ -69,6 +69,16 @@ const std::vector<DispatchCase>& Cases()
          0,
          "",
          {"R 060", "W 060=0012FFFF"}},
+        {"SetLongDeviceIDKeepsOtherHalf",
+         Nothing,
+         [](std::string&)
+         {
+             const uint16_t id16 = 0x1234;
+             return SetDeviceID(SWITCH_PE, nullptr, &id16);
+         },
+         0,
+         "",
+         {"R 060", "W 060=00FF1234"}},
         {"SetDeviceIDOf100hTouchesNothing",
          Nothing,
          [](std::string&)

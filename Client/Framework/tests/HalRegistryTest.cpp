@@ -2,7 +2,7 @@
 #include "FabricFixture.h"
 
 #include "FrameworkDebug.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 
 #include <array>
 #include <string>

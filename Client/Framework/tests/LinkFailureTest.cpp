@@ -1,39 +1,8 @@
 // A link failure passing through the framework reaches the caller as the link's own code.
 #include "FabricFixture.h"
 
-namespace
-{
-// The target-access object's translations for the codes these tests use.
-int32_t LinkToFramework(int32_t status)
-{
-    switch (status)
-    {
-    case -45:
-        return -6;
-    case -62:
-        return -15;
-    case -310:
-        return -5;
-    default:
-        return status;
-    }
-}
-
-int32_t FrameworkToApp(int32_t status)
-{
-    switch (status)
-    {
-    case -5:
-        return -305;
-    case -6:
-        return -45;
-    case -15:
-        return -62;
-    default:
-        return status;
-    }
-}
-} // namespace
+// The target-access object's translations between the link's codes and the framework's.
+#include "FrameworkStatus.h"
 
 struct LinkFailureCase
 {
@@ -48,14 +17,14 @@ class LinkFailureTest : public FabricTest, public ::testing::WithParamInterface<
 
 TEST_P(LinkFailureTest, CallerSeesTheLinkCode)
 {
-    toFramework = &LinkToFramework;
+    toFramework = &AppStatusToFrameworkStatus;
     Load(kSmallFabric);
     fabric.InjectStatus(GetParam().lLinkStatus, 1);
     TWFM_ClearLinkFailure();
     uint32_t features = 0;
     const int32_t status = GetFeatures(SWITCH_PE, &features);
     EXPECT_EQ(status, GetParam().lFramework);
-    EXPECT_EQ(TWFM_CallerStatus(status, &FrameworkToApp), GetParam().lLinkStatus);
+    EXPECT_EQ(TWFM_CallerStatus(status, &FrameworkStatusToAppStatus), GetParam().lLinkStatus);
 }
 
 // -15 and -18 are link codes ("Incorrect response", "Response mismatch") that share their numbers with
@@ -64,13 +33,13 @@ INSTANTIATE_TEST_SUITE_P(Codes, LinkFailureTest,
                          ::testing::Values(LinkFailureCase{"IncorrectResponse", -15, -15},
                                            LinkFailureCase{"ResponseMismatch", -18, -18},
                                            LinkFailureCase{"Timeout", -45, -6},
-                                           LinkFailureCase{"LostPacket", -310, -5}),
+                                           LinkFailureCase{"DriverTimeout", -310, -5}),
                          [](const ::testing::TestParamInfo<LinkFailureCase>& info)
                          { return info.param.name; });
 
 TEST_F(FabricTest, FrameworkFailureIsTranslatedAfterAnEarlierLinkFailure)
 {
-    toFramework = &LinkToFramework;
+    toFramework = &AppStatusToFrameworkStatus;
     Load(kSmallFabric);
     fabric.InjectStatus(-15, 1);
     uint32_t features = 0;
@@ -79,6 +48,6 @@ TEST_F(FabricTest, FrameworkFailureIsTranslatedAfterAnEarlierLinkFailure)
     TWFM_ClearLinkFailure();
     const int32_t status = SendLinkMaintRequest(SWITCH_PE, 5, 4, nullptr, nullptr);
     ASSERT_EQ(status, -15);
-    EXPECT_EQ(TWFM_CallerStatus(status, &FrameworkToApp), -62);
-    EXPECT_EQ(TWFM_CallerStatus(0, &FrameworkToApp), 0);
+    EXPECT_EQ(TWFM_CallerStatus(status, &FrameworkStatusToAppStatus), -62);
+    EXPECT_EQ(TWFM_CallerStatus(0, &FrameworkStatusToAppStatus), 0);
 }

@@ -102,3 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"Ours", kHost, 0, 0xFFFF, {"R 068", "W 068=00000010", "R 068"}},
                       ReleaseCase{"Theirs", 0x0020, -8, 0x0020, {"R 068"}}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
+
+TEST_F(FabricTest, BreakingALockWritesTheHoldersIDFirst)
+{
+    Load(kSmallFabric);
+    fabric.PE(kSw).SetLockHolder(0x0020);
+    uint16_t holder = 0;
+    ASSERT_EQ(AcquireDeviceLock(SWITCH_PE, kHost, &holder, 0, 1), 0);
+    EXPECT_EQ(Accesses(),
+              (std::vector<std::string>{"R 068", "W 068=00000020", "R 068", "W 068=00000010", "R 068"}));
+}

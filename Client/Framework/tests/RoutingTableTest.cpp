@@ -104,3 +104,12 @@ TEST_F(FabricTest, RoutingTableNeedsARouteConfiguration)
     EXPECT_EQ(PutRoutingTable(SWITCH_PE, 0xFF, 0, nullptr), 0);
     EXPECT_TRUE(fabric.Trace().empty());
 }
+
+TEST_F(FabricTest, RoutingTableWithoutMemory)
+{
+    Load(Fabric("0x10000108").c_str());
+    TWFM_State().pfnAllocRouteEntries = [](uint32_t) -> RouteEntry* { return nullptr; };
+    int32_t status = 0;
+    ReadTable(&status);
+    EXPECT_EQ(status, -14);
+}

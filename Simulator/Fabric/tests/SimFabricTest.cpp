@@ -1,5 +1,6 @@
 // The simulated fabric: description parsing, packets routed by hop count and destination ID, responses
 // returned by the host's ID, and the standard register behaviours.
+#include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "RioRegisters.h"
 
@@ -124,8 +125,8 @@ TEST_F(SimFabricTest, UntrainedLinksAndSilentPEsLosePackets)
     EXPECT_EQ(Read(7, 2, 0, value), CSimFabric::kLostPacketStatus);
     fabric.SetLinkTrained(2, 3, true);
     fabric.PE(3).SetSilent(true);
-    fabric.SetLostPacketStatus(-45);
-    EXPECT_EQ(Read(7, 2, 0, value), -45);
+    fabric.SetLostPacketStatus(-310);
+    EXPECT_EQ(Read(7, 2, 0, value), -310);
     ASSERT_FALSE(fabric.Trace().empty());
     EXPECT_EQ(fabric.Trace().back().lPE, -1);
 }
@@ -206,4 +207,21 @@ TEST_F(SimFabricTest, InjectedStatusFailsTheNextRequests)
     EXPECT_EQ(Read(0xFF, 0, 0, value), -18);
     EXPECT_EQ(Read(0xFF, 0, 0, value), -18);
     EXPECT_EQ(Read(0xFF, 0, 0, value), 0);
+}
+
+TEST(FabricMaintTargetTest, ProbeTargetReachesPEsBehindTheHost)
+{
+    auto fabric = std::make_shared<CSimFabric>();
+    std::string error;
+    ASSERT_TRUE(CFabricParser::Parse(kChain, *fabric, error)) << error;
+    CFabricMaintTarget target(fabric);
+    uint32_t value = 0;
+    ASSERT_EQ(target.Read({0, 0xFF, 0}, RioReg::DeviceIdentity, 4, value), 0);
+    EXPECT_EQ(value, 0x05001234u);
+    ASSERT_EQ(target.Write({0, 0xFF, 0}, RioReg::ComponentTag, 4, 0xCAFE0001), 0);
+    EXPECT_EQ(target.WithFabric([](CSimFabric& f) { return f.PE(1).Read(RioReg::ComponentTag, 0); }),
+              0xCAFE0001u);
+    EXPECT_EQ(target.Read({0, 0xFF, 1}, RioReg::DeviceIdentity, 4, value), CSimFabric::kLostPacketStatus);
+    ASSERT_EQ(target.Read({0, 0xFF, 0}, RioReg::DeviceIdentity, 2, value), 0);
+    EXPECT_EQ(value, 0x0500u);
 }

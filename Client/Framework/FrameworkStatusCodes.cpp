@@ -1,4 +1,4 @@
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 
 #include <array>
 #include <cstdio>
