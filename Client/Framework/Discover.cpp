@@ -2,7 +2,7 @@
 #include "Clock.h"
 #include "DiscoveryState.h"
 #include "FrameworkState.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 #include "HalRegistry.h"
 #include "NetworkContainer.h"

@@ -1,7 +1,7 @@
 // One step of the walk: the PE behind a parent's port, reached by hop count through the switch stack.
 #include "DiscoveryState.h"
 #include "FrameworkDebug.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 #include "NetworkContainer.h"
 #include "RioRegisters.h"

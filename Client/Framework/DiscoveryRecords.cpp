@@ -1,6 +1,6 @@
 // The records discovery adds to the container, and the destination IDs enumeration hands out.
 #include "DiscoveryState.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "NetworkContainer.h"
 
 #include <cstdio>

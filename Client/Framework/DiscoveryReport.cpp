@@ -2,7 +2,7 @@
 #include "DiscoveryState.h"
 #include "FrameworkDebug.h"
 #include "FrameworkPlatform.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The switch stack and the temporary routes discovery programs into the switches on it.
 #include "DiscoveryState.h"
 #include "FrameworkDebug.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // same link, both measured in the same run. The ratio shows what the walk adds beyond its accesses (it
 // should add no waiting of its own); transactions per PE show how many accesses the walk needs.
 #include "Discovery.h"
+#include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "FrameworkPlatform.h"
 #include "FrameworkState.h"
@@ -13,7 +14,6 @@
 #include "ProbeConnection.h"
 #include "RioHal.h"
 #include "RoutePool.h"
-#include "SimFabricTarget.h"
 #include "SimProbeServer.h"
 
 #include <benchmark/benchmark.h>
@@ -22,9 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The link's status translation; its header shares a name with the framework's status header.
-int32_t AppStatusToFrameworkStatus(int32_t appStatus);
 
 namespace
 {
@@ -69,8 +66,6 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         state.SkipWithError(("no simulated probe: " + error).c_str());
         return;
     }
-    const auto target = std::make_shared<CSimFabricTarget>();
-    server.Probe().SetTarget(target);
     CRioHal::GetInstance()->SetConnection(&connection);
     CManualClock clock;
     std::vector<RioPE> pes(kCapacity);
@@ -82,13 +77,10 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         CSimFabric fabric;
         std::string error;
         CFabricParser::Parse(text, fabric, error);
-        target->SetFabric(&fabric);
+        server.Probe().SetTarget(
+            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&fabric, [](CSimFabric*) {})));
         TWFM_ResetModuleState();
-        TWFM_PlatformCallbacks callbacks{};
-        callbacks.pfnMaintRead = PlatformMaintRead;
-        callbacks.pfnMaintWrite = PlatformMaintWrite;
-        callbacks.pfnToFrameworkStatus = AppStatusToFrameworkStatus;
-        TWFM_SetPlatform(&callbacks);
+        TWFM_SetPlatform(&PlatformCallbackTable());
         RegisterDeviceFamilies(nullptr, nullptr);
         RioNetwork net{0, 0, kCapacity, kCapacity, pes.data(), conns.data()};
         state.ResumeTiming();
@@ -113,7 +105,7 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         transactions = static_cast<double>(accesses);
         records = net.ulNumPEs;
         TWFM_FreePERoutes(pes.data(), net.ulNumPEs);
-        target->SetFabric(nullptr);
+        server.Probe().SetTarget(nullptr);
     }
     CRioHal::GetInstance()->SetConnection(nullptr);
     connection.Disconnect();

@@ -2,7 +2,7 @@
 // chain deeper than the switch stack and the unique-ID field.
 #include "DiscoveryFixture.h"
 #include "DiscoveryState.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 
 #include <cstring>
 

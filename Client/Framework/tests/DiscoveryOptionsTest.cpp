@@ -1,7 +1,7 @@
 // The walk's options: routing-table upload, IDs from the previous network, time-outs and VDIDs; and
 // how a failed step is reported.
 #include "DiscoveryFixture.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 
 #include <cstring>
 #include <set>

@@ -2,14 +2,10 @@
 // probe over TCP on loopback, the way the tool reaches a fabric.
 #include "../../Link/tests/SimulatedProbeLink.h" // the target-access object connected to a simulated probe
 #include "DiscoveryFixture.h"
+#include "FabricMaintTarget.h"
 #include "PlatformCallbacks.h"
-#include "SimFabricTarget.h"
 
 #include <memory>
-
-// The link's status translation. Its header shares a name with the framework's status header, so the
-// one function is declared here.
-int32_t AppStatusToFrameworkStatus(int32_t appStatus);
 
 namespace
 {
@@ -35,13 +31,9 @@ protected:
     {
         LoadSample(file);
         ASSERT_TRUE(probe.Start(ProbeLink::Tcp));
-        probe.Probe().SetTarget(std::make_shared<CSimFabricTarget>(&fabric));
-        TWFM_PlatformCallbacks callbacks{};
-        callbacks.pfnMaintRead = PlatformMaintRead;
-        callbacks.pfnMaintWrite = PlatformMaintWrite;
-        callbacks.pfnGetRioErrorText = PlatformGetRioErrorText;
-        callbacks.pfnToFrameworkStatus = AppStatusToFrameworkStatus;
-        TWFM_SetPlatform(&callbacks);
+        probe.Probe().SetTarget(
+            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&fabric, [](CSimFabric*) {})));
+        TWFM_SetPlatform(&PlatformCallbackTable());
     }
 
     SimulatedProbeLink probe;

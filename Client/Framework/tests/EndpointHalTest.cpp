@@ -1,7 +1,7 @@
 // The endpoint and bridge records: Tsi721 lane speed and EEPROM, the registration order, and the
 // records that need no device access to answer.
 #include "DiscoveryFixture.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 #include "I2cEeprom.h"
 #include "I2cMasterRegisters.h"

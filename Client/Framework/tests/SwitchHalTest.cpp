@@ -2,7 +2,7 @@
 // the default port, port control and ackID re-synchronisation.
 #include "CpsRegisters.h"
 #include "DiscoveryFixture.h"
-#include "FrameworkStatus.h"
+#include "FrameworkStatusCodes.h"
 #include "HalDispatch.h"
 
 namespace
