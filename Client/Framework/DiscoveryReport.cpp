@@ -40,36 +40,36 @@ void TWFM_ResetDiscoveryState()
     g_discovery = DiscoveryState{};
 }
 
+namespace
+{
+template <typename Fn>
+uint32_t StoreCallback(Fn& slot, void*& user, Fn pfn, void* pUser, const char* pszName)
+{
+    slot = pfn;
+    user = pUser;
+    DebugPrintf(TWFM_DEBUG_DISCOVERY, "%s callback has been registered.\n", pszName);
+    return 1;
+}
+} // namespace
+
 uint32_t RegisterProgressReportCallback(TWFM_ProgressReportFn pfn, void* pUser)
 {
-    g_discovery.pfnProgress = pfn;
-    g_discovery.pProgressUser = pUser;
-    DebugPrintf(TWFM_DEBUG_DISCOVERY, "ProgressReport callback has been registered.\n");
-    return 1;
+    return StoreCallback(g_discovery.pfnProgress, g_discovery.pProgressUser, pfn, pUser, "ProgressReport");
 }
 
 uint32_t RegisterLogCallback(TWFM_LogFn pfn, void* pUser)
 {
-    g_discovery.pfnLog = pfn;
-    g_discovery.pLogUser = pUser;
-    DebugPrintf(TWFM_DEBUG_DISCOVERY, "Log callback has been registered.\n");
-    return 1;
+    return StoreCallback(g_discovery.pfnLog, g_discovery.pLogUser, pfn, pUser, "Log");
 }
 
 uint32_t RegisterFoundPECallback(TWFM_FoundPEFn pfn, void* pUser)
 {
-    g_discovery.pfnFoundPE = pfn;
-    g_discovery.pFoundPEUser = pUser;
-    DebugPrintf(TWFM_DEBUG_DISCOVERY, "FoundPE callback has been registered.\n");
-    return 1;
+    return StoreCallback(g_discovery.pfnFoundPE, g_discovery.pFoundPEUser, pfn, pUser, "FoundPE");
 }
 
 uint32_t RegisterReportErrorCallback(TWFM_ReportErrorFn pfn, void* pUser)
 {
-    g_discovery.pfnReportError = pfn;
-    g_discovery.pReportErrorUser = pUser;
-    DebugPrintf(TWFM_DEBUG_DISCOVERY, "ReportError callback has been registered.\n");
-    return 1;
+    return StoreCallback(g_discovery.pfnReportError, g_discovery.pReportErrorUser, pfn, pUser, "ReportError");
 }
 
 void ReportProgress(const char* pszFormat, ...)
