@@ -323,3 +323,61 @@ TEST_P(OtherSwitchTest, RouteRoundTrip)
 INSTANTIATE_TEST_SUITE_P(Others, OtherSwitchTest, ::testing::ValuesIn(kOtherSwitches),
                          [](const ::testing::TestParamInfo<OtherSwitchCase>& info)
                          { return info.param.name; });
+
+struct WidthCase
+{
+    const char* name;
+    uint16_t wVendor;
+    uint16_t wDevice;
+    uint32_t ulControl;
+    uint8_t aucWidths[4]; // current width, current lane, initial width, override
+    uint32_t ulPoweredDown;
+    uint32_t ulPortType;
+};
+
+const WidthCase kWidths[] = {
+    {"Gen1Lane2", 0x0038, 0x035A, 0x48000000, {1, 2, 4, 0xFF}, 0, 1},       // 1x on lane 2 of a 4x port
+    {"Gen1Override", 0x0038, 0x035A, 0x13000000, {4, 0, 1, 1}, 0, 1},       // 4x, override 3
+    {"Gen2TwoLanes", 0x0038, 0x0374, 0x58000000, {2, 0, 0xFF, 0xFF}, 0, 1}, // initialised 2x
+    {"Gen2Override4x", 0x0038, 0x0374, 0x16000000, {4, 0, 0xFF, 4}, 0, 1},
+    {"Tsi578PoweredDown", 0x000D, 0x0578, 0x00000001, {0xFF, 0xFF, 0xFF, 0xFF}, 1, 1},
+    {"Tsi500Parallel", 0x000D, 0x0500, 0x00600001, {0xFF, 0xFF, 0xFF, 0xFF}, 0, 2},
+};
+
+class PortWidthTest : public DiscoveryTest, public ::testing::WithParamInterface<WidthCase>
+{
+};
+
+TEST_P(PortWidthTest, DecodesPortControl)
+{
+    const WidthCase& c = GetParam();
+    char device[48];
+    std::snprintf(device, sizeof device, "device=0x%04X vendor=0x%04X", c.wDevice, c.wVendor);
+    Load(OneSwitch(device).c_str());
+    fabric.PE(1).Port(5).ulControl = c.ulControl;
+    uint8_t w[4] = {};
+    uint32_t down = 9, type = 9;
+    ASSERT_EQ(GetPortWidth(SW(c.wVendor, c.wDevice), 5, &w[0], &w[1], &w[2], &w[3], &down, &type), 0);
+    EXPECT_EQ(std::vector<uint8_t>(w, w + 4), std::vector<uint8_t>(c.aucWidths, c.aucWidths + 4));
+    EXPECT_EQ(down, c.ulPoweredDown);
+    EXPECT_EQ(type, c.ulPortType);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PortWidthTest, ::testing::ValuesIn(kWidths),
+                         [](const ::testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
+
+// Port control delivers the fields asked for that the family knows, each shifted down from its top bit.
+TEST_F(DiscoveryTest, PortControlFieldsByTopBit)
+{
+    Load(OneSwitch("device=0x0374 vendor=0x0038").c_str());
+    fabric.PE(1).Port(5).ulControl = 0x5E60000A; // width 1, initialised 3, override 6, enables, bits 3 and 1
+    uint32_t mask = (1u << 31) | (1u << 29) | (1u << 26) | (1u << 22) | (1u << 3) | (1u << 0);
+    RioPortControl fields{};
+    ASSERT_EQ(GetPortControl(SW(0x0038, 0x0374), 5, &mask, &fields), 0);
+    EXPECT_EQ(mask, (1u << 31) | (1u << 29) | (1u << 26) | (1u << 22) | (1u << 3)); // no field at bit 0
+    EXPECT_EQ(fields.aulFields[31], 1u);
+    EXPECT_EQ(fields.aulFields[29], 3u);
+    EXPECT_EQ(fields.aulFields[26], 6u);
+    EXPECT_EQ(fields.aulFields[22], 1u);
+    EXPECT_EQ(fields.aulFields[3], 1u);
+}
