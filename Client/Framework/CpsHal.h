@@ -13,6 +13,8 @@ int32_t CpsReadPortWidth(TWFM_PE_ADDRESS_PARAMS, bool bGen2, uint8_t ucPort, uin
                          uint8_t* pucCurrentLane, uint8_t* pucInitialWidth, uint8_t* pucOverrideWidth,
                          uint32_t* pulPoweredDown, uint32_t* pulPortType);
 int32_t CpsGen1GetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulMHz);
+int32_t CpsGen1RouteGetEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint8_t* pucPort,
+                             uint32_t* pulRouteType, uint32_t* pulSpecialType);
 int32_t CpsEnablePort(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulInput, uint32_t ulOutput);
 int32_t CpsGetMulticastCaps(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulSupported, uint32_t* pulSimpleAssoc,
                             uint32_t* pulBlockAssoc, uint32_t* pulPerPortAssoc, uint32_t* pulMaxAssocPerMask,

@@ -72,6 +72,9 @@ constexpr HalInterface Make70K2000()
     r.HalEnablePort = CpsEnablePort;
     r.HalGetMulticastCaps = CpsGetMulticastCaps;
     r.HalRouteAddEntry = RouteAddEntry70K;
+    // Read back as CPS Gen1 does: discovery saves each entry it overwrites, and could not pass the
+    // switch without it.
+    r.HalRouteGetEntry = CpsGen1RouteGetEntry;
     r.HalGetRoutingTable = GetRoutingTable70K;
     r.HalDiscoveryPreInit = CpsWriteDomain;
     r.HalPutRoutingTable = PutRoutingTable70K;

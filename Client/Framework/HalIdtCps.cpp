@@ -105,16 +105,6 @@ int32_t Gen1RouteAddEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRou
     return CpsWriteRouteEntry(TWFM_PE_ADDRESS_ARGS, ucTable, wRoutedID, value);
 }
 
-int32_t Gen1RouteGetEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint8_t* pucPort,
-                          uint32_t* pulRouteType, uint32_t* pulSpecialType)
-{
-    uint32_t value = 0;
-    const int32_t lStatus = CpsReadRouteEntry(TWFM_PE_ADDRESS_ARGS, ucTable, wRoutedID, &value);
-    if (lStatus == 0)
-        CpsGen1DecodeEntry(value, pucPort, pulRouteType, pulSpecialType);
-    return lStatus;
-}
-
 int32_t CpsGetRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t* pulCount,
                            RouteEntry** ppEntries)
 {
@@ -150,7 +140,7 @@ constexpr HalInterface Gen1Record(uint16_t wDeviceID)
     r.HalIsPerPortRouting = ReportConstant;
     r.HalGetMulticastCaps = CpsGetMulticastCaps;
     r.HalRouteAddEntry = Gen1RouteAddEntry;
-    r.HalRouteGetEntry = Gen1RouteGetEntry;
+    r.HalRouteGetEntry = CpsGen1RouteGetEntry;
     r.HalGetRoutingTable = CpsGetRoutingTable;
     r.HalDiscoveryPreInit = CpsWriteDomain;
     r.HalPutRoutingTable = Gen1PutRoutingTable;
@@ -231,6 +221,16 @@ void CpsDecodePortWidth(uint32_t ulControl, bool bGen2, uint8_t* pucCurrentWidth
     if (bGen2 && (override == 6 || override == 7))
         ovr = 4;
     Put(pucOverrideWidth, ovr);
+}
+
+int32_t CpsGen1RouteGetEntry(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID, uint8_t* pucPort,
+                             uint32_t* pulRouteType, uint32_t* pulSpecialType)
+{
+    uint32_t value = 0;
+    const int32_t lStatus = CpsReadRouteEntry(TWFM_PE_ADDRESS_ARGS, ucTable, wRoutedID, &value);
+    if (lStatus == 0)
+        CpsGen1DecodeEntry(value, pucPort, pulRouteType, pulSpecialType);
+    return lStatus;
 }
 
 int32_t CpsGen1GetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulMHz)

@@ -177,3 +177,15 @@ TEST_F(DiscoveryTest, TimeoutGoesStraightToUnknown)
     EXPECT_NE(std::string(Used(TWFM_PE_UNKNOWN)[0]->szComment).find("[6] A RapidIO timeout has occurred."),
               std::string::npos);
 }
+
+// The 70K2000 keeps one shared table; discovery passes it and leaves the table as it was.
+TEST_F(DiscoveryTest, WalksThroughA70K2000)
+{
+    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe pps device=0x0310 vendor=0x0038 ports=8 "
+         "switch\n"
+         "pe ep device=0x0001 vendor=0x006A\nlink host:0 pps:0\nlink pps:4 ep:0\n");
+    const std::vector<uint32_t> before = Tables();
+    ASSERT_EQ(Run(kEnumerate), 0) << log;
+    EXPECT_EQ(Used(TWFM_PE_PROCESSOR).size(), 2u);
+    EXPECT_EQ(Tables(), before);
+}

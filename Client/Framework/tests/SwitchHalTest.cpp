@@ -304,12 +304,9 @@ TEST_P(OtherSwitchTest, RouteRoundTrip)
         << ::testing::PrintToString(accesses);
     uint8_t port = 0;
     uint32_t type = 0, special = 0;
-    if (c.wDevice != 0x0310) // the 70K2000 reads whole tables only
-    {
-        ASSERT_EQ(RouteGetEntry(SW(c.wVendor, c.wDevice), c.ucTable, 0x2A, &port, &type, &special), 0);
-        EXPECT_EQ(port, 3);
-        EXPECT_EQ(type, uint32_t{eTWFM_RouteTypePort});
-    }
+    ASSERT_EQ(RouteGetEntry(SW(c.wVendor, c.wDevice), c.ucTable, 0x2A, &port, &type, &special), 0);
+    EXPECT_EQ(port, 3);
+    EXPECT_EQ(type, uint32_t{eTWFM_RouteTypePort});
     uint32_t count = 0;
     RouteEntry* read = nullptr;
     ASSERT_EQ(GetRoutingTable(SW(c.wVendor, c.wDevice), c.ucTable, &count, &read), 0);
