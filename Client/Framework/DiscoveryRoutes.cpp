@@ -107,6 +107,29 @@ int32_t RestoreRoute(uint32_t ulStackEntry)
     return 0;
 }
 
+namespace
+{
+// Saves the entry a temporary route is about to overwrite. A switch whose table cannot hold the ID has
+// no entry for it: the add falls back to the default port, so there is nothing to remember.
+int32_t RememberEntry(uint32_t ulStackEntry, uint16_t wDestID)
+{
+    const SwitchStackEntry& e = TWFM_Discovery().switchStack[ulStackEntry];
+    uint8_t port = 0;
+    uint32_t type = 0;
+    uint32_t special = 0;
+    const int32_t lStatus = RouteGetEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, &port, &type, &special);
+    if (lStatus == TWFM_ERR_ROUTING_UNSUPPORTED)
+        return 0;
+    if (lStatus != 0)
+    {
+        LogDiscoveryText("Unable to read existing route entry. Error %d '%s'\n", -lStatus,
+                         TWFM_GetErrorText(lStatus));
+        return lStatus;
+    }
+    return RememberRoute(ulStackEntry, wDestID, port, type, special);
+}
+} // namespace
+
 int32_t BuildRoute(uint16_t wDestID, bool bRemember)
 {
     DiscoveryState& s = TWFM_Discovery();
@@ -117,21 +140,9 @@ int32_t BuildRoute(uint16_t wDestID, bool bRemember)
     {
         const SwitchStackEntry e = s.switchStack[i];
         LogDiscoveryText("Updating routing table in switch at hopcount %d\n", e.ucHopCount);
-        int32_t lStatus = 0;
-        if (bRemember)
-        {
-            uint8_t port = 0;
-            uint32_t type = 0;
-            uint32_t special = 0;
-            if ((lStatus =
-                     RouteGetEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, &port, &type, &special)) != 0)
-            {
-                LogDiscoveryText("Unable to read existing route entry. Error %d '%s'\n", -lStatus,
-                                 TWFM_GetErrorText(lStatus));
-                return lStatus;
-            }
-            RememberRoute(i, wDestID, port, type, special);
-        }
+        int32_t lStatus = bRemember ? RememberEntry(i, wDestID) : 0;
+        if (lStatus != 0)
+            return lStatus;
         lStatus =
             RouteAddEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, wDestID, e.ucRoutePort, eTWFM_RouteTypePort, 0);
         if (lStatus == TWFM_ERR_ROUTING_UNSUPPORTED)

@@ -101,12 +101,13 @@ bool CSimTsi57xSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, ui
 std::optional<int32_t> CSimTsi57xSwitch::RoutePort(const CSimPE& pe, uint32_t ulDestID, bool bLargeIDs,
                                                    uint32_t ulIngressPort) const
 {
-    (void)pe, (void)bLargeIDs;
+    (void)bLargeIDs;
     uint32_t port = ulIngressPort < m_ulNumPorts && ulDestID < Tsi57xReg::TableEntries
                         ? m_tables[ulIngressPort][ulDestID]
                         : Tsi57xReg::PortUnrouted;
-    if (port == Tsi57xReg::PortUnrouted && !Is574Family(m_wDeviceID))
-        port = m_ulDefaultPort;
+    // Unrouted IDs go to the default port: 7Ch on the Tsi564 pair, the standard 78h on the others.
+    if (port == Tsi57xReg::PortUnrouted)
+        port = Is574Family(m_wDeviceID) ? pe.DefaultPort() : m_ulDefaultPort;
     return port < m_ulNumPorts ? static_cast<int32_t>(port) : -1;
 }
 

@@ -189,3 +189,15 @@ TEST_F(DiscoveryTest, WalksThroughA70K2000)
     EXPECT_EQ(Used(TWFM_PE_PROCESSOR).size(), 2u);
     EXPECT_EQ(Tables(), before);
 }
+
+// 16-bit IDs above 1FFh do not fit a Tsi57x table: the probe ID reaches beyond it by the default port.
+TEST_F(DiscoveryTest, LongIDsPassATsi57xByItsDefaultPort)
+{
+    LoadSample("ring-of-three.fab");
+    ASSERT_EQ(Run(kEnumerate | TWFM_DISC_USE_LONG_DEST_IDS), 0) << log;
+    const RioPE* ep = RecordOf("epB");
+    ASSERT_NE(ep, nullptr);
+    EXPECT_EQ(ep->wLongDestID, 5);
+    EXPECT_EQ(fabric.PE(*fabric.FindPE("epB")).BaseID(true), 5u);
+    EXPECT_NE(log.find("Using default output port method instead."), std::string::npos);
+}
