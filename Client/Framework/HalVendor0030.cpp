@@ -25,12 +25,9 @@ uint16_t NumSecondaryIDs(uint16_t wDeviceID)
     return wDeviceID == kDevice0000 ? 1 : wDeviceID == kDevice0096 ? 3 : 0;
 }
 
-// One big-endian word of the device's memory space.
-int32_t ReadWord(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulAddress,
-                 uint32_t* pulValue)
+// One big-endian word of the device's memory space, by NREAD.
+int32_t NreadWord(uint8_t ucLocalPort, uint32_t ulDestID, uint32_t ulAddress, uint32_t* pulValue)
 {
-    if (IsLocalDevice(ulDestID, ucHopCount))
-        return MemoryRead(0, ulAddress, 1, 4, pulValue);
     uint8_t bytes[4] = {};
     const int32_t lStatus =
         DataRead(ucLocalPort, ulDestID, 0, ulAddress, kNread, GetTransactionPriority(), bytes, 4);
@@ -38,6 +35,15 @@ int32_t ReadWord(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uin
         *pulValue =
             (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
     return lStatus;
+}
+
+// The same word; for the local device through probe memory.
+int32_t ReadWord(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulAddress,
+                 uint32_t* pulValue)
+{
+    if (IsLocalDevice(ulDestID, ucHopCount))
+        return MemoryRead(0, ulAddress, 1, 4, pulValue);
+    return NreadWord(ucLocalPort, ulDestID, ulAddress, pulValue);
 }
 
 int32_t WriteWord(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulAddress,
@@ -95,12 +101,11 @@ int32_t NumSecondary0030(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwCount)
 
 int32_t GetSecondary0030(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIndex, uint16_t* pwDestID, uint16_t* pwLongDestID)
 {
-    (void)wVendorID;
+    (void)wVendorID, (void)ucHopCount;
     if (ulIndex >= NumSecondaryIDs(wDeviceID))
         return TWFM_ERR_INVALID_PARAMETER;
     uint32_t word = 0;
-    const int32_t lStatus =
-        ReadWord(ucLocalPort, ulDestID, ucHopCount, kSecondaryIDBase + 4 * ulIndex, &word);
+    const int32_t lStatus = NreadWord(ucLocalPort, ulDestID, kSecondaryIDBase + 4 * ulIndex, &word);
     if (lStatus == 0)
     {
         Put(pwDestID, static_cast<uint16_t>((word >> 16) & 0xFF));
