@@ -201,3 +201,29 @@ TEST_F(DiscoveryTest, LongIDsPassATsi57xByItsDefaultPort)
     EXPECT_EQ(fabric.PE(*fabric.FindPE("epB")).BaseID(true), 5u);
     EXPECT_NE(log.find("Using default output port method instead."), std::string::npos);
 }
+
+// The accesses an enumerated endpoint sees, in order: identity, breadcrumb check, lock, breadcrumb,
+// features, its ID read and set, then the lock released at its new ID.
+TEST_F(DiscoveryTest, EndpointAccessOrder)
+{
+    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe ep device=0x0001 vendor=0x006A\nlink host:0 "
+         "ep:0\n");
+    ASSERT_EQ(Run(kEnumerate), 0) << log;
+    const uint32_t crumb = fabric.PE(1).Read(RioReg::ComponentTag, 0);
+    std::vector<std::string> seen;
+    char text[40];
+    for (const SimAccess& a : fabric.Trace())
+        if (a.lPE == 1)
+        {
+            std::snprintf(text, sizeof text, "%s %X:%03X=%X", a.bWrite ? "W" : "R", a.ulDestID, a.ulOffset,
+                          a.bWrite ? a.ulValue : 0);
+            seen.push_back(text);
+        }
+    char tag[40];
+    std::snprintf(tag, sizeof tag, "W FF:06C=%X", crumb);
+    const std::vector<std::string> expected = {
+        "R FF:000=0", "R FF:06C=0", "W FF:068=1",     "R FF:068=0", tag,         "R FF:010=0",
+        "R FF:060=0", "R FF:060=0", "W FF:060=5FFFF", "R 5:068=0",  "W 5:068=1", "R 5:068=0",
+    };
+    EXPECT_EQ(seen, expected);
+}
