@@ -9,6 +9,7 @@
 #include <vector>
 
 class CProbeConnection;
+class CRoutingTable;
 struct ServerInfoRecord;
 
 // The one object through which every tool reaches the target: maintenance reads and writes, the other
@@ -127,6 +128,13 @@ public:
                            uint8_t hopCount, uint8_t& port);
     int32_t SetDefaultPort(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
                            uint8_t hopCount, uint8_t port);
+    // Reads a routing table into routingTable (emptied first): its port, multicast and special routes,
+    // each marked modified.
+    int32_t GetRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t table, CRoutingTable& routingTable);
+    // Writes routingTable to the switch, or to its EEPROM when eeprom is set.
+    int32_t PutRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t table, const CRoutingTable& routingTable, bool eeprom);
     // The family's answer as it is (not a status).
     int32_t IsEepromAccessSupported(uint16_t vendorId, uint16_t deviceId);
     int32_t EepromInit(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,

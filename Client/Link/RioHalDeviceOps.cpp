@@ -7,7 +7,11 @@
 #include "HalDispatch.h"
 #include "HalFamilies.h"
 #include "HalRegistry.h"
+#include "RoutePool.h"
+#include "RoutingTable.h"
 #include "UserPrompt.h"
+
+#include <vector>
 
 namespace
 {
@@ -208,6 +212,56 @@ int32_t CRioHal::SetDefaultPort(uint16_t vendorId, uint16_t deviceId, uint8_t lo
                                 uint8_t hopCount, uint8_t port)
 {
     return Forward([&] { return ::SetDefaultPort(vendorId, deviceId, localPort, destId, hopCount, port); });
+}
+
+int32_t CRioHal::GetRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                                 uint8_t hopCount, uint8_t table, CRoutingTable& routingTable)
+{
+    uint32_t count = 0;
+    RouteEntry* entries = nullptr;
+    const int32_t status = Forward(
+        [&] {
+            return ::GetRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table, &count,
+                                     &entries);
+        });
+    if (status != 0)
+        return status;
+    routingTable.RemoveAll();
+    for (uint32_t i = 0; entries && i < count; ++i)
+    {
+        const RouteEntry& e = entries[i];
+        if (e.ulType == eTWFM_RouteTypePort || e.ulType == eTWFM_RouteTypeMCast ||
+            e.ulType == eTWFM_RouteTypeSpecial)
+            routingTable.SetRoute(
+                e.wDestID, e.ucPort, static_cast<int32_t>(e.ulType),
+                e.ulType == eTWFM_RouteTypeSpecial ? static_cast<int32_t>(e.ulSpecialType) : 0, true);
+    }
+    TWFM_FreeRouteEntries(entries);
+    return 0;
+}
+
+int32_t CRioHal::PutRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                                 uint8_t hopCount, uint8_t table, const CRoutingTable& routingTable,
+                                 bool eeprom)
+{
+    std::vector<RouteEntry> entries;
+    for (int n = 0; n < routingTable.GetRouteCount(); ++n)
+    {
+        const CRouteEntry* e = routingTable.EntryAt(n);
+        const bool kept = e->Type == CRouteEntry::kPortRoute || e->Type == CRouteEntry::kMulticastRoute;
+        entries.push_back(RouteEntry{e->DestID, e->Port,
+                                     kept ? static_cast<uint32_t>(e->Type) : uint32_t{eTWFM_RouteTypeSpecial},
+                                     static_cast<uint32_t>(e->SpecialType)});
+    }
+    const auto count = static_cast<uint32_t>(entries.size());
+    return Forward(
+        [&]
+        {
+            return eeprom ? ::PutEepromRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table,
+                                                    count, entries.data())
+                          : ::PutRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table, count,
+                                              entries.data());
+        });
 }
 
 int32_t CRioHal::IsEepromAccessSupported(uint16_t vendorId, uint16_t deviceId)

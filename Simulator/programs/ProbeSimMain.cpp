@@ -18,25 +18,24 @@
 
 namespace
 {
-const char kUsage[] =
-    "usage: tarnwick-probesim [options]\n"
-    "  --address A            listen on IPv4 address A (default 127.0.0.1)\n"
-    "  --tcp-port N           TCP port (default 15000; 0 picks a free one)\n"
-    "  --udp-port N           UDP port (default 15000; 0 picks a free one)\n"
-    "  --interface-version X  interface version, hexadecimal (default 20130405)\n"
-    "  --device-id X          host device ID, hexadecimal (default 80AB)\n"
-    "  --vendor-id X          host vendor ID, hexadecimal (default 0038)\n"
-    "  --dest-id X            host small destination ID, hexadecimal (default FF)\n"
-    "  --large-dest-id X      host large destination ID, hexadecimal; marks it present\n"
-    "  --ports N              number of local ports (default 1)\n"
-    "  --server-version M.N   server version (default 2.9)\n"
-    "  --caps X               capability mask, hexadecimal (default 3FF)\n"
-    "  --no-caps-reply        never answer the capability request\n"
-    "  --refuse               refuse TCP connections and ignore UDP requests\n"
-    "  --drop-after N         after N requests, send half a reply and drop the link\n"
-    "  --delay-ms N           delay every reply by N milliseconds\n"
-    "  --serial               also serve over a pseudo-terminal and print its device\n"
-    "  --fabric FILE          serve the fabric FILE describes (Simulator/Fabric/README.md)\n";
+const char kUsage[] = "usage: tarnwick-probesim [options]\n"
+                      "  --address A            listen on IPv4 address A (default 127.0.0.1)\n"
+                      "  --tcp-port N           TCP port (default 15000; 0 picks a free one)\n"
+                      "  --udp-port N           UDP port (default 15000; 0 picks a free one)\n"
+                      "  --interface-version X  interface version, hexadecimal (default 20130405)\n"
+                      "  --device-id X          host device ID, hexadecimal (default 80AB)\n"
+                      "  --vendor-id X          host vendor ID, hexadecimal (default 0038)\n"
+                      "  --dest-id X            host small destination ID, hexadecimal (default FF)\n"
+                      "  --large-dest-id X      host large destination ID, hexadecimal; marks it present\n"
+                      "  --ports N              number of local ports (default 1)\n"
+                      "  --server-version M.N   server version (default 2.9)\n"
+                      "  --caps X               capability mask, hexadecimal (default 3FF)\n"
+                      "  --no-caps-reply        never answer the capability request\n"
+                      "  --refuse               refuse TCP connections and ignore UDP requests\n"
+                      "  --drop-after N         after N requests, send half a reply and drop the link\n"
+                      "  --delay-ms N           delay every reply by N milliseconds\n"
+                      "  --serial               also serve over a pseudo-terminal and print its device\n"
+                      "  --fabric FILE          serve the fabric FILE describes\n";
 
 // A fabric description larger than this is not one.
 constexpr std::streamsize kMaxFabricBytes = 4 << 20;

@@ -2,9 +2,12 @@
 // probe protocol over TCP, simulated probe and the simulated fabric behind it.
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
+#include "HalRegistry.h"
 #include "ManualClock.h"
 #include "ProbeMessageType.h"
 #include "RioRegisters.h"
+#include "RoutePool.h"
+#include "RoutingTable.h"
 #include "SimulatedProbeLink.h"
 #include "StatusCodes.h"
 
@@ -97,4 +100,59 @@ TEST_F(RioHalDevice, LinkFailureKeepsTheLinksOwnCode)
     EXPECT_EQ(Hal().GetFeatures(0, kProbeID, 0, features), TW_ERR_INCORRECT_RESPONSE);
     // A request the fabric loses: the probe's time-out.
     EXPECT_EQ(Hal().GetFeatures(0, 5, 1, features), TW_ERR_RIO_TIMEOUT);
+}
+
+namespace
+{
+// A family whose routing table holds one entry of every route type.
+int32_t EveryTypeTable(uint16_t, uint16_t, uint8_t, uint32_t, uint8_t, uint8_t, uint32_t* count,
+                       RouteEntry** entries)
+{
+    *entries = TWFM_AllocRouteEntries(6);
+    for (uint32_t type = 1; type <= 6; ++type)
+        (*entries)[type - 1] = RouteEntry{static_cast<uint16_t>(type), 2, type, 7};
+    *count = 6;
+    return 0;
+}
+} // namespace
+
+TEST_F(RioHalDevice, RoutingTablesRoundTripThroughTheSwitch)
+{
+    CRoutingTable written;
+    written.SetRoute(3, 4, CRouteEntry::kPortRoute, 0, false);
+    written.SetRoute(9, 1, CRouteEntry::kPortRoute, 0, false);
+    written.SetRoute(12, 2, CRouteEntry::kMulticastRoute, 0, false);
+    ASSERT_EQ(Hal().PutRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, written, false), 0);
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(9); }), 1);
+    CRoutingTable read;
+    read.SetRoute(200, 1, CRouteEntry::kPortRoute, 0, false); // emptied first
+    ASSERT_EQ(Hal().GetRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, read), 0);
+    ASSERT_EQ(read.GetRouteCount(), 2); // the standard table holds port routes only
+    EXPECT_EQ(read.EntryAt(0)->DestID, 3);
+    EXPECT_EQ(read.EntryAt(1)->Port, 1);
+    EXPECT_TRUE(read.IsModified());
+    EXPECT_EQ(Hal().PutRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, written, true),
+              TW_ERR_NOT_SUPPORTED_FOR_PE);
+}
+
+TEST_F(RioHalDevice, RoutingTableKeepsPortMulticastAndSpecialRoutesOnly)
+{
+    static HalInterface family = []
+    {
+        HalInterface r{};
+        r.ulIdentity = TWFM_IDENTITY(0x7777, 0x7777);
+        r.HalGetRoutingTable = &EveryTypeTable;
+        return r;
+    }();
+    if (!FindHalInterface(0x7777, 0x7777))
+    {
+        ASSERT_TRUE(RegisterHalInterface(&family));
+    }
+    CRoutingTable table;
+    ASSERT_EQ(Hal().GetRoutingTable(0x7777, 0x7777, 0, kProbeID, 0, 0xFF, table), 0);
+    ASSERT_EQ(table.GetRouteCount(), 3);
+    int32_t type = 0, special = 0;
+    EXPECT_TRUE(table.GetRoute(2, nullptr, nullptr, &type, &special));
+    EXPECT_EQ(type, CRouteEntry::kSpecialRoute);
+    EXPECT_EQ(special, 7);
 }
