@@ -139,3 +139,18 @@ TEST_F(DiscoveryTest, UntrainedHostPortGivesOneNullPE)
         std::find(progress.begin(), progress.end(), "Note:  The host PE's RapidIO device is not trained."),
         progress.end());
 }
+
+// Two links between the same two switches are two connections; neither switch is counted twice.
+TEST_F(DiscoveryTest, ParallelLinksGiveTwoConnections)
+{
+    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe a device=0x0374 vendor=0x0038 ports=4 switch\n"
+         "pe b device=0x0568 vendor=0x000D ports=4 switch\nlink host:0 a:0\nlink a:1 b:0\nlink a:2 b:3\n");
+    ASSERT_EQ(Run(kEnumerate), 0) << log;
+    EXPECT_EQ(Used(TWFM_PE_SWITCH).size(), 2u);
+    const RioPE* a = RecordOf("a");
+    const RioPE* b = RecordOf("b");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(FindConnection(&net, a->ulNodeID, 1, b->ulNodeID, 0), nullptr);
+    EXPECT_NE(FindConnection(&net, a->ulNodeID, 2, b->ulNodeID, 3), nullptr);
+    EXPECT_EQ(UsedConnections(eTWFM_LinkUp), 3u);
+}

@@ -93,6 +93,8 @@ TEST_F(DiscoveryTest, SilentPortGoesThroughResyncScanAndUnknown)
         "identity at 255", "identity at 9",          "identity at 10"};
     auto at = std::search(steps.begin(), steps.end(), expected.begin(), expected.end());
     EXPECT_NE(at, steps.end()) << ::testing::PrintToString(steps);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "identity at 1"),
+              0); // the host's own ID is never probed
 }
 
 // The probe's own description of a RapidIO error is text from outside: it is carried, never formatted.
