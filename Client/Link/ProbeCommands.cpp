@@ -27,13 +27,6 @@ CProbeCommands::CProbeCommands(CProbeTransport* transport) : m_transport(transpo
 {
 }
 
-void CProbeCommands::SetTransport(CProbeTransport* transport)
-{
-    m_transport = transport;
-    m_unanswered = 0;
-    m_unsure = false;
-}
-
 int32_t CProbeCommands::Exchange(const Request& request, LengthRule length, Reply& reply)
 {
     if (m_transport == nullptr || !m_transport->IsUp())
@@ -71,7 +64,7 @@ int32_t CProbeCommands::SendRequest(const Request& request)
     }
     if (sent)
         return 0;
-    m_unsure = true; // the server may hold half a request
+    m_transport->Sync().unsure = true; // the server may hold half a request
     return layout.sendCode;
 }
 
@@ -86,36 +79,44 @@ int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule lengt
         uint32_t got = PROBE_HEADER_BYTES;
         if (!m_transport->Receive(header, got, m_timeoutMs))
         {
-            ++m_unanswered;
-            m_unsure = true;
+            ++m_transport->Sync().unanswered;
+            m_transport->Sync().unsure = true;
             return layout.receiveCode;
         }
         if (got < PROBE_HEADER_BYTES)
         {
-            m_unsure = true;
+            m_transport->Sync().unsure = true;
             return WRONG_REPLY;
         }
         reply.remaining = LoadBe32(header + 4);
-        if (LoadBe32(header) != layout.requestType + 1 || !length.Accepts(reply.remaining) ||
-            reply.remaining < layout.replyFixed)
+        int32_t rc = WRONG_REPLY;
+        if (LoadBe32(header) == layout.requestType + 1 && length.Accepts(reply.remaining) &&
+            reply.remaining >= layout.replyFixed)
         {
-            // A late reply to an earlier request looks just like this: skip it once per such request.
-            const int32_t rc = Finish(WRONG_REPLY, reply);
-            if (m_unanswered == 0 || m_unsure)
-                return rc;
-            --m_unanswered;
-            continue;
+            if (const int32_t failed =
+                    ReadPiece(reply.fixed.data(), layout.replyFixed, layout.receiveCode, reply))
+                return Finish(failed, reply);
+            if ((rc = CheckProbeEcho(layout, request.fixed, reply.fixed)) == 0)
+                return 0;
         }
-        if (const int32_t rc = ReadPiece(reply.fixed.data(), layout.replyFixed, layout.receiveCode, reply))
-            return Finish(rc, reply);
-        const int32_t echo = CheckProbeEcho(layout, request.fixed, reply.fixed);
-        if (echo == 0)
-            return 0;
-        const int32_t rc = Finish(echo, reply);
-        if (m_unanswered == 0 || m_unsure)
+        // A late reply to an earlier request looks just like this: skip it once per such request.
+        Finish(rc, reply);
+        if (!SkipStaleReply())
             return rc;
-        --m_unanswered;
     }
+}
+
+bool CProbeCommands::SkipStaleReply()
+{
+    LinkSyncState& sync = m_transport->Sync();
+    if (sync.unanswered > 0 && !sync.unsure)
+    {
+        --sync.unanswered;
+        return true;
+    }
+    // The reply to this request may still be on its way behind the one just dropped.
+    sync.unsure = true;
+    return false;
 }
 
 int32_t CProbeCommands::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply)
@@ -125,7 +126,7 @@ int32_t CProbeCommands::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failC
     uint32_t got = count;
     if (!m_transport->Receive(buffer, got, m_timeoutMs))
     {
-        m_unsure = true;
+        m_transport->Sync().unsure = true;
         reply.remaining = 0;
         return failCode;
     }
@@ -147,7 +148,7 @@ int32_t CProbeCommands::ReadData(uint8_t* buffer, uint32_t count, uint32_t piece
 int32_t CProbeCommands::Finish(int32_t code, Reply& reply)
 {
     if (reply.remaining > 0 && !DropBytes(reply.remaining))
-        m_unsure = true;
+        m_transport->Sync().unsure = true;
     reply.remaining = 0;
     return code;
 }
@@ -168,11 +169,12 @@ bool CProbeCommands::DropBytes(uint32_t count)
 
 void CProbeCommands::Resync()
 {
-    if (m_unanswered == 0 && !m_unsure)
+    LinkSyncState& sync = m_transport->Sync();
+    if (sync.InStep())
         return;
     if (m_transport->Discard() > 0)
-        m_unanswered = 0;
-    m_unsure = false;
+        sync.unanswered = 0;
+    sync.unsure = false;
 }
 
 int32_t CProbeCommands::SimpleExchange(const Request& request, uint32_t replyLength)

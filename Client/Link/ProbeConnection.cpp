@@ -151,6 +151,7 @@ bool CProbeConnection::Connect(int32_t kind, uint32_t serverAddress)
         return false;
     m_kind = kind;
     m_serverAddress = serverAddress;
+    m_sync = {};
     m_settings = m_settingsOverride ? *m_settingsOverride : ProbeLinkSettings::Read();
     return Open();
 }
@@ -500,6 +501,7 @@ bool CProbeConnection::Disconnect()
 {
     if (!IsConnected())
         return true;
+    m_sync = {};
     CloseDirectLinks();
     if (m_socket < 0)
         return true;
