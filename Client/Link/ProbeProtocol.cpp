@@ -103,6 +103,12 @@ void CProbeProtocol::DrainBody(uint32_t length)
     }
 }
 
+void CProbeProtocol::DrainSurplus(const FrameHeader& header, uint32_t taken)
+{
+    if (header.bodyLength > taken)
+        DrainBody(header.bodyLength - taken);
+}
+
 int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
 {
     capabilityMask = 0;
@@ -114,11 +120,12 @@ int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabili
     ReadResult result = ReadReplyHeader(MSG_SERVER_INFO_REPLY, header);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
-    // The body length is not checked: every server sends exactly the record.
+    // The body length is not checked: the record is taken, and whatever follows it is dropped.
     uint8_t record[ServerInfoRecord::kSize];
     result = ReadPiece(record, sizeof record);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
+    DrainSurplus(header, sizeof record);
     info = ServerInfoRecord::Decode(record);
     if (info.interfaceVersion < CServerCaps::kFirstCapsVersion)
         return 0;
@@ -140,6 +147,7 @@ int32_t CProbeProtocol::GetCapabilityMask(uint32_t& mask)
     result = ReadPiece(record, sizeof record);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
+    DrainSurplus(header, sizeof record);
     mask = LoadBe32(record);
     return 0;
 }

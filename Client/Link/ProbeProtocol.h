@@ -48,6 +48,8 @@ public:
 
 private:
     int32_t GetCapabilityMask(uint32_t& mask);
+    // Drops what a reply's body holds beyond the taken bytes.
+    void DrainSurplus(const FrameHeader& header, uint32_t taken);
 
     CProbeConnection& m_connection;
     int32_t m_timeoutSeconds = kReplyTimeoutSeconds;

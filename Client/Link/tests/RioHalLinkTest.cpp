@@ -244,6 +244,22 @@ TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForALaterRead)
     }
 }
 
+// The server-information replies are taken without a look at their body length; bytes beyond the
+// record are dropped, so the next exchange starts at its own reply.
+TEST_P(RioHalOverEveryLink, ALongerServerInformationReplyLeavesTheLinkInStep)
+{
+    Registers().SetRegister(0x60, 0x00AB0000);
+    for (const uint32_t type : {MSG_SERVER_INFO, MSG_SERVER_CAPS})
+    {
+        m_probe.Probe().Faults().Set(type, {.wrongLength = true});
+        ServerInfoRecord info;
+        uint32_t mask = 0;
+        EXPECT_EQ(Hal().GetServerInfo(info, mask), 0) << type;
+        EXPECT_EQ(ReadWord(0x60), 0x00AB0000u) << type;
+    }
+    EXPECT_TRUE(m_probe.Prompt().Texts().empty());
+}
+
 TEST_P(RioHalOverEveryLink, AFailedWriteLeavesTheCallersWordsAlone)
 {
     m_probe.Probe().Faults().Set(MSG_MAINT_WRITE, {.status = TW_ERR_RIO_TIMEOUT});
