@@ -76,18 +76,8 @@ int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule lengt
     for (;;)
     {
         uint8_t header[PROBE_HEADER_BYTES];
-        uint32_t got = PROBE_HEADER_BYTES;
-        if (!m_transport->Receive(header, got, m_timeoutMs))
-        {
-            ++m_transport->Sync().unanswered;
-            m_transport->Sync().unsure = true;
-            return layout.receiveCode;
-        }
-        if (got < PROBE_HEADER_BYTES)
-        {
-            m_transport->Sync().unsure = true;
-            return WRONG_REPLY;
-        }
+        if (const int32_t failed = ReceiveHeader(header, layout.receiveCode))
+            return failed;
         reply.remaining = LoadBe32(header + 4);
         int32_t rc = WRONG_REPLY;
         if (LoadBe32(header) == layout.requestType + 1 && length.Accepts(reply.remaining) &&
@@ -104,6 +94,23 @@ int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule lengt
         if (!SkipStaleReply())
             return rc;
     }
+}
+
+int32_t CProbeCommands::ReceiveHeader(uint8_t* header, int32_t failCode)
+{
+    uint32_t got = PROBE_HEADER_BYTES;
+    LinkSyncState& sync = m_transport->Sync();
+    if (!m_transport->Receive(header, got, m_timeoutMs))
+    {
+        // The reply may still come, after the next request has gone out.
+        ++sync.unanswered;
+        sync.unsure = true;
+        return failCode;
+    }
+    if (got == PROBE_HEADER_BYTES)
+        return 0;
+    sync.unsure = true;
+    return WRONG_REPLY;
 }
 
 bool CProbeCommands::SkipStaleReply()

@@ -78,6 +78,8 @@ private:
     int32_t Exchange(const Request& request, LengthRule length, Reply& reply);
     int32_t SendRequest(const Request& request);
     int32_t ReadReplyHeader(const Request& request, LengthRule length, Reply& reply);
+    // Reads a reply's 8 header bytes: 0, failCode when none came in time, or -15 when too few did.
+    int32_t ReceiveHeader(uint8_t* header, int32_t failCode);
     int32_t ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply);
     int32_t ReadData(uint8_t* buffer, uint32_t count, uint32_t piece, int32_t failCode, Reply& reply);
     // Ends an exchange: drops what is left of the reply, then returns code.
