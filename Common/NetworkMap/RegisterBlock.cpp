@@ -106,6 +106,9 @@ bool CRegisterBlock::InsertRegister(int32_t index, std::unique_ptr<CRegister> re
     if (!reg || index < -1 || index >= GetNumRegisters())
         return false;
     m_registers.insert(m_registers.begin() + (index + 1), std::move(reg));
+    // The cursor keeps its next register, as a list position would.
+    if (static_cast<size_t>(index + 1) <= m_registerCursor)
+        ++m_registerCursor;
     return true;
 }
 
@@ -121,6 +124,8 @@ bool CRegisterBlock::DeleteRegister(const CRegister* reg)
     if (index < 0)
         return false;
     m_registers.erase(m_registers.begin() + index);
+    if (static_cast<size_t>(index) < m_registerCursor)
+        --m_registerCursor;
     return true;
 }
 

@@ -158,7 +158,8 @@ void CRegister::DrawField(CCanvas& canvas, int32_t x, int32_t y, int32_t index, 
     const std::string label = field.GetName() + " [" + field.GetAccessText() + "]";
     std::string full = showValues ? label + "\n" + FormatFieldValue(field, fieldValue) : label;
     const std::string description = showValues ? field.GetValueDescription(fieldValue) : std::string();
-    if (!description.empty() && description.size() < 16)
+    // Shorter than 16 characters, not bytes: a description outside ASCII counts as the user sees it.
+    if (!description.empty() && LimitUtf8Characters(description, 15).size() == description.size())
         full += "\n(" + description + ")";
     const int32_t f = field.GetFirstBit();
     const int32_t l = field.GetLastBit();

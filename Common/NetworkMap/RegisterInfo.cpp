@@ -206,11 +206,13 @@ void TurnOnDrawingSwitches(const RegisterReadOptions& options)
     CRegister::SetShowValues(true);
 }
 
-void FormatField(std::string& out, const CBitField& field, const CRegister& reg)
+// Bits are numbered as the reader will take them: by the block's bit order (a register may still carry
+// an older one) and the register's own width.
+void FormatField(std::string& out, const CBitField& field, const CRegister& reg, bool msbHi)
 {
     const int32_t n = reg.GetNumBits();
-    const int32_t a = reg.GetBitOrder() ? n - 1 - field.GetLastBit() : field.GetFirstBit();
-    const int32_t b = reg.GetBitOrder() ? n - 1 - field.GetFirstBit() : field.GetLastBit();
+    const int32_t a = msbHi ? n - 1 - field.GetLastBit() : field.GetFirstBit();
+    const int32_t b = msbHi ? n - 1 - field.GetFirstBit() : field.GetLastBit();
     const ArgbColor color = field.GetColor();
     out += "\t\t\t\t\t<BitField>\r\n";
     out += Printf("\t\t\t\t\t\t<Access>%s</Access>\r\n", field.GetAccess() == 0 ? "R" : "RW");
@@ -231,7 +233,9 @@ void FormatField(std::string& out, const CBitField& field, const CRegister& reg)
 void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock& block)
 {
     out += "\t\t\t<Register>\r\n";
-    if (!reg.GetMemSpace())
+    // The address elements the reader demands are those of the block's space; a register made in the
+    // block may still carry the default (maintenance) flag.
+    if (!block.GetMemSpace())
         out += Printf("\t\t\t\t<ByteOffset>0x%X</ByteOffset>\r\n", reg.GetOffset());
     else
         out += Printf("\t\t\t\t<LocalAddr>0x%" PRIX64 "</LocalAddr>\r\n\t\t\t\t<RIO_Addr>0x%" PRIX64
@@ -242,7 +246,7 @@ void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock
         out += Printf("\t\t\t\t<NumRegisterBits>%d</NumRegisterBits>\r\n", reg.GetNumBits());
     out += "\t\t\t\t<BitFieldList>\r\n";
     for (int32_t f = 0; f < reg.GetNumBitFields(); ++f)
-        FormatField(out, *reg.GetBitField(f), reg);
+        FormatField(out, *reg.GetBitField(f), reg, block.GetBitOrder());
     out += "\t\t\t\t</BitFieldList>\r\n\t\t\t</Register>\r\n";
 }
 
@@ -384,6 +388,9 @@ bool CRegisterInfo::RemoveBlock(const std::string& name)
         std::find_if(m_blocks.begin(), m_blocks.end(), [&](const auto& b) { return b->GetName() == name; });
     if (it == m_blocks.end())
         return false;
+    // The cursor keeps its next block, so that a block can be removed while the blocks are walked.
+    if (static_cast<size_t>(it - m_blocks.begin()) < m_cursor)
+        --m_cursor;
     m_blocks.erase(it);
     return true;
 }

@@ -35,8 +35,9 @@ bool IsXmlChar(char c)
     return static_cast<uint8_t>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
 }
 
-std::string Escape(std::string_view text, bool attribute)
+std::string Escape(std::string_view raw, bool attribute)
 {
+    const std::string text = DecodeLegacyText(raw);
     std::string out;
     out.reserve(text.size());
     for (char c : text)
@@ -168,8 +169,9 @@ std::string EscapeXmlAttribute(std::string_view text)
     return Escape(text, true);
 }
 
-std::string MakeXmlCommentText(std::string_view text)
+std::string MakeXmlCommentText(std::string_view raw)
 {
+    const std::string text = DecodeLegacyText(raw);
     std::string out;
     out.reserve(text.size());
     for (char c : text)

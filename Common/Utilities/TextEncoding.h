@@ -12,6 +12,8 @@ std::string DecodeLegacyText(std::string_view bytes);
 // text without the control characters that XML cannot hold (all below 20h but tab, line feed and
 // carriage return), which readers drop as the writers do.
 std::string StripXmlControls(std::string_view text);
+// The writers below always give UTF-8: text that is not valid UTF-8 is taken as Windows-1252, since a
+// single stray byte would make a reader decode the whole file as 8-bit text.
 // text for an XML element: the five special characters and carriage return (which a reader would
 // turn into a line feed) as references; control characters that XML cannot hold are dropped.
 std::string EscapeXmlText(std::string_view text);

@@ -19,14 +19,24 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// Walks the descendants in document order without recursion: a file may nest elements deeper than
+// the stack could follow.
 void AppendText(pugi::xml_node node, std::string& out)
 {
-    for (pugi::xml_node child : node.children())
+    pugi::xml_node child = node.first_child();
+    while (child && child != node)
     {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             out += child.value();
-        else if (child.type() == pugi::node_element)
-            AppendText(child, out);
+        if (child.type() == pugi::node_element && child.first_child())
+        {
+            child = child.first_child();
+            continue;
+        }
+        while (child != node && !child.next_sibling())
+            child = child.parent();
+        if (child != node)
+            child = child.next_sibling();
     }
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the register library, device index and clipboard readers with clang in
+# Builds the libFuzzer targets of the register library, device index, clipboard and map readers with clang in
 # their own build folder and runs each for a bounded time, seeded with the sample and golden files.
 # A failing input is kept in build/fuzz/. Clang needs more constexpr steps than its default for the
 # cipher's tables.
@@ -10,7 +10,7 @@ build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNWICK_TESTS=OFF -DTARNWICK_GUI=OFF -DTARNWICK_FUZZ=ON \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fconstexpr-steps=100000000" >/dev/null
-cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz >/dev/null
+cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz MapFileFuzz >/dev/null
 
 run() {
   local fuzzer="$1"
@@ -33,3 +33,4 @@ golden=Common/NetworkMap/tests/golden
 run RegisterInfoFuzz "$modules"/*.twr "$golden"/*.twr
 run DeviceInfoFuzz "$modules"/*.twi "$golden"/*.twi
 run RegisterArchiveFuzz
+run MapFileFuzz Common/NetworkMap/tests/fixtures/*.twm

@@ -90,6 +90,9 @@ TEST(DeviceIndexFile, VersionAndStructureRules)
     CDeviceInfo info;
     EXPECT_FALSE(info.ReadFile(folder.File("absent.twi")));
     EXPECT_EQ(prompt.LastText().rfind("Error parsing file " + folder.File("absent.twi"), 0), 0u);
+    // A folder opens but cannot be read: a failed read, not an empty file.
+    EXPECT_FALSE(info.ReadFile(folder.Path().string()));
+    EXPECT_EQ(prompt.LastText(), "Error parsing file " + folder.Path().string());
 }
 
 TEST(DeviceIndexFile, ReadsEveryPart)

@@ -63,6 +63,9 @@ TEST_F(RegisterDrawTest, FieldSegmentsCarryValueOnlyWhereTheFieldStarts)
     reg.AddBitField(MakeField("Port", 4, 11, 1, 0xFF00FF00));
     reg.GetBitField(0)->AddValue("ABh=Short text");
     reg.GetBitField(0)->AddValue("ACh=A description too long");
+    reg.GetBitField(0)->AddValue("ADh=\xC3\x9C"
+                                 "berlast gr\xC3\xB6\xC3\x9F"
+                                 "er"); // 15 characters in 18 bytes
     Draw(reg, 0x0ABC0000);
     // Rows start 34 below the origin; row 0 holds positions 4..7, row 1 positions 8..11.
     const auto first = TextsIn({505, 134, 400, 50});
@@ -76,6 +79,11 @@ TEST_F(RegisterDrawTest, FieldSegmentsCarryValueOnlyWhereTheFieldStarts)
     canvas.Clear();
     Draw(reg, 0x0AC00000);
     EXPECT_EQ(TextsIn({505, 134, 400, 50}).at(0).text, "Port [RW]\nACh") << "long descriptions are left out";
+    canvas.Clear();
+    Draw(reg, 0x0AD00000);
+    EXPECT_EQ(TextsIn({505, 134, 400, 50}).at(0).text, "Port [RW]\nADh\n(\xC3\x9C"
+                                                       "berlast gr\xC3\xB6\xC3\x9F"
+                                                       "er)");
     canvas.Clear();
     Draw(reg, 0x00100000);
     EXPECT_EQ(TextsIn({505, 134, 400, 50}).at(0).text, "Port [RW]\n1h");

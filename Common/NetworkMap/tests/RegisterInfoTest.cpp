@@ -70,6 +70,20 @@ CRegisterInfo MakeLibrary()
     return library;
 }
 
+// A library of block holding reg, written and read back.
+CRegisterInfo RoundTrip(std::unique_ptr<CRegisterBlock> block, std::unique_ptr<CRegister> reg,
+                        const std::string& comment = "")
+{
+    CRegisterInfo library;
+    library.SetCommentText(comment);
+    block->AddRegister(std::move(reg));
+    library.AddBlock(std::move(block));
+    CScriptedPrompt prompt;
+    CRegisterInfo back;
+    EXPECT_TRUE(back.ReadText(library.FormatFile())) << prompt.LastText();
+    return back;
+}
+
 std::vector<uint8_t> Archived(const CRegisterInfo& library)
 {
     CArchiveWriter archive;
@@ -122,21 +136,71 @@ TEST(RegisterLibraryFile, WriteReadWriteKeepsEverything)
     EXPECT_EQ(ReadBytes(folder.File("b.twr")), ReadBytes(folder.File("a.twr")));
 }
 
+TEST(RegisterLibraryFile, RegistersAreWrittenByTheirBlocksOrderAndSpace)
+{
+    // A register made with the defaults (MSB_Lo, maintenance space) or left behind when its block's
+    // order or space changed still reads back with its fields and addresses.
+    for (const bool blockFlags : {true, false})
+    {
+        auto block = std::make_unique<CRegisterBlock>();
+        block->SetName("B");
+        block->SetBitOrder(blockFlags);
+        block->SetMemSpace(blockFlags);
+        auto reg = NewRegister(*block, "R");
+        reg->SetBitOrder(!blockFlags);
+        reg->SetMemSpace(!blockFlags);
+        reg->SetOffset(0x40);
+        reg->SetLocalAddr(0x1000);
+        reg->SetRIOAddr(0x2000);
+        reg->AddBitField(MakeField("F", 0, 3));
+        const CRegisterInfo back = RoundTrip(std::move(block), std::move(reg));
+        ASSERT_EQ(back.GetNumBlocks(), 1) << blockFlags;
+        const CRegister& read = *back.GetBlock(0)->GetRegister(0);
+        EXPECT_EQ(read.GetBitField(0)->GetFirstBit(), 0) << blockFlags;
+        EXPECT_EQ(read.GetBitField(0)->GetLastBit(), 3) << blockFlags;
+        EXPECT_EQ(read.GetMemSpace(), blockFlags);
+        if (blockFlags)
+        {
+            EXPECT_EQ(read.GetLocalAddr(), 0x1000u);
+            EXPECT_EQ(read.GetRIOAddr(), 0x2000u);
+        }
+        else
+        {
+            EXPECT_EQ(read.GetOffset(), 0x40u);
+        }
+    }
+}
+
 TEST(RegisterLibraryFile, TabsAndLineBreaksInNamesSurvive)
 {
-    CRegisterInfo library;
     auto block = std::make_unique<CRegisterBlock>();
     block->SetName("Tab\there\nand\r\nthere");
     auto reg = NewRegister(*block, "Two\nlines\r");
     reg->AddBitField(MakeField("F\tG", 0, 31));
-    block->AddRegister(std::move(reg));
-    library.AddBlock(std::move(block));
-    CScriptedPrompt prompt;
-    CRegisterInfo back;
-    ASSERT_TRUE(back.ReadText(library.FormatFile()));
+    const CRegisterInfo back = RoundTrip(std::move(block), std::move(reg));
+    ASSERT_EQ(back.GetNumBlocks(), 1);
     EXPECT_EQ(back.GetBlock(0)->GetName(), "Tab\there\nand\r\nthere");
     EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetName(), "Two\nlines");
     EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetBitField(0)->GetName(), "F\tG");
+}
+
+TEST(RegisterLibraryFile, OneStray8BitTextDoesNotSpoilTheOthers)
+{
+    auto block = std::make_unique<CRegisterBlock>();
+    block->SetName("Gr\xC3\xB6\xC3\x9F"
+                   "e");
+    auto reg = NewRegister(*block, "Caf\xE9"); // 8-bit text, as a legacy program hands it over
+    reg->AddBitField(MakeField("\x80", 0, 31));
+    const CRegisterInfo back = RoundTrip(std::move(block), std::move(reg),
+                                         "Ma\xDF"
+                                         "e\n");
+    ASSERT_EQ(back.GetNumBlocks(), 1);
+    EXPECT_EQ(back.GetCommentText(), "Ma\xC3\x9F"
+                                     "e\n");
+    EXPECT_EQ(back.GetBlock(0)->GetName(), "Gr\xC3\xB6\xC3\x9F"
+                                           "e");
+    EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetName(), "Caf\xC3\xA9");
+    EXPECT_EQ(back.GetBlock(0)->GetRegister(0)->GetBitField(0)->GetName(), "\xE2\x82\xAC");
 }
 
 TEST(RegisterLibraryFile, SampleLibrariesReadAndWriteBackUnchanged)
@@ -393,10 +457,16 @@ TEST(RegisterLibraryFile, BlocksAreFoundByExactName)
     CRegisterInfo library = MakeLibrary();
     EXPECT_NE(library.FindBlock("Windows"), nullptr);
     EXPECT_EQ(library.FindBlock("windows"), nullptr);
-    EXPECT_TRUE(library.RemoveBlock("Windows"));
-    EXPECT_FALSE(library.RemoveBlock("Windows"));
-    int32_t count = 0;
+    std::vector<std::string> visited;
     for (CRegisterBlock* block = library.GetFirstBlock(); block; block = library.GetNextBlock())
-        ++count;
-    EXPECT_EQ(count, 2);
+    {
+        visited.push_back(block->GetName());
+        if (block->GetName() == "Windows")
+        {
+            EXPECT_TRUE(library.RemoveBlock("Windows")); // while walking: the walk goes on after it
+        }
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Ports & \"Lanes\"", "Windows", "Bytes"}));
+    EXPECT_FALSE(library.RemoveBlock("Windows"));
+    EXPECT_EQ(library.GetNumBlocks(), 2);
 }

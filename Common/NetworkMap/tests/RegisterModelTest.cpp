@@ -197,6 +197,27 @@ TEST(RegisterModel, BlockListsInsertAndDeleteByPosition)
     EXPECT_EQ(block.GetRegisterSet(-1), nullptr);
 }
 
+TEST(RegisterModel, TheCursorKeepsItsPlaceWhenRegistersComeAndGo)
+{
+    CRegisterBlock block;
+    for (const char* name : {"A", "B", "C", "D"})
+    {
+        block.AddRegister(MakeRegister(32, {}));
+        block.GetRegister(block.GetNumRegisters() - 1)->SetName(name);
+    }
+    std::vector<std::string> visited;
+    for (CRegister* reg = block.GetFirstRegister(); reg; reg = block.GetNextRegister())
+    {
+        visited.push_back(reg->GetName());
+        if (reg->GetName() == "B")
+            block.InsertRegister(-1, MakeRegister(8, {})); // in front of what was walked
+        if (reg->GetName() == "A" || reg->GetName() == "C")
+            block.DeleteRegister(reg);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(block.GetNumRegisters(), 3);
+}
+
 TEST(RegisterArchive, RegisterRecordHasTheExchangedLayout)
 {
     CRegister reg;
@@ -208,13 +229,12 @@ TEST(RegisterArchive, RegisterRecordHasTheExchangedLayout)
     reg.AddBitField(MakeField("F", 0, 7, 1, 0xFF112233));
     reg.GetBitField(0)->AddValue("1=x");
     const std::vector<uint8_t> expected = {
-        1,  0,    8,    0,    0,    0,   1,   'R', 1, 0, 0, 0, 0x10, 0, 0, 0, // order, space, width, name,
-                                                                              // count, offset
-        0,  0,    0,    0,    0,    0,   0,   0,   0, 0, 0, 0, 0,    0, 0, 0, // local and RapidIO address
-        16, 0,    0,    0,                                                    // display base
-        1,  'F',  8,    0,    0,    0,   0,   0,   0, 0, 7, 0, 0,    0, 1, 0, 0,
-        0,  0x33, 0x22, 0x11, 0xFF,                // field record
-        1,  0,    0,    0,    3,    '1', '=', 'x', // value list
+        1, 0, 8, 0, 0, 0, 1, 'R', 1, 0, 0, 0, 0x10, 0, 0, 0, // order, space, width, name,
+                                                             // count, offset
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,      // local and RapidIO address
+        16, 0, 0, 0,                                         // display base
+        1, 'F', 8, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0x33, 0x22, 0x11, 0xFF, // field record
+        1, 0, 0, 0, 3, '1', '=', 'x',                                                   // value list
     };
     EXPECT_EQ(Stored(reg), expected);
 }

@@ -80,6 +80,22 @@ TEST(XMLHelper, ElementTextJoinsDescendantsAndDropsSurroundingBlanks)
     EXPECT_FALSE(CXMLHelper::GetChildText(parent, "Other", text));
 }
 
+TEST(XMLHelper, DeeplyNestedTextIsReadWithoutExhaustingTheStack)
+{
+    constexpr int kDepth = 300000;
+    std::string body = "<Name>";
+    for (int i = 0; i < kDepth; ++i)
+        body += "<a>";
+    body += "deep";
+    for (int i = 0; i < kDepth; ++i)
+        body += "</a>";
+    CXMLHelper xml;
+    const pugi::xml_node parent = Parent(xml, body + "tail</Name>");
+    std::string text;
+    ASSERT_TRUE(CXMLHelper::GetChildText(parent, "Name", text));
+    EXPECT_EQ(text, "deeptail");
+}
+
 TEST(XMLHelper, ListItemsNameTheirMissingChildOnly)
 {
     CScriptedPrompt prompt;

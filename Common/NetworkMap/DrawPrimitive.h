@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <cstdint>
+
+class CMapCanvas;
+class CMapWindow;
+
+// The base of everything drawn on a map. It names its network object by ID only, so drawing lists can
+// be copied between views, maps and undo snapshots freely; its unique ID is how edges and selections
+// refer to it, and copies keep it.
+class CDrawPrimitive
+{
+public:
+    enum DrawType : uint16_t
+    {
+        kPENode = 0x01,
+        kPEConnEdge = 0x02,
+        kGroupNode = 0x04,
+        kOffViewHandle = 0x08,
+        kOffViewConnEdge = 0x10,
+        kGroupConnEdge = 0x20,
+        kNodeTypes = kPENode | kGroupNode | kOffViewHandle,
+        kEdgeTypes = kPEConnEdge | kOffViewConnEdge | kGroupConnEdge
+    };
+
+    explicit CDrawPrimitive(uint16_t drawType);
+    virtual ~CDrawPrimitive() = default;
+
+    // pointIndex (optional) receives the bend point hit, or -1.
+    virtual bool HitTest(int32_t x, int32_t y, int* pointIndex = nullptr) const = 0;
+    virtual bool IsSelected() const { return Selected; }
+    virtual void Draw(CMapCanvas& canvas) = 0;
+    virtual void Select(bool selected, CMapWindow* window, int32_t scrollX, int32_t scrollY) = 0;
+
+    bool IsNode() const { return (DrawType & kNodeTypes) != 0; }
+    bool IsEdge() const { return (DrawType & kEdgeTypes) != 0; }
+
+    uint16_t DrawType;
+    int32_t AssociatedPrimitive = -1;
+    bool Selected = false;
+    CanvasRect Bounds;
+    CanvasRect DragRect;
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t BelongsToGroup = -1;
+    bool Visible = true;
+    int32_t UniqueID;
+
+protected:
+    CDrawPrimitive(const CDrawPrimitive&) = default;
+    CDrawPrimitive& operator=(const CDrawPrimitive&) = default;
+    static void InvalidateArea(CMapWindow* window, const CanvasRect& area, int32_t scrollX, int32_t scrollY);
+};
+
+CanvasRect Inflate(const CanvasRect& rect, int32_t by);

@@ -1,0 +1,7 @@
+#include "MapDefaults.h"
+
+MapDefaults& MapDefaults::Get()
+{
+    static MapDefaults defaults;
+    return defaults;
+}

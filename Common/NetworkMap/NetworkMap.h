@@ -1,0 +1,102 @@
+#pragma once
+
+#include "NodeBitmap.h"
+#include "XMLHelper.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CNetworkModel;
+class CPEList;
+class CConnectionList;
+class CPEPrimitive;
+class CMulticastInfo;
+class CPERegisterValueList;
+class CRoutingTable;
+class CMapView;
+class CXmlLineWriter;
+class CDrawNode;
+class CDrawEdge;
+class CWatchItem;
+class CElementReader;
+
+// Where an older file placed a PE on its single view.
+struct LegacyPlace
+{
+    int32_t pe = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The map file (.twm): writes version 1.7 and reads versions 1.0 to 1.7. One object serves one save or
+// one open. Every failure of reading is shown to the user with its text and leaves the model empty.
+class CNetworkMap
+{
+public:
+    static constexpr int kWrittenMinor = 7;
+
+    // Writes the model to path; the old file survives a failed write, which is reported.
+    bool Write(const CNetworkModel& model, const std::string& path);
+    // The text Write stores.
+    static std::string Format(const CNetworkModel& model);
+    // Resets the model and reads path into it; on failure the model is reset again.
+    bool Read(CNetworkModel& model, const std::string& path);
+    // The same from text already in memory.
+    bool ReadText(CNetworkModel& model, std::string text);
+
+private:
+    // Writing.
+    static void WriteContent(CXmlLineWriter& w, const CNetworkModel& model, bool templateMap);
+    static void WritePE(CXmlLineWriter& w, const CPEPrimitive& pe);
+    static void WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe);
+    static void WriteMulticast(CXmlLineWriter& w, const CMulticastInfo& multicast);
+    static void WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe);
+    static void WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& values);
+    static void WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingTable& table);
+    static void WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe);
+    static void WriteConnections(CXmlLineWriter& w, const CConnectionList& conns, int peCount);
+    static void WriteView(CXmlLineWriter& w, const CMapView& view, bool templateMap, int peCount);
+    static void WriteNode(CXmlLineWriter& w, const CDrawNode& node);
+    static void WriteEdge(CXmlLineWriter& w, const CDrawEdge& edge);
+    static void WriteWatchItem(CXmlLineWriter& w, const CWatchItem& item);
+    static void WriteScripts(CXmlLineWriter& w, const CNetworkModel& model);
+
+    // Reading.
+    bool ReadDocument(CNetworkModel& model, pugi::xml_node root);
+    bool Fail(const std::string& message);
+    bool ReadContent17(CNetworkModel& model, pugi::xml_node content, bool templateMap);
+    bool ReadLegacyContent(CNetworkModel& model, pugi::xml_node content, bool templateMap, CMapView& view);
+    bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
+    bool ReadPE(pugi::xml_node node, CPEPrimitive& pe);
+    bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPEType(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEHost(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEPorts(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPERegisters(const CElementReader& node, CPEPrimitive& pe);
+    void ReadPETables(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
+                         std::vector<pugi::xml_node>* paths);
+    bool ReadViews(CNetworkModel& model, pugi::xml_node content, bool templateMap);
+    bool ReadView(CNetworkModel& model, const CElementReader& node, bool templateMap);
+    bool ReadNode(const CElementReader& node, const CPEList& pes, std::unique_ptr<CDrawNode>& out);
+    bool ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge>& out);
+    bool ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy);
+    bool ReadWatchList(CNetworkModel& model, pugi::xml_node root);
+    bool ReadWatchItem(const CElementReader& node, CWatchItem& item);
+    void ReadScripts(CNetworkModel& model, pugi::xml_node root);
+    void NoteUniqueID(int32_t id);
+    // A map's many nodes share few bitmap files: each is read once per open.
+    const CNodeBitmap& Bitmap(const std::string& path);
+    std::unique_ptr<CDrawNode> MakePENode(const CPEPrimitive& pe);
+
+    int m_minor = kWrittenMinor;
+    bool m_longIDs = false;
+    std::string m_bitmapFolder;
+    int32_t m_highestUniqueID = 0;
+    std::unordered_map<std::string, CNodeBitmap> m_bitmaps;
+};

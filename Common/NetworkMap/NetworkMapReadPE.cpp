@@ -1,0 +1,501 @@
+// Reading the PEs and connections of a map, in every version's form.
+#include "NetworkMap.h"
+
+#include "DeviceCatalog.h"
+#include "ElementReader.h"
+#include "MapFileWords.h"
+#include "NetworkModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// Device identities (device ID << 16 | vendor ID) whose routing tables are per input port.
+constexpr uint32_t kPerPortDevices[] = {0x0564000D, 0x0568000D, 0x0574000D, 0x0576000D,
+                                        0x0577000D, 0x0578000D, 0x6352003B};
+
+bool ParseTypeLetters(const std::string& word, uint32_t& flags)
+{
+    flags = 0;
+    for (const char c : word)
+    {
+        const uint32_t bit = c == 'P'   ? CPEPrimitive::kProcessor
+                             : c == 'B' ? CPEPrimitive::kBridge
+                             : c == 'M' ? CPEPrimitive::kMemory
+                             : c == 'S' ? CPEPrimitive::kSwitch
+                                        : 0;
+        if (bit == 0)
+        {
+            return false;
+        }
+        flags |= bit;
+    }
+    return flags != 0;
+}
+
+bool ParseTypeWord10(const std::string& word, uint32_t& flags)
+{
+    const std::pair<const char*, uint32_t> words[] = {
+        {"Switch", CPEPrimitive::kSwitch},   {"Bridge", CPEPrimitive::kBridge},
+        {"Memory", CPEPrimitive::kMemory},   {"EndPoint", CPEPrimitive::kProcessor},
+        {"Unknown", CPEPrimitive::kUnknown}, {"Null", CPEPrimitive::kNull}};
+    for (auto [text, value] : words)
+    {
+        if (word == text)
+        {
+            flags = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A symbol names bitmap files in the bitmap folder; anything that could lead elsewhere is refused.
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+           std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || uint8_t(c) < 0x20; });
+}
+
+bool ParseDottedAddress(const std::string& text, uint32_t& address)
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4 || a > 255 || b > 255 ||
+        c > 255 || d > 255)
+    {
+        return false;
+    }
+    address = a << 24 | b << 16 | c << 8 | d;
+    return true;
+}
+
+// Reads "<prefix>_0" .. up to count IDs, stopping at the first missing one; the model holds two.
+uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char* prefix,
+                   std::array<uint16_t, 2>& ids)
+{
+    int32_t count = 0;
+    if (!node.Int(countName, count))
+    {
+        return 0;
+    }
+    uint16_t read = 0;
+    for (int i = 0; i < std::min(count, CPEPrimitive::kMaxVDIDs); ++i, ++read)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s_%d", prefix, i);
+        int32_t id = 0;
+        if (!node.Range(name, 0xFFFF, id))
+        {
+            break;
+        }
+        ids[size_t(i)] = uint16_t(id);
+    }
+    return read;
+}
+
+void ReadWord(const CElementReader& node, const char* name, uint16_t& out)
+{
+    int32_t value = 0;
+    if (node.Range(name, 0xFFFF, value))
+    {
+        out = uint16_t(value);
+    }
+}
+} // namespace
+
+bool CNetworkMap::ReadPEType(const CElementReader& node, CPEPrimitive& pe)
+{
+    std::string word;
+    if (!node.Trimmed("Type", word))
+    {
+        return Fail("Bad Type");
+    }
+    bool ok = false;
+    if (m_minor == 0)
+    {
+        ok = ParseTypeWord10(word, pe.TypeFlags);
+    }
+    else if (word == "Unknown" || word == "Null")
+    {
+        pe.TypeFlags = word == "Null" ? CPEPrimitive::kNull : CPEPrimitive::kUnknown;
+        ok = true;
+    }
+    else
+    {
+        ok = ParseTypeLetters(word, pe.TypeFlags);
+    }
+    return ok || Fail("Bad Type");
+}
+
+void CNetworkMap::ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe)
+{
+    if (!node.Has("ShortDestID"))
+    {
+        ReadWord(node, "DestID", pe.ShortDestID);
+    }
+    ReadWord(node, "ShortDestID", pe.ShortDestID);
+    ReadWord(node, "OrigShortDestID", pe.OrigShortDestID);
+    if (node.Has("LongDestID"))
+    {
+        pe.HasLongDestID = true;
+        ReadWord(node, "LongDestID", pe.LongDestID);
+        ReadWord(node, "OrigLongDestID", pe.OrigLongDestID);
+    }
+    if (m_minor >= 6)
+    {
+        ReadWord(node, "VDID_Caps", pe.VDID_Caps);
+        ReadWord(node, "VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
+        ReadWord(node, "VDID_Impl", pe.VDID_Impl);
+        pe.VDID_NumShortIDs = ReadVDIDs(node, "VDID_NumShortIDs", "VDID_ShortID", pe.VDID_ShortIDs);
+        pe.VDID_NumLongIDs =
+            pe.HasLongDestID ? ReadVDIDs(node, "VDID_NumLongIDs", "VDID_LongID", pe.VDID_LongIDs) : 0;
+    }
+}
+
+bool CNetworkMap::ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe)
+{
+    int32_t value = 0;
+    if (!node.Range("DeviceID", 0xFFFF, value))
+    {
+        return Fail("Bad DeviceID");
+    }
+    pe.DeviceID = uint16_t(value);
+    if (!node.Range("ManufID", 0xFFFF, value))
+    {
+        return Fail("Bad ManufID");
+    }
+    pe.VendorID = uint16_t(value);
+    if (!ReadPEType(node, pe))
+    {
+        return false;
+    }
+    if (!node.Text("Symbol", pe.Symbol))
+    {
+        return Fail("Bad Symbol");
+    }
+    if (!IsPlainFileName(pe.Symbol))
+    {
+        pe.Symbol = "unkwn-reg";
+    }
+    if (!node.Int("NumLocalPorts", value) || value < 0)
+    {
+        return Fail("Bad NumLocalPorts");
+    }
+    pe.NumLocalPorts = std::min(value, CPEPrimitive::kMaxPorts);
+    node.Text("UniqueID", pe.UniqueID);
+    node.Text("Comment", pe.Comment);
+    node.Text("CommonName", pe.CommonName);
+    const uint32_t identity = uint32_t(pe.DeviceID) << 16 | pe.VendorID;
+    pe.UsesDestID = node.Bool("UsesDestID", (pe.TypeFlags & 0x0D) != 0);
+    pe.HasPerPortRoutingTables =
+        node.Bool("HasPerPortRoutingTables", std::find(std::begin(kPerPortDevices), std::end(kPerPortDevices),
+                                                       identity) != std::end(kPerPortDevices));
+    ReadPEDestIDs(node, pe);
+    pe.UseLongIDs = m_longIDs;
+    return true;
+}
+
+void CNetworkMap::ReadPEHost(const CElementReader& node, CPEPrimitive& pe)
+{
+    std::string text;
+    if (m_minor <= 5)
+    {
+        if (node.Trimmed("TarnwickServerIP", text))
+        {
+            uint32_t address = 0xFFFFFFFF;
+            ParseDottedAddress(text, address);
+            pe.IsProbeHost = true;
+            pe.ServerAddress = address;
+            pe.ConnectionType = address == 0xFFFFFFFF   ? CPEPrimitive::kRS232
+                                : address == 0xFFFFFFFE ? CPEPrimitive::kJTAG
+                                                        : CPEPrimitive::kEthernetTCP;
+        }
+        return;
+    }
+    uint64_t address = 0;
+    std::string kind;
+    if (node.Trimmed("TarnwickServerAddress", text) &&
+        CElementReader::ParseHex(text.c_str(), UINT32_MAX, address) && node.Trimmed("ConnectionType", kind))
+    {
+        pe.IsProbeHost = true;
+        pe.ServerAddress = uint32_t(address);
+        pe.ConnectionType = MapFileWords::Find(MapFileWords::kConnectionTypes, kind) + 1;
+    }
+}
+
+void CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
+{
+    int p = 0;
+    for (pugi::xml_node infoNode : node.Child("PortInfoList").children("PortInfo"))
+    {
+        const CElementReader info(infoNode);
+        if (p >= pe.NumLocalPorts)
+        {
+            break;
+        }
+        PortInfo& port = pe.Ports[size_t(p++)];
+        std::string type;
+        info.Trimmed("Type", type);
+        port.PortType = type == "Parallel" ? PortInfo::kParallel
+                        : type == "Serial" ? PortInfo::kSerial
+                                           : PortInfo::kUnknown;
+        if (port.PortType != PortInfo::kSerial)
+        {
+            continue;
+        }
+        for (auto [name, field] : {std::pair{"InitialWidth", &port.InitialWidth},
+                                   {"CurrentWidth", &port.CurrentWidth},
+                                   {"CurrentLane", &port.CurrentLane},
+                                   {"OverrideWidth", &port.OverrideWidth}})
+        {
+            int32_t value = 0;
+            if (info.Range(name, 0xFF, value))
+            {
+                *field = uint8_t(value);
+            }
+        }
+        port.PoweredDown = info.Bool("PoweredDown", false);
+        uint32_t speed = 0;
+        if (info.UInt("Speed", speed))
+        {
+            port.SpeedMHz = speed;
+        }
+    }
+}
+
+void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
+{
+    if (pugi::xml_node capsNode = node.Child("MulticastCaps"))
+    {
+        const CElementReader caps(capsNode);
+        int32_t maxAssociations = 0, maxMasks = 0;
+        caps.Int("MaxAssocationsPerMask", maxAssociations);
+        caps.Int("MaxMasks", maxMasks);
+        pe.Multicast.SetCaps(
+            caps.Bool("SupportsMulticast", false), caps.Bool("SupportsSimpleAssociation", false),
+            caps.Bool("SupportsBlockAssociation", false), caps.Bool("SupportsPerPortAssociation", false),
+            maxAssociations, maxMasks, caps.Bool("NeedsRoutes", false));
+    }
+    for (pugi::xml_node maskNode : node.Child("MulticastMasks").children("Mask"))
+    {
+        const int index = pe.Multicast.AddMask(-1);
+        int32_t id = -1;
+        CElementReader(maskNode).Int("MaskID", id);
+        pe.Multicast.SetMaskID(index, id);
+        int32_t value = 0;
+        for (pugi::xml_node child : maskNode.children())
+        {
+            const bool isDest = std::string_view(child.name()) == "DestID";
+            if ((isDest || std::string_view(child.name()) == "Port") &&
+                CXMLHelper::ParseDecimalInt(CXMLHelper::GetNodeText(child), value))
+            {
+                isDest ? pe.Multicast.AddMaskDestID(index, value) : pe.Multicast.AddMaskPort(index, value);
+            }
+        }
+    }
+}
+
+void CNetworkMap::ReadPERegisters(const CElementReader& node, CPEPrimitive& pe)
+{
+    for (pugi::xml_node reg : node.Child("Registers").children("Register"))
+    {
+        uint64_t value = 0, local = 0, rio = 0, offset = 0;
+        if (!CElementReader::ParseHex(CXMLHelper::GetNodeText(reg).c_str(), UINT32_MAX, value))
+        {
+            continue;
+        }
+        if (std::string(reg.attribute("MemSpace").value()) == "IO")
+        {
+            if (CXMLHelper::ParsePrefixedHex(reg.attribute("LocalAddr").value(), 16, local) &&
+                CXMLHelper::ParsePrefixedHex(reg.attribute("RIO_Addr").value(), 16, rio))
+            {
+                pe.RegisterValues.AddAddressValue(local, rio, uint32_t(value), true);
+            }
+        }
+        else if (CElementReader::ParseHex(reg.attribute("Offset").value(), UINT32_MAX, offset))
+        {
+            pe.RegisterValues.AddOffsetValue(uint32_t(offset), uint32_t(value), true);
+        }
+    }
+}
+
+void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
+{
+    int32_t port = 0;
+    if (node.Range("DefaultPort", 0xFF, port))
+    {
+        pe.SetDefaultPort(uint8_t(port));
+    }
+    for (pugi::xml_node tableNode : node.Node().children("RoutingTable"))
+    {
+        int32_t slot = 0;
+        if (!CElementReader::AttributeInt(tableNode, "Port", slot) || slot < 0 ||
+            slot >= CPEPrimitive::kMaxPorts)
+        {
+            continue;
+        }
+        CRoutingTable& table = *pe.GetOrCreateRoutingTable(slot);
+        table.RemoveAll();
+        for (pugi::xml_node route : tableNode.children("Route"))
+        {
+            int32_t destID = 0, out = 0, special = 0;
+            if (!CElementReader::AttributeInt(route, "DestID", destID) ||
+                !CElementReader::AttributeInt(route, "Port", out) || destID < 0 || destID > 0xFFFF ||
+                out < 0 || out > 0xFF)
+            {
+                break;
+            }
+            const std::string type = route.attribute("Type").value();
+            const int32_t kind = type == "Multicast" || type == "1" ? CRouteEntry::kMulticastRoute
+                                 : type == "Special" || type == "2" ? CRouteEntry::kSpecialRoute
+                                                                    : CRouteEntry::kPortRoute;
+            if (kind == CRouteEntry::kSpecialRoute &&
+                !CElementReader::AttributeInt(route, "SpecialType", special))
+            {
+                continue;
+            }
+            table.SetRoute(uint16_t(destID), uint8_t(out), kind, special, true);
+        }
+    }
+}
+
+bool CNetworkMap::ReadPE(pugi::xml_node element, CPEPrimitive& pe)
+{
+    const CElementReader node(element);
+    if (!ReadPEIdentity(node, pe))
+    {
+        return false;
+    }
+    for (const char* name : {"ShortMCastDestID", "LongMCastDestID"})
+    {
+        auto& slots = name[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
+        for (pugi::xml_node slot : node.Node().children(name))
+        {
+            int32_t id = 0, index = 0;
+            if (CElementReader::AttributeInt(slot, "ID", id) &&
+                CElementReader::AttributeInt(slot, "Index", index) && (index == 0 || index == 1))
+            {
+                slots[size_t(index)] = 0x80000000u | (uint32_t(id) & 0xFFFF);
+            }
+        }
+    }
+    ReadPEMulticast(node, pe);
+    ReadPEPorts(node, pe);
+    ReadPEHost(node, pe);
+    ReadPERegisters(node, pe);
+    ReadPETables(node, pe);
+    DeviceDescription description;
+    const bool known = (pe.DeviceID == 0xFFFF && pe.VendorID == 0xFFFF) ||
+                       GetDeviceCatalog().Describe(pe.VendorID, pe.DeviceID, description);
+    pe.SetBitmapPaths(m_bitmapFolder, known);
+    return true;
+}
+
+bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places)
+{
+    const pugi::xml_node list = content.child("PEList");
+    if (!list)
+    {
+        return Fail("Bad PEList");
+    }
+    int32_t i = 0;
+    for (pugi::xml_node element : list.children("PE"))
+    {
+        // A deleted PE keeps its place, so the IDs of the later PEs stay their positions.
+        const CElementReader node(element);
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(i++);
+        if (node.Bool("Deleted", false))
+        {
+            pe->SetDeleted(true);
+        }
+        else if (!ReadPE(element, *pe))
+        {
+            return false;
+        }
+        else if (places)
+        {
+            LegacyPlace place;
+            if (!node.Int("XPos", place.x))
+            {
+                return Fail("Bad XPos");
+            }
+            if (!node.Int("YPos", place.y))
+            {
+                return Fail("Bad YPos");
+            }
+            place.pe = pe->GetID();
+            places->push_back(place);
+        }
+        pes.Add(std::move(pe));
+    }
+    return true;
+}
+
+bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
+                                  std::vector<pugi::xml_node>* paths)
+{
+    const pugi::xml_node list = content.child("ConnectionList");
+    if (!list)
+    {
+        return Fail("Bad ConnectionList");
+    }
+    int32_t j = 0;
+    for (pugi::xml_node element : list.children("Connection"))
+    {
+        const CElementReader node(element);
+        auto c = std::make_unique<CConnectionPrimitive>();
+        c->SetID(j++);
+        if (node.Bool("Deleted", false))
+        {
+            c->SetDeleted(true);
+            conns.Add(std::move(c));
+            continue;
+        }
+        struct End
+        {
+            const char* name;
+            int32_t* pe;
+            int32_t* port;
+            uint32_t* type;
+        };
+        for (const End& end :
+             {End{"PE1", &c->PE1, &c->PE1Port, &c->PE1Type}, End{"PE2", &c->PE2, &c->PE2Port, &c->PE2Type}})
+        {
+            const pugi::xml_node endNode = node.Child(end.name);
+            if (!endNode)
+            {
+                return Fail(std::string("Bad ") + end.name);
+            }
+            if (!CXMLHelper::ParseDecimalInt(CXMLHelper::GetNodeText(endNode), *end.pe))
+            {
+                return Fail(std::string("Bad ") + end.name + " ID");
+            }
+            if (!CElementReader::AttributeInt(endNode, "Port", *end.port))
+            {
+                return Fail("Bad Port attribute");
+            }
+            const CPEPrimitive* pe = pes.GetAt(*end.pe);
+            if (!pe)
+            {
+                return Fail("File is corrupt. Connection to non-existent PE found.");
+            }
+            *end.type = pe->TypeFlags;
+        }
+        std::string status;
+        if (!node.Text("Status", status))
+        {
+            return Fail("Bad Status");
+        }
+        c->SetStatus(status);
+        if (paths)
+        {
+            paths->push_back(element);
+        }
+        conns.Add(std::move(c));
+    }
+    return true;
+}

@@ -1,0 +1,483 @@
+// Writing the map file, version 1.7. The writer never writes a value its own reader refuses, so a map
+// saved by this program always opens again.
+#include "NetworkMap.h"
+
+#include "MapFileWords.h"
+#include "NetworkModel.h"
+#include "SafeFile.h"
+#include "SettingsStore.h"
+#include "UserPrompt.h"
+#include "Version.h"
+#include "XmlLineWriter.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+std::string Printf(const char* format, auto... values)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string TypeWord(uint32_t flags)
+{
+    if (flags == CPEPrimitive::kNull)
+    {
+        return "Null";
+    }
+    std::string letters;
+    for (auto [flag, letter] : {std::pair{CPEPrimitive::kProcessor, 'P'},
+                                {CPEPrimitive::kBridge, 'B'},
+                                {CPEPrimitive::kMemory, 'M'},
+                                {CPEPrimitive::kSwitch, 'S'}})
+    {
+        if (flags & flag)
+        {
+            letters += letter;
+        }
+    }
+    // A PE without any known type bit is stored as Unknown; an empty type word would not read back.
+    return letters.empty() ? "Unknown" : letters;
+}
+
+int PortCount(const CPEPrimitive& pe)
+{
+    return std::clamp(pe.NumLocalPorts, 0, CPEPrimitive::kMaxPorts);
+}
+} // namespace
+
+void CNetworkMap::WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe)
+{
+    if (pe.IsDeleted())
+    {
+        w.Bool("Deleted", true);
+    }
+    w.Text("UniqueID", pe.UniqueID);
+    w.Int("DeviceID", pe.DeviceID);
+    w.Int("ManufID", pe.VendorID);
+    w.Bool("UsesDestID", pe.UsesDestID);
+    w.Bool("HasPerPortRoutingTables", pe.HasPerPortRoutingTables);
+    w.Int("ShortDestID", pe.ShortDestID);
+    w.Int("VDID_Caps", pe.VDID_Caps);
+    w.Int("VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
+    w.Int("VDID_Impl", pe.VDID_Impl);
+    const int shortIDs = std::min<int>(pe.VDID_NumShortIDs, CPEPrimitive::kMaxVDIDs);
+    w.Int("VDID_NumShortIDs", shortIDs);
+    for (int i = 0; i < shortIDs; ++i)
+    {
+        w.Int(Printf("VDID_ShortID_%d", i), pe.VDID_ShortIDs[size_t(i)]);
+    }
+    w.Int("OrigShortDestID", pe.OrigShortDestID);
+    if (pe.HasLongDestID)
+    {
+        w.Int("LongDestID", pe.LongDestID);
+        w.Int("OrigLongDestID", pe.OrigLongDestID);
+        const int longIDs = std::min<int>(pe.VDID_NumLongIDs, CPEPrimitive::kMaxVDIDs);
+        w.Int("VDID_NumLongIDs", longIDs);
+        for (int i = 0; i < longIDs; ++i)
+        {
+            w.Int(Printf("VDID_LongID_%d", i), pe.VDID_LongIDs[size_t(i)]);
+        }
+    }
+    for (auto [name, slots] :
+         {std::pair{"ShortMCastDestID", &pe.ShortMCastDestID}, {"LongMCastDestID", &pe.LongMCastDestID}})
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            const uint32_t slot = (*slots)[size_t(i)];
+            if (slot & 0x80000000u)
+            {
+                w.Empty(name, Printf("ID=\"%u\" Index=\"%d\"", unsigned(slot & 0xFFFF), i));
+            }
+        }
+    }
+    w.Text("Comment", pe.Comment);
+    w.Text("CommonName", pe.CommonName);
+    w.Raw("Type", TypeWord(pe.TypeFlags));
+    w.Text("Symbol", pe.Symbol);
+    w.Int("NumLocalPorts", PortCount(pe));
+}
+
+void CNetworkMap::WriteMulticast(CXmlLineWriter& w, const CMulticastInfo& mc)
+{
+    if (mc.CapsKnown)
+    {
+        w.Open("MulticastCaps");
+        w.Bool("SupportsMulticast", mc.SupportsMulticast);
+        if (mc.SupportsMulticast)
+        {
+            w.Bool("SupportsSimpleAssociation", mc.SimpleAssociation);
+            w.Bool("SupportsBlockAssociation", mc.BlockAssociation);
+            w.Bool("SupportsPerPortAssociation", mc.PerPortAssociation);
+            w.Int("MaxAssocationsPerMask", mc.MaxAssociationsPerMask);
+            w.Int("MaxMasks", mc.MaxMasks);
+            w.Bool("NeedsRoutes", mc.NeedsRoutes);
+        }
+        w.Close("MulticastCaps");
+    }
+    if (mc.GetMaskCount() > 0)
+    {
+        w.Open("MulticastMasks");
+        for (int i = 0; i < mc.GetMaskCount(); ++i)
+        {
+            const CMulticastMask& mask = *mc.GetMask(i);
+            w.Open("Mask");
+            w.Int("MaskID", mask.MaskID);
+            for (int32_t id : mask.DestIDs)
+            {
+                w.Int("DestID", id);
+            }
+            for (int32_t port : mask.Ports)
+            {
+                w.Int("Port", port);
+            }
+            w.Close("Mask");
+        }
+        w.Close("MulticastMasks");
+    }
+}
+
+void CNetworkMap::WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe)
+{
+    w.Open("PortInfoList");
+    for (int p = 0; p < PortCount(pe); ++p)
+    {
+        const PortInfo& port = pe.Ports[size_t(p)];
+        w.Open("PortInfo");
+        w.Raw("Type", port.PortType == PortInfo::kSerial     ? "Serial"
+                      : port.PortType == PortInfo::kParallel ? "Parallel"
+                                                             : "Unknown");
+        if (port.PortType == PortInfo::kSerial)
+        {
+            for (auto [name, value] : {std::pair{"InitialWidth", port.InitialWidth},
+                                       {"CurrentWidth", port.CurrentWidth},
+                                       {"CurrentLane", port.CurrentLane},
+                                       {"OverrideWidth", port.OverrideWidth}})
+            {
+                if (value != 0xFF)
+                {
+                    w.Int(name, value);
+                }
+            }
+            if (port.PoweredDown)
+            {
+                w.Bool("PoweredDown", true);
+            }
+            if (port.SpeedMHz != 0)
+            {
+                w.Line(Printf("<Speed Units=\"MHz\">%u</Speed>", unsigned(port.SpeedMHz)));
+            }
+        }
+        w.Close("PortInfo");
+    }
+    w.Close("PortInfoList");
+}
+
+void CNetworkMap::WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe)
+{
+    if (pe.IsProbeHost)
+    {
+        const int kind = pe.ConnectionType;
+        w.Raw("ConnectionType",
+              kind >= 1 && kind <= 9 ? MapFileWords::kConnectionTypes[size_t(kind - 1)] : "Unknown");
+        w.Raw("TarnwickServerAddress", Printf("%08" PRIx32, pe.ServerAddress));
+    }
+    WriteRegisters(w, pe.RegisterValues);
+    if (pe.HasDefaultPort())
+    {
+        w.Int("DefaultPort", pe.GetDefaultPort());
+    }
+    for (int slot = 0; slot < CPEPrimitive::kMaxPorts; ++slot)
+    {
+        if (const CRoutingTable* table = pe.GetRoutingTable(slot))
+        {
+            WriteRoutingTable(w, slot, *table);
+        }
+    }
+}
+
+void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& values)
+{
+    if (values.GetCount() > 0)
+    {
+        w.Open("Registers");
+        for (const auto& value : values)
+        {
+            const std::string attributes =
+                value->MemSpace
+                    ? Printf("MemSpace=\"IO\" LocalAddr=\"0x%" PRIX64 "\" RIO_Addr=\"0x%" PRIX64 "\"",
+                             value->LocalAddr, value->RIOAddr)
+                    : Printf("Offset=\"%05" PRIX32 "\"", value->Offset);
+            w.Line(Printf("<Register %s>%08" PRIX32 "</Register>", attributes.c_str(), value->Value));
+        }
+        w.Close("Registers");
+    }
+}
+
+void CNetworkMap::WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingTable& table)
+{
+    w.Open("RoutingTable", Printf("Port=\"%d\"", slot));
+    for (int n = 0; n < table.GetRouteCount(); ++n)
+    {
+        const CRouteEntry& e = *table.EntryAt(n);
+        const char* type = e.Type == CRouteEntry::kPortRoute        ? "Port"
+                           : e.Type == CRouteEntry::kMulticastRoute ? "Multicast"
+                           : e.Type == CRouteEntry::kSpecialRoute   ? "Special"
+                                                                    : nullptr;
+        if (!type)
+        {
+            continue;
+        }
+        std::string attributes =
+            Printf("DestID=\"%u\" Port=\"%u\" Type=\"%s\"", unsigned(e.DestID), unsigned(e.Port), type);
+        if (e.Type == CRouteEntry::kSpecialRoute)
+        {
+            attributes += Printf(" SpecialType=\"%d\"", e.SpecialType);
+        }
+        w.Empty("Route", attributes);
+    }
+    w.Close("RoutingTable");
+}
+
+void CNetworkMap::WritePE(CXmlLineWriter& w, const CPEPrimitive& pe)
+{
+    w.Open("PE");
+    WritePEIdentity(w, pe);
+    WriteMulticast(w, pe.Multicast);
+    WritePEPorts(w, pe);
+    WritePETables(w, pe);
+    w.Close("PE");
+}
+
+void CNetworkMap::WriteConnections(CXmlLineWriter& w, const CConnectionList& conns, int peCount)
+{
+    w.Open("ConnectionList");
+    for (const auto& c : conns)
+    {
+        // A connection to a PE the map does not have would make the whole file unreadable; it is kept
+        // in its place, marked deleted, so the IDs of the later connections stay as they are.
+        const bool endsExist = c->PE1 >= 0 && c->PE1 < peCount && c->PE2 >= 0 && c->PE2 < peCount;
+        w.Open("Connection");
+        if (c->IsDeleted() || !endsExist)
+        {
+            w.Bool("Deleted", true);
+        }
+        w.Line(Printf("<PE1 Port=\"%d\">%d</PE1>", c->PE1Port, c->PE1));
+        w.Line(Printf("<PE2 Port=\"%d\">%d</PE2>", c->PE2Port, c->PE2));
+        w.Text("Status", c->StatusText);
+        w.Close("Connection");
+    }
+    w.Close("ConnectionList");
+}
+
+void CNetworkMap::WriteNode(CXmlLineWriter& w, const CDrawNode& node)
+{
+    w.Open("Node");
+    w.Int("UniqueID", node.UniqueID);
+    w.Raw("Type", MapFileWords::NodeTypeWord(node.DrawType));
+    if (node.DrawType != CDrawPrimitive::kPENode && !node.Label.Text.empty())
+    {
+        w.Text("Label", node.Label.Text);
+    }
+    if (node.DrawType != CDrawPrimitive::kOffViewHandle)
+    {
+        w.Bool("Visible", node.Visible);
+    }
+    if (node.DrawType == CDrawPrimitive::kPENode)
+    {
+        w.Int("AssociatedNetworkPrimitive", node.AssociatedPrimitive);
+    }
+    if (node.DrawType != CDrawPrimitive::kOffViewHandle && node.BelongsToGroup != -1)
+    {
+        w.Int("BelongsToGroup", node.BelongsToGroup);
+    }
+    w.Int("XPos", node.X);
+    w.Int("YPos", node.Y);
+    w.Close("Node");
+}
+
+void CNetworkMap::WriteEdge(CXmlLineWriter& w, const CDrawEdge& edge)
+{
+    w.Open("Edge");
+    w.Int("UniqueID", edge.UniqueID);
+    w.Raw("StartNodeType", MapFileWords::NodeTypeWord(edge.StartNodeType));
+    w.Int("StartNodeUniqueID", edge.StartNodeUniqueID);
+    w.Raw("EndNodeType", MapFileWords::NodeTypeWord(edge.EndNodeType));
+    w.Int("EndNodeUniqueID", edge.EndNodeUniqueID);
+    w.Raw("EdgeType", MapFileWords::EdgeTypeWord(edge.DrawType));
+    w.Bool("Visible", edge.Visible);
+    w.Int("AssociatedNetworkPrimitive", edge.AssociatedPrimitive);
+    const int style = std::clamp(edge.PathStyle, 0, 2);
+    w.Open("PathPoints", Printf("Style=\"%s\"", MapFileWords::kPathStyles[size_t(style)].data()));
+    for (const IntPoint& p : edge.GetPathPoints())
+    {
+        w.Empty("Point", Printf("X=\"%d\" Y=\"%d\"", p.x, p.y));
+    }
+    w.Close("PathPoints");
+    w.Close("Edge");
+}
+
+void CNetworkMap::WriteView(CXmlLineWriter& w, const CMapView& view, bool templateMap, int peCount)
+{
+    const CMapView::MapSide& side = view.Side(templateMap);
+    w.Open("View");
+    w.Int("ViewWidth", side.Width);
+    w.Int("ViewHeight", side.Height);
+    w.Text("ViewName", view.ViewName);
+    w.Text("ViewDesc", view.ViewDesc);
+    w.Int("ViewID", view.ViewID);
+    w.Open("NodeList");
+    for (const auto& node : side.Nodes)
+    {
+        // A PE node needs its PE to read back.
+        if (node->DrawType != CDrawPrimitive::kPENode ||
+            (node->AssociatedPrimitive >= 0 && node->AssociatedPrimitive < peCount))
+        {
+            WriteNode(w, *node);
+        }
+    }
+    w.Close("NodeList");
+    w.Open("EdgeList");
+    for (const auto& edge : side.Edges)
+    {
+        if (!edge->GetPathPoints().empty()) // a path without points does not read back
+        {
+            WriteEdge(w, *edge);
+        }
+    }
+    w.Close("EdgeList");
+    w.Close("View");
+}
+
+void CNetworkMap::WriteContent(CXmlLineWriter& w, const CNetworkModel& model, bool templateMap)
+{
+    const CPEList& pes = templateMap ? model.TemplatePEs : model.ActivePEs;
+    w.Open("PEList");
+    for (const auto& pe : pes)
+    {
+        WritePE(w, *pe);
+    }
+    w.Close("PEList");
+    WriteConnections(w, templateMap ? model.TemplateConnections : model.ActiveConnections, pes.GetCount());
+    w.Open("ViewList");
+    for (const auto& view : model.Views)
+    {
+        WriteView(w, *view, templateMap, pes.GetCount());
+    }
+    w.Close("ViewList");
+}
+
+void CNetworkMap::WriteWatchItem(CXmlLineWriter& w, const CWatchItem& item)
+{
+    auto word = [](const auto& words, int32_t n)
+    { return n >= 0 && size_t(n) < words.size() ? words[size_t(n)] : words[0]; };
+    w.Open("WatchItem");
+    w.Raw("Type", MapFileWords::kWatchTypes[size_t(item.ConditionType)]);
+    w.Int("PEID", item.PEID);
+    w.Int("DestID", item.DestID);
+    w.Text("RegName", item.RegName);
+    w.Int("RegOffset", item.RegOffset);
+    w.Text("BFName", item.BFName);
+    w.Int("NumBits", item.NumBits);
+    w.Int("LSB", item.LSB);
+    w.Int("MSB", item.MSB);
+    for (auto [name, value] : {std::pair{"OldValue", item.OldValue},
+                               {"NewValue", item.NewValue},
+                               {"Param1", item.Param1},
+                               {"Param2", item.Param2}})
+    {
+        w.Int(name, int32_t(value));
+    }
+    w.Raw("Log", word(MapFileWords::kWatchLogs, item.Log));
+    w.Int("UpdatePeriod", item.UpdatePeriod);
+    w.Raw("Action", word(MapFileWords::kWatchActions, item.ActionType));
+    w.Close("WatchItem");
+}
+
+void CNetworkMap::WriteScripts(CXmlLineWriter& w, const CNetworkModel& model)
+{
+    if (model.EventScripts.GetCount() > 0)
+    {
+        w.Open("EventScripts");
+        for (const auto& item : model.EventScripts)
+        {
+            w.Open("EventScriptItem");
+            w.Int("EventID", item->EventID);
+            w.Text("MethodName", item->MethodName);
+            w.Text("ScriptFile", item->ScriptFile);
+            w.Text("Language", item->Language);
+            w.Bool("Enabled", item->Enabled);
+            w.Close("EventScriptItem");
+        }
+        w.Close("EventScripts");
+    }
+    if (model.MenuScripts.GetCount() > 0)
+    {
+        w.Open("MenuScripts");
+        for (const auto& item : model.MenuScripts)
+        {
+            w.Open("MenuScriptItem");
+            w.Text("MenuItemName", item->MenuItemName);
+            w.Text("MethodName", item->MethodName);
+            w.Text("ScriptFile", item->ScriptFile);
+            w.Text("Language", item->Language);
+            w.Close("MenuScriptItem");
+        }
+        w.Close("MenuScripts");
+    }
+}
+
+std::string CNetworkMap::Format(const CNetworkModel& model)
+{
+    std::string out;
+    out.reserve(size_t(model.ActivePEs.GetCount()) * 2048 + 4096);
+    CXmlLineWriter w(out);
+    w.Line("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
+    w.Line("<!-- Tarnwick Network Map -->");
+    std::string version;
+    CXmlLineWriter::AppendEscaped(version,
+                                  Printf("%d.%d.%03d(%s)", TARNWICK_VERSION_MAJOR, TARNWICK_VERSION_MINOR,
+                                         TARNWICK_VERSION_PATCH, TARNWICK_VERSION_TEXT));
+    w.Open("TarnwickMap", Printf("Version=\"1.%d\" TarnwickVersion=\"%s\"", kWrittenMinor, version.c_str()));
+    w.Open("NetworkInfo");
+    w.Raw("TransportType", GetDefaultDestIDSize() == 8 ? "Small" : "Large");
+    w.Close("NetworkInfo");
+    w.Open("ActiveMap");
+    WriteContent(w, model, false);
+    w.Close("ActiveMap");
+    if (model.TemplatePEs.GetCount() > 0 || model.TemplateConnections.GetCount() > 0)
+    {
+        w.Open("TemplateMap");
+        WriteContent(w, model, true);
+        w.Close("TemplateMap");
+    }
+    w.Open("WatchList");
+    for (const auto& item : model.WatchList)
+    {
+        // A condition the file has no word for never fires; it is left out rather than make the file
+        // unreadable.
+        if (item->ConditionType >= 0 && item->ConditionType < CWatchItem::kConditionTypes)
+        {
+            WriteWatchItem(w, *item);
+        }
+    }
+    w.Close("WatchList");
+    WriteScripts(w, model);
+    w.Close("TarnwickMap");
+    return out;
+}
+
+bool CNetworkMap::Write(const CNetworkModel& model, const std::string& path)
+{
+    const int error = WriteFileSafely(path, Format(model));
+    if (error != 0)
+    {
+        ShowMessage("Unable to save the map file " + path + ".\n\n" + std::strerror(error), MB_ICONERROR);
+    }
+    return error == 0;
+}

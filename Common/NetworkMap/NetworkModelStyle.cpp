@@ -1,0 +1,253 @@
+// Labels, edge styles, highlights, dragging and visual routes of the network document.
+#include "NetworkModel.h"
+
+#include "DrawPEConn.h"
+#include "LabelOptions.h"
+#include "RouteWalk.h"
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+constexpr ArgbColor kUpColour = 0xFF50B450;
+constexpr ArgbColor kDownColour = 0xFFDC4628;
+constexpr ArgbColor kBothRoutesColour = 0xFF0000FF;
+constexpr ArgbColor kForwardRouteColour = 0xFFFFA500;
+constexpr ArgbColor kReturnRouteColour = 0xFFFFFF00;
+
+const PortInfo* PortOf(const CPEPrimitive* pe, int32_t port)
+{
+    return pe && port >= 0 && port < CPEPrimitive::kMaxPorts ? &pe->Ports[size_t(port)] : nullptr;
+}
+
+// "%f" of the speed in GHz without its trailing zeros (and point): 3125 MHz gives "3.125".
+std::string SpeedText(uint32_t mhz)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", mhz / 1000.0);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0')
+    {
+        s.pop_back();
+    }
+    if (!s.empty() && s.back() == '.')
+    {
+        s.pop_back();
+    }
+    return s;
+}
+} // namespace
+
+void CNetworkModel::HideNullPEs(CMapWindow* window, int32_t scrollX, int32_t scrollY, bool hide)
+{
+    const CPEList& pes = CurrentPEs();
+    for (const auto& node : CurrentNodes())
+    {
+        const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
+        if (node->DrawType == CDrawPrimitive::kPENode && node->BelongsToGroup == -1 && pe && pe->IsNull())
+        {
+            node->Visible = !hide;
+            node->Select(node->Selected, window, scrollX, scrollY);
+        }
+    }
+    for (const auto& edge : CurrentEdges())
+    {
+        const CConnectionPrimitive* c = CurrentConnections().GetAt(edge->AssociatedPrimitive);
+        if (edge->DrawType != CDrawPrimitive::kPEConnEdge || edge->BelongsToGroup != -1 || !c)
+        {
+            continue;
+        }
+        const bool nullEnd = (c->PE1Type & CPEPrimitive::kNull) || (c->PE2Type & CPEPrimitive::kNull);
+        edge->Visible = !(hide && nullEnd);
+        edge->Invalidate(window, scrollX, scrollY);
+    }
+}
+
+void CNetworkModel::ApplyWatchHighlights()
+{
+    for (const auto& item : WatchList)
+    {
+        if (item->Enabled && item->Highlighted)
+        {
+            if (CDrawNode* node = CurrentNodes().FindByPrimitive(item->PEID))
+            {
+                node->SetHighlighted(true);
+            }
+        }
+    }
+}
+
+void CNetworkModel::ResetTrigger(int32_t pe)
+{
+    if (CDrawNode* node = CurrentNodes().FindByPrimitive(pe))
+    {
+        node->SetHighlighted(false);
+    }
+    for (const auto& item : WatchList)
+    {
+        if (item->Enabled && item->PEID == pe)
+        {
+            item->Highlighted = false;
+        }
+    }
+}
+
+void CNetworkModel::ResetAllTriggers()
+{
+    for (const auto& pe : CurrentPEs())
+    {
+        ResetTrigger(pe->GetID());
+    }
+}
+
+void CNetworkModel::UpdateLabels()
+{
+    const CPEList& pes = CurrentPEs();
+    for (const auto& node : CurrentNodes())
+    {
+        const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
+        if (node->DrawType == CDrawPrimitive::kPENode && pe)
+        {
+            node->Label.Text = CDrawNode::BuildLabelText(*pe, Labels());
+        }
+        node->PlaceLabel();
+    }
+    for (const auto& edge : CurrentEdges())
+    {
+        if (edge->DrawType == CDrawPrimitive::kPEConnEdge)
+        {
+            UpdateEdgeLabels(*edge);
+        }
+        UpdateEdgeStyle(*edge);
+    }
+}
+
+void CNetworkModel::UpdateEdgeLabels(CDrawEdge& edge)
+{
+    const LabelOptions& options = Labels();
+    const CConnectionPrimitive* c = CurrentConnections().GetAt(edge.AssociatedPrimitive);
+    if (!c)
+    {
+        return;
+    }
+    const PortInfo* end1 = PortOf(CurrentPEs().GetAt(c->PE1), c->PE1Port);
+    const PortInfo* end2 = PortOf(CurrentPEs().GetAt(c->PE2), c->PE2Port);
+    edge.StartLabel.Text = options.PortNumbers ? std::to_string(c->PE1Port) : "";
+    edge.EndLabel.Text = options.PortNumbers ? std::to_string(c->PE2Port) : "";
+    std::string middle;
+    if (options.PortWidths && end1 && end2)
+    {
+        const uint8_t width = end1->CurrentWidth != 0xFF ? end1->CurrentWidth : end2->CurrentWidth;
+        middle += std::to_string(int(width)) + "x";
+    }
+    if (options.PortSpeeds && end1 && end2)
+    {
+        middle += SpeedText(end1->SpeedMHz != 0 ? end1->SpeedMHz : end2->SpeedMHz);
+    }
+    edge.MiddleLabel.Text = middle;
+    edge.MiddleLabel.Visible = !middle.empty();
+    edge.MiddleLabel.HorizontalPlacement = CDrawLabel::kCentred;
+    edge.MiddleLabel.VerticalPlacement = CDrawLabel::kCentred;
+    edge.PlaceLabels();
+}
+
+void CNetworkModel::UpdateEdgeStyle(CDrawEdge& edge)
+{
+    const CConnectionPrimitive* c = CurrentConnections().GetAt(edge.AssociatedPrimitive);
+    const int32_t status = c ? c->Status : CConnectionPrimitive::kDown;
+    edge.Colour = status == CConnectionPrimitive::kUp ? kUpColour : kDownColour;
+    edge.DashStyle = status == CConnectionPrimitive::kIntermittent ? CDrawEdge::kDashed : CDrawEdge::kSolid;
+    auto* peEdge = dynamic_cast<CDrawPEConn*>(&edge);
+    if (peEdge && Labels().VisualRoutes && (peEdge->ForwardRoute || peEdge->ReturnRoute))
+    {
+        edge.PenWidth = 3.0;
+        edge.Colour = peEdge->ForwardRoute && peEdge->ReturnRoute ? kBothRoutesColour
+                      : peEdge->ForwardRoute                      ? kForwardRouteColour
+                                                                  : kReturnRouteColour;
+        return;
+    }
+    edge.PenWidth = edge.PlainPenWidth();
+    if (edge.DashStyle == CDrawEdge::kDashed)
+    {
+        edge.DashOffset = 10.0;
+    }
+}
+
+void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
+{
+    std::map<int32_t, IntPoint> moved; // unique ID -> how far the node moved
+    CurrentNodes().InvalidateSelected(window, xOrigin, yOrigin);
+    for (const auto& node : CurrentNodes())
+    {
+        if (node->Selected)
+        {
+            const IntPoint before{node->X, node->Y};
+            node->SetPosition(node->X + CDrawNode::DragDX, node->Y + CDrawNode::DragDY);
+            moved[node->UniqueID] = IntPoint{node->X - before.x, node->Y - before.y};
+            node->Select(true, window, xOrigin, yOrigin);
+        }
+    }
+    for (const auto& edge : CurrentEdges())
+    {
+        const auto start = moved.find(edge->StartNodeUniqueID);
+        const auto end = moved.find(edge->EndNodeUniqueID);
+        if (start == moved.end() && end == moved.end())
+        {
+            continue;
+        }
+        edge->Invalidate(window, xOrigin, yOrigin);
+        const bool both = start != moved.end() && end != moved.end();
+        if (both || edge->PathStyle == CDrawEdge::kLoopback)
+        {
+            const IntPoint d = start != moved.end() ? start->second : end->second;
+            edge->Translate(d.x, d.y);
+        }
+        else if (start != moved.end())
+        {
+            const IntPoint from = edge->GetPathPoints().front();
+            edge->MoveStartPoint(from.x + start->second.x, from.y + start->second.y);
+        }
+        else
+        {
+            const IntPoint to = edge->GetPathPoints().back();
+            edge->MoveEndPoint(to.x + end->second.x, to.y + end->second.y);
+        }
+        edge->Invalidate(window, xOrigin, yOrigin);
+    }
+}
+
+void CNetworkModel::ClearVisualRoutes()
+{
+    ClearVisualRoutesAndRedraw(nullptr, 0, 0);
+}
+
+void CNetworkModel::ClearVisualRoutesAndRedraw(CMapWindow* window, int32_t scrollX, int32_t scrollY)
+{
+    for (const auto& edge : CurrentEdges())
+    {
+        if (auto* peEdge = dynamic_cast<CDrawPEConn*>(edge.get()))
+        {
+            peEdge->ForwardRoute = false;
+            peEdge->ReturnRoute = false;
+            UpdateEdgeStyle(*peEdge);
+            peEdge->Invalidate(window, scrollX, scrollY);
+        }
+    }
+}
+
+void CNetworkModel::MarkVisualRoute(int32_t fromPE, uint16_t fromDestID, int32_t toPE, uint16_t toDestID,
+                                    bool reverse)
+{
+    const int32_t start = reverse ? toPE : fromPE;
+    const uint16_t target = reverse ? fromDestID : toDestID;
+    const RouteWalkResult walk = CRouteWalk::Walk(CurrentPEs(), CurrentConnections(), start, target);
+    for (int32_t connection : walk.Connections)
+    {
+        if (auto* edge = dynamic_cast<CDrawPEConn*>(CurrentEdges().FindByConnection(connection)))
+        {
+            (reverse ? edge->ReturnRoute : edge->ForwardRoute) = true;
+            UpdateEdgeStyle(*edge);
+        }
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "MapView.h"
+#include "PtrVector.h"
+
+class CViewList : public CPtrVector<CMapView>
+{
+};
