@@ -11,4 +11,13 @@ struct LinkSyncState
     bool unsure = false;     // an exchange broke off; bytes of it may still be on the way
 
     bool InStep() const { return unanswered == 0 && !unsure; }
+
+    // What arrived before the next request was dropped. Bytes dropped account for one late reply
+    // at most: the others may be on their way still.
+    void Discarded(uint32_t droppedBytes)
+    {
+        if (droppedBytes > 0 && unanswered > 0)
+            --unanswered;
+        unsure = false;
+    }
 };

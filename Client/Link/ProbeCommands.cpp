@@ -179,9 +179,7 @@ void CProbeCommands::Resync()
     LinkSyncState& sync = m_transport->Sync();
     if (sync.InStep())
         return;
-    if (m_transport->Discard() > 0)
-        sync.unanswered = 0;
-    sync.unsure = false;
+    sync.Discarded(m_transport->Discard());
 }
 
 int32_t CProbeCommands::SimpleExchange(const Request& request, uint32_t replyLength)

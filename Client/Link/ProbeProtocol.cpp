@@ -30,11 +30,7 @@ bool CProbeProtocol::SendHeader(uint32_t type, uint32_t bodyLength)
 {
     LinkSyncState& sync = m_connection.Sync();
     if (!sync.InStep())
-    {
-        if (m_connection.DiscardPendingInput() > 0)
-            sync.unanswered = 0;
-        sync.unsure = false;
-    }
+        sync.Discarded(m_connection.DiscardPendingInput());
     const auto header = FrameHeader{type, bodyLength}.Encode();
     return SendPiece(header.data(), header.size());
 }

@@ -400,6 +400,41 @@ TEST(ProbeCommands, AStrayReplyLeavesNoStaleAnswerBehind)
     EXPECT_EQ(peer.Pending(), 0u);
 }
 
+// Two reads time out; the first late reply comes before the next request and is dropped, the second
+// while that request waits. A read of the same register cannot tell the second late reply from its
+// own, but the link must not stay one reply behind: the read after it gets its own answer.
+TEST(ProbeCommands, DroppingOneLateReplyStillAwaitsTheOthers)
+{
+    CScriptedTransport peer;
+    std::vector<std::vector<uint8_t>> held;
+    bool release = false;
+    uint8_t seed = 0;
+    peer.responder = [&](uint32_t type, std::span<const uint8_t> body, CScriptedTransport& p)
+    {
+        std::vector<uint8_t> frame = Hex("00000004 00000034");
+        const std::vector<uint8_t> reply = EchoReply(type, body, seed += 0x10);
+        frame.insert(frame.end(), reply.begin(), reply.end());
+        if (!release)
+            return held.push_back(frame);
+        for (const std::vector<uint8_t>& late : held)
+            p.Queue(late);
+        held.clear();
+        p.Queue(frame);
+    };
+    CProbeCommands protocol(&peer);
+    uint8_t word[4] = {};
+    uint32_t a, b;
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x60), word, a, b), -17);
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x64), word, a, b), -17);
+    peer.Queue(held.front());
+    held.erase(held.begin());
+    release = true;
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x64), word, a, b), 0);
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x64), word, a, b), 0);
+    EXPECT_EQ(word[0], 0x40); // the fourth request's own reply
+    EXPECT_EQ(peer.Pending(), 0u);
+}
+
 TEST(ProbeCommands, MessageLargerThanTheBufferIsRefusedAndDropped)
 {
     CScriptedTransport peer;
