@@ -25,7 +25,6 @@ public:
     explicit CProbeCommands(CProbeTransport* transport = nullptr);
 
     void SetTransport(CProbeTransport* transport) { m_transport = transport; }
-    CProbeTransport* Transport() const { return m_transport; }
     void SetReplyTimeoutMs(uint32_t ms) { m_timeoutMs = ms; }
     uint32_t ReplyTimeoutMs() const { return m_timeoutMs; }
 
