@@ -101,7 +101,11 @@ CProbeConnection::~CProbeConnection()
 
 void CProbeConnection::Init()
 {
+    // A socket still open here would stay open unreachable, and the server busy with it.
+    if (m_socket >= 0)
+        close(m_socket);
     m_socket = -1;
+    m_sync = {};
     m_jtagDevice = -1;
     m_i2cSlot = -1;
     m_serial.reset();
