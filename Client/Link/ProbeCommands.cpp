@@ -32,6 +32,8 @@ int32_t CProbeCommands::Exchange(const Request& request, LengthRule length, Repl
     if (m_transport == nullptr || !m_transport->IsUp())
         return TW_ERR_SOCKET_INVALID;
     Resync();
+    if (request.layout.echo[0].size == 0)
+        AwaitLateReplies();
     if (const int32_t rc = SendRequest(request))
         return rc;
     return ReadReplyHeader(request, length, reply);
@@ -180,6 +182,26 @@ void CProbeCommands::Resync()
     if (sync.InStep())
         return;
     sync.Discarded(m_transport->Discard());
+}
+
+void CProbeCommands::AwaitLateReplies()
+{
+    LinkSyncState& sync = m_transport->Sync();
+    while (sync.unanswered > 0) // each pass drops a reply or ends the wait
+    {
+        uint8_t header[PROBE_HEADER_BYTES];
+        uint32_t got = PROBE_HEADER_BYTES;
+        const bool came = m_transport->Receive(header, got, m_timeoutMs);
+        if (!came || !DropBytes(LoadBe32(header + 4)))
+        {
+            // What has not come by now is taken as lost; a part that did come is dropped.
+            sync.unanswered = 0;
+            sync.unsure = came || got > 0;
+            Resync();
+            return;
+        }
+        --sync.unanswered;
+    }
 }
 
 int32_t CProbeCommands::SimpleExchange(const Request& request, uint32_t replyLength)

@@ -85,6 +85,10 @@ private:
     int32_t Finish(int32_t code, Reply& reply);
     bool DropBytes(uint32_t count);
     void Resync();
+    // A reply without echoes cannot be told from a late one of the same kind: before such a request
+    // the replies still owed are awaited (one reply time-out) and dropped; those that do not come by
+    // then are taken as lost.
+    void AwaitLateReplies();
     // After a reply that did not match: skips it when an earlier request still owes its reply (true),
     // else leaves the link marked out of step (false).
     bool SkipStaleReply();

@@ -244,6 +244,23 @@ TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForALaterRead)
     }
 }
 
+// A doorbell fetch carries no echo that could tell its reply from a late one to an earlier fetch:
+// the late reply to queue 1 is never taken as queue 2's doorbell.
+TEST_P(RioHalOverEveryLink, ALateFetchReplyIsNeverTakenForAnotherQueue)
+{
+    m_probe.Probe().Traffic().QueueInboundDoorbell(1, {0x21, 0x1111});
+    m_probe.Probe().Traffic().QueueInboundDoorbell(2, {0x22, 0x2222});
+    const uint32_t timeout = m_probe.ReplyTimeoutMs();
+    m_probe.Probe().Faults().Set(MSG_DOORBELL_GET, {.lateMs = timeout + timeout / 4});
+    DoorbellGetReply doorbell;
+    EXPECT_EQ(Hal().DoorbellGet(1, 1, doorbell), TW_ERR_RECV_DOORBELL);
+    // The probe answers in order: the late reply comes while the next fetch waits.
+    m_probe.Probe().Faults().Set(MSG_DOORBELL_GET, {.lateMs = timeout / 2});
+    EXPECT_EQ(Hal().DoorbellGet(2, 1, doorbell), 0);
+    EXPECT_EQ(doorbell.info, 0x2222);
+    EXPECT_EQ(ReadWord(0x60), Registers().GetRegister(0x60));
+}
+
 // The server-information replies are taken without a look at their body length; bytes beyond the
 // record are dropped, so the next exchange starts at its own reply.
 TEST_P(RioHalOverEveryLink, ALongerServerInformationReplyLeavesTheLinkInStep)
