@@ -15,8 +15,9 @@
 // reply it reads and drops the rest of the announced body, and after a reply that did not come in
 // time (or a wrong one, behind which the right one may follow) it drops whatever has arrived before
 // sending the next request; a reply that still arrives late and does not match the request is
-// skipped. Whether the link is in step is kept by the transport, so every command object on the
-// same link shares it.
+// skipped, and before a request whose reply carries no echo the late replies are awaited and dropped.
+// Whether the link is in step is kept by the transport, so every command object on the same link
+// shares it.
 class CProbeCommands
 {
 public:
