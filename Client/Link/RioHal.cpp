@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "Clock.h"
 #include "ConnectionKind.h"
+#include "FrameworkPlatform.h"
+#include "HalRegistry.h"
 #include "PlatformCallbacks.h"
 #include "ProbeConnection.h"
 #include "ProbeProtocol.h"
@@ -134,9 +136,11 @@ void CRioHal::ReleaseInstance()
 CRioHal::CRioHal()
 {
     m_commands.SetTransport(&m_transport);
-    // XXX the framework start (TWFM_Init), the device-family registration and the Tsi721 driver object
-    // join here with the framework and the direct links.
+    TWFM_SetPlatform(&PlatformCallbackTable());
+    TWFM_Init();
     PlatformSetHal(this);
+    RegisterDeviceFamilies();
+    // XXX the Tsi721 driver object joins here with the direct links.
 }
 
 void CRioHal::SetConnection(CProbeConnection* connection)
