@@ -72,28 +72,33 @@ uint32_t RegisterReportErrorCallback(TWFM_ReportErrorFn pfn, void* pUser)
     return StoreCallback(g_discovery.pfnReportError, g_discovery.pReportErrorUser, pfn, pUser, "ReportError");
 }
 
-void ReportProgress(const char* pszFormat, ...)
+namespace
 {
-    if (!g_discovery.pfnProgress)
+// Formats into the 1024-character buffer the callbacks get.
+void SendText(void (*pfn)(const char*, void*), void* pUser, const char* pszFormat, va_list args)
+{
+    if (!pfn)
         return;
     char szText[kTextSize];
+    std::vsnprintf(szText, sizeof szText, pszFormat, args);
+    pfn(szText, pUser);
+}
+} // namespace
+
+void ReportProgress(const char* pszFormat, ...)
+{
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(szText, sizeof szText, pszFormat, args);
+    SendText(g_discovery.pfnProgress, g_discovery.pProgressUser, pszFormat, args);
     va_end(args);
-    g_discovery.pfnProgress(szText, g_discovery.pProgressUser);
 }
 
 void LogDiscoveryText(const char* pszFormat, ...)
 {
-    if (!g_discovery.pfnLog)
-        return;
-    char szText[kTextSize];
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(szText, sizeof szText, pszFormat, args);
+    SendText(g_discovery.pfnLog, g_discovery.pLogUser, pszFormat, args);
     va_end(args);
-    g_discovery.pfnLog(szText, g_discovery.pLogUser);
 }
 
 void ReportFoundPE(uint32_t ulIsHost, uint16_t wDeviceID, uint16_t wVendorID, uint32_t ulDestID,
