@@ -64,6 +64,7 @@ TEST(FabricParserTest, RejectsBadDescriptionsNamingTheLine)
         {"pe a device=1 vendor=1\npe a device=2 vendor=1\n", "line 2"},
         {"pe a device=0x10000 vendor=1\n", "bad PE field 'device=0x10000'"},
         {"pe a ports=300\n", "bad PE field"},
+        {"pe a ports=256\n", "bad PE field"}, // more than the port count field holds
         {"pe a reg.61=1\n", "bad PE field"},
         {"pe a\nlink a:0 b:0\n", "line 2: a link joins"},
         {"pe a ports=2\nlink a:0 a:0\n", "already"},
@@ -78,6 +79,14 @@ TEST(FabricParserTest, RejectsBadDescriptionsNamingTheLine)
         EXPECT_FALSE(CFabricParser::Parse(text, fabric, error)) << text;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+TEST(FabricParserTest, LargestSwitchShowsItsPortCount)
+{
+    CSimFabric fabric;
+    std::string error;
+    ASSERT_TRUE(CFabricParser::Parse("pe big ports=255 switch\n", fabric, error)) << error;
+    EXPECT_EQ(fabric.PE(0).Read(RioReg::SwitchPortInformation, 7), 0xFF07u);
 }
 
 TEST_F(SimFabricTest, RequestsTravelByHopCountAndDestinationID)
