@@ -133,6 +133,9 @@ TEST_F(RioHalDevice, RoutingTablesRoundTripThroughTheSwitch)
     EXPECT_TRUE(read.IsModified());
     EXPECT_EQ(Hal().PutRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, written, true),
               TW_ERR_NOT_SUPPORTED_FOR_PE);
+    // Writing an empty table clears the switch's.
+    ASSERT_EQ(Hal().PutRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, CRoutingTable(), false), 0);
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(9); }), -1);
 }
 
 TEST_F(RioHalDevice, RoutingTableKeepsPortMulticastAndSpecialRoutesOnly)
