@@ -8,6 +8,7 @@
 #include "RioRegisters.h"
 #include "RoutePool.h"
 #include "RoutingTable.h"
+#include "SettingsStore.h"
 #include "SimulatedProbeLink.h"
 #include "StatusCodes.h"
 
@@ -100,6 +101,25 @@ TEST_F(RioHalDevice, LinkFailureKeepsTheLinksOwnCode)
     EXPECT_EQ(Hal().GetFeatures(0, kProbeID, 0, features), TW_ERR_INCORRECT_RESPONSE);
     // A request the fabric loses: the probe's time-out.
     EXPECT_EQ(Hal().GetFeatures(0, 5, 1, features), TW_ERR_RIO_TIMEOUT);
+}
+
+TEST_F(RioHalDevice, RequestsCarryTheDestinationIDSizeToTheFabric)
+{
+    // The endpoint's 16-bit ID is 1234h; the switch sends IDs beyond its table to the endpoint's port.
+    Fabric(
+        [](CSimFabric& f)
+        {
+            f.PE(2).Write(RioReg::BaseDeviceID, 0x00051234, 0);
+            f.PE(1).Write(RioReg::RouteDefaultPort, 3, 0);
+            f.SetLenientResponses(true);
+            return 0;
+        });
+    uint16_t device = 0, vendor = 0;
+    SetDefaultDestIDSize(16);
+    EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), 0);
+    EXPECT_EQ(device, 0x0002);
+    SetDefaultDestIDSize(8);
+    EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), TW_ERR_RIO_TIMEOUT);
 }
 
 namespace
