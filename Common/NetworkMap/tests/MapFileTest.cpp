@@ -457,6 +457,19 @@ TEST_F(MapFileTest, WhatThisProgramSavesAlwaysOpens)
     EXPECT_EQ(again.WatchList.GetAt(0)->Log, CWatchItem::kLogNone);
 }
 
+TEST_F(MapFileTest, OneEightBitTextLeavesTheOtherTextsAlone)
+{
+    // A name as some devices report it, in 8-bit text, beside ordinary UTF-8 text: the file must stay
+    // UTF-8, or the reader takes all of it as 8-bit text.
+    AddPE(model.ActivePEs, CPEPrimitive::kProcessor, 0, 1).CommonName = "Caf\xE9";
+    AddPE(model.ActivePEs, CPEPrimitive::kProcessor, 1, 1).Comment = "na\xC3\xAFve";
+    ASSERT_TRUE(model.SaveAs(TempPath("eight-bit.twm")));
+    CNetworkModel again;
+    ASSERT_TRUE(again.OpenFile(TempPath("eight-bit.twm"))) << m_prompt.LastText();
+    EXPECT_EQ(again.ActivePEs.GetAt(0)->CommonName, "Caf\xC3\xA9");
+    EXPECT_EQ(again.ActivePEs.GetAt(1)->Comment, "na\xC3\xAFve");
+}
+
 TEST_F(MapFileTest, ValuesFromTheFileAreChecked)
 {
     const std::string text =
