@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 
 namespace
 {
@@ -42,8 +43,13 @@ std::string SpeedText(uint32_t mhz)
 void CNetworkModel::HideNullPEs(CMapWindow* window, int32_t scrollX, int32_t scrollY, bool hide)
 {
     const CPEList& pes = CurrentPEs();
+    std::unordered_set<int32_t> grouped; // an edge into a group is the grouping's to show or hide
     for (const auto& node : CurrentNodes())
     {
+        if (node->BelongsToGroup != -1)
+        {
+            grouped.insert(node->UniqueID);
+        }
         const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
         if (node->DrawType == CDrawPrimitive::kPENode && node->BelongsToGroup == -1 && pe && pe->IsNull())
         {
@@ -54,7 +60,8 @@ void CNetworkModel::HideNullPEs(CMapWindow* window, int32_t scrollX, int32_t scr
     for (const auto& edge : CurrentEdges())
     {
         const CConnectionPrimitive* c = CurrentConnections().GetAt(edge->AssociatedPrimitive);
-        if (edge->DrawType != CDrawPrimitive::kPEConnEdge || edge->BelongsToGroup != -1 || !c)
+        if (edge->DrawType != CDrawPrimitive::kPEConnEdge || edge->BelongsToGroup != -1 || !c ||
+            grouped.count(edge->StartNodeUniqueID) || grouped.count(edge->EndNodeUniqueID))
         {
             continue;
         }
@@ -104,8 +111,13 @@ void CNetworkModel::ResetAllTriggers()
 void CNetworkModel::UpdateLabels()
 {
     const CPEList& pes = CurrentPEs();
+    std::unordered_set<int32_t> grouped; // an edge into a group is the grouping's to show or hide
     for (const auto& node : CurrentNodes())
     {
+        if (node->BelongsToGroup != -1)
+        {
+            grouped.insert(node->UniqueID);
+        }
         const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
         if (node->DrawType == CDrawPrimitive::kPENode && pe)
         {

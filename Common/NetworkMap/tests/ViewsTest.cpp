@@ -271,6 +271,18 @@ TEST_F(ViewsTest, GroupingBuildsTheGroupedView)
     EXPECT_EQ(handle->X, expanded.Active.Nodes.FindByPrimitive(4)->X);
 }
 
+TEST_F(ViewsTest, ShowingNullsAgainKeepsWhatGroupingHid)
+{
+    model.CreateGroup(CMapView::kExpandedView, {Node(1)->UniqueID, Node(0)->UniqueID});
+    model.HideNullPEs(nullptr, 0, 0, true);
+    model.HideNullPEs(nullptr, 0, 0, false);
+    for (int c : {0, 1, 2})
+    {
+        EXPECT_FALSE(Edge(c)->Visible) << "connection " << c << " is drawn by the group";
+    }
+    EXPECT_TRUE(Edge(3)->Visible);
+}
+
 TEST_F(ViewsTest, DrawViewDrawsEdgesUnderNodesAndDragImages)
 {
     WriteBitmap("ep-reg-unkwn-lrg-nosel.bmp", 20, 20);
