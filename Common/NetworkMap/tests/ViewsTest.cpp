@@ -283,6 +283,31 @@ TEST_F(ViewsTest, ShowingNullsAgainKeepsWhatGroupingHid)
     EXPECT_TRUE(Edge(3)->Visible);
 }
 
+TEST_F(ViewsTest, GroupingTheFarEndOfAGroupLinkJoinsTheTwoGroups)
+{
+    CDrawNode* core = model.CreateGroup(CMapView::kExpandedView, {Node(1)->UniqueID, Node(0)->UniqueID});
+    ASSERT_NE(core, nullptr);
+    CDrawNode* edge = model.CreateGroup(CMapView::kGroupedView, {Node(2)->UniqueID});
+    ASSERT_NE(edge, nullptr);
+    int visibleToEndpoint = 0;
+    const CDrawEdge* between = nullptr;
+    for (const auto& e : model.CurrentEdges())
+    {
+        visibleToEndpoint += e->Visible && (e->StartNodeUniqueID == Node(2)->UniqueID ||
+                                            e->EndNodeUniqueID == Node(2)->UniqueID);
+        if (e->Visible && e->DrawType == CDrawPrimitive::kGroupConnEdge && e->AssociatedPrimitive == 1)
+        {
+            between = e.get();
+        }
+    }
+    EXPECT_EQ(visibleToEndpoint, 0) << "nothing is drawn to a hidden node";
+    ASSERT_NE(between, nullptr);
+    EXPECT_EQ(model.CurrentEdges().CountBetween(core->UniqueID, edge->UniqueID), 1);
+    const IntPoint far = between->StartNodeUniqueID == edge->UniqueID ? between->GetPathPoints().front()
+                                                                      : between->GetPathPoints().back();
+    EXPECT_EQ(far, (IntPoint{edge->X, edge->Y}));
+}
+
 TEST_F(ViewsTest, DrawViewDrawsEdgesUnderNodesAndDragImages)
 {
     WriteBitmap("ep-reg-unkwn-lrg-nosel.bmp", 20, 20);
