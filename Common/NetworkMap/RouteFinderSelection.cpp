@@ -4,6 +4,8 @@
 #include "NetworkModel.h"
 #include "RouteFinder.h"
 
+#include <vector>
+
 namespace
 {
 const CSelectedItem* EntryAt(const CSelectionList& list, int n)
@@ -11,29 +13,44 @@ const CSelectedItem* EntryAt(const CSelectionList& list, int n)
     return list.ElementAt(n);
 }
 
+// The live connections between two PEs, in list order: a deleted link carries no packets.
+std::vector<const CConnectionPrimitive*> LiveBetween(const CConnectionList& conns, int32_t a, int32_t b)
+{
+    std::vector<const CConnectionPrimitive*> live;
+    int pos = -1;
+    for (const CConnectionPrimitive* c = conns.FindFirstBetween(a, b, pos); c;
+         c = conns.FindNextBetween(a, b, pos))
+    {
+        if (!c->IsDeleted())
+        {
+            live.push_back(c);
+        }
+    }
+    return live;
+}
+
 // The connection between two PEs the path takes: the only one, the first one when none was chosen, or
 // the one the chosen edge draws.
 int ChooseConnection(CNetworkModel& net, int32_t a, int32_t b, const CDrawPrimitive* chosenEdge,
                      const CConnectionPrimitive*& connection)
 {
-    CConnectionList& conns = net.ActiveConnections;
-    const int count = conns.CountBetween(a, b);
-    int pos = -1;
-    if (count == 0)
+    const std::vector<const CConnectionPrimitive*> live = LiveBetween(net.ActiveConnections, a, b);
+    if (live.empty())
     {
         CDebugLog::GetInstance().WriteText(DEBUG_LOG_GENERAL, "No route\n");
         return CRouteFinder::kNoConnection;
     }
-    connection = conns.FindFirstBetween(a, b, pos);
-    if (count == 1 || !chosenEdge)
+    connection = live.front();
+    if (live.size() == 1 || !chosenEdge)
     {
         return CRouteFinder::kPathComplete;
     }
-    for (; connection; connection = conns.FindNextBetween(a, b, pos))
+    for (const CConnectionPrimitive* c : live)
     {
-        const CDrawEdge* edge = net.CurrentEdges().FindByConnection(connection->GetID());
+        const CDrawEdge* edge = net.CurrentEdges().FindByConnection(c->GetID());
         if (edge && edge->AssociatedPrimitive == chosenEdge->AssociatedPrimitive)
         {
+            connection = c;
             return CRouteFinder::kPathComplete;
         }
     }
