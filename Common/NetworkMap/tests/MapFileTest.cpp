@@ -496,6 +496,22 @@ TEST_F(MapFileTest, ValuesFromTheFileAreChecked)
     EXPECT_EQ(pe.RegisterValues.FindByOffset(0x20)->Value, 10u);
     EXPECT_EQ(model.WatchList.GetAt(0)->PEID, 0);
 
+    // Places at the ends of the number range: every length and midpoint of the drawing must still fit.
+    ASSERT_TRUE(ReadText(Replaced("<Point X=\"1\" Y=\"2\"/><Point X=\"3\" Y=\"4\"/>",
+                                  "<Point X=\"-2147483648\" Y=\"2147483647\"/><Point X=\"2147483647\" "
+                                  "Y=\"-2147483648\"/><Point X=\"-2147483648\" Y=\"-2147483648\"/>")));
+    CDrawEdge& far = *model.CurrentEdges().ElementAt(0);
+    EXPECT_FALSE(far.HitTest(0, 0));
+    far.MoveStartPoint(2147483647, 2147483647);
+    for (const IntPoint& p : far.GetPathPoints())
+    {
+        EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), CDrawPrimitive::kMaxCoordinate);
+    }
+    ASSERT_TRUE(ReadText(
+        Replaced("<XPos>10</XPos><YPos>10</YPos>", "<XPos>2147483647</XPos><YPos>-2147483648</YPos>")));
+    const CDrawNode& node = *model.CurrentNodes().ElementAt(0);
+    EXPECT_EQ(model.HitTestNode(node.X, node.Y), &node);
+
     ASSERT_TRUE(ReadText(Replaced("<PEID>0</PEID>", "<PEID>77</PEID>")));
     auto& item = *model.WatchList.GetAt(0);
     item.Enabled = item.Highlighted = true;
