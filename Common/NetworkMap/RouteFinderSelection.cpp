@@ -8,11 +8,6 @@
 
 namespace
 {
-const CSelectedItem* EntryAt(const CSelectionList& list, int n)
-{
-    return list.ElementAt(n);
-}
-
 // The live connections between two PEs, in list order: a deleted link carries no packets.
 std::vector<const CConnectionPrimitive*> LiveBetween(const CConnectionList& conns, int32_t a, int32_t b)
 {
@@ -56,6 +51,52 @@ int ChooseConnection(CNetworkModel& net, int32_t a, int32_t b, const CDrawPrimit
     }
     return CRouteFinder::kConnectionAmbiguous;
 }
+
+// Stands for the end of the selection in NextPE.
+constexpr int kEndOfList = -1;
+
+// The next PE node of the path from entry n on (b) and the edge picked to reach it, if any; a result
+// code, or kEndOfList when the selection ends before the entry.
+int NextPE(const CNetworkModel& net, const CSelectionList& list, int& n, const CDrawPrimitive*& chosenEdge,
+           const CDrawPrimitive*& b)
+{
+    const CSelectedItem* entry = list.ElementAt(n++);
+    if (!entry)
+    {
+        return kEndOfList;
+    }
+    chosenEdge = nullptr;
+    if (entry->DrawType == CDrawPrimitive::kPEConnEdge)
+    {
+        chosenEdge = net.FindDrawObject(entry->UniqueID);
+        entry = list.ElementAt(n++);
+        if (!entry)
+        {
+            return CRouteFinder::kTooFewPEs;
+        }
+        if (entry->DrawType != CDrawPrimitive::kPENode)
+        {
+            return CRouteFinder::kPENodeExpected;
+        }
+    }
+    else if (entry->DrawType != CDrawPrimitive::kPENode)
+    {
+        return CRouteFinder::kWrongObject;
+    }
+    b = net.FindDrawObject(entry->UniqueID);
+    return b ? CRouteFinder::kPathComplete : CRouteFinder::kPENodeExpected;
+}
+
+// Appends the hop from PE a to PE b over the connection.
+void PushHop(CRouteFinder& route, const CConnectionPrimitive& c, int32_t a, int32_t b)
+{
+    const bool aIsEnd1 = c.PE1 == a;
+    const int32_t outPort = aIsEnd1 ? c.PE1Port : c.PE2Port, inPort = aIsEnd1 ? c.PE2Port : c.PE1Port;
+    route.AddHop(CRouteHop{uint32_t(inPort), uint32_t(outPort), uint32_t(b), uint32_t(a)});
+    CDebugLog::GetInstance().Write(DEBUG_LOG_GENERAL,
+                                   "\tPushed entry %d:%d <-> %d:%d.  NumEntries now = %d\n", outPort, a,
+                                   inPort, b, route.GetNumHops());
+}
 } // namespace
 
 int CRouteFinder::BuildFromSelection(CNetworkModel* net, bool selectionOrder)
@@ -65,7 +106,7 @@ int CRouteFinder::BuildFromSelection(CNetworkModel* net, bool selectionOrder)
         return kTooFewPEs;
     }
     const CSelectionList& list = selectionOrder ? net->SelectionOrder : net->RecentFirst;
-    const CSelectedItem* first = EntryAt(list, 0);
+    const CSelectedItem* first = list.ElementAt(0);
     const CDrawPrimitive* a = first ? net->FindDrawObject(first->UniqueID) : nullptr;
     if (!first || first->DrawType != CDrawPrimitive::kPENode || !a)
     {
@@ -73,47 +114,22 @@ int CRouteFinder::BuildFromSelection(CNetworkModel* net, bool selectionOrder)
     }
     for (int n = 1, pes = 1;; ++pes)
     {
-        const CSelectedItem* entry = EntryAt(list, n++);
-        if (!entry)
+        const CDrawPrimitive* chosenEdge = nullptr;
+        const CDrawPrimitive* b = nullptr;
+        const int step = NextPE(*net, list, n, chosenEdge, b);
+        if (step == kEndOfList)
         {
             return pes == 1 ? kTooFewPEs : kPathComplete;
         }
-        const CDrawPrimitive* chosenEdge = nullptr;
-        if (entry->DrawType == CDrawPrimitive::kPEConnEdge)
-        {
-            chosenEdge = net->FindDrawObject(entry->UniqueID);
-            entry = EntryAt(list, n++);
-            if (!entry)
-            {
-                return kTooFewPEs;
-            }
-            if (entry->DrawType != CDrawPrimitive::kPENode)
-            {
-                return kPENodeExpected;
-            }
-        }
-        else if (entry->DrawType != CDrawPrimitive::kPENode)
-        {
-            return kWrongObject;
-        }
-        const CDrawPrimitive* b = net->FindDrawObject(entry->UniqueID);
-        if (!b)
-        {
-            return kPENodeExpected;
-        }
-        const int32_t peA = a->AssociatedPrimitive, peB = b->AssociatedPrimitive;
         const CConnectionPrimitive* c = nullptr;
-        const int code = ChooseConnection(*net, peA, peB, chosenEdge, c);
+        const int code = step == kPathComplete ? ChooseConnection(*net, a->AssociatedPrimitive,
+                                                                  b->AssociatedPrimitive, chosenEdge, c)
+                                               : step;
         if (code != kPathComplete)
         {
             return code;
         }
-        const bool aIsEnd1 = c->PE1 == peA;
-        AddHop(CRouteHop{uint32_t(aIsEnd1 ? c->PE2Port : c->PE1Port),
-                         uint32_t(aIsEnd1 ? c->PE1Port : c->PE2Port), uint32_t(peB), uint32_t(peA)});
-        CDebugLog::GetInstance().Write(
-            DEBUG_LOG_GENERAL, "\tPushed entry %d:%d <-> %d:%d.  NumEntries now = %d\n",
-            aIsEnd1 ? c->PE1Port : c->PE2Port, peA, aIsEnd1 ? c->PE2Port : c->PE1Port, peB, GetNumHops());
+        PushHop(*this, *c, a->AssociatedPrimitive, b->AssociatedPrimitive);
         a = b;
     }
 }
