@@ -186,31 +186,21 @@ void CNetworkModel::UpdateEdgeStyle(CDrawEdge& edge)
     }
 }
 
-void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
+// Each edge follows the nodes it is attached to: a moved end moves alone, and a path with both ends
+// moved (or a loopback) moves whole.
+static void FollowMovedNodes(const CDrawEdgeList& edges, const std::map<int32_t, IntPoint>& moved,
+                             CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
 {
-    std::map<int32_t, IntPoint> moved; // unique ID -> how far the node moved
-    CurrentNodes().InvalidateSelected(window, xOrigin, yOrigin);
-    for (const auto& node : CurrentNodes())
-    {
-        if (node->Selected)
-        {
-            const IntPoint before{node->X, node->Y};
-            node->SetPosition(node->X + CDrawNode::DragDX, node->Y + CDrawNode::DragDY);
-            moved[node->UniqueID] = IntPoint{node->X - before.x, node->Y - before.y};
-            node->Select(true, window, xOrigin, yOrigin);
-        }
-    }
-    for (const auto& edge : CurrentEdges())
+    for (const auto& edge : edges)
     {
         const auto start = moved.find(edge->StartNodeUniqueID);
         const auto end = moved.find(edge->EndNodeUniqueID);
-        if (start == moved.end() && end == moved.end())
+        if ((start == moved.end() && end == moved.end()) || edge->GetPathPoints().empty())
         {
             continue;
         }
         edge->Invalidate(window, xOrigin, yOrigin);
-        const bool both = start != moved.end() && end != moved.end();
-        if (both || edge->PathStyle == CDrawEdge::kLoopback)
+        if ((start != moved.end() && end != moved.end()) || edge->PathStyle == CDrawEdge::kLoopback)
         {
             const IntPoint d = start != moved.end() ? start->second : end->second;
             edge->Translate(d.x, d.y);
@@ -227,6 +217,23 @@ void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32
         }
         edge->Invalidate(window, xOrigin, yOrigin);
     }
+}
+
+void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
+{
+    std::map<int32_t, IntPoint> moved; // unique ID -> how far the node moved
+    CurrentNodes().InvalidateSelected(window, xOrigin, yOrigin);
+    for (const auto& node : CurrentNodes())
+    {
+        if (node->Selected)
+        {
+            const IntPoint before{node->X, node->Y};
+            node->SetPosition(node->X + CDrawNode::DragDX, node->Y + CDrawNode::DragDY);
+            moved[node->UniqueID] = IntPoint{node->X - before.x, node->Y - before.y};
+            node->Select(true, window, xOrigin, yOrigin);
+        }
+    }
+    FollowMovedNodes(CurrentEdges(), moved, window, xOrigin, yOrigin);
 }
 
 void CNetworkModel::ClearVisualRoutes()
