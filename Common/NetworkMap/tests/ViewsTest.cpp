@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 class RecordingWindow : public CMapWindow
@@ -188,6 +190,15 @@ TEST_F(ViewsTest, UniqueIDsGrowWithinOneSecondAndAboveWhatWasRead)
     m_clock.Advance(uint64_t((int64_t(CUniqueIDGenerator::Last()) + 5000) * 1000 - m_clock.WallTimeMs()));
     EXPECT_EQ(CUniqueIDGenerator::Next(), int32_t(m_clock.WallTimeMs() / 1000))
         << "the clock again once it is ahead";
+    // A map file may hold the highest ID there is; room is left for new ones. The generator cannot be
+    // lowered again, so this runs in a child process.
+    EXPECT_EXIT(
+        {
+            CUniqueIDGenerator::RaiseAbove(INT32_MAX);
+            const int32_t c = CUniqueIDGenerator::Next();
+            std::exit(c > 0 && CUniqueIDGenerator::Next() == c + 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ViewsTest, SelectViewFallsBackAndReappliesHighlights)
