@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int32_t TW_ERR_MESSAGE_SIZE = -21; // "Invalid message size"
 constexpr uint64_t kMaxDataBytes = 0x100000; // far above any maintenance block a tool reads
 constexpr size_t kDataPiece = 0x200;         // no client reads data in smaller pieces
 
