@@ -28,6 +28,7 @@ MaintRequest DecodeMaint(const std::vector<uint8_t>& body, size_t fieldsAt)
 {
     MaintRequest r;
     r.address.localPort = body[0];
+    r.address.largeIds = body[3] != 0;
     r.address.destinationId = LoadBe32(&body[4]);
     r.address.hopCount = body[8];
     r.offset = LoadBe32(&body[fieldsAt]);

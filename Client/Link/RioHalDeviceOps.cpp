@@ -254,13 +254,16 @@ int32_t CRioHal::PutRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t l
                                      static_cast<uint32_t>(e->SpecialType)});
     }
     const auto count = static_cast<uint32_t>(entries.size());
+    // An empty table is written too (every ID unrouted): a null array would mean "nothing to write".
+    const RouteEntry none{};
+    const RouteEntry* data = entries.empty() ? &none : entries.data();
     return Forward(
         [&]
         {
             return eeprom ? ::PutEepromRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table,
-                                                    count, entries.data())
+                                                    count, data)
                           : ::PutRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table, count,
-                                              entries.data());
+                                              data);
         });
 }
 

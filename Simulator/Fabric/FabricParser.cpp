@@ -9,6 +9,8 @@ namespace
 constexpr size_t kMaxLine = 1000;
 constexpr uint32_t kMaxPEs = 5000;
 constexpr size_t kMaxName = 64;
+// The port count is an 8-bit field of the Switch Port Information CAR.
+constexpr uint32_t kMaxPorts = 255;
 
 // 0x1F and 1Fh are hexadecimal, anything else decimal; the whole text must be the number.
 bool ParseNumber(const std::string& text, uint32_t& value)
@@ -76,7 +78,7 @@ bool ApplyPEField(const std::string& field, SimPEConfig& config)
         return config.wAssemblyID = static_cast<uint16_t>(n), true;
     if (key == "asmvendor" && NumberField(value, 0xFFFF, n))
         return config.wAssemblyVendorID = static_cast<uint16_t>(n), true;
-    if (key == "ports" && NumberField(value, 256, n) && n > 0)
+    if (key == "ports" && NumberField(value, kMaxPorts, n) && n > 0)
         return config.ulNumPorts = n, true;
     if (key == "lock" && NumberField(value, 0xFFFF, n))
         return config.wLockHolder = static_cast<uint16_t>(n), true;

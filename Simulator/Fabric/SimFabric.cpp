@@ -147,7 +147,7 @@ uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint
     const uint32_t merged =
         ulWordSize == 4 ? ulWord
                         : ((pe.Read(reg, ulIngressPort) & ~(mask << shift)) | ((ulWord & mask) << shift));
-    pe.Write(reg, merged, ulIngressPort);
+    pe.Write(reg, merged, ulIngressPort, mask << shift);
     return ulWord;
 }
 
@@ -162,7 +162,9 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
                            uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride)
 {
     const bool bWrite = pulOut == nullptr;
-    if ((ulWordSize != 1 && ulWordSize != 2 && ulWordSize != 4) || (!pulIn && ulCount > 0))
+    // Every word must lie within one register: the offset and the stride are multiples of the size.
+    if ((ulWordSize != 1 && ulWordSize != 2 && ulWordSize != 4) || (!pulIn && ulCount > 0) ||
+        ulOffset % ulWordSize != 0 || ulStride % ulWordSize != 0)
         return kInvalidParameter;
     if (m_ulInjectedCount > 0)
     {

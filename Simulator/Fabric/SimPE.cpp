@@ -80,11 +80,11 @@ uint32_t CSimPE::Read(uint32_t ulOffset, uint32_t ulIngressPort)
     }
 }
 
-void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
+void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort, uint32_t ulLanes)
 {
     if (m_family && m_family->Write(*this, ulOffset, ulValue, ulIngressPort))
         return;
-    if (WritePortRegister(ulOffset, ulValue))
+    if (WritePortRegister(ulOffset, ulValue, ulLanes))
         return;
     switch (ulOffset)
     {
@@ -158,7 +158,7 @@ bool CSimPE::ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue)
     }
 }
 
-bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue)
+bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue, uint32_t ulLanes)
 {
     if (ulOffset < kPortRegsBegin || ulOffset >= kPortRegsBegin + RioReg::EfPortStride * m_config.ulNumPorts)
         return false;
@@ -182,7 +182,7 @@ bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue)
         return true;
     }
     case RioReg::EfPortErrorStatus:
-        port.ulLatchedErrors &= ~(ulValue & RioReg::ErrStsWriteToClear & ~port.ulStuckErrors);
+        port.ulLatchedErrors &= ~(ulValue & ulLanes & RioReg::ErrStsWriteToClear & ~port.ulStuckErrors);
         return true;
     case RioReg::EfPortControl:
         port.ulControl = ulValue;

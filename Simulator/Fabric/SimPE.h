@@ -56,9 +56,11 @@ public:
     uint32_t NumPorts() const { return m_config.ulNumPorts; }
     SimPortState& Port(uint32_t ulPort) { return m_ports.at(ulPort); }
 
-    // Register access by a request that entered through the given port.
+    // Register access by a request that entered through the given port. A write narrower than the
+    // register carries the register's other bytes as read; ulLanes names the bits it really wrote, so
+    // that a write-1-to-clear bit outside them stays set.
     uint32_t Read(uint32_t ulOffset, uint32_t ulIngressPort);
-    void Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort);
+    void Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort, uint32_t ulLanes = 0xFFFFFFFF);
 
     // Whether a request to this destination ID is for this endpoint.
     bool AcceptsDestID(uint32_t ulDestID, bool bLargeIDs) const;
@@ -82,7 +84,7 @@ public:
 
 private:
     bool ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue);
-    bool WritePortRegister(uint32_t ulOffset, uint32_t ulValue);
+    bool WritePortRegister(uint32_t ulOffset, uint32_t ulValue, uint32_t ulLanes);
     uint32_t ReadRouteSelect() const;
     void WriteRoutePorts(uint32_t ulValue);
     void MulticastMaskCommand(uint32_t ulValue);
