@@ -91,7 +91,7 @@ void InitDiscoverySettings(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_
     LogDiscoveryText("Discovery initialization is complete.\n");
 }
 
-// Two 15-bit draws with the low byte cleared, so the low byte can carry the node number. The generator
+// Two 15-bit draws with the low byte cleared; each PE's tag is the base plus its node number. The generator
 // is seeded once and goes on from discovery to discovery: a base an earlier discovery used would make
 // the PEs it tagged look visited already.
 uint32_t DrawBreadcrumbBase(uint32_t ulPrevious)
@@ -251,7 +251,8 @@ int32_t InitHostPE(RioPE* host, uint32_t ulHostID, bool* pbLocked)
             return lStatus;
         (s.LongIDs() ? host->wLongDestID : host->wDestID) = wanted;
         if (s.Has(TWFM_DISC_ASSIGN_VDIDS) &&
-            StepFailed(lStatus = AssignVDIDs(HOST_ADDRESS(ven, dev), 0, &s.ulNextDestID, host),
+            StepFailed(lStatus =
+                           AssignVDIDs(HOST_ADDRESS(ven, dev), 0, &s.ulNextDestID, host, TakeNextDestID),
                        "attempting to set the host PE's VDIDs"))
             return lStatus;
     }

@@ -61,12 +61,22 @@ int32_t ReadPortState(const Target& t, RioPort& port, uint8_t ucPort, const char
     return 0;
 }
 
+const char* const kNoDestIDLeft = "choosing the next destination ID (every ID of the range is in use)";
+
+// Marks a VDID the range could not supply, apart from the statuses of the VDID writes.
+constexpr int32_t kNoVdidLeft = 1;
+
+int32_t TakeVdid(uint32_t* pulID)
+{
+    return TakeNextDestID(pulID) == 0 ? 0 : kNoVdidLeft;
+}
+
 // Sets the next destination ID into the PE and routes it there; *pulID gets the ID.
 int32_t GiveDestID(Target& t, const char* pszSetDoing, uint32_t* pulID, int32_t* plSetStatus)
 {
     DiscoveryState& s = TWFM_Discovery();
     int32_t lStatus = TakeNextDestID(pulID);
-    if (StepFailed(lStatus, "choosing the next destination ID (every ID of the range is in use)"))
+    if (StepFailed(lStatus, kNoDestIDLeft))
         return lStatus;
     const uint16_t id = static_cast<uint16_t>(s.LongIDs() ? *pulID : *pulID & 0xFF);
     if (s.LongIDs())
@@ -86,11 +96,12 @@ int32_t AssignPEVDIDs(const Target& t, RioPE* pe, bool bSwitch, const char* pszD
     DiscoveryState& s = TWFM_Discovery();
     if (!s.Has(TWFM_DISC_ENUMERATE) || !s.Has(TWFM_DISC_ASSIGN_VDIDS))
         return 0;
-    const int32_t lStatus = AssignVDIDs(PE_ADDRESS(t), bSwitch ? 1 : 0, &s.ulNextDestID, pe);
-    for (uint32_t i = 0; i < pe->wNumVDIDs && i < TWFM_MAX_VDIDS; ++i)
-        MarkDestIDGiven(pe->awVDIDs[i]);
-    for (uint32_t i = 0; i < pe->wNumLongVDIDs && i < TWFM_MAX_VDIDS; ++i)
-        MarkDestIDGiven(pe->awLongVDIDs[i]);
+    const int32_t lStatus = AssignVDIDs(PE_ADDRESS(t), bSwitch ? 1 : 0, &s.ulNextDestID, pe, TakeVdid);
+    if (lStatus == kNoVdidLeft)
+    {
+        StepFailed(TWFM_ERR_INVALID_PARAMETER, kNoDestIDLeft);
+        return TWFM_ERR_INVALID_PARAMETER;
+    }
     return StepFailed(lStatus, pszDoing) ? lStatus : 0;
 }
 
@@ -436,11 +447,26 @@ int32_t ProbeIdentity(uint32_t ulHostID, uint8_t ucHop, const RioPE* parent, uin
     return lStatus;
 }
 
+// A tag is the base plus the node number. Past node FFh the number carries into the bits above the low
+// byte, so a tag within the nodes numbered so far names its node whatever its upper bits.
+bool VisitedNode(uint32_t ulCrumb, uint32_t* pulNode)
+{
+    const DiscoveryState& s = TWFM_Discovery();
+    const uint32_t offset = ulCrumb - s.ulBreadcrumbBase;
+    if (offset < s.ulNodeCounter)
+        *pulNode = offset;
+    else if ((ulCrumb >> 8) == (s.ulBreadcrumbBase >> 8))
+        *pulNode = ulCrumb & 0xFF;
+    else
+        return false;
+    return true;
+}
+
 // A PE met again: one more connection between two known PEs, replacing a stale one at its port.
-int32_t RecordVisit(const Target& t, uint32_t ulCrumb, RioPE* parent, uint32_t ulParentPort)
+int32_t RecordVisit(const Target& t, uint32_t ulNode, RioPE* parent, uint32_t ulParentPort)
 {
     DiscoveryState& s = TWFM_Discovery();
-    RioPE* visited = Node(ulCrumb & 0xFF);
+    RioPE* visited = Node(ulNode);
     if (!visited)
         return 0;
     uint32_t info = 0;
@@ -521,15 +547,15 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
     if (StepFailed(lStatus = ReadBreadcrumb(PE_ADDRESS(t), &crumb),
                    "attempting to read the breadcrumb from a discovered PE"))
         return lStatus;
-    if ((crumb >> 8) == (s.ulBreadcrumbBase >> 8))
+    if (uint32_t node = 0; VisitedNode(crumb, &node))
     {
         DebugPrintf(TWFM_DEBUG_DISCOVERY, "We've already visited this node.  It's breadcrumb is %08x\n",
                     crumb);
-        LogDiscoveryText("We've already visited this node.\n");
-        return RecordVisit(t, crumb, parent, ulParentPort);
+        LogDiscoveryText("We've already visited this node.");
+        return RecordVisit(t, node, parent, ulParentPort);
     }
     bool bLocked = false;
-    const uint32_t newCrumb = s.ulBreadcrumbBase + (s.ulNodeCounter & 0xFF);
+    const uint32_t newCrumb = s.ulBreadcrumbBase + s.ulNodeCounter;
     if ((lStatus = LockPE(t.wVendorID, t.wDeviceID, t.ulDestID, ucHop, ulHostID, &bLocked)) != 0 ||
         StepFailed(lStatus = WriteBreadcrumb(PE_ADDRESS(t), newCrumb),
                    "attempting to write to the breadcrumb on a discovered PE"))

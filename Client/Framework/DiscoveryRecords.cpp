@@ -3,6 +3,7 @@
 #include "FrameworkStatusCodes.h"
 #include "NetworkContainer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -91,7 +92,10 @@ int32_t TakeNextDestID(uint32_t* pulID)
 {
     DiscoveryState& s = TWFM_Discovery();
     const uint32_t largest = s.LongIDs() ? 0xFFFF : 0xFF;
-    // Every candidate of the range is looked at once at most, then the range counts as exhausted.
+    // Every candidate of the range is looked at once at most, then the range counts as exhausted. The sum
+    // is taken wide and held at the end of the range, so a large step cannot wrap back into it.
+    const auto advance = [&](uint64_t from)
+    { return static_cast<uint32_t>(std::min<uint64_t>(from + s.ulDestIDIncr, largest + 1u)); };
     uint32_t id = s.ulNextDestID;
     for (uint32_t tries = 0; tries <= largest && id <= largest; ++tries)
     {
@@ -99,12 +103,12 @@ int32_t TakeNextDestID(uint32_t* pulID)
         {
             MarkDestIDGiven(id);
             *pulID = id;
-            s.ulNextDestID = id + s.ulDestIDIncr;
+            s.ulNextDestID = advance(id);
             return 0;
         }
         if (s.ulDestIDIncr == 0)
             break;
-        id += s.ulDestIDIncr;
+        id = advance(id);
     }
     s.ulNextDestID = id;
     return TWFM_ERR_INVALID_PARAMETER;

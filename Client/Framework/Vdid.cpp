@@ -79,7 +79,8 @@ int32_t SetVDIDConfig(uint32_t ulNumSwitchVDIDs, uint32_t ulNumEPAcceptAllVDIDs,
     return 0;
 }
 
-int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNextDestID, RioPE* pPE)
+int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNextDestID, RioPE* pPE,
+                    TWFM_TakeDestIDFn pfnTakeID)
 {
     if (!pulNextDestID || !pPE)
         return TWFM_ERR_INVALID_PARAMETER;
@@ -97,7 +98,13 @@ int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNe
     const bool large = GetUseLongDestIDs() != 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint16_t id = static_cast<uint16_t>(*pulNextDestID & (large ? 0xFFFF : 0xFF));
+        uint32_t next = *pulNextDestID;
+        if (const int32_t lTake = pfnTakeID ? pfnTakeID(&next) : 0; lTake != 0)
+        {
+            StoreCount(pPE, large, i);
+            return lTake;
+        }
+        const uint16_t id = static_cast<uint16_t>(next & (large ? 0xFFFF : 0xFF));
         if (plan.bSecondaryIDs)
         {
             DebugPrintf(TWFM_DEBUG_DISCOVERY,
@@ -112,7 +119,8 @@ int32_t AssignVDIDs(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIsSwitch, uint32_t* pulNe
         }
         (large ? pPE->awLongVDIDs : pPE->awVDIDs)[i] = id;
         DebugPrintf(TWFM_DEBUG_DISCOVERY, large ? "Assign VDID %04x\n" : "Assign VDID %02x\n", id);
-        *pulNextDestID += TWFM_State().ulDestIDIncr;
+        if (!pfnTakeID)
+            *pulNextDestID += TWFM_State().ulDestIDIncr;
     }
     StoreCount(pPE, large, count);
     pPE->wVDIDMethod = static_cast<uint16_t>(

@@ -132,8 +132,10 @@ protected:
         const auto index = fabric.FindPE(name);
         if (!index)
             return nullptr;
-        const uint32_t tag = fabric.PE(*index).Read(RioReg::ComponentTag, 0);
-        return (tag & 0xFF) < net.ulNumPEs ? &pes[tag & 0xFF] : nullptr;
+        // The host carries the base itself; every other tag is the base plus the node number.
+        const uint32_t node =
+            fabric.PE(*index).Read(RioReg::ComponentTag, 0) - fabric.PE(0).Read(RioReg::ComponentTag, 0);
+        return node < net.ulNumPEs ? &pes[node] : nullptr;
     }
 
     CManualClock clock;

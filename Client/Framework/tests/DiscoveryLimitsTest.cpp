@@ -55,6 +55,7 @@ const DestIDCase kDestIDCases[] = {
     {"SkipsProbeIDAndStops", 0, 1, 0xFC, 1, TWFM_ERR_INVALID_PARAMETER, {0xFC, 0xFD, 0xFE}},
     {"ZeroStepGivesOneID", 0, 1, 5, 0, TWFM_ERR_INVALID_PARAMETER, {5}},
     {"StepOverTheEnd", 0, 1, 0xF0, 0x10, TWFM_ERR_INVALID_PARAMETER, {0xF0}},
+    {"HugeStepDoesNotWrapRound", 0, 1, 5, 0xFFFFFFFF, TWFM_ERR_INVALID_PARAMETER, {5}},
     {"LongIDs",
      TWFM_DISC_USE_LONG_DEST_IDS,
      0x100,
@@ -116,4 +117,31 @@ TEST_F(DiscoveryTest, DeepChainStopsAtTheStackLimitWithBoundedIDs)
     EXPECT_EQ(Used(TWFM_PE_SWITCH).size(), 51u);
     for (uint32_t i = 0; i < net.ulNumPEs; ++i)
         EXPECT_LT(strnlen(pes[i].szUniqueID, sizeof pes[i].szUniqueID), sizeof pes[i].szUniqueID);
+}
+
+// Past node FFh a breadcrumb's node number no longer fits its low byte; a loop that closes on such a
+// node is still recorded against the PE it reaches, and no other record is touched.
+TEST_F(DiscoveryTest, LoopBeyondNode255JoinsTheRightPEs)
+{
+    // A chain of 16-port switches joined on their last port, so each switch's untrained ports are
+    // numbered before the next switch; the last two are also joined by a second link, met from s19.
+    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host\n";
+    std::string links = "link host:0 s0:0\nlink s18:3 s19:2\n";
+    for (int i = 0; i < 20; ++i)
+    {
+        text += "pe s" + std::to_string(i) + " device=0x0578 vendor=0x000D ports=16 switch\n";
+        if (i > 0)
+            links += "link s" + std::to_string(i - 1) + ":15 s" + std::to_string(i) + ":0\n";
+    }
+    Load((text + links).c_str());
+    ASSERT_EQ(Run(TWFM_DISC_ENUMERATE), 0) << errors.size();
+    const RioPE* s18 = RecordOf("s18");
+    const RioPE* s19 = RecordOf("s19");
+    ASSERT_TRUE(s18 && s19);
+    EXPECT_GT(s18->ulNodeID, 0xFFu);
+    EXPECT_EQ(s18->wDeviceID, 0x0578);
+    EXPECT_NE(FindConnection(&net, s18->ulNodeID, 3, s19->ulNodeID, 2), nullptr);
+    EXPECT_NE(FindConnection(&net, s19->ulNodeID, 0, s18->ulNodeID, 15), nullptr);
+    EXPECT_EQ(Used(~0u).size(), net.ulNumPEs); // nothing marked deleted
+    EXPECT_EQ(UsedConnections(eTWFM_LinkUp), 21u);
 }

@@ -101,6 +101,55 @@ TEST_F(DiscoveryTest, VdidsTakeIDsNoOtherPEGets)
         EXPECT_EQ(ids.count(id), 1u) << id;
 }
 
+struct VdidRangeCase
+{
+    const char* name;
+    uint32_t ulHost;
+    uint32_t ulFirst;
+    int32_t lStatus;
+};
+
+const VdidRangeCase kVdidRanges[] = {
+    {"SkipTheHostsID", 5, 5, 0},                                   // the switch's VDIDs come first
+    {"StopBeforeTheProbeID", 1, 0xFE, TWFM_ERR_INVALID_PARAMETER}, // the switch's second VDID
+};
+
+class VdidRangeTest : public DiscoveryTest, public ::testing::WithParamInterface<VdidRangeCase>
+{
+};
+
+// VDIDs come out of the same range as the PEs' own IDs, under the same rules.
+TEST_P(VdidRangeTest, VdidsAreNeverTheHostsOrTheProbesID)
+{
+    const VdidRangeCase& c = GetParam();
+    LoadSample("host-switch-endpoints.fab");
+    EXPECT_EQ(Run(TWFM_DISC_ENUMERATE | TWFM_DISC_ASSIGN_VDIDS, {}, c.ulFirst, 1, c.ulHost), c.lStatus)
+        << log;
+    std::multiset<uint16_t> ids{static_cast<uint16_t>(c.ulHost)};
+    for (const RioPE* pe : Used(~0u))
+    {
+        if (pe->ulNodeID != 0 && pe->ulHasDestID)
+            ids.insert(pe->wDestID);
+        ids.insert(pe->awVDIDs, pe->awVDIDs + pe->wNumVDIDs);
+    }
+    if (c.lStatus == 0)
+    {
+        EXPECT_EQ(ids.size(),
+                  8u); // the host, three endpoints, two VDIDs of the switch and two of one endpoint
+    }
+    EXPECT_EQ(ids.count(0xFF), 0u);
+    for (uint16_t id : ids)
+        EXPECT_EQ(ids.count(id), 1u) << id;
+    if (c.lStatus != 0)
+    {
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("every ID of the range is in use"), std::string::npos) << errors.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, VdidRangeTest, ::testing::ValuesIn(kVdidRanges),
+                         [](const ::testing::TestParamInfo<VdidRangeCase>& info) { return info.param.name; });
+
 TEST_F(DiscoveryTest, WithoutEnumerationTheHostKeepsItsID)
 {
     LoadSample("untrained-and-silent.fab");
