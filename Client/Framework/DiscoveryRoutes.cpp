@@ -60,7 +60,12 @@ int32_t PopSwitch(bool bRestore)
     LogDiscoveryText("Pop Switch %d\n", static_cast<int>(s.switchStack.size()) - 1);
     if (s.switchStack.empty())
         return 0;
-    const int32_t lStatus = bRestore ? RestoreRoute(static_cast<uint32_t>(s.switchStack.size() - 1)) : 0;
+    const uint32_t top = static_cast<uint32_t>(s.switchStack.size() - 1);
+    const int32_t lStatus = bRestore ? RestoreRoute(top) : 0;
+    // What a failed restore left belongs to this switch alone: the next switch pushed at this index must
+    // neither inherit it nor be refused its own entries as already present.
+    std::erase_if(s.rememberedRoutes, [top](const RememberedRoute& r) { return r.ulStackEntry == top; });
+    std::erase_if(s.rememberedDefaultPorts, [top](const auto& d) { return d.first == top; });
     s.switchStack.pop_back();
     DumpStack();
     return lStatus;
@@ -104,6 +109,19 @@ int32_t RestoreRoute(uint32_t ulStackEntry)
         }
         it = routes.erase(it);
     }
+    auto& defaults = s.rememberedDefaultPorts;
+    const auto saved = std::find_if(defaults.begin(), defaults.end(),
+                                    [ulStackEntry](const auto& d) { return d.first == ulStackEntry; });
+    if (saved == defaults.end())
+        return 0;
+    const int32_t lStatus = SetDefaultPort(STACK_ENTRY_ADDRESS(e), saved->second);
+    if (lStatus != 0)
+    {
+        LogDiscoveryText("Unable to restore a route entry. Error %d '%s'\n", -lStatus,
+                         TWFM_GetErrorText(lStatus));
+        return lStatus;
+    }
+    defaults.erase(saved);
     return 0;
 }
 
@@ -128,6 +146,26 @@ int32_t RememberEntry(uint32_t ulStackEntry, uint16_t wDestID)
     }
     return RememberRoute(ulStackEntry, wDestID, port, type, special);
 }
+
+// Saves a switch's default port the first time a temporary route falls back on it.
+int32_t RememberDefaultPort(uint32_t ulStackEntry)
+{
+    DiscoveryState& s = TWFM_Discovery();
+    for (const auto& [entry, port] : s.rememberedDefaultPorts)
+        if (entry == ulStackEntry)
+            return 0;
+    const SwitchStackEntry& e = s.switchStack[ulStackEntry];
+    uint8_t port = 0;
+    const int32_t lStatus = GetDefaultPort(STACK_ENTRY_ADDRESS(e), &port);
+    if (lStatus != 0)
+    {
+        LogDiscoveryText("Unable to read existing route entry. Error %d '%s'\n", -lStatus,
+                         TWFM_GetErrorText(lStatus));
+        return lStatus;
+    }
+    s.rememberedDefaultPorts.emplace_back(ulStackEntry, port);
+    return 0;
+}
 } // namespace
 
 int32_t BuildRoute(uint16_t wDestID, bool bRemember)
@@ -150,6 +188,8 @@ int32_t BuildRoute(uint16_t wDestID, bool bRemember)
             LogDiscoveryText(
                 "Unable to add route entry. Error %d '%s'.  Using default output port method instead.\n",
                 -lStatus, TWFM_GetErrorText(lStatus));
+            if (bRemember && (lStatus = RememberDefaultPort(i)) != 0)
+                return lStatus;
             lStatus = SetDefaultPort(STACK_ENTRY_ADDRESS(e), e.ucRoutePort);
         }
         if (lStatus != 0)

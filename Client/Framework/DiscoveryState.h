@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The module state of a discovery: its settings, the walk state and the registered callbacks.
@@ -51,6 +52,8 @@ struct DiscoveryState
     // Every entry a temporary route overwrote, kept until its switch is popped: a long scan sequence
     // overwrites many, and each must be restored for the fabric to be left as found.
     std::vector<RememberedRoute> rememberedRoutes;
+    // Default ports a temporary route took over where the table could not hold the ID, by stack index.
+    std::vector<std::pair<uint32_t, uint8_t>> rememberedDefaultPorts;
     std::set<uint32_t> givenDestIDs; // destination IDs this enumeration has handed out
     uint32_t ulBreadcrumbBase = 0;
     std::minstd_rand breadcrumbGenerator;

@@ -145,3 +145,18 @@ TEST_F(DiscoveryTest, LoopBeyondNode255JoinsTheRightPEs)
     EXPECT_EQ(Used(~0u).size(), net.ulNumPEs); // nothing marked deleted
     EXPECT_EQ(UsedConnections(eTWFM_LinkUp), 21u);
 }
+
+// A switch whose saved entries could not be written back leaves none of them to the next switch pushed
+// at its place on the stack.
+TEST_F(DiscoveryTest, FailedRestoreLeavesNothingToTheNextSwitch)
+{
+    Load("pe host device=1 vendor=0x006A host\n"); // nothing beyond the host answers
+    ASSERT_EQ(PushSwitch(0x0038, 0x0374, 0, 0xFF, 0, 0, 1), 0);
+    ASSERT_EQ(RememberRoute(0, 0x10, 3, eTWFM_RouteTypePort, 0), 0);
+    EXPECT_NE(PopSwitch(true), 0);
+    ASSERT_EQ(PushSwitch(0x000D, 0x0578, 0, 0xFF, 0, 0, 2), 0);
+    ASSERT_EQ(RememberRoute(0, 0x10, 4, eTWFM_RouteTypePort, 0), 0);
+    const std::vector<RememberedRoute>& routes = TWFM_Discovery().rememberedRoutes;
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0].ucRoutePort, 4);
+}

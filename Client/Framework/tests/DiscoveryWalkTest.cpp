@@ -192,11 +192,15 @@ TEST_F(DiscoveryTest, WalksThroughA70K2000)
     EXPECT_EQ(Tables(), before);
 }
 
-// 16-bit IDs above 1FFh do not fit a Tsi57x table: the probe ID reaches beyond it by the default port.
+// 16-bit IDs above 1FFh do not fit a Tsi57x table: the probe ID reaches beyond it by the default port,
+// which is given back when the walk leaves the switch.
 TEST_F(DiscoveryTest, LongIDsPassATsi57xByItsDefaultPort)
 {
     LoadSample("ring-of-three.fab");
+    CSimPE& swB = fabric.PE(*fabric.FindPE("swB"));
+    swB.Write(RioReg::RouteDefaultPort, 9, 0);
     ASSERT_EQ(Run(kEnumerate | TWFM_DISC_USE_LONG_DEST_IDS), 0) << log;
+    EXPECT_EQ(swB.DefaultPort(), 9u);
     const RioPE* ep = RecordOf("epB");
     ASSERT_NE(ep, nullptr);
     EXPECT_EQ(ep->wLongDestID, 5);
