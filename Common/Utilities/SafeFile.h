@@ -6,3 +6,7 @@
 // a temporary file in the same folder, are flushed and checked, and the temporary then replaces path.
 // Returns 0, or the errno of the step that failed (the old file is then untouched).
 int WriteFileSafely(const std::string& path, const std::string& contents);
+
+// Writes all of contents to fd, going on after interruptions and short writes. Returns 0, or the errno
+// of the write that failed (EIO when one wrote nothing).
+int WriteAllToFd(int fd, const std::string& contents);
