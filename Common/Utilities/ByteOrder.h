@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Big-endian (network order) loads and stores: every integer on the probe wire is big-endian, every
+// Big-endian (network order) loads and stores, for the probe wire and the cipher's words; every
 // integer in memory is in host order.
 
 inline uint16_t LoadBe16(const uint8_t* p)
