@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int WriteAllToFd(int fd, const std::string& contents)
+int WriteAllToFd(int fd, std::string_view contents)
 {
     size_t done = 0;
     while (done < contents.size())
