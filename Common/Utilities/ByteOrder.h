@@ -46,3 +46,10 @@ inline void StoreBe(uint8_t* p, size_t size, uint32_t value)
     else
         StoreBe32(p, value);
 }
+
+// Little-endian, for the few formats laid out in Windows' byte order (bitmap headers, registry dwords).
+inline uint32_t LoadLe32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]);
+}
