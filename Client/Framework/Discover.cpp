@@ -92,8 +92,8 @@ void InitDiscoverySettings(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_
 }
 
 // Two 15-bit draws with the low byte cleared; each PE's tag is the base plus its node number. The generator
-// is seeded once and goes on from discovery to discovery: a base an earlier discovery used would make
-// the PEs it tagged look visited already.
+// is seeded once and goes on from discovery to discovery: a base within the tags an earlier discovery
+// wrote (its base plus up to a container's worth of nodes) would make those PEs look visited already.
 uint32_t DrawBreadcrumbBase(uint32_t ulPrevious)
 {
     DiscoveryState& s = TWFM_Discovery();
@@ -101,8 +101,10 @@ uint32_t DrawBreadcrumbBase(uint32_t ulPrevious)
         s.breadcrumbGenerator.seed(GetClock().RandomSeed());
     s.bGeneratorSeeded = true;
     std::minstd_rand& generator = s.breadcrumbGenerator;
+    const auto nearPrevious = [ulPrevious](uint32_t base)
+    { return (base > ulPrevious ? base - ulPrevious : ulPrevious - base) < 0x10000; };
     uint32_t base = ulPrevious;
-    for (uint32_t draw = 0; draw < 16 && base == ulPrevious; ++draw)
+    for (uint32_t draw = 0; draw < 16 && nearPrevious(base); ++draw)
     {
         const uint32_t r1 = generator() & 0x7FFF;
         const uint32_t r2 = generator() & 0x7FFF;
