@@ -233,3 +233,34 @@ TEST_F(DiscoveryTest, EndpointAccessOrder)
     };
     EXPECT_EQ(seen, expected);
 }
+
+// The standard-register accesses a switch sees, in order: identity, breadcrumb check, lock, breadcrumb,
+// features, port information and the entry port's width, multicast features; then per port its training,
+// errors, link request and width, the reverse route for the host saved and set, the probe's and the
+// endpoint's routes saved and set, all three put back; the untrained port; the lock released.
+TEST_F(DiscoveryTest, SwitchAccessOrder)
+{
+    Load(
+        "pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x0578 vendor=0x000D ports=3 switch\n"
+        "pe ep device=0x0001 vendor=0x006A\nlink host:0 sw:0\nlink sw:1 ep:0\n");
+    ASSERT_EQ(Run(kEnumerate), 0) << log;
+    std::vector<std::string> seen;
+    char text[40];
+    for (const SimAccess& a : fabric.Trace())
+        if (a.lPE == 1 && a.ulOffset < 0x200)
+        {
+            std::snprintf(text, sizeof text, "%s %03X=%X", a.bWrite ? "W" : "R", a.ulOffset,
+                          a.bWrite ? a.ulValue : 0);
+            seen.push_back(text);
+        }
+    char tag[40];
+    std::snprintf(tag, sizeof tag, "W 06C=%X", fabric.PE(1).Read(RioReg::ComponentTag, 0));
+    const std::vector<std::string> expected = {
+        "R 000=0", "R 06C=0", "W 068=1", "R 068=0",  tag,        "R 010=0", "R 014=0",  "R 15C=0", "R 010=0",
+        "R 00C=0", "R 178=0", "R 00C=0", "R 178=0",  "R 00C=0",  "W 160=4", "W 160=4",  "R 164=0", "R 17C=0",
+        "W 070=1", "R 074=0", "W 070=1", "W 074=0",  "W 070=FF", "R 074=0", "W 070=FF", "W 074=1", "W 070=5",
+        "R 074=0", "W 070=5", "W 074=1", "W 070=FF", "W 074=FF", "W 070=5", "W 074=FF", "W 070=1", "W 074=FF",
+        "R 00C=0", "R 198=0", "R 068=0", "W 068=1",  "R 068=0",
+    };
+    EXPECT_EQ(seen, expected);
+}
