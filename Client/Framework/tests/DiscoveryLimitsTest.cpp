@@ -160,3 +160,17 @@ TEST_F(DiscoveryTest, FailedRestoreLeavesNothingToTheNextSwitch)
     ASSERT_EQ(routes.size(), 1u);
     EXPECT_EQ(routes[0].ucRoutePort, 4);
 }
+
+// A container too small for the fabric: the walk fills it to the last record and stops with the
+// allocation failure, reported, rather than writing past the caller's arrays.
+TEST_F(DiscoveryTest, FullContainerEndsTheWalk)
+{
+    LoadSample("host-switch-endpoints.fab"); // 19 PEs; the third endpoint would be the eleventh record
+    net.ulMaxPEs = 10;
+    EXPECT_EQ(Run(TWFM_DISC_ENUMERATE), TWFM_ERR_NO_MEMORY);
+    EXPECT_EQ(net.ulNumPEs, 10u);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("adding the most recently discovered endpoint to the network"),
+              std::string::npos)
+        << errors.back();
+}
