@@ -208,3 +208,51 @@ TEST_P(StepStatusTest, AppendsAndReports)
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepStatusTest, ::testing::ValuesIn(kSteps),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+struct SwitchIDCase
+{
+    const char* name;
+    const char* pszSwitch; // device, vendor and preset registers
+    uint32_t ulFlags;
+    uint32_t ulHasDestID;
+    uint16_t wDestID;
+    uint32_t ulResponseTimeout; // in the switch afterwards
+    const char* pszLog;
+};
+
+const SwitchIDCase kSwitchIDs[] = {
+    {"OwnIDEnumerated", "device=0x6352 vendor=0x003B", TWFM_DISC_ENUMERATE, 1, 5, 0x100,
+     "Read back DestID:05\n"},
+    {"OwnIDRead", "device=0x6352 vendor=0x003B reg.60=0x00220022", 0, 1, 0x22, 0x100,
+     "Read switch DestID:0022\n"},
+    // The record keeps the no-ID marker cut to 8 bits.
+    {"NoIDOfItsOwn", "device=0x0374 vendor=0x0038", TWFM_DISC_ENUMERATE, 0, 0xFF, 0, "Looking in port 0"},
+};
+
+class SwitchIDTest : public DiscoveryTest, public ::testing::WithParamInterface<SwitchIDCase>
+{
+};
+
+// Only a switch that answers at a destination ID of its own gets one (set or read back) and the
+// response time-out.
+TEST_P(SwitchIDTest, OnlySwitchesThatUseAnIDHaveOne)
+{
+    const SwitchIDCase& c = GetParam();
+    Load((std::string("pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw ") + c.pszSwitch +
+          " ports=2 switch\nlink host:0 sw:0\n")
+             .c_str());
+    ASSERT_EQ(Run(c.ulFlags | TWFM_DISC_SET_RESPONSE_TIMEOUT), 0) << log;
+    const RioPE* sw = RecordOf("sw");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->ulHasDestID, c.ulHasDestID);
+    EXPECT_EQ(sw->wDestID, c.wDestID);
+    EXPECT_EQ(fabric.PE(1).Read(RioReg::PortResponseTimeout, 0), c.ulResponseTimeout);
+    if (c.ulHasDestID)
+    {
+        EXPECT_EQ(fabric.PE(1).BaseID(false), c.wDestID);
+    }
+    EXPECT_NE(log.find(c.pszLog), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchIDTest, ::testing::ValuesIn(kSwitchIDs),
+                         [](const ::testing::TestParamInfo<SwitchIDCase>& info) { return info.param.name; });
