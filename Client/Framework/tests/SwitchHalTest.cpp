@@ -378,3 +378,31 @@ TEST_F(DiscoveryTest, PortControlFieldsByTopBit)
     EXPECT_EQ(fields.aulFields[22], 1u);
     EXPECT_EQ(fields.aulFields[3], 1u);
 }
+
+// Device 0001h/0008h keeps one nibble per port and per table: an index past them is refused, never
+// folded onto another port or shifted out of the word.
+TEST_F(DiscoveryTest, Vendor0001Dev0008RefusesPortsBeyondItsNibbles)
+{
+    Load(OneSwitch("device=0x0008 vendor=0x0001").c_str());
+    fabric.ClearTrace();
+    uint32_t trained = 0;
+    uint8_t port = 0;
+    uint32_t type = 0, special = 0, count = 0;
+    RouteEntry* read = nullptr;
+    EXPECT_EQ(IsPortTrained(SW(0x0001, 0x0008), 8, &trained), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(RouteAddEntry(SW(0x0001, 0x0008), 2, 0x2A, 9, eTWFM_RouteTypePort, 0),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(RouteAddEntry(SW(0x0001, 0x0008), 8, 0x2A, 1, eTWFM_RouteTypePort, 0),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(RouteGetEntry(SW(0x0001, 0x0008), 8, 0x2A, &port, &type, &special),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(GetRoutingTable(SW(0x0001, 0x0008), 8, &count, &read), TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_TRUE(Accesses().empty()) << ::testing::PrintToString(Accesses());
+    // A table entry for such a port is left out rather than stored as port 1.
+    const RouteEntry entries[] = {{0x2A, 9, eTWFM_RouteTypePort, 0}, {0x2B, 3, eTWFM_RouteTypePort, 0}};
+    ASSERT_EQ(PutRoutingTable(SW(0x0001, 0x0008), 2, 2, entries), 0);
+    ASSERT_EQ(RouteGetEntry(SW(0x0001, 0x0008), 2, 0x2A, &port, &type, &special), 0);
+    EXPECT_EQ(type, uint32_t{eTWFM_RouteTypeUnrouted});
+    ASSERT_EQ(RouteGetEntry(SW(0x0001, 0x0008), 2, 0x2B, &port, &type, &special), 0);
+    EXPECT_EQ(port, 3);
+}
