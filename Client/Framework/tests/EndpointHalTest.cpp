@@ -55,6 +55,23 @@ TEST_F(Tsi721Test, EepromWritesVerifiesAndReads)
     EXPECT_EQ(std::vector<uint8_t>(back, back + 5), (std::vector<uint8_t>{2, 3, 4, 5, 6}));
 }
 
+// A transfer that would run past the last EEPROM address is refused instead of wrapping onto the list
+// header at byte 0.
+TEST_F(Tsi721Test, EepromTransferPastTheEndIsRefused)
+{
+    ASSERT_EQ(EepromInit(BRIDGE), 0);
+    const uint8_t data[4] = {9, 9, 9, 9};
+    uint8_t back[4] = {};
+    fabric.ClearTrace();
+    EXPECT_EQ(EepromWrite(BRIDGE, 4, 0xFFFE, data), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(EepromRead(BRIDGE, 4, 0xFFFE, back), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(Accesses().empty());
+    EXPECT_EQ(EepromWrite(BRIDGE, 2, 0xFFFE, data), 0); // the last two bytes
+    const std::vector<uint8_t>& rom = I2c().Eeprom();
+    EXPECT_EQ(std::vector<uint8_t>(rom.begin(), rom.begin() + 4), (std::vector<uint8_t>{0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(rom[0xFFFF], 9);
+}
+
 TEST_F(Tsi721Test, EepromThatNeverVerifiesGivesUpAfterFourTries)
 {
     I2c().SetWritesFail(true);
