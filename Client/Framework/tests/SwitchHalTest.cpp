@@ -121,6 +121,10 @@ const LaneSpeedCase kSpeeds[] = {
     {"Gen1SinglePortQuad", "device=0x035B vendor=0x0038", "", 12, 1250, 0, 1250},
     {"Gen1QuadPeerTrained", "device=0x035B vendor=0x0038", "", 4, 1250, TWFM_ERR_NOT_SUPPORTED, 3125},
     {"Gen1NoFiveGig", "device=0x035B vendor=0x0038", "", 12, 5000, TWFM_ERR_INVALID_PARAMETER, 2500},
+    // Six four-port quads would name 24 ports; the switch has at most 22.
+    {"Gen1PortBeyond22", "device=0x035B vendor=0x0038",
+     "reg.FF0000=0x20 reg.FF1000=0x20 reg.FF2000=0x20 reg.FF3000=0x20 reg.FF4000=0x20 reg.FF5000=0x20", 22,
+     2500, TWFM_ERR_INVALID_PARAMETER, 0},
     {"Tsi578PairPartnerTrained", "device=0x0578 vendor=0x000D", "", 4, 1250, TWFM_ERR_NOT_SUPPORTED, 3125},
     {"Tsi578Port0Fixed", "device=0x0578 vendor=0x000D", "", 0, 1250, TWFM_ERR_NOT_SUPPORTED, 2500},
     {"Tsi578FreePair", "device=0x0578 vendor=0x000D", "", 12, 1250, 0, 1250},
