@@ -159,6 +159,12 @@ TEST_F(DiscoveryTest, Gen2SpeedChangeWritesLaneRateField)
     EXPECT_EQ(fabric.PE(1).Read(CpsReg::Gen2Lane(2), 0) & CpsReg::Gen2LaneRateMask, 0x0Au); // port 12, 2500
     EXPECT_EQ(fabric.PE(1).Read(0x15C, 0) & CpsReg::CtlPortDisable, 0u);
     EXPECT_EQ(clock.SleptMs(), 75u);
+    // Each change resets only its own port: the device's reset bits clear themselves.
+    fabric.ClearTrace();
+    ASSERT_EQ(SetPortSpeedMHz(SW(0x0038, 0x0374), 4, 5000), 0);
+    const std::vector<std::string> accesses = Accesses();
+    EXPECT_NE(std::find(accesses.begin(), accesses.end(), "W F20300=80000010"), accesses.end())
+        << ::testing::PrintToString(accesses);
 }
 
 TEST_F(DiscoveryTest, Tsi57xRoutesStopAt1FFh)
