@@ -14,6 +14,22 @@ const char* const kTwoDeep = "pe host device=0x80AB vendor=0x0038 ports=1 host r
                              "pe swB device=0x0568 vendor=0x000D ports=4 switch\n"
                              "pe quiet device=0x0001 vendor=0x006A ports=1 silent\n"
                              "link host:0 swA:0\nlink swA:3 swB:1\nlink swB:2 quiet:0\n";
+// A host on a chain of Tsi578 switches s0, s1, ..., each joined from its last port to port 0 of the
+// next, with further links after them.
+std::string SwitchChain(int iSwitches, int iPorts, const std::string& extraLinks)
+{
+    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host\n";
+    std::string links = "link host:0 s0:0\n" + extraLinks;
+    for (int i = 0; i < iSwitches; ++i)
+    {
+        text += "pe s" + std::to_string(i) + " device=0x0578 vendor=0x000D ports=" + std::to_string(iPorts) +
+                " switch\n";
+        if (i > 0)
+            links += "link s" + std::to_string(i - 1) + ":" + std::to_string(iPorts - 1) + " s" +
+                     std::to_string(i) + ":0\n";
+    }
+    return text + links;
+}
 } // namespace
 
 // A discovery without enumeration must leave a configured fabric's tables as they were, however many
@@ -101,16 +117,7 @@ INSTANTIATE_TEST_SUITE_P(IDs, DestIDTest, ::testing::ValuesIn(kDestIDCases),
 // the stack ends the walk.
 TEST_F(DiscoveryTest, DeepChainStopsAtTheStackLimitWithBoundedIDs)
 {
-    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host\nlink_placeholder\n";
-    std::string links = "link host:0 s0:0\n";
-    for (int i = 0; i < 52; ++i)
-    {
-        text += "pe s" + std::to_string(i) + " device=0x0578 vendor=0x000D ports=2 switch\n";
-        if (i > 0)
-            links += "link s" + std::to_string(i - 1) + ":1 s" + std::to_string(i) + ":0\n";
-    }
-    text.replace(text.find("link_placeholder\n"), 17, "");
-    Load((text + links).c_str());
+    Load(SwitchChain(52, 2, "").c_str());
     EXPECT_EQ(Run(TWFM_DISC_ENUMERATE), TWFM_ERR_TOO_MANY_SWITCHES);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("There are too many switches in the network."), std::string::npos);
@@ -125,15 +132,7 @@ TEST_F(DiscoveryTest, LoopBeyondNode255JoinsTheRightPEs)
 {
     // A chain of 16-port switches joined on their last port, so each switch's untrained ports are
     // numbered before the next switch; the last two are also joined by a second link, met from s19.
-    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host\n";
-    std::string links = "link host:0 s0:0\nlink s18:3 s19:2\n";
-    for (int i = 0; i < 20; ++i)
-    {
-        text += "pe s" + std::to_string(i) + " device=0x0578 vendor=0x000D ports=16 switch\n";
-        if (i > 0)
-            links += "link s" + std::to_string(i - 1) + ":15 s" + std::to_string(i) + ":0\n";
-    }
-    Load((text + links).c_str());
+    Load(SwitchChain(20, 16, "link s18:3 s19:2\n").c_str());
     ASSERT_EQ(Run(TWFM_DISC_ENUMERATE), 0) << errors.size();
     const RioPE* s18 = RecordOf("s18");
     const RioPE* s19 = RecordOf("s19");
