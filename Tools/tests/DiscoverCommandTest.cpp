@@ -248,20 +248,20 @@ TEST_P(DiscoverCommandFailure, ExitsWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DiscoverCommandFailure,
-    ::testing::Values(FailureCase{"LockedByAnotherHost",
-                                  "locked-by-other-host.fab",
-                                  {"--enumerate"},
-                                  1,
-                                  "Unable to discover the fabric."},
-                      FailureCase{"HostWithoutAnID",
-                                  "pe host device=0x80AB vendor=0x0038 ports=1 host\n"
-                                  "pe ep device=0x0001 vendor=0x006A ports=1\nlink host:0 ep:0\n",
-                                  {},
-                                  1,
-                                  "no destination ID"},
-                      FailureCase{
-                          "NoServer", "", {"--enumerate"}, 1, "Unable to connect to the Tarnwick Server."},
-                      FailureCase{"BadPort", "", {"--port", "70000"}, 2, nullptr},
-                      FailureCase{"UnknownOption", "", {"--verbose"}, 2, nullptr},
-                      FailureCase{"ScanIdTooLarge", "", {"--scan", "5,100"}, 2, nullptr}),
+    ::testing::Values(
+        FailureCase{"LockedByAnotherHost",
+                    "locked-by-other-host.fab",
+                    {"--enumerate"},
+                    1,
+                    "Unable to discover the fabric.\n\nAnother higher priority host was detected"},
+        FailureCase{"HostWithoutAnID",
+                    "pe host device=0x80AB vendor=0x0038 ports=1 host\n"
+                    "pe ep device=0x0001 vendor=0x006A ports=1\nlink host:0 ep:0\n",
+                    {},
+                    1,
+                    "no destination ID"},
+        FailureCase{"NoServer", "", {"--enumerate"}, 1, "Unable to connect to the Tarnwick Server."},
+        FailureCase{"BadPort", "", {"--port", "70000"}, 2, nullptr},
+        FailureCase{"UnknownOption", "", {"--verbose"}, 2, nullptr},
+        FailureCase{"ScanIdTooLarge", "", {"--scan", "5,100"}, 2, nullptr}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
