@@ -221,6 +221,11 @@ struct FailureCase
     const char* message; // in a message shown; null: none shown
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DiscoverCommandFailure : public DiscoverCommandTest, public ::testing::WithParamInterface<FailureCase>
 {
 };
