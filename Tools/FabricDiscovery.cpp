@@ -40,8 +40,7 @@ CFabricDiscovery::CFabricDiscovery() : m_pes(kCapacity), m_conns(kCapacity)
 CFabricDiscovery::~CFabricDiscovery()
 {
     FreeRoutes();
-    // The framework keeps no pointer into this object's records once the walk is over; the callbacks
-    // go with it all the same.
+    // A later walk by another caller must not show this command's message boxes.
     RegisterReportErrorCallback(nullptr, nullptr);
 }
 
