@@ -3,14 +3,12 @@
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
+#include "ProbeToolOptions.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
 #include "StatusText.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace
@@ -18,27 +16,6 @@ namespace
 const char kUsage[] = "usage: tarnwick-probe-info [--address A] [--port N]\n"
                       "  --address A  the server's IPv4 address (default 127.0.0.1)\n"
                       "  --port N     the server's port (default: the ProbeServerPort setting, 15000)\n";
-
-struct Options
-{
-    std::string address = "127.0.0.1";
-    int port = 0;
-};
-
-bool ParseArguments(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i + 1 < argc; i += 2)
-    {
-        const std::string name = argv[i];
-        if (name == "--address")
-            options.address = argv[i + 1];
-        else if (name == "--port")
-            options.port = std::atoi(argv[i + 1]);
-        else
-            return false;
-    }
-    return argc % 2 == 1 && options.port >= 0 && options.port <= 0xFFFF;
-}
 
 void PrintInfo(const ServerInfoRecord& info)
 {
@@ -72,19 +49,14 @@ void SayGoodbye(CProbeProtocol& protocol, CProbeConnection& connection)
 
 int main(int argc, char** argv)
 {
-    Options options;
-    in_addr address{};
-    if (!ParseArguments(argc, argv, options) || inet_pton(AF_INET, options.address.c_str(), &address) != 1)
+    ProbeToolOptions options;
+    if (!ParseProbeToolOptions(argc, argv, false, options))
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
     CProbeConnection connection;
-    ProbeLinkSettings settings = ProbeLinkSettings::Read();
-    if (options.port != 0)
-        settings.serverPort = static_cast<uint16_t>(options.port);
-    connection.SetLinkSettings(settings);
-    if (!connection.Connect(CONN_TCP, ntohl(address.s_addr)))
+    if (!ConnectProbeTool(options, connection))
         return 1;
 
     CProbeProtocol protocol(connection);
@@ -99,7 +71,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CServerCaps::GetInstance().Decode(mask, info.interfaceVersion);
-    std::printf("Tarnwick server at %s:%u\n", options.address.c_str(), settings.serverPort);
+    std::printf("Tarnwick server at %s:%u\n", options.address.c_str(),
+                ProbeToolLinkSettings(options).serverPort);
     PrintInfo(info);
     PrintCaps(CServerCaps::GetInstance());
     SayGoodbye(protocol, connection);
