@@ -6,6 +6,7 @@
 #include "RouteSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -40,19 +41,22 @@ void AddEntry(RioPE& sw, uint32_t ulList, uint16_t wDestID, uint32_t ulPort, uin
 }
 
 // Entries on switch sw for traffic to target: its destination ID (when it has one) and its VDIDs.
-void AddTargetEntries(RioPE& sw, const RioPE& target, uint32_t ulList, uint32_t ulPort, const char* pszIDText,
-                      const char* pszVdidText)
+// The debug texts are formatted only when routing texts are wanted: there is one per entry.
+void AddTargetEntries(RioPE& sw, const RioPE& target, uint32_t ulList, uint32_t ulPort, bool bTrace,
+                      const char* pszIDText, const char* pszVdidText)
 {
     if (target.ulHasDestID)
     {
-        DebugPrintf(TWFM_DEBUG_ROUTING, pszIDText, sw.ulNodeID + 1, DestIDOf(target), ulList, ulPort);
+        if (bTrace)
+            DebugPrintf(TWFM_DEBUG_ROUTING, pszIDText, sw.ulNodeID + 1, DestIDOf(target), ulList, ulPort);
         AddEntry(sw, ulList, DestIDOf(target), ulPort, eTWFM_RouteTypePort);
     }
     const uint16_t* ids = nullptr;
     const uint32_t count = VdidsOf(target, &ids);
     for (uint32_t v = 0; v < count; ++v)
     {
-        DebugPrintf(TWFM_DEBUG_ROUTING, pszVdidText, sw.ulNodeID + 1, ids[v], ulList, ulPort);
+        if (bTrace)
+            DebugPrintf(TWFM_DEBUG_ROUTING, pszVdidText, sw.ulNodeID + 1, ids[v], ulList, ulPort);
         AddEntry(sw, ulList, ids[v], ulPort, eTWFM_RouteTypePort);
     }
 }
@@ -62,6 +66,7 @@ struct Generation
     uint32_t ulNumPEs;
     RioPE* pPEs;
     std::vector<uint32_t> listedCount; // how often each PE index is in the switch list
+    bool bTrace;                       // routing debug texts wanted
 };
 
 // Forward and reverse entries on every listed switch inside the path from a to b.
@@ -76,13 +81,14 @@ void AddPathEntries(Generation& g, RioPE& a, RioPE& b, const std::vector<RouteHo
         for (uint32_t n = 0; n < g.listedCount[node]; ++n)
         {
             const bool perPort = sw.ulPerPortRouting != 0;
-            AddTargetEntries(sw, b, perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort,
+            AddTargetEntries(sw, b, perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort, g.bTrace,
                              "Adding forward port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding forward VDID port route to node %d, DestID %d, Table %d, Port %d\n");
             const uint32_t reverseList = perPort ? path[t].ulOutPort : 0;
-            DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
-                        reverseList, DestIDOf(a), path[t - 1].ulInPort);
-            AddTargetEntries(sw, a, reverseList, path[t - 1].ulInPort,
+            if (g.bTrace)
+                DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
+                            reverseList, DestIDOf(a), path[t - 1].ulInPort);
+            AddTargetEntries(sw, a, reverseList, path[t - 1].ulInPort, g.bTrace,
                              "Adding reverse port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding reverse VDID port route to node %d, DestID %d, Table %d, Port %d\n");
         }
@@ -133,7 +139,8 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{ulNumPEs, pPEs, std::vector<uint32_t>(ulNumPEs, 0)};
+    Generation g{ulNumPEs, pPEs, std::vector<uint32_t>(ulNumPEs, 0),
+                 GetDebugCategory(TWFM_DEBUG_ROUTING) != 0};
     for (uint32_t s = 0; s < ulNumSwitches; ++s)
         if (pulSwitchIndices[s] < ulNumPEs)
         {
@@ -144,15 +151,26 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);
 
-    // The hops towards each routable PE, found once and shared by every path that ends there.
+    // The hops towards each routable PE, found once and shared by every path that ends there. The
+    // table holds blocks of kBlock targets, node by node: the paths from one PE to targets that
+    // follow one another mostly pass the same nodes, so their hops share cache lines and pages.
+    constexpr size_t kBlock = 32;
     const CRouteGraph graph(pConns, ulNumConns);
-    std::vector<std::vector<uint16_t>> nextTo(ulNumPEs);
-    std::vector<uint16_t> distances;
+    const size_t nodes = graph.NodeCount();
+    std::vector<size_t> column(ulNumPEs, SIZE_MAX);
+    size_t columns = 0;
     for (uint32_t j = 1; j < ulNumPEs; ++j)
         if (IsRoutable(pPEs[j]) && graph.IndexOf(pPEs[j].ulNodeID) >= 0)
+            column[j] = columns++;
+    std::vector<uint16_t> nextTo((columns + kBlock - 1) / kBlock * kBlock * nodes);
+    const auto nextOf = [&](uint32_t j)
+    { return nextTo.data() + column[j] / kBlock * kBlock * nodes + column[j] % kBlock; };
+    std::vector<uint16_t> distances;
+    for (uint32_t j = 1; j < ulNumPEs; ++j)
+        if (column[j] != SIZE_MAX)
         {
             graph.Distances(graph.IndexOf(pPEs[j].ulNodeID), -1, distances);
-            graph.NextArcs(distances, nextTo[j]);
+            graph.NextArcs(distances, nextOf(j), kBlock);
         }
 
     std::vector<RouteHop> path;
@@ -176,13 +194,16 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
                 if (pfnProgress(text, step, totalSteps, pUser) == 0)
                     pfnProgress = nullptr;
             }
-            DebugPrintf(TWFM_DEBUG_ROUTING, "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n",
-                        a.ulNodeID, a.ulType, b.ulNodeID, b.ulType);
-            if (start >= 0 && !nextTo[j].empty())
-                graph.WalkArcs(start, nextTo[j].data(), path);
+            if (g.bTrace)
+                DebugPrintf(TWFM_DEBUG_ROUTING,
+                            "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n", a.ulNodeID,
+                            a.ulType, b.ulNodeID, b.ulType);
+            if (start >= 0 && column[j] != SIZE_MAX)
+                graph.WalkArcs(start, nextOf(j), kBlock, path);
             else
                 path.clear();
-            TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
+            if (g.bTrace)
+                TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
             AddPathEntries(g, a, b, path);
         }
         ++step;

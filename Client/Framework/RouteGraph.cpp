@@ -108,32 +108,34 @@ int32_t CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lS
     return first;
 }
 
-void CRouteGraph::NextArcs(const std::vector<uint16_t>& distances, std::vector<uint16_t>& next) const
+void CRouteGraph::NextArcs(const std::vector<uint16_t>& distances, uint16_t* pNext, size_t ulStride) const
 {
-    next.assign(m_nodes.size(), kNoArc);
     for (uint32_t node = 0; node < m_nodes.size(); ++node)
     {
+        uint16_t& next = pNext[node * ulStride];
+        next = kNoArc;
         if (distances[node] == 0 || distances[node] == kUnreachable)
             continue;
         for (uint32_t a = m_first[node]; a < m_first[node + 1]; ++a)
             if (distances[m_arcs[a].ulFar] + 1 == distances[node])
             {
-                next[node] = static_cast<uint16_t>(a - m_first[node]);
+                next = static_cast<uint16_t>(a - m_first[node]);
                 break;
             }
     }
 }
 
-void CRouteGraph::WalkArcs(int32_t lStart, const uint16_t* pNext, std::vector<RouteHop>& path) const
+void CRouteGraph::WalkArcs(int32_t lStart, const uint16_t* pNext, size_t ulStride,
+                           std::vector<RouteHop>& path) const
 {
     path.clear();
     if (lStart < 0)
         return;
     // Each hop comes one nearer to the target, so a path has fewer hops than there are nodes.
     for (uint32_t node = static_cast<uint32_t>(lStart);
-         pNext[node] != kNoArc && path.size() < m_nodes.size();)
+         pNext[node * ulStride] != kNoArc && path.size() < m_nodes.size();)
     {
-        const Arc& arc = m_arcs[m_first[node] + pNext[node]];
+        const Arc& arc = m_arcs[m_first[node] + pNext[node * ulStride]];
         path.push_back(RouteHop{arc.ulFarPort, arc.ulNearPort, m_nodes[arc.ulFar], m_nodes[node]});
         node = arc.ulFar;
     }

@@ -2,6 +2,7 @@
 
 #include "FrameworkTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -34,9 +35,11 @@ public:
 
     // For every node the hop a path to the target takes from it: the first arc, in connection order,
     // to a node one hop nearer (kNoArc at the target and where it cannot be reached). With these, each
-    // path to the target costs only its own length.
-    void NextArcs(const std::vector<uint16_t>& distances, std::vector<uint16_t>& next) const;
-    void WalkArcs(int32_t lStart, const uint16_t* pNext, std::vector<RouteHop>& path) const;
+    // path to the target costs only its own length. The hop of node n is pNext[n * ulStride]: one
+    // column of a node-major table of all targets, so that paths from one PE to targets that follow
+    // one another read neighbouring memory.
+    void NextArcs(const std::vector<uint16_t>& distances, uint16_t* pNext, size_t ulStride) const;
+    void WalkArcs(int32_t lStart, const uint16_t* pNext, size_t ulStride, std::vector<RouteHop>& path) const;
 
 private:
     struct Arc
