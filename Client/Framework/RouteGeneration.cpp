@@ -1,6 +1,7 @@
 // Routing-table generation: the route lists of the listed switches from the shortest paths between
 // every pair of routable PEs.
 #include "FrameworkDebug.h"
+#include "FrameworkState.h"
 #include "RouteGraph.h"
 #include "RoutePool.h"
 #include "RouteSearch.h"
@@ -40,34 +41,66 @@ void AddEntry(RioPE& sw, uint32_t ulList, uint16_t wDestID, uint32_t ulPort, uin
     TWFM_RT_AddRouteEntry(handle, &entry);
 }
 
-// Entries on switch sw for traffic to target: its destination ID (when it has one) and its VDIDs.
-// The debug texts are formatted only when routing texts are wanted: there is one per entry.
-void AddTargetEntries(RioPE& sw, const RioPE& target, uint32_t ulList, uint32_t ulPort, bool bTrace,
-                      const char* pszIDText, const char* pszVdidText)
-{
-    if (target.ulHasDestID)
-    {
-        if (bTrace)
-            DebugPrintf(TWFM_DEBUG_ROUTING, pszIDText, sw.ulNodeID + 1, DestIDOf(target), ulList, ulPort);
-        AddEntry(sw, ulList, DestIDOf(target), ulPort, eTWFM_RouteTypePort);
-    }
-    const uint16_t* ids = nullptr;
-    const uint32_t count = VdidsOf(target, &ids);
-    for (uint32_t v = 0; v < count; ++v)
-    {
-        if (bTrace)
-            DebugPrintf(TWFM_DEBUG_ROUTING, pszVdidText, sw.ulNodeID + 1, ids[v], ulList, ulPort);
-        AddEntry(sw, ulList, ids[v], ulPort, eTWFM_RouteTypePort);
-    }
-}
-
 struct Generation
 {
     uint32_t ulNumPEs;
     RioPE* pPEs;
     std::vector<uint32_t> listedCount; // how often each PE index is in the switch list
     bool bTrace;                       // routing debug texts wanted
+    // The listed switches' handles by slot and list, beside their records: the records lie kilobytes
+    // apart and every entry needs its list's handle.
+    std::vector<int32_t> slotOf;  // per PE index, -1 when not listed
+    std::vector<int32_t> handles; // slot * TWFM_MAX_PORTS + list
 };
+
+// Appends one entry of a path to a listed switch's list. Route generation appends an entry per pair and
+// inner switch, to hundreds of lists in turn; the append is done here while the list has room.
+void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t wDestID, uint32_t ulPort)
+{
+    if (ulList >= TWFM_MAX_PORTS)
+        return;
+    RioPE& sw = g.pPEs[ulNode];
+    int32_t& handle = g.handles[static_cast<size_t>(g.slotOf[ulNode]) * TWFM_MAX_PORTS + ulList];
+    if (handle == -1)
+        handle = sw.alRouteLists[ulList] = TWFM_RT_AllocRouteList();
+    if (handle < 0)
+        return;
+    const RouteEntry entry{wDestID, static_cast<uint8_t>(ulPort), eTWFM_RouteTypePort, 0};
+    RouteList& list = TWFM_State().routePool[static_cast<size_t>(handle)].list;
+    if (list.ulCount == list.ulCapacity)
+    {
+        TWFM_RT_AddRouteEntry(handle, &entry); // grows the list, or refuses without memory
+        return;
+    }
+    // Too many lists take turns for the hardware to see them as streams: asking for the next line
+    // early hides the wait for it.
+    constexpr uint32_t kAhead = 8;
+    if (list.ulCount + kAhead < list.ulCapacity)
+        __builtin_prefetch(&list.pEntries[list.ulCount + kAhead], 1);
+    list.pEntries[list.ulCount++] = entry;
+}
+
+// Entries on switch sw for traffic to target: its destination ID (when it has one) and its VDIDs.
+// The debug texts are formatted only when routing texts are wanted: there is one per entry.
+void AddTargetEntries(Generation& g, uint32_t ulNode, const RioPE& target, uint32_t ulList, uint32_t ulPort,
+                      const char* pszIDText, const char* pszVdidText)
+{
+    const RioPE& sw = g.pPEs[ulNode];
+    if (target.ulHasDestID)
+    {
+        if (g.bTrace)
+            DebugPrintf(TWFM_DEBUG_ROUTING, pszIDText, sw.ulNodeID + 1, DestIDOf(target), ulList, ulPort);
+        AppendPathEntry(g, ulNode, ulList, DestIDOf(target), ulPort);
+    }
+    const uint16_t* ids = nullptr;
+    const uint32_t count = VdidsOf(target, &ids);
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        if (g.bTrace)
+            DebugPrintf(TWFM_DEBUG_ROUTING, pszVdidText, sw.ulNodeID + 1, ids[v], ulList, ulPort);
+        AppendPathEntry(g, ulNode, ulList, ids[v], ulPort);
+    }
+}
 
 // Forward and reverse entries on every listed switch inside the path from a to b.
 void AddPathEntries(Generation& g, RioPE& a, RioPE& b, const std::vector<RouteHop>& path)
@@ -75,20 +108,20 @@ void AddPathEntries(Generation& g, RioPE& a, RioPE& b, const std::vector<RouteHo
     for (size_t t = 1; t < path.size(); ++t)
     {
         const uint32_t node = path[t - 1].ulFarPE;
-        if (node >= g.ulNumPEs)
+        if (node >= g.ulNumPEs || g.listedCount[node] == 0)
             continue;
-        RioPE& sw = g.pPEs[node];
+        const RioPE& sw = g.pPEs[node];
         for (uint32_t n = 0; n < g.listedCount[node]; ++n)
         {
             const bool perPort = sw.ulPerPortRouting != 0;
-            AddTargetEntries(sw, b, perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort, g.bTrace,
+            AddTargetEntries(g, node, b, perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort,
                              "Adding forward port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding forward VDID port route to node %d, DestID %d, Table %d, Port %d\n");
             const uint32_t reverseList = perPort ? path[t].ulOutPort : 0;
             if (g.bTrace)
                 DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
                             reverseList, DestIDOf(a), path[t - 1].ulInPort);
-            AddTargetEntries(sw, a, reverseList, path[t - 1].ulInPort, g.bTrace,
+            AddTargetEntries(g, node, a, reverseList, path[t - 1].ulInPort,
                              "Adding reverse port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding reverse VDID port route to node %d, DestID %d, Table %d, Port %d\n");
         }
@@ -139,14 +172,22 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{ulNumPEs, pPEs, std::vector<uint32_t>(ulNumPEs, 0),
-                 GetDebugCategory(TWFM_DEBUG_ROUTING) != 0};
+    Generation g{ulNumPEs,
+                 pPEs,
+                 std::vector<uint32_t>(ulNumPEs, 0),
+                 GetDebugCategory(TWFM_DEBUG_ROUTING) != 0,
+                 std::vector<int32_t>(ulNumPEs, -1),
+                 {}};
+    int32_t slots = 0;
     for (uint32_t s = 0; s < ulNumSwitches; ++s)
         if (pulSwitchIndices[s] < ulNumPEs)
         {
             DiscardTables(pPEs[pulSwitchIndices[s]], s);
-            ++g.listedCount[pulSwitchIndices[s]];
+            if (g.listedCount[pulSwitchIndices[s]]++ == 0)
+                g.slotOf[pulSwitchIndices[s]] = slots++;
         }
+    // The discarded tables left every handle of a listed switch at -1.
+    g.handles.assign(static_cast<size_t>(slots) * TWFM_MAX_PORTS, -1);
     const uint32_t totalSteps = pfnProgress ? CountSteps(ulNumPEs, pPEs) : 0;
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);

@@ -122,11 +122,6 @@ uint32_t TWFM_RT_AddRouteEntry(int32_t lHandle, const RouteEntry* pEntry)
         list.pEntries = grown;
         list.ulCapacity = capacity;
     }
-    // Route generation appends to hundreds of lists in turn, too many for the hardware to see as
-    // streams: asking for a line a few appends ahead hides the wait for it.
-    constexpr uint32_t kAhead = 8;
-    if (list.ulCount + kAhead < list.ulCapacity)
-        __builtin_prefetch(&list.pEntries[list.ulCount + kAhead], 1);
     list.pEntries[list.ulCount++] = *pEntry;
     return 1;
 }
