@@ -45,12 +45,26 @@ struct Generation
 {
     uint32_t ulNumPEs;
     RioPE* pPEs;
-    std::vector<uint32_t> listedCount; // how often each PE index is in the switch list
-    bool bTrace;                       // routing debug texts wanted
-    // The listed switches' handles by slot and list, beside their records: the records lie kilobytes
-    // apart and every entry needs its list's handle.
-    std::vector<int32_t> slotOf;  // per PE index, -1 when not listed
-    std::vector<int32_t> handles; // slot * TWFM_MAX_PORTS + list
+    bool bTrace; // routing debug texts wanted
+    // What every entry needs of a listed switch, kept apart from its record: the records lie
+    // kilobytes apart, these side by side.
+    struct Listed
+    {
+        uint32_t ulTimes = 0;       // how often the PE index is in the switch list
+        uint32_t ulFirstHandle = 0; // its handles in handles[]: one list, or one per port
+        bool bPerPort = false;
+    };
+    std::vector<Listed> listed;   // per PE index
+    std::vector<int32_t> handles; // copies of the listed switches' handles
+    // The IDs routed to each PE: its destination ID (when it has one), then its VDIDs; none for a PE
+    // that is not routable. Every pair reads them.
+    struct Ends
+    {
+        bool bHasDestID = false;
+        uint8_t ucCount = 0;
+        uint16_t awIDs[1 + TWFM_MAX_VDIDS] = {};
+    };
+    std::vector<Ends> ends; // per PE index
 };
 
 // Appends one entry of a path to a listed switch's list. Route generation appends an entry per pair and
@@ -60,7 +74,7 @@ void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t w
     if (ulList >= TWFM_MAX_PORTS)
         return;
     RioPE& sw = g.pPEs[ulNode];
-    int32_t& handle = g.handles[static_cast<size_t>(g.slotOf[ulNode]) * TWFM_MAX_PORTS + ulList];
+    int32_t& handle = g.handles[g.listed[ulNode].ulFirstHandle + ulList];
     if (handle == -1)
         handle = sw.alRouteLists[ulList] = TWFM_RT_AllocRouteList();
     if (handle < 0)
@@ -80,48 +94,39 @@ void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t w
     list.pEntries[list.ulCount++] = entry;
 }
 
-// Entries on switch sw for traffic to target: its destination ID (when it has one) and its VDIDs.
-// The debug texts are formatted only when routing texts are wanted: there is one per entry.
-void AddTargetEntries(Generation& g, uint32_t ulNode, const RioPE& target, uint32_t ulList, uint32_t ulPort,
-                      const char* pszIDText, const char* pszVdidText)
+// Entries on a listed switch for traffic to a target: its destination ID (when it has one) and its
+// VDIDs. The debug texts are formatted only when routing texts are wanted: there is one per entry.
+void AddTargetEntries(Generation& g, uint32_t ulNode, const Generation::Ends& target, uint32_t ulList,
+                      uint32_t ulPort, const char* pszIDText, const char* pszVdidText)
 {
-    const RioPE& sw = g.pPEs[ulNode];
-    if (target.ulHasDestID)
+    for (uint32_t k = 0; k < target.ucCount; ++k)
     {
         if (g.bTrace)
-            DebugPrintf(TWFM_DEBUG_ROUTING, pszIDText, sw.ulNodeID + 1, DestIDOf(target), ulList, ulPort);
-        AppendPathEntry(g, ulNode, ulList, DestIDOf(target), ulPort);
-    }
-    const uint16_t* ids = nullptr;
-    const uint32_t count = VdidsOf(target, &ids);
-    for (uint32_t v = 0; v < count; ++v)
-    {
-        if (g.bTrace)
-            DebugPrintf(TWFM_DEBUG_ROUTING, pszVdidText, sw.ulNodeID + 1, ids[v], ulList, ulPort);
-        AppendPathEntry(g, ulNode, ulList, ids[v], ulPort);
+            DebugPrintf(TWFM_DEBUG_ROUTING, k == 0 && target.bHasDestID ? pszIDText : pszVdidText,
+                        g.pPEs[ulNode].ulNodeID + 1, target.awIDs[k], ulList, ulPort);
+        AppendPathEntry(g, ulNode, ulList, target.awIDs[k], ulPort);
     }
 }
 
-// Forward and reverse entries on every listed switch inside the path from a to b.
-void AddPathEntries(Generation& g, RioPE& a, RioPE& b, const std::vector<RouteHop>& path)
+// Forward and reverse entries on every listed switch inside the path from PE index a to b.
+void AddPathEntries(Generation& g, uint32_t a, uint32_t b, const std::vector<RouteHop>& path)
 {
     for (size_t t = 1; t < path.size(); ++t)
     {
         const uint32_t node = path[t - 1].ulFarPE;
-        if (node >= g.ulNumPEs || g.listedCount[node] == 0)
+        if (node >= g.ulNumPEs || g.listed[node].ulTimes == 0)
             continue;
-        const RioPE& sw = g.pPEs[node];
-        for (uint32_t n = 0; n < g.listedCount[node]; ++n)
+        const bool perPort = g.listed[node].bPerPort;
+        for (uint32_t n = 0; n < g.listed[node].ulTimes; ++n)
         {
-            const bool perPort = sw.ulPerPortRouting != 0;
-            AddTargetEntries(g, node, b, perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort,
+            AddTargetEntries(g, node, g.ends[b], perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort,
                              "Adding forward port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding forward VDID port route to node %d, DestID %d, Table %d, Port %d\n");
             const uint32_t reverseList = perPort ? path[t].ulOutPort : 0;
             if (g.bTrace)
                 DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
-                            reverseList, DestIDOf(a), path[t - 1].ulInPort);
-            AddTargetEntries(g, node, a, reverseList, path[t - 1].ulInPort,
+                            reverseList, DestIDOf(g.pPEs[a]), path[t - 1].ulInPort);
+            AddTargetEntries(g, node, g.ends[a], reverseList, path[t - 1].ulInPort,
                              "Adding reverse port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding reverse VDID port route to node %d, DestID %d, Table %d, Port %d\n");
         }
@@ -157,6 +162,38 @@ void DiscardTables(RioPE& sw, uint32_t ulPosition)
     }
 }
 
+Generation::Ends EndsOf(const RioPE& pe)
+{
+    Generation::Ends ends;
+    ends.bHasDestID = pe.ulHasDestID != 0;
+    if (ends.bHasDestID)
+        ends.awIDs[ends.ucCount++] = DestIDOf(pe);
+    const uint16_t* ids = nullptr;
+    const uint32_t count = VdidsOf(pe, &ids);
+    for (uint32_t v = 0; v < count; ++v)
+        ends.awIDs[ends.ucCount++] = ids[v];
+    return ends;
+}
+
+// Discards the listed switches' tables and notes what their entries need.
+void ListSwitches(Generation& g, const uint32_t* pulSwitchIndices, uint32_t ulNumSwitches)
+{
+    for (uint32_t s = 0; s < ulNumSwitches; ++s)
+    {
+        if (pulSwitchIndices[s] >= g.ulNumPEs)
+            continue;
+        RioPE& sw = g.pPEs[pulSwitchIndices[s]];
+        Generation::Listed& listed = g.listed[pulSwitchIndices[s]];
+        DiscardTables(sw, s);
+        if (listed.ulTimes++ > 0)
+            continue;
+        listed.bPerPort = sw.ulPerPortRouting != 0;
+        listed.ulFirstHandle = static_cast<uint32_t>(g.handles.size());
+        // The discarded tables left every handle at -1.
+        g.handles.resize(g.handles.size() + (listed.bPerPort ? TWFM_MAX_PORTS : 1), -1);
+    }
+}
+
 uint32_t CountSteps(uint32_t ulNumPEs, const RioPE* pPEs)
 {
     uint32_t steps = 0;
@@ -174,20 +211,13 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
         return;
     Generation g{ulNumPEs,
                  pPEs,
-                 std::vector<uint32_t>(ulNumPEs, 0),
                  GetDebugCategory(TWFM_DEBUG_ROUTING) != 0,
-                 std::vector<int32_t>(ulNumPEs, -1),
-                 {}};
-    int32_t slots = 0;
-    for (uint32_t s = 0; s < ulNumSwitches; ++s)
-        if (pulSwitchIndices[s] < ulNumPEs)
-        {
-            DiscardTables(pPEs[pulSwitchIndices[s]], s);
-            if (g.listedCount[pulSwitchIndices[s]]++ == 0)
-                g.slotOf[pulSwitchIndices[s]] = slots++;
-        }
-    // The discarded tables left every handle of a listed switch at -1.
-    g.handles.assign(static_cast<size_t>(slots) * TWFM_MAX_PORTS, -1);
+                 std::vector<Generation::Listed>(ulNumPEs),
+                 {},
+                 std::vector<Generation::Ends>(ulNumPEs)};
+    for (uint32_t i = 0; i < ulNumPEs; ++i)
+        g.ends[i] = EndsOf(pPEs[i]);
+    ListSwitches(g, pulSwitchIndices, ulNumSwitches);
     const uint32_t totalSteps = pfnProgress ? CountSteps(ulNumPEs, pPEs) : 0;
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);
@@ -218,15 +248,15 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
     uint32_t step = 0;
     for (uint32_t i = 0; i + 1 < ulNumPEs; ++i)
     {
-        RioPE& a = pPEs[i];
-        if (!IsRoutable(a))
+        const RioPE& a = pPEs[i];
+        if (g.ends[i].ucCount == 0)
             continue;
         const int32_t start = graph.IndexOf(a.ulNodeID);
         for (uint32_t j = i + 1; j < ulNumPEs; ++j)
         {
-            RioPE& b = pPEs[j];
-            if (!IsRoutable(b))
+            if (g.ends[j].ucCount == 0)
                 continue;
+            const RioPE& b = pPEs[j];
             if (pfnProgress)
             {
                 char text[96];
@@ -245,7 +275,7 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
                 path.clear();
             if (g.bTrace)
                 TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
-            AddPathEntries(g, a, b, path);
+            AddPathEntries(g, i, j, path);
         }
         ++step;
     }
