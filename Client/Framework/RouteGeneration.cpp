@@ -56,6 +56,7 @@ struct Generation
     };
     std::vector<Listed> listed;   // per PE index
     std::vector<int32_t> handles; // copies of the listed switches' handles
+    std::vector<uint64_t> counts; // entries each of these lists will receive, as room to reserve
     // The IDs routed to each PE: its destination ID (when it has one), then its VDIDs; none for a PE
     // that is not routable. Every pair reads them.
     struct Ends
@@ -76,7 +77,13 @@ void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t w
     RioPE& sw = g.pPEs[ulNode];
     int32_t& handle = g.handles[g.listed[ulNode].ulFirstHandle + ulList];
     if (handle == -1)
+    {
         handle = sw.alRouteLists[ulList] = TWFM_RT_AllocRouteList();
+        // Without room the list just grows as it fills.
+        const uint64_t count = g.counts[g.listed[ulNode].ulFirstHandle + ulList];
+        if (handle >= 0)
+            TWFM_RT_ReserveRouteEntries(handle, static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)));
+    }
     if (handle < 0)
         return;
     const RouteEntry entry{wDestID, static_cast<uint8_t>(ulPort), eTWFM_RouteTypePort, 0};
@@ -191,6 +198,43 @@ void ListSwitches(Generation& g, const uint32_t* pulSwitchIndices, uint32_t ulNu
         listed.ulFirstHandle = static_cast<uint32_t>(g.handles.size());
         // The discarded tables left every handle at -1.
         g.handles.resize(g.handles.size() + (listed.bPerPort ? TWFM_MAX_PORTS : 1), -1);
+        g.counts.resize(g.handles.size(), 0);
+    }
+}
+
+// Counts the entries the paths to target j will leave in each list of the listed switches, from the
+// tree the hops towards j form: a switch receives a forward entry per ID of j for every source below
+// it, and a reverse entry per ID of each such source. Sources are the routable PEs before j.
+void CountEntriesTo(Generation& g, const CRouteGraph& graph, uint32_t j, const uint16_t* pNext,
+                    size_t ulStride, const std::vector<uint32_t>& order, const std::vector<int32_t>& nodeOf)
+{
+    std::vector<uint64_t> sources(graph.NodeCount(), 0), ids(graph.NodeCount(), 0);
+    for (uint32_t i = 0; i < j; ++i)
+        if (g.ends[i].ucCount > 0 && nodeOf[i] >= 0)
+        {
+            ++sources[static_cast<size_t>(nodeOf[i])];
+            ids[static_cast<size_t>(nodeOf[i])] += g.ends[i].ucCount;
+        }
+    // Farthest first, so that a node has its whole subtree when its parent takes it; order[0] is j.
+    for (size_t k = order.size(); k-- > 1;)
+    {
+        RouteHop in{}, out{};
+        const int32_t parent = graph.FarOf(order[k], pNext, ulStride, &in);
+        if (parent < 0)
+            continue;
+        const uint32_t pe = in.ulFarPE;
+        if (static_cast<uint32_t>(parent) != order[0] && pe < g.ulNumPEs && g.listed[pe].ulTimes > 0 &&
+            graph.FarOf(static_cast<uint32_t>(parent), pNext, ulStride, &out) >= 0)
+        {
+            const Generation::Listed& sw = g.listed[pe];
+            const uint32_t forward = sw.bPerPort ? in.ulInPort : 0, reverse = sw.bPerPort ? out.ulOutPort : 0;
+            if (forward < TWFM_MAX_PORTS)
+                g.counts[sw.ulFirstHandle + forward] += sw.ulTimes * g.ends[j].ucCount * sources[order[k]];
+            if (reverse < TWFM_MAX_PORTS)
+                g.counts[sw.ulFirstHandle + reverse] += sw.ulTimes * ids[order[k]];
+        }
+        sources[static_cast<size_t>(parent)] += sources[order[k]];
+        ids[static_cast<size_t>(parent)] += ids[order[k]];
     }
 }
 
@@ -209,12 +253,9 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{ulNumPEs,
-                 pPEs,
-                 GetDebugCategory(TWFM_DEBUG_ROUTING) != 0,
-                 std::vector<Generation::Listed>(ulNumPEs),
-                 {},
-                 std::vector<Generation::Ends>(ulNumPEs)};
+    Generation g{
+        ulNumPEs, pPEs, GetDebugCategory(TWFM_DEBUG_ROUTING) != 0, std::vector<Generation::Listed>(ulNumPEs),
+        {},       {},   std::vector<Generation::Ends>(ulNumPEs)};
     for (uint32_t i = 0; i < ulNumPEs; ++i)
         g.ends[i] = EndsOf(pPEs[i]);
     ListSwitches(g, pulSwitchIndices, ulNumSwitches);
@@ -236,12 +277,17 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
     std::vector<uint16_t> nextTo((columns + kBlock - 1) / kBlock * kBlock * nodes);
     const auto nextOf = [&](uint32_t j)
     { return nextTo.data() + column[j] / kBlock * kBlock * nodes + column[j] % kBlock; };
+    std::vector<int32_t> nodeOf(ulNumPEs);
+    for (uint32_t i = 0; i < ulNumPEs; ++i)
+        nodeOf[i] = graph.IndexOf(pPEs[i].ulNodeID);
     std::vector<uint16_t> distances;
+    std::vector<uint32_t> order;
     for (uint32_t j = 1; j < ulNumPEs; ++j)
         if (column[j] != SIZE_MAX)
         {
-            graph.Distances(graph.IndexOf(pPEs[j].ulNodeID), -1, distances);
+            graph.Distances(nodeOf[j], -1, distances, &order);
             graph.NextArcs(distances, nextOf(j), kBlock);
+            CountEntriesTo(g, graph, j, nextOf(j), kBlock, order, nodeOf);
         }
 
     std::vector<RouteHop> path;
@@ -251,7 +297,7 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
         const RioPE& a = pPEs[i];
         if (g.ends[i].ucCount == 0)
             continue;
-        const int32_t start = graph.IndexOf(a.ulNodeID);
+        const int32_t start = nodeOf[i];
         for (uint32_t j = i + 1; j < ulNumPEs; ++j)
         {
             if (g.ends[j].ucCount == 0)

@@ -43,12 +43,16 @@ int32_t CRouteGraph::IndexOf(uint32_t ulNode) const
     return it == m_index.end() ? -1 : static_cast<int32_t>(it->second);
 }
 
-void CRouteGraph::Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances) const
+void CRouteGraph::Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances,
+                            std::vector<uint32_t>* pOrder) const
 {
     distances.assign(m_nodes.size(), kUnreachable);
+    std::vector<uint32_t> local;
+    std::vector<uint32_t>& queue = pOrder ? *pOrder : local;
+    queue.clear();
     if (lTarget < 0 || lTarget == lExcluded)
         return;
-    std::vector<uint32_t> queue{static_cast<uint32_t>(lTarget)};
+    queue.push_back(static_cast<uint32_t>(lTarget));
     distances[static_cast<size_t>(lTarget)] = 0;
     for (size_t head = 0; head < queue.size(); ++head)
     {
@@ -123,6 +127,17 @@ void CRouteGraph::NextArcs(const std::vector<uint16_t>& distances, uint16_t* pNe
                 break;
             }
     }
+}
+
+int32_t CRouteGraph::FarOf(uint32_t ulNode, const uint16_t* pNext, size_t ulStride, RouteHop* pHop) const
+{
+    const uint16_t next = pNext[ulNode * ulStride];
+    if (next == kNoArc)
+        return -1;
+    const Arc& arc = m_arcs[m_first[ulNode] + next];
+    if (pHop)
+        *pHop = RouteHop{arc.ulFarPort, arc.ulNearPort, m_nodes[arc.ulFar], m_nodes[ulNode]};
+    return static_cast<int32_t>(arc.ulFar);
 }
 
 void CRouteGraph::WalkArcs(int32_t lStart, const uint16_t* pNext, size_t ulStride,

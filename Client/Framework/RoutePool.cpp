@@ -126,6 +126,22 @@ uint32_t TWFM_RT_AddRouteEntry(int32_t lHandle, const RouteEntry* pEntry)
     return 1;
 }
 
+uint32_t TWFM_RT_ReserveRouteEntries(int32_t lHandle, uint32_t ulCount)
+{
+    TWFM_RoutePoolSlot* slot = Slot(lHandle);
+    if (!slot || !slot->bInUse)
+        return 0;
+    RouteList& list = slot->list;
+    if (ulCount <= list.ulCapacity)
+        return 1;
+    RouteEntry* grown = GrowEntries(list.pEntries, list.ulCount, ulCount);
+    if (!grown)
+        return 0;
+    list.pEntries = grown;
+    list.ulCapacity = ulCount;
+    return 1;
+}
+
 uint32_t TWFM_RT_FreeRouteList(int32_t lHandle)
 {
     TWFM_RoutePoolSlot* slot = Slot(lHandle);
