@@ -93,11 +93,6 @@ void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t w
         TWFM_RT_AddRouteEntry(handle, &entry); // grows the list, or refuses without memory
         return;
     }
-    // Too many lists take turns for the hardware to see them as streams: asking for the next line
-    // early hides the wait for it.
-    constexpr uint32_t kAhead = 8;
-    if (list.ulCount + kAhead < list.ulCapacity)
-        __builtin_prefetch(&list.pEntries[list.ulCount + kAhead], 1);
     list.pEntries[list.ulCount++] = entry;
 }
 
