@@ -11,7 +11,8 @@ namespace
 {
 constexpr uint32_t kIDsPerExtendedAccess = 4;
 
-// Route-table geometry from the standard CARs: which form, how many IDs, how many ports.
+// Route-table geometry from the standard CARs: which form, how many IDs, and (for a read, which drops
+// the discard values) how many ports.
 struct TableShape
 {
     bool bExtended;
@@ -19,7 +20,7 @@ struct TableShape
     uint32_t ulNumPorts;
 };
 
-int32_t ReadTableShape(TWFM_PE_ADDRESS_PARAMS, TableShape* pShape)
+int32_t ReadTableShape(TWFM_PE_ADDRESS_PARAMS, bool bWithPorts, TableShape* pShape)
 {
     uint32_t features = 0;
     uint32_t limit = 0;
@@ -30,7 +31,7 @@ int32_t ReadTableShape(TWFM_PE_ADDRESS_PARAMS, TableShape* pShape)
     if (!(features & (RioReg::FeatExtendedRouteConfig | RioReg::FeatStandardRouteConfig)))
         return TWFM_ERR_NOT_SUPPORTED;
     if ((lStatus = GetRouteTableDestIDLimit(TWFM_PE_ADDRESS_ARGS, &limit)) != 0 ||
-        (lStatus = GetNumPorts(TWFM_PE_ADDRESS_ARGS, &ports)) != 0)
+        (bWithPorts && (lStatus = GetNumPorts(TWFM_PE_ADDRESS_ARGS, &ports)) != 0))
         return lStatus;
     *pShape = TableShape{(features & RioReg::FeatExtendedRouteConfig) != 0, (limit & 0xFFFF) + 1, ports};
     return 0;
@@ -152,7 +153,7 @@ int32_t GetRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t* pulCo
     if (!pulCount || !ppEntries)
         return TWFM_ERR_INVALID_PARAMETER;
     TableShape shape{};
-    if ((lStatus = ReadTableShape(TWFM_PE_ADDRESS_ARGS, &shape)) != 0)
+    if ((lStatus = ReadTableShape(TWFM_PE_ADDRESS_ARGS, true, &shape)) != 0)
         return lStatus;
     if (!shape.bExtended)
         DebugPrintf(TWFM_DEBUG_FAMILY, "Loading standard routing table\n");
@@ -180,7 +181,7 @@ int32_t PutRoutingTable(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulCoun
     if (!pEntries)
         return 0;
     TableShape shape{};
-    if ((lStatus = ReadTableShape(TWFM_PE_ADDRESS_ARGS, &shape)) != 0)
+    if ((lStatus = ReadTableShape(TWFM_PE_ADDRESS_ARGS, false, &shape)) != 0)
         return lStatus;
     std::vector<uint8_t> ports(shape.ulLimit, RioReg::RoutePortUnrouted);
     for (uint32_t i = 0; i < ulCount; ++i)

@@ -5,12 +5,12 @@
 #include "FrameworkPlatform.h"
 #include "FrameworkStatus.h"
 #include "HalDispatch.h"
+#include "HalFamilies.h"
 #include "HalRegistry.h"
 #include "RoutePool.h"
 #include "RoutingTable.h"
 #include "UserPrompt.h"
 
-#include <array>
 #include <vector>
 
 namespace
@@ -27,23 +27,12 @@ int32_t Forward(Call call)
     TWFM_ClearLinkFailure();
     return TWFM_CallerStatus(call(), &FrameworkStatusToAppStatus);
 }
-
-struct DeviceFamily
-{
-    const char* pszName;
-    uint32_t (*pfnInit)();
-};
-
-// The device families in the order they register: Vendor0002Dev0012HalInit, Vendor0002Dev0003HalInit,
-// IDT70K2000HalInit, IDTCPSHalInit, NullIDHalInit, Vendor0001Dev0006HalInit, Vendor0001Dev0008HalInit,
-// GenericEndpointHalInit, PMC6352HalInit, Vendor0030HalInit, Tsi57xHalInit, AMC460HalInit,
-// Tsi721HalInit. XXX none is part of the program yet; each joins this table in that order.
-constexpr std::array<DeviceFamily, 0> kFamilies{};
 } // namespace
 
 void CRioHal::RegisterDeviceFamilies()
 {
-    for (const DeviceFamily& family : kFamilies)
+    // In the order kFamilyStartups lists them (HalFamilies.h).
+    for (const FamilyStartup& family : kFamilyStartups)
         if (family.pfnInit() != 1)
             ShowMessage(std::string("Warning: ") + family.pszName + " intialization failed.\n");
 }
@@ -265,13 +254,16 @@ int32_t CRioHal::PutRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t l
                                      static_cast<uint32_t>(e->SpecialType)});
     }
     const auto count = static_cast<uint32_t>(entries.size());
+    // An empty table is written too (every ID unrouted): a null array would mean "nothing to write".
+    const RouteEntry none{};
+    const RouteEntry* data = entries.empty() ? &none : entries.data();
     return Forward(
         [&]
         {
             return eeprom ? ::PutEepromRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table,
-                                                    count, entries.data())
+                                                    count, data)
                           : ::PutRoutingTable(vendorId, deviceId, localPort, destId, hopCount, table, count,
-                                              entries.data());
+                                              data);
         });
 }
 

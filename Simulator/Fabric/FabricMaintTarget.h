@@ -16,9 +16,6 @@ public:
     int32_t Read(const Address& address, uint32_t offset, uint32_t size, uint32_t& value) override;
     int32_t Write(const Address& address, uint32_t offset, uint32_t size, uint32_t value) override;
 
-    // The probe's requests carry no ID size here; the fabric takes the size set last (8-bit at start).
-    void SetLargeIDs(bool bLarge);
-
     // Runs fn with the fabric while no access is in progress (for set-up and checks in tests).
     template <typename Fn>
     auto WithFabric(Fn fn)
@@ -30,5 +27,4 @@ public:
 private:
     std::mutex m_lock;
     std::shared_ptr<CSimFabric> m_fabric;
-    bool m_bLarge = false;
 };

@@ -9,6 +9,8 @@ namespace
 constexpr size_t kMaxLine = 1000;
 constexpr uint32_t kMaxPEs = 5000;
 constexpr size_t kMaxName = 64;
+// The port count is an 8-bit field of the Switch Port Information CAR.
+constexpr uint32_t kMaxPorts = 255;
 
 // 0x1F and 1Fh are hexadecimal, anything else decimal; the whole text must be the number.
 bool ParseNumber(const std::string& text, uint32_t& value)
@@ -46,9 +48,10 @@ bool ApplyPEField(const std::string& field, SimPEConfig& config)
     const std::string key = field.substr(0, eq);
     if (eq == std::string::npos)
     {
-        bool* flags[] = {&config.bSwitch, &config.bHost, &config.bLargeTransport};
-        const char* names[] = {"switch", "host", "large"};
-        for (size_t i = 0; i < 3; ++i)
+        bool* flags[] = {&config.bSwitch, &config.bHost, &config.bLargeTransport, &config.bSilent,
+                         &config.bLockStuck};
+        const char* names[] = {"switch", "host", "large", "silent", "lockstuck"};
+        for (size_t i = 0; i < 5; ++i)
             if (key == names[i])
                 return *flags[i] = true;
         return false;
@@ -75,8 +78,10 @@ bool ApplyPEField(const std::string& field, SimPEConfig& config)
         return config.wAssemblyID = static_cast<uint16_t>(n), true;
     if (key == "asmvendor" && NumberField(value, 0xFFFF, n))
         return config.wAssemblyVendorID = static_cast<uint16_t>(n), true;
-    if (key == "ports" && NumberField(value, 256, n) && n > 0)
+    if (key == "ports" && NumberField(value, kMaxPorts, n) && n > 0)
         return config.ulNumPorts = n, true;
+    if (key == "lock" && NumberField(value, 0xFFFF, n))
+        return config.wLockHolder = static_cast<uint16_t>(n), true;
     if (key == "limit" && NumberField(value, 0xFFFF, n))
         return config.ulRouteLimit = n, true;
     if (key == "features" && ParseNumber(value, n))
@@ -114,7 +119,7 @@ bool CFabricParser::ParsePE(const std::vector<std::string>& fields, CSimFabric& 
 
 bool CFabricParser::ParseLink(const std::vector<std::string>& fields, CSimFabric& fabric, std::string& error)
 {
-    uint32_t peA = 0, portA = 0, peB = 0, portB = 0, speed = 3125;
+    uint32_t peA = 0, portA = 0, peB = 0, portB = 0, speed = 3125, trainsAt = 0;
     bool trained = true;
     if (fields.size() < 3 || !ParseEnd(fields[1], fabric, peA, portA) ||
         !ParseEnd(fields[2], fabric, peB, portB))
@@ -123,11 +128,15 @@ bool CFabricParser::ParseLink(const std::vector<std::string>& fields, CSimFabric
     {
         if (fields[i] == "down")
             trained = false;
+        else if (fields[i].rfind("trainsat=", 0) == 0 && ParseNumber(fields[i].substr(9), trainsAt))
+            continue;
         else if (fields[i].rfind("speed=", 0) != 0 || !ParseNumber(fields[i].substr(6), speed))
             return error = "bad link field '" + fields[i] + "'", false;
     }
     if (!fabric.Connect(peA, portA, peB, portB, speed, trained))
         return error = "no such port, or the port is linked already", false;
+    if (trainsAt)
+        fabric.SetLinkTrainsAt(peA, portA, trainsAt);
     return true;
 }
 

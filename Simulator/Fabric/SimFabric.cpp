@@ -28,8 +28,12 @@ bool CSimFabric::Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint3
         return false;
     m_links[ulPEA][ulPortA] = Link{ulPEB, ulPortB};
     m_links[ulPEB][ulPortB] = Link{ulPEA, ulPortA};
-    PE(ulPEA).Port(ulPortA).ulSpeedMHz = ulSpeedMHz;
-    PE(ulPEB).Port(ulPortB).ulSpeedMHz = ulSpeedMHz;
+    for (const auto& [pe, port] : {std::pair{ulPEA, ulPortA}, std::pair{ulPEB, ulPortB}})
+    {
+        PE(pe).Port(port).ulSpeedMHz = ulSpeedMHz;
+        if (CSimFamily* family = PE(pe).Family())
+            family->SetPortSpeedMHz(PE(pe), port, ulSpeedMHz);
+    }
     SetLinkTrained(ulPEA, ulPortA, bTrained);
     return true;
 }
@@ -39,6 +43,20 @@ void CSimFabric::SetLinkTrained(uint32_t ulPE, uint32_t ulPort, bool bTrained)
     PE(ulPE).Port(ulPort).bTrained = bTrained;
     if (const auto partner = Partner(ulPE, ulPort))
         PE(partner->first).Port(partner->second).bTrained = bTrained;
+}
+
+void CSimFabric::SetLinkTrainsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz)
+{
+    m_trainAt.push_back(TrainAt{ulPE, ulPort, ulMHz});
+    Retrain(ulPE);
+}
+
+void CSimFabric::Retrain(uint32_t ulPE)
+{
+    for (const TrainAt& link : m_trainAt)
+        if (link.ulPE == ulPE ||
+            (Partner(link.ulPE, link.ulPort) && Partner(link.ulPE, link.ulPort)->first == ulPE))
+            SetLinkTrained(link.ulPE, link.ulPort, PE(link.ulPE).PortSpeedMHz(link.ulPort) == link.ulMHz);
 }
 
 std::optional<uint32_t> CSimFabric::FindPE(const std::string& name) const
@@ -88,7 +106,7 @@ std::optional<CSimFabric::Hop> CSimFabric::Deliver(const Request& request) const
         if (hops == 0)
             return at;
         --hops;
-        const int32_t port = pe.RoutePort(request.ulDestID);
+        const int32_t port = pe.RoutePort(request.ulDestID, request.bLargeIDs, at->ulIngressPort);
         if (port < 0)
             return std::nullopt;
         at = Cross(at->ulPE, static_cast<uint32_t>(port));
@@ -110,7 +128,7 @@ bool CSimFabric::ResponseReachesHost(const Hop& responder, bool bLargeIDs) const
             return true;
         if (pe.IsSilent() || !pe.IsSwitch())
             return false;
-        const int32_t port = pe.RoutePort(hostID);
+        const int32_t port = pe.RoutePort(hostID, bLargeIDs, at->ulIngressPort);
         if (port < 0)
             return false;
         at = Cross(at->ulPE, static_cast<uint32_t>(port));
@@ -129,7 +147,7 @@ uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint
     const uint32_t merged =
         ulWordSize == 4 ? ulWord
                         : ((pe.Read(reg, ulIngressPort) & ~(mask << shift)) | ((ulWord & mask) << shift));
-    pe.Write(reg, merged, ulIngressPort);
+    pe.Write(reg, merged, ulIngressPort, mask << shift);
     return ulWord;
 }
 
@@ -144,7 +162,9 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
                            uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride)
 {
     const bool bWrite = pulOut == nullptr;
-    if ((ulWordSize != 1 && ulWordSize != 2 && ulWordSize != 4) || (!pulIn && ulCount > 0))
+    // Every word must lie within one register: the offset and the stride are multiples of the size.
+    if ((ulWordSize != 1 && ulWordSize != 2 && ulWordSize != 4) || (!pulIn && ulCount > 0) ||
+        ulOffset % ulWordSize != 0 || ulStride % ulWordSize != 0)
         return kInvalidParameter;
     if (m_ulInjectedCount > 0)
     {
@@ -167,6 +187,8 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
         values[i] = AccessWord(pe, bWrite, offset, pulIn[i], ulWordSize, responder->ulIngressPort);
         Record(request, bWrite, offset, values[i], lStatus, static_cast<int32_t>(responder->ulPE));
     }
+    if (bWrite && !m_trainAt.empty())
+        Retrain(responder->ulPE);
     // A lost response leaves the caller's buffer as it was; the device has done the access anyway.
     if (lStatus == 0 && !bWrite)
         std::copy(values.begin(), values.end(), pulOut);

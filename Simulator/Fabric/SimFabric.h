@@ -39,6 +39,9 @@ public:
     bool Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint32_t ulPortB, uint32_t ulSpeedMHz,
                  bool bTrained = true);
     void SetLinkTrained(uint32_t ulPE, uint32_t ulPort, bool bTrained);
+    // From now on the port's link is trained exactly while the port runs at this lane speed, as a
+    // partner that supports only that speed would have it.
+    void SetLinkTrainsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz);
 
     uint32_t NumPEs() const { return static_cast<uint32_t>(m_pes.size()); }
     CSimPE& PE(uint32_t ulIndex) { return *m_pes.at(ulIndex); }
@@ -88,6 +91,14 @@ private:
     void Record(const Request& request, bool bWrite, uint32_t ulOffset, uint32_t ulValue, int32_t lStatus,
                 int32_t lPE);
 
+    void Retrain(uint32_t ulPE);
+
+    struct TrainAt
+    {
+        uint32_t ulPE;
+        uint32_t ulPort;
+        uint32_t ulMHz;
+    };
     struct Link
     {
         uint32_t ulPE;
@@ -96,6 +107,7 @@ private:
 
     std::vector<std::unique_ptr<CSimPE>> m_pes;
     std::vector<std::vector<std::optional<Link>>> m_links; // per PE, per port
+    std::vector<TrainAt> m_trainAt;
     std::optional<uint32_t> m_host;
     std::vector<SimAccess> m_trace;
     int32_t m_lLostStatus = kLostPacketStatus;

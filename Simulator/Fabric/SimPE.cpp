@@ -27,6 +27,9 @@ CSimPE::CSimPE(const SimPEConfig& config)
     if (const auto it = m_registers.find(RioReg::BaseDeviceID); it != m_registers.end())
         m_ulBaseID = it->second & 0x00FFFFFF;
     m_registers.emplace(RioReg::RouteDefaultPort, RioReg::RoutePortUnrouted);
+    m_family = MakeSimFamily(m_config);
+    m_bSilent = m_config.bSilent;
+    m_wLock = m_config.wLockHolder;
 }
 
 uint32_t CSimPE::Stored(uint32_t ulOffset) const
@@ -38,6 +41,8 @@ uint32_t CSimPE::Stored(uint32_t ulOffset) const
 uint32_t CSimPE::Read(uint32_t ulOffset, uint32_t ulIngressPort)
 {
     uint32_t value = 0;
+    if (m_family && m_family->Read(*this, ulOffset, ulIngressPort, &value))
+        return value;
     if (ReadPortRegister(ulOffset, &value))
         return value;
     switch (ulOffset)
@@ -75,10 +80,11 @@ uint32_t CSimPE::Read(uint32_t ulOffset, uint32_t ulIngressPort)
     }
 }
 
-void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
+void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort, uint32_t ulLanes)
 {
-    (void)ulIngressPort;
-    if (WritePortRegister(ulOffset, ulValue))
+    if (m_family && m_family->Write(*this, ulOffset, ulValue, ulIngressPort))
+        return;
+    if (WritePortRegister(ulOffset, ulValue, ulLanes))
         return;
     switch (ulOffset)
     {
@@ -95,6 +101,8 @@ void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
         return;
     case RioReg::HostBaseDeviceIDLock:
         // Free: the writer takes it. Held: only the holder's own ID frees it.
+        if (m_config.bLockStuck)
+            return;
         if (m_wLock == RioReg::LockFree)
             m_wLock = static_cast<uint16_t>(ulValue);
         else if ((ulValue & 0xFFFF) == m_wLock)
@@ -150,7 +158,7 @@ bool CSimPE::ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue)
     }
 }
 
-bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue)
+bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue, uint32_t ulLanes)
 {
     if (ulOffset < kPortRegsBegin || ulOffset >= kPortRegsBegin + RioReg::EfPortStride * m_config.ulNumPorts)
         return false;
@@ -174,7 +182,7 @@ bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue)
         return true;
     }
     case RioReg::EfPortErrorStatus:
-        port.ulLatchedErrors &= ~(ulValue & RioReg::ErrStsWriteToClear & ~port.ulStuckErrors);
+        port.ulLatchedErrors &= ~(ulValue & ulLanes & RioReg::ErrStsWriteToClear & ~port.ulStuckErrors);
         return true;
     case RioReg::EfPortControl:
         port.ulControl = ulValue;
@@ -268,9 +276,19 @@ uint32_t CSimPE::BaseID(bool bLargeIDs) const
     return bLargeIDs ? (m_ulBaseID & 0xFFFF) : ((m_ulBaseID >> 16) & 0xFF);
 }
 
-int32_t CSimPE::RoutePort(uint32_t ulDestID) const
+int32_t CSimPE::RoutePort(uint32_t ulDestID, bool bLargeIDs, uint32_t ulIngressPort) const
 {
+    if (m_family)
+        if (const std::optional<int32_t> port =
+                m_family->RoutePort(*this, ulDestID, bLargeIDs, ulIngressPort))
+            return *port;
     const uint8_t entry = ulDestID < m_routes.size() ? m_routes[ulDestID] : kDefaultRoute;
     const uint32_t port = entry == kDefaultRoute ? (Stored(RioReg::RouteDefaultPort) & 0xFF) : entry;
     return port < m_config.ulNumPorts ? static_cast<int32_t>(port) : -1;
+}
+
+uint32_t CSimPE::PortSpeedMHz(uint32_t ulPort) const
+{
+    const uint32_t family = m_family ? m_family->PortSpeedMHz(*this, ulPort) : 0;
+    return family ? family : m_ports.at(ulPort).ulSpeedMHz;
 }

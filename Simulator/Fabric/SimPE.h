@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RioRegisters.h"
+#include "SimFamily.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -23,6 +26,9 @@ struct SimPEConfig
     uint32_t ulFeatures = 0;
     uint32_t ulRouteLimit = 0xFF;         // highest ID of the switch's route table
     std::map<uint32_t, uint32_t> presets; // register offset -> value at reset
+    bool bSilent = false;                 // answers no maintenance request
+    uint16_t wLockHolder = 0xFFFF;        // host base device ID lock at reset
+    bool bLockStuck = false;              // the lock cannot be freed, not even by its holder's ID
 };
 
 // State of one port of a simulated PE.
@@ -50,16 +56,22 @@ public:
     uint32_t NumPorts() const { return m_config.ulNumPorts; }
     SimPortState& Port(uint32_t ulPort) { return m_ports.at(ulPort); }
 
-    // Register access by a request that entered through the given port.
+    // Register access by a request that entered through the given port. A write narrower than the
+    // register carries the register's other bytes as read; ulLanes names the bits it really wrote, so
+    // that a write-1-to-clear bit outside them stays set.
     uint32_t Read(uint32_t ulOffset, uint32_t ulIngressPort);
-    void Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort);
+    void Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort, uint32_t ulLanes = 0xFFFFFFFF);
 
     // Whether a request to this destination ID is for this endpoint.
     bool AcceptsDestID(uint32_t ulDestID, bool bLargeIDs) const;
     // Current 8-bit or 16-bit base ID.
     uint32_t BaseID(bool bLargeIDs) const;
-    // Output port for a destination ID; -1 when the packet is discarded.
-    int32_t RoutePort(uint32_t ulDestID) const;
+    // Output port for a destination ID that entered at the ingress port; -1 when it is discarded.
+    int32_t RoutePort(uint32_t ulDestID, bool bLargeIDs = false, uint32_t ulIngressPort = 0) const;
+    // The device family's model, null for standard registers only.
+    CSimFamily* Family() const { return m_family.get(); }
+    // The lane speed of a port: what the family's registers select, else what the link runs at.
+    uint32_t PortSpeedMHz(uint32_t ulPort) const;
 
     void SetAcceptAll(bool bOn) { m_bAcceptAll = bOn; }
     void SetSilent(bool bSilent) { m_bSilent = bSilent; }
@@ -67,10 +79,12 @@ public:
     uint16_t LockHolder() const { return m_wLock; }
     void SetLockHolder(uint16_t wHolder) { m_wLock = wHolder; }
     void SetRoute(uint32_t ulDestID, uint8_t ucPort);
+    // The Standard Route Default Port CSR (78h).
+    uint32_t DefaultPort() const { return Stored(RioReg::RouteDefaultPort) & 0xFF; }
 
 private:
     bool ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue);
-    bool WritePortRegister(uint32_t ulOffset, uint32_t ulValue);
+    bool WritePortRegister(uint32_t ulOffset, uint32_t ulValue, uint32_t ulLanes);
     uint32_t ReadRouteSelect() const;
     void WriteRoutePorts(uint32_t ulValue);
     void MulticastMaskCommand(uint32_t ulValue);
@@ -91,4 +105,5 @@ private:
     std::set<std::tuple<uint32_t, uint32_t, uint32_t>> m_associations; // (dest ID, mask, port)
     bool m_bAcceptAll = false;
     bool m_bSilent = false;
+    std::unique_ptr<CSimFamily> m_family;
 };

@@ -86,10 +86,11 @@ TEST_F(FabricTest, WritingExtendedTablePacksFourPortsLowestByteFirst)
     const RouteEntry entries[] = {{4, 1, eTWFM_RouteTypePort, 0}, {6, 3, eTWFM_RouteTypePort, 0}};
     ASSERT_EQ(PutRoutingTable(SWITCH_PE, 0xFF, 2, entries), 0);
     const std::vector<std::string> trace = Accesses();
-    ASSERT_EQ(trace.size(), 3 + 8u);
-    EXPECT_EQ(
-        std::vector<std::string>(trace.begin() + 3, trace.begin() + 7),
-        (std::vector<std::string>{"W 070=80000000", "W 074=FFFFFFFF", "W 070=80000004", "W 074=FF03FF01"}));
+    // The writer needs the form and the limit, not the port count.
+    ASSERT_EQ(trace.size(), 2 + 8u);
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 6),
+              (std::vector<std::string>{"R 010", "R 034", "W 070=80000000", "W 074=FFFFFFFF",
+                                        "W 070=80000004", "W 074=FF03FF01"}));
 }
 
 TEST_F(FabricTest, RoutingTableNeedsARouteConfiguration)

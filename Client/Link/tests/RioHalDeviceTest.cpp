@@ -8,6 +8,7 @@
 #include "RioRegisters.h"
 #include "RoutePool.h"
 #include "RoutingTable.h"
+#include "SettingsStore.h"
 #include "SimulatedProbeLink.h"
 #include "StatusCodes.h"
 
@@ -102,6 +103,25 @@ TEST_F(RioHalDevice, LinkFailureKeepsTheLinksOwnCode)
     EXPECT_EQ(Hal().GetFeatures(0, 5, 1, features), TW_ERR_RIO_TIMEOUT);
 }
 
+TEST_F(RioHalDevice, RequestsCarryTheDestinationIDSizeToTheFabric)
+{
+    // The endpoint's 16-bit ID is 1234h; the switch sends IDs beyond its table to the endpoint's port.
+    Fabric(
+        [](CSimFabric& f)
+        {
+            f.PE(2).Write(RioReg::BaseDeviceID, 0x00051234, 0);
+            f.PE(1).Write(RioReg::RouteDefaultPort, 3, 0);
+            f.SetLenientResponses(true);
+            return 0;
+        });
+    uint16_t device = 0, vendor = 0;
+    SetDefaultDestIDSize(16);
+    EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), 0);
+    EXPECT_EQ(device, 0x0002);
+    SetDefaultDestIDSize(8);
+    EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), TW_ERR_RIO_TIMEOUT);
+}
+
 namespace
 {
 // A family whose routing table holds one entry of every route type.
@@ -133,6 +153,9 @@ TEST_F(RioHalDevice, RoutingTablesRoundTripThroughTheSwitch)
     EXPECT_TRUE(read.IsModified());
     EXPECT_EQ(Hal().PutRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, written, true),
               TW_ERR_NOT_SUPPORTED_FOR_PE);
+    // Writing an empty table clears the switch's.
+    ASSERT_EQ(Hal().PutRoutingTable(kVendor, kSwitch, 0, kProbeID, 0, 0xFF, CRoutingTable(), false), 0);
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(9); }), -1);
 }
 
 TEST_F(RioHalDevice, RoutingTableKeepsPortMulticastAndSpecialRoutesOnly)

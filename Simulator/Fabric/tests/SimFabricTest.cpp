@@ -64,6 +64,7 @@ TEST(FabricParserTest, RejectsBadDescriptionsNamingTheLine)
         {"pe a device=1 vendor=1\npe a device=2 vendor=1\n", "line 2"},
         {"pe a device=0x10000 vendor=1\n", "bad PE field 'device=0x10000'"},
         {"pe a ports=300\n", "bad PE field"},
+        {"pe a ports=256\n", "bad PE field"}, // more than the port count field holds
         {"pe a reg.61=1\n", "bad PE field"},
         {"pe a\nlink a:0 b:0\n", "line 2: a link joins"},
         {"pe a ports=2\nlink a:0 a:0\n", "already"},
@@ -78,6 +79,14 @@ TEST(FabricParserTest, RejectsBadDescriptionsNamingTheLine)
         EXPECT_FALSE(CFabricParser::Parse(text, fabric, error)) << text;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+TEST(FabricParserTest, LargestSwitchShowsItsPortCount)
+{
+    CSimFabric fabric;
+    std::string error;
+    ASSERT_TRUE(CFabricParser::Parse("pe big ports=255 switch\n", fabric, error)) << error;
+    EXPECT_EQ(fabric.PE(0).Read(RioReg::SwitchPortInformation, 7), 0xFF07u);
 }
 
 TEST_F(SimFabricTest, RequestsTravelByHopCountAndDestinationID)
@@ -164,6 +173,17 @@ TEST_F(SimFabricTest, ErrorBitsClearOnWritingOneExceptStuckAndStateBits)
     EXPECT_EQ(fabric.PE(1).Read(offset, 0), 0x00000004u | 0x00000008u | RioReg::ErrStsPortOK);
 }
 
+TEST_F(SimFabricTest, NarrowWriteClearsErrorBitsOfItsOwnBytesOnly)
+{
+    SimPortState& port = fabric.PE(1).Port(2);
+    port.ulLatchedErrors = 0x02020204;
+    const uint32_t offset = RioReg::EfPortRegister(0x100, RioReg::EfPortErrorStatus, 2);
+    const uint32_t lowByte = 0xFF, highHalf = 0x0000;
+    ASSERT_EQ(fabric.MaintWrite(0, 0xFF, 0, offset + 3, &lowByte, 1, 1, 1, false), 0);
+    ASSERT_EQ(fabric.MaintWrite(0, 0xFF, 0, offset, &highHalf, 1, 2, 2, false), 0);
+    EXPECT_EQ(port.ulLatchedErrors, 0x02020200u);
+}
+
 TEST_F(SimFabricTest, RouteConfigurationRegistersInBothForms)
 {
     const uint32_t pair[2] = {0x12, 3};
@@ -198,6 +218,10 @@ TEST_F(SimFabricTest, BlockAccessesWithStrideAndWordSize)
     ASSERT_EQ(fabric.MaintWrite(0, 0xFF, 0, 0x1005, &byte, 1, 1, 1, false), 0);
     EXPECT_EQ(fabric.PE(1).Read(0x1004, 0), 0x55AB7788u);
     EXPECT_EQ(fabric.MaintRead(0, 0xFF, 0, 0x1000, words, 1, 3, 4, false), -39);
+    // A word that would straddle two registers is refused.
+    EXPECT_EQ(fabric.MaintRead(0, 0xFF, 0, 0x1003, halves, 1, 2, 2, false), -39);
+    EXPECT_EQ(fabric.MaintRead(0, 0xFF, 0, 0x1002, words, 1, 4, 4, false), -39);
+    EXPECT_EQ(fabric.MaintRead(0, 0xFF, 0, 0x1000, halves, 2, 2, 1, false), -39);
 }
 
 TEST_F(SimFabricTest, InjectedStatusFailsTheNextRequests)
