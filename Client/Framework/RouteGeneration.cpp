@@ -311,7 +311,7 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
                             "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n", a.ulNodeID,
                             a.ulType, b.ulNodeID, b.ulType);
             if (start >= 0 && column[j] != SIZE_MAX)
-                graph.WalkArcs(start, nextOf(j), kBlock, path);
+                graph.WalkArcs(start, nodeOf[j], nextOf(j), kBlock, path);
             else
                 path.clear();
             if (g.bTrace)

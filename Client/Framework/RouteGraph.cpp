@@ -140,15 +140,17 @@ int32_t CRouteGraph::FarOf(uint32_t ulNode, const uint16_t* pNext, size_t ulStri
     return static_cast<int32_t>(arc.ulFar);
 }
 
-void CRouteGraph::WalkArcs(int32_t lStart, const uint16_t* pNext, size_t ulStride,
+void CRouteGraph::WalkArcs(int32_t lStart, int32_t lTarget, const uint16_t* pNext, size_t ulStride,
                            std::vector<RouteHop>& path) const
 {
     path.clear();
     if (lStart < 0)
         return;
-    // Each hop comes one nearer to the target, so a path has fewer hops than there are nodes.
-    for (uint32_t node = static_cast<uint32_t>(lStart);
-         pNext[node * ulStride] != kNoArc && path.size() < m_nodes.size();)
+    // Each hop comes one nearer to the target, so a path has fewer hops than there are nodes. The
+    // target's own hop (none) is known without reading the table: a read per path saved.
+    for (uint32_t node = static_cast<uint32_t>(lStart); static_cast<int32_t>(node) != lTarget &&
+                                                        pNext[node * ulStride] != kNoArc &&
+                                                        path.size() < m_nodes.size();)
     {
         const Arc& arc = m_arcs[m_first[node] + pNext[node * ulStride]];
         path.push_back(RouteHop{arc.ulFarPort, arc.ulNearPort, m_nodes[arc.ulFar], m_nodes[node]});

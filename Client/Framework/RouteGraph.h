@@ -43,7 +43,8 @@ public:
     void NextArcs(const std::vector<uint16_t>& distances, uint16_t* pNext, size_t ulStride) const;
     // The far node of the hop from node by the table (-1 where it has none) and, when asked, the hop.
     int32_t FarOf(uint32_t ulNode, const uint16_t* pNext, size_t ulStride, RouteHop* pHop) const;
-    void WalkArcs(int32_t lStart, const uint16_t* pNext, size_t ulStride, std::vector<RouteHop>& path) const;
+    void WalkArcs(int32_t lStart, int32_t lTarget, const uint16_t* pNext, size_t ulStride,
+                  std::vector<RouteHop>& path) const;
 
 private:
     struct Arc
