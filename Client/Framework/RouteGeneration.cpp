@@ -43,9 +43,9 @@ void AddEntry(RioPE& sw, uint32_t ulList, uint16_t wDestID, uint32_t ulPort, uin
 
 struct Generation
 {
-    uint32_t ulNumPEs;
-    RioPE* pPEs;
-    bool bTrace; // routing debug texts wanted
+    uint32_t ulNumPEs = 0;
+    RioPE* pPEs = nullptr;
+    bool bTrace = false; // routing debug texts wanted
     // What every entry needs of a listed switch, kept apart from its record: the records lie
     // kilobytes apart, these side by side.
     struct Listed
@@ -54,9 +54,9 @@ struct Generation
         uint32_t ulFirstHandle = 0; // its handles in handles[]: one list, or one per port
         bool bPerPort = false;
     };
-    std::vector<Listed> listed;   // per PE index
-    std::vector<int32_t> handles; // copies of the listed switches' handles
-    std::vector<uint64_t> counts; // entries each of these lists will receive, as room to reserve
+    std::vector<Listed> listed{};   // per PE index
+    std::vector<int32_t> handles{}; // copies of the listed switches' handles
+    std::vector<uint64_t> counts{}; // entries each of these lists will receive, as room to reserve
     // The IDs routed to each PE: its destination ID (when it has one), then its VDIDs; none for a PE
     // that is not routable. Every pair reads them.
     struct Ends
@@ -65,7 +65,7 @@ struct Generation
         uint8_t ucCount = 0;
         uint16_t awIDs[1 + TWFM_MAX_VDIDS] = {};
     };
-    std::vector<Ends> ends; // per PE index
+    std::vector<Ends> ends{}; // per PE index
 };
 
 // Appends one entry of a path to a listed switch's list. Route generation appends an entry per pair and
@@ -233,6 +233,42 @@ void CountEntriesTo(Generation& g, const CRouteGraph& graph, uint32_t j, const u
     }
 }
 
+// The hops towards each routable PE, found once and shared by every path that ends there. The table
+// holds blocks of kBlock targets, node by node: the paths from one PE to targets that follow one
+// another mostly pass the same nodes, so their hops share cache lines and pages. Building it also
+// counts the entries each list will receive.
+struct NextHops
+{
+    static constexpr size_t kBlock = 32;
+
+    NextHops(Generation& g, const CRouteGraph& graph, const std::vector<int32_t>& nodeOf)
+        : nodes(graph.NodeCount()), column(g.ulNumPEs, SIZE_MAX)
+    {
+        size_t columns = 0;
+        for (uint32_t j = 1; j < g.ulNumPEs; ++j)
+            if (g.ends[j].ucCount > 0 && nodeOf[j] >= 0)
+                column[j] = columns++;
+        table.resize((columns + kBlock - 1) / kBlock * kBlock * nodes);
+        std::vector<uint16_t> distances;
+        std::vector<uint32_t> order;
+        for (uint32_t j = 1; j < g.ulNumPEs; ++j)
+            if (Has(j))
+            {
+                graph.Distances(nodeOf[j], -1, distances, &order);
+                graph.NextArcs(distances, Of(j), kBlock);
+                CountEntriesTo(g, graph, j, Of(j), kBlock, order, nodeOf);
+            }
+    }
+    bool Has(uint32_t j) const { return column[j] != SIZE_MAX; }
+    size_t Offset(uint32_t j) const { return column[j] / kBlock * kBlock * nodes + column[j] % kBlock; }
+    uint16_t* Of(uint32_t j) { return table.data() + Offset(j); }
+    const uint16_t* Of(uint32_t j) const { return table.data() + Offset(j); }
+
+    size_t nodes;
+    std::vector<size_t> column; // per PE index, SIZE_MAX for no target
+    std::vector<uint16_t> table;
+};
+
 uint32_t CountSteps(uint32_t ulNumPEs, const RioPE* pPEs)
 {
     uint32_t steps = 0;
@@ -248,9 +284,9 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{
-        ulNumPEs, pPEs, GetDebugCategory(TWFM_DEBUG_ROUTING) != 0, std::vector<Generation::Listed>(ulNumPEs),
-        {},       {},   std::vector<Generation::Ends>(ulNumPEs)};
+    Generation g{ulNumPEs, pPEs, GetDebugCategory(TWFM_DEBUG_ROUTING) != 0};
+    g.listed.resize(ulNumPEs);
+    g.ends.resize(ulNumPEs);
     for (uint32_t i = 0; i < ulNumPEs; ++i)
         g.ends[i] = EndsOf(pPEs[i]);
     ListSwitches(g, pulSwitchIndices, ulNumSwitches);
@@ -258,32 +294,11 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);
 
-    // The hops towards each routable PE, found once and shared by every path that ends there. The
-    // table holds blocks of kBlock targets, node by node: the paths from one PE to targets that
-    // follow one another mostly pass the same nodes, so their hops share cache lines and pages.
-    constexpr size_t kBlock = 32;
     const CRouteGraph graph(pConns, ulNumConns);
-    const size_t nodes = graph.NodeCount();
-    std::vector<size_t> column(ulNumPEs, SIZE_MAX);
-    size_t columns = 0;
-    for (uint32_t j = 1; j < ulNumPEs; ++j)
-        if (IsRoutable(pPEs[j]) && graph.IndexOf(pPEs[j].ulNodeID) >= 0)
-            column[j] = columns++;
-    std::vector<uint16_t> nextTo((columns + kBlock - 1) / kBlock * kBlock * nodes);
-    const auto nextOf = [&](uint32_t j)
-    { return nextTo.data() + column[j] / kBlock * kBlock * nodes + column[j] % kBlock; };
     std::vector<int32_t> nodeOf(ulNumPEs);
     for (uint32_t i = 0; i < ulNumPEs; ++i)
         nodeOf[i] = graph.IndexOf(pPEs[i].ulNodeID);
-    std::vector<uint16_t> distances;
-    std::vector<uint32_t> order;
-    for (uint32_t j = 1; j < ulNumPEs; ++j)
-        if (column[j] != SIZE_MAX)
-        {
-            graph.Distances(nodeOf[j], -1, distances, &order);
-            graph.NextArcs(distances, nextOf(j), kBlock);
-            CountEntriesTo(g, graph, j, nextOf(j), kBlock, order, nodeOf);
-        }
+    const NextHops next(g, graph, nodeOf);
 
     std::vector<RouteHop> path;
     uint32_t step = 0;
@@ -310,8 +325,8 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
                 DebugPrintf(TWFM_DEBUG_ROUTING,
                             "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n", a.ulNodeID,
                             a.ulType, b.ulNodeID, b.ulType);
-            if (start >= 0 && column[j] != SIZE_MAX)
-                graph.WalkArcs(start, nodeOf[j], nextOf(j), kBlock, path);
+            if (start >= 0 && next.Has(j))
+                graph.WalkArcs(start, nodeOf[j], next.Of(j), NextHops::kBlock, path);
             else
                 path.clear();
             if (g.bTrace)
