@@ -33,6 +33,9 @@ void DecodeInitWidth(uint32_t field, uint8_t* pucWidth, uint8_t* pucLane)
 // The ports each Gen1 quad serves: a quad with FourPorts set four, otherwise one, numbered in quad order.
 int32_t Gen1QuadOfPort(const uint32_t* pulQuads, uint8_t ucPort, uint32_t* pulQuad)
 {
+    // The last quads may name more ports than the switch has; those ports do not exist.
+    if (ucPort >= CpsReg::Gen1MaxPorts)
+        return TWFM_ERR_INVALID_PARAMETER;
     uint32_t next = 0;
     for (uint32_t q = 0; q < CpsReg::Gen1NumQuads && next < CpsReg::Gen1MaxPorts; ++q)
     {

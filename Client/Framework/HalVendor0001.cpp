@@ -27,6 +27,7 @@ constexpr uint32_t kBreadcrumb = 0x10180;
 constexpr uint32_t kDiscard = 0x8;
 constexpr uint32_t kPortInfo0008 = 0x200;
 constexpr uint32_t kPortInfo0006 = 0x20;
+constexpr uint32_t kNibbles = 8; // tables and ports per word: one nibble each, port values 0 to 7
 
 uint32_t RouteWord(uint32_t id)
 {
@@ -65,6 +66,8 @@ int32_t PortSpeed0008(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t* pulMHz)
 int32_t Trained0008(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulTrained)
 {
     (void)wVendorID, (void)wDeviceID;
+    if (ucPort >= kNibbles)
+        return TWFM_ERR_INVALID_PARAMETER;
     uint32_t value = 0;
     const int32_t lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, kTrainedNibbles, &value);
     if (lStatus == 0)
@@ -93,9 +96,12 @@ int32_t RouteAdd0008(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID
                      uint32_t ulRouteType, uint32_t)
 {
     (void)wVendorID, (void)wDeviceID;
-    if (ucTable > 7 || (ulRouteType != eTWFM_RouteTypePort && ulRouteType != eTWFM_RouteTypeUnrouted))
+    // A port beyond the nibble's port values cannot be routed to; it must not become another port.
+    if (ucTable >= kNibbles ||
+        (ulRouteType != eTWFM_RouteTypePort && ulRouteType != eTWFM_RouteTypeUnrouted) ||
+        (ulRouteType == eTWFM_RouteTypePort && ucPort >= kNibbles))
         return TWFM_ERR_ROUTING_UNSUPPORTED;
-    const uint32_t nibble = ulRouteType == eTWFM_RouteTypePort ? (ucPort & 0x7) : kDiscard;
+    const uint32_t nibble = ulRouteType == eTWFM_RouteTypePort ? ucPort : kDiscard;
     uint32_t word = 0;
     int32_t lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RouteWord(wRoutedID), &word);
     if (lStatus == 0)
@@ -111,7 +117,7 @@ int32_t RouteGet0008(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRoutedID
                      uint32_t* pulRouteType, uint32_t* pulSpecialType)
 {
     (void)wVendorID, (void)wDeviceID;
-    if (ucTable > 7)
+    if (ucTable >= kNibbles)
         return TWFM_ERR_ROUTING_UNSUPPORTED;
     uint32_t word = 0;
     const int32_t lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RouteWord(wRoutedID), &word);
@@ -130,6 +136,8 @@ int32_t GetRoutingTable0008(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t* p
 {
     if (!pulCount || !ppEntries)
         return TWFM_ERR_INVALID_PARAMETER;
+    if (ucTable >= kNibbles)
+        return TWFM_ERR_ROUTING_UNSUPPORTED;
     DebugPrintf(TWFM_DEBUG_FAMILY, "Loading %s routing table %d from device %04x manuf %04x\n",
                 GetUseLongDestIDs() ? "large" : "small", ucTable, static_cast<unsigned>(wDeviceID),
                 static_cast<unsigned>(wVendorID));
@@ -157,8 +165,9 @@ int32_t PutRoutingTable0008(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ul
                 static_cast<unsigned>(wVendorID));
     std::vector<uint32_t> nibbles(NumTableIDs(), kDiscard);
     for (uint32_t i = 0; i < ulCount; ++i)
-        if (pEntries[i].ulType == eTWFM_RouteTypePort && pEntries[i].wDestID < nibbles.size())
-            nibbles[pEntries[i].wDestID] = pEntries[i].ucPort & 0x7;
+        if (pEntries[i].ulType == eTWFM_RouteTypePort && pEntries[i].wDestID < nibbles.size() &&
+            pEntries[i].ucPort < kNibbles)
+            nibbles[pEntries[i].wDestID] = pEntries[i].ucPort;
     for (uint32_t id = 0; id < nibbles.size(); ++id)
     {
         const int32_t lStatus = RouteAdd0008(

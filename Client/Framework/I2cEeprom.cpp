@@ -9,6 +9,13 @@ namespace
 {
 constexpr uint32_t kMaxPolls = 10;
 constexpr uint32_t kMaxAttempts = 4;
+constexpr uint32_t kAddressSpace = I2cReg::CmdAddressMask + 1;
+
+// The command carries a 16-bit EEPROM address: a transfer running past its end would wrap to byte 0.
+bool FitsAddressSpace(uint16_t wByteCount, uint16_t wAddress)
+{
+    return uint32_t{wAddress} + wByteCount <= kAddressSpace;
+}
 
 struct I2cTarget
 {
@@ -101,7 +108,7 @@ int32_t I2cEepromWrite(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, uint16_t wByteCo
                        const uint8_t* pData)
 {
     (void)wVendorID, (void)wDeviceID;
-    if (!pData && wByteCount)
+    if ((!pData && wByteCount) || !FitsAddressSpace(wByteCount, wAddress))
         return TWFM_ERR_INVALID_PARAMETER;
     const I2cTarget t{ucLocalPort, ulDestID, ucHopCount, ulBase};
     int32_t lStatus = t.Write(I2cReg::Status, I2cReg::StatusClear);
@@ -123,7 +130,7 @@ int32_t I2cEepromRead(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, uint16_t wByteCou
                       uint8_t* pBuffer)
 {
     (void)wVendorID, (void)wDeviceID;
-    if (!pBuffer && wByteCount)
+    if ((!pBuffer && wByteCount) || !FitsAddressSpace(wByteCount, wAddress))
         return TWFM_ERR_INVALID_PARAMETER;
     const I2cTarget t{ucLocalPort, ulDestID, ucHopCount, ulBase};
     int32_t lStatus = 0;

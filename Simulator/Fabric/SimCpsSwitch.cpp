@@ -125,7 +125,8 @@ bool CSimCpsSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint3
     }
     if (uint32_t* reg = SpeedRegister(ulOffset))
         return *reg = ulValue, true;
-    return false;
+    // The reset bits clear themselves once the reset is done: the register reads 0 again.
+    return IsGen2() && ulOffset == CpsReg::Gen2DeviceReset;
 }
 
 std::optional<int32_t> CSimCpsSwitch::RoutePort(const CSimPE& pe, uint32_t ulDestID, bool bLargeIDs,

@@ -80,6 +80,12 @@ void CSimFabric::InjectStatus(int32_t lStatus, uint32_t ulCount)
     m_ulInjectedCount = ulCount;
 }
 
+void CSimFabric::LoseWriteResponses(uint32_t ulOffset, uint32_t ulCount)
+{
+    m_ulLostWriteOffset = ulOffset;
+    m_ulLostWriteCount = ulCount;
+}
+
 std::optional<CSimFabric::Hop> CSimFabric::Cross(uint32_t ulPE, uint32_t ulPort) const
 {
     const auto partner = Partner(ulPE, ulPort);
@@ -178,7 +184,12 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
         Record(request, bWrite, ulOffset, 0, m_lLostStatus, -1);
         return m_lLostStatus;
     }
-    const int32_t lStatus = ResponseReachesHost(*responder, request.bLargeIDs) ? 0 : m_lLostStatus;
+    int32_t lStatus = ResponseReachesHost(*responder, request.bLargeIDs) ? 0 : m_lLostStatus;
+    if (bWrite && ulOffset == m_ulLostWriteOffset && m_ulLostWriteCount > 0)
+    {
+        --m_ulLostWriteCount;
+        lStatus = m_lLostStatus;
+    }
     CSimPE& pe = *m_pes[responder->ulPE];
     std::vector<uint32_t> values(ulCount);
     for (uint32_t i = 0; i < ulCount; ++i)

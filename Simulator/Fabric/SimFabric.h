@@ -65,6 +65,8 @@ public:
     void SetLenientResponses(bool bLenient) { m_bLenient = bLenient; }
     // The next count requests fail with the status, as a failing link would report them.
     void InjectStatus(int32_t lStatus, uint32_t ulCount);
+    // The next count writes of the register take effect, but their responses are lost.
+    void LoseWriteResponses(uint32_t ulOffset, uint32_t ulCount);
 
 private:
     struct Hop
@@ -114,4 +116,6 @@ private:
     bool m_bLenient = false;
     int32_t m_lInjectedStatus = 0;
     uint32_t m_ulInjectedCount = 0;
+    uint32_t m_ulLostWriteOffset = 0;
+    uint32_t m_ulLostWriteCount = 0;
 };

@@ -55,6 +55,23 @@ TEST_F(Tsi721Test, EepromWritesVerifiesAndReads)
     EXPECT_EQ(std::vector<uint8_t>(back, back + 5), (std::vector<uint8_t>{2, 3, 4, 5, 6}));
 }
 
+// A transfer that would run past the last EEPROM address is refused instead of wrapping onto the list
+// header at byte 0.
+TEST_F(Tsi721Test, EepromTransferPastTheEndIsRefused)
+{
+    ASSERT_EQ(EepromInit(BRIDGE), 0);
+    const uint8_t data[4] = {9, 9, 9, 9};
+    uint8_t back[4] = {};
+    fabric.ClearTrace();
+    EXPECT_EQ(EepromWrite(BRIDGE, 4, 0xFFFE, data), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(EepromRead(BRIDGE, 4, 0xFFFE, back), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(Accesses().empty());
+    EXPECT_EQ(EepromWrite(BRIDGE, 2, 0xFFFE, data), 0); // the last two bytes
+    const std::vector<uint8_t>& rom = I2c().Eeprom();
+    EXPECT_EQ(std::vector<uint8_t>(rom.begin(), rom.begin() + 4), (std::vector<uint8_t>{0, 0, 0xFF, 0xFF}));
+    EXPECT_EQ(rom[0xFFFF], 9);
+}
+
 TEST_F(Tsi721Test, EepromThatNeverVerifiesGivesUpAfterFourTries)
 {
     I2c().SetWritesFail(true);
@@ -151,3 +168,43 @@ TEST_F(DiscoveryTest, IdentityZeroBelievesOnlyTheBridgeBit)
     ASSERT_EQ(GetFeatures(0, 0, 0, 0xFF, 0, &features), 0);
     EXPECT_EQ(features, 0x80000000u);
 }
+
+struct Amc460Case
+{
+    const char* name;
+    bool bAcceptsNewID; // the device answers at the ID it is given
+    int32_t lStatus;
+    uint32_t ulBaseIDAfter;
+};
+
+const Amc460Case kAmc460Cases[] = {
+    // The write's response is lost, but the read-back at the new ID shows it took.
+    {"LostResponseButIDsTook", true, 0, 0x0022FFFF},
+    // Nothing answers at the new ID: the failed read-back is the result.
+    {"NothingAtTheNewID", false, TWFM_ERR_RAPIDIO, 0x00FFFFFF},
+};
+
+class Amc460Test : public DiscoveryTest, public ::testing::WithParamInterface<Amc460Case>
+{
+};
+
+// The base ID write goes to the new ID, because the device answers from it.
+TEST_P(Amc460Test, BaseIDWriteAddressedToTheNewID)
+{
+    const Amc460Case& c = GetParam();
+    Load("pe host device=0x80AB vendor=0x0038 ports=1 host\npe amc device=0x0100 vendor=0x0064\n"
+         "link host:0 amc:0\n");
+    fabric.PE(1).SetAcceptAll(c.bAcceptsNewID);
+    fabric.LoseWriteResponses(0x60, 1);
+    const uint16_t id = 0x22;
+    EXPECT_EQ(SetDeviceID(0x0064, 0x0100, 0, 0xFF, 0, &id, nullptr), c.lStatus);
+    EXPECT_EQ(fabric.PE(1).Read(0x60, 0), c.ulBaseIDAfter);
+    ASSERT_GE(fabric.Trace().size(), 3u);
+    EXPECT_EQ(fabric.Trace()[0].ulDestID, 0xFFu); // read at the old ID
+    EXPECT_TRUE(fabric.Trace()[1].bWrite);
+    EXPECT_EQ(fabric.Trace()[1].ulDestID, 0x22u);
+    EXPECT_EQ(fabric.Trace()[2].ulDestID, 0x22u); // read-back at the new ID
+}
+
+INSTANTIATE_TEST_SUITE_P(Amc460, Amc460Test, ::testing::ValuesIn(kAmc460Cases),
+                         [](const ::testing::TestParamInfo<Amc460Case>& info) { return info.param.name; });

@@ -121,6 +121,10 @@ const LaneSpeedCase kSpeeds[] = {
     {"Gen1SinglePortQuad", "device=0x035B vendor=0x0038", "", 12, 1250, 0, 1250},
     {"Gen1QuadPeerTrained", "device=0x035B vendor=0x0038", "", 4, 1250, TWFM_ERR_NOT_SUPPORTED, 3125},
     {"Gen1NoFiveGig", "device=0x035B vendor=0x0038", "", 12, 5000, TWFM_ERR_INVALID_PARAMETER, 2500},
+    // Six four-port quads would name 24 ports; the switch has at most 22.
+    {"Gen1PortBeyond22", "device=0x035B vendor=0x0038",
+     "reg.FF0000=0x20 reg.FF1000=0x20 reg.FF2000=0x20 reg.FF3000=0x20 reg.FF4000=0x20 reg.FF5000=0x20", 22,
+     2500, TWFM_ERR_INVALID_PARAMETER, 0},
     {"Tsi578PairPartnerTrained", "device=0x0578 vendor=0x000D", "", 4, 1250, TWFM_ERR_NOT_SUPPORTED, 3125},
     {"Tsi578Port0Fixed", "device=0x0578 vendor=0x000D", "", 0, 1250, TWFM_ERR_NOT_SUPPORTED, 2500},
     {"Tsi578FreePair", "device=0x0578 vendor=0x000D", "", 12, 1250, 0, 1250},
@@ -155,6 +159,12 @@ TEST_F(DiscoveryTest, Gen2SpeedChangeWritesLaneRateField)
     EXPECT_EQ(fabric.PE(1).Read(CpsReg::Gen2Lane(2), 0) & CpsReg::Gen2LaneRateMask, 0x0Au); // port 12, 2500
     EXPECT_EQ(fabric.PE(1).Read(0x15C, 0) & CpsReg::CtlPortDisable, 0u);
     EXPECT_EQ(clock.SleptMs(), 75u);
+    // Each change resets only its own port: the device's reset bits clear themselves.
+    fabric.ClearTrace();
+    ASSERT_EQ(SetPortSpeedMHz(SW(0x0038, 0x0374), 4, 5000), 0);
+    const std::vector<std::string> accesses = Accesses();
+    EXPECT_NE(std::find(accesses.begin(), accesses.end(), "W F20300=80000010"), accesses.end())
+        << ::testing::PrintToString(accesses);
 }
 
 TEST_F(DiscoveryTest, Tsi57xRoutesStopAt1FFh)
@@ -377,4 +387,32 @@ TEST_F(DiscoveryTest, PortControlFieldsByTopBit)
     EXPECT_EQ(fields.aulFields[26], 6u);
     EXPECT_EQ(fields.aulFields[22], 1u);
     EXPECT_EQ(fields.aulFields[3], 1u);
+}
+
+// Device 0001h/0008h keeps one nibble per port and per table: an index past them is refused, never
+// folded onto another port or shifted out of the word.
+TEST_F(DiscoveryTest, Vendor0001Dev0008RefusesPortsBeyondItsNibbles)
+{
+    Load(OneSwitch("device=0x0008 vendor=0x0001").c_str());
+    fabric.ClearTrace();
+    uint32_t trained = 0;
+    uint8_t port = 0;
+    uint32_t type = 0, special = 0, count = 0;
+    RouteEntry* read = nullptr;
+    EXPECT_EQ(IsPortTrained(SW(0x0001, 0x0008), 8, &trained), TWFM_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(RouteAddEntry(SW(0x0001, 0x0008), 2, 0x2A, 9, eTWFM_RouteTypePort, 0),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(RouteAddEntry(SW(0x0001, 0x0008), 8, 0x2A, 1, eTWFM_RouteTypePort, 0),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(RouteGetEntry(SW(0x0001, 0x0008), 8, 0x2A, &port, &type, &special),
+              TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_EQ(GetRoutingTable(SW(0x0001, 0x0008), 8, &count, &read), TWFM_ERR_ROUTING_UNSUPPORTED);
+    EXPECT_TRUE(Accesses().empty()) << ::testing::PrintToString(Accesses());
+    // A table entry for such a port is left out rather than stored as port 1.
+    const RouteEntry entries[] = {{0x2A, 9, eTWFM_RouteTypePort, 0}, {0x2B, 3, eTWFM_RouteTypePort, 0}};
+    ASSERT_EQ(PutRoutingTable(SW(0x0001, 0x0008), 2, 2, entries), 0);
+    ASSERT_EQ(RouteGetEntry(SW(0x0001, 0x0008), 2, 0x2A, &port, &type, &special), 0);
+    EXPECT_EQ(type, uint32_t{eTWFM_RouteTypeUnrouted});
+    ASSERT_EQ(RouteGetEntry(SW(0x0001, 0x0008), 2, 0x2B, &port, &type, &special), 0);
+    EXPECT_EQ(port, 3);
 }
