@@ -1,11 +1,13 @@
 // Routing-table generation: the route lists of the listed switches from the shortest paths between
 // every pair of routable PEs.
 #include "FrameworkDebug.h"
+#include "FrameworkState.h"
 #include "RouteGraph.h"
 #include "RoutePool.h"
 #include "RouteSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -39,50 +41,94 @@ void AddEntry(RioPE& sw, uint32_t ulList, uint16_t wDestID, uint32_t ulPort, uin
     TWFM_RT_AddRouteEntry(handle, &entry);
 }
 
-// Entries on switch sw for traffic to target: its destination ID (when it has one) and its VDIDs.
-void AddTargetEntries(RioPE& sw, const RioPE& target, uint32_t ulList, uint32_t ulPort, const char* pszIDText,
-                      const char* pszVdidText)
+struct Generation
 {
-    if (target.ulHasDestID)
+    uint32_t ulNumPEs = 0;
+    RioPE* pPEs = nullptr;
+    bool bTrace = false; // routing debug texts wanted
+    // What every entry needs of a listed switch, kept apart from its record: the records lie
+    // kilobytes apart, these side by side.
+    struct Listed
     {
-        DebugPrintf(TWFM_DEBUG_ROUTING, pszIDText, sw.ulNodeID + 1, DestIDOf(target), ulList, ulPort);
-        AddEntry(sw, ulList, DestIDOf(target), ulPort, eTWFM_RouteTypePort);
+        uint32_t ulTimes = 0;       // how often the PE index is in the switch list
+        uint32_t ulFirstHandle = 0; // its handles in handles[]: one list, or one per port
+        bool bPerPort = false;
+    };
+    std::vector<Listed> listed{};   // per PE index
+    std::vector<int32_t> handles{}; // copies of the listed switches' handles
+    std::vector<uint64_t> counts{}; // entries each of these lists will receive, as room to reserve
+    // The IDs routed to each PE: its destination ID (when it has one), then its VDIDs; none for a PE
+    // that is not routable. Every pair reads them.
+    struct Ends
+    {
+        bool bHasDestID = false;
+        uint8_t ucCount = 0;
+        uint16_t awIDs[1 + TWFM_MAX_VDIDS] = {};
+    };
+    std::vector<Ends> ends{}; // per PE index
+};
+
+// Appends one entry of a path to a listed switch's list. Route generation appends an entry per pair and
+// inner switch, to hundreds of lists in turn; the append is done here while the list has room.
+void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t wDestID, uint32_t ulPort)
+{
+    if (ulList >= TWFM_MAX_PORTS)
+        return;
+    RioPE& sw = g.pPEs[ulNode];
+    int32_t& handle = g.handles[g.listed[ulNode].ulFirstHandle + ulList];
+    if (handle == -1)
+    {
+        handle = sw.alRouteLists[ulList] = TWFM_RT_AllocRouteList();
+        // Without room the list just grows as it fills.
+        const uint64_t count = g.counts[g.listed[ulNode].ulFirstHandle + ulList];
+        if (handle >= 0)
+            TWFM_RT_ReserveRouteEntries(handle, static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)));
     }
-    const uint16_t* ids = nullptr;
-    const uint32_t count = VdidsOf(target, &ids);
-    for (uint32_t v = 0; v < count; ++v)
+    if (handle < 0)
+        return;
+    const RouteEntry entry{wDestID, static_cast<uint8_t>(ulPort), eTWFM_RouteTypePort, 0};
+    RouteList& list = TWFM_State().routePool[static_cast<size_t>(handle)].list;
+    if (list.ulCount == list.ulCapacity)
     {
-        DebugPrintf(TWFM_DEBUG_ROUTING, pszVdidText, sw.ulNodeID + 1, ids[v], ulList, ulPort);
-        AddEntry(sw, ulList, ids[v], ulPort, eTWFM_RouteTypePort);
+        TWFM_RT_AddRouteEntry(handle, &entry); // grows the list, or refuses without memory
+        return;
+    }
+    list.pEntries[list.ulCount++] = entry;
+}
+
+// Entries on a listed switch for traffic to a target: its destination ID (when it has one) and its
+// VDIDs. The debug texts are formatted only when routing texts are wanted: there is one per entry.
+void AddTargetEntries(Generation& g, uint32_t ulNode, const Generation::Ends& target, uint32_t ulList,
+                      uint32_t ulPort, const char* pszIDText, const char* pszVdidText)
+{
+    for (uint32_t k = 0; k < target.ucCount; ++k)
+    {
+        if (g.bTrace)
+            DebugPrintf(TWFM_DEBUG_ROUTING, k == 0 && target.bHasDestID ? pszIDText : pszVdidText,
+                        g.pPEs[ulNode].ulNodeID + 1, target.awIDs[k], ulList, ulPort);
+        AppendPathEntry(g, ulNode, ulList, target.awIDs[k], ulPort);
     }
 }
 
-struct Generation
-{
-    uint32_t ulNumPEs;
-    RioPE* pPEs;
-    std::vector<uint32_t> listedCount; // how often each PE index is in the switch list
-};
-
-// Forward and reverse entries on every listed switch inside the path from a to b.
-void AddPathEntries(Generation& g, RioPE& a, RioPE& b, const std::vector<RouteHop>& path)
+// Forward and reverse entries on every listed switch inside the path from PE index a to b.
+void AddPathEntries(Generation& g, uint32_t a, uint32_t b, const std::vector<RouteHop>& path)
 {
     for (size_t t = 1; t < path.size(); ++t)
     {
         const uint32_t node = path[t - 1].ulFarPE;
-        if (node >= g.ulNumPEs)
+        if (node >= g.ulNumPEs || g.listed[node].ulTimes == 0)
             continue;
-        RioPE& sw = g.pPEs[node];
-        for (uint32_t n = 0; n < g.listedCount[node]; ++n)
+        const bool perPort = g.listed[node].bPerPort;
+        for (uint32_t n = 0; n < g.listed[node].ulTimes; ++n)
         {
-            const bool perPort = sw.ulPerPortRouting != 0;
-            AddTargetEntries(sw, b, perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort,
+            AddTargetEntries(g, node, g.ends[b], perPort ? path[t - 1].ulInPort : 0, path[t].ulOutPort,
                              "Adding forward port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding forward VDID port route to node %d, DestID %d, Table %d, Port %d\n");
             const uint32_t reverseList = perPort ? path[t].ulOutPort : 0;
-            DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
-                        reverseList, DestIDOf(a), path[t - 1].ulInPort);
-            AddTargetEntries(sw, a, reverseList, path[t - 1].ulInPort,
+            if (g.bTrace)
+                DebugPrintf(TWFM_DEBUG_ROUTING, "RouteEntry:  InputPort:%d DestID:%d OutputPort:%d\n",
+                            reverseList, DestIDOf(g.pPEs[a]), path[t - 1].ulInPort);
+            AddTargetEntries(g, node, g.ends[a], reverseList, path[t - 1].ulInPort,
                              "Adding reverse port route to node %d, DestID %d, Table %d, Port %d\n",
                              "Adding reverse VDID port route to node %d, DestID %d, Table %d, Port %d\n");
         }
@@ -118,6 +164,111 @@ void DiscardTables(RioPE& sw, uint32_t ulPosition)
     }
 }
 
+Generation::Ends EndsOf(const RioPE& pe)
+{
+    Generation::Ends ends;
+    ends.bHasDestID = pe.ulHasDestID != 0;
+    if (ends.bHasDestID)
+        ends.awIDs[ends.ucCount++] = DestIDOf(pe);
+    const uint16_t* ids = nullptr;
+    const uint32_t count = VdidsOf(pe, &ids);
+    for (uint32_t v = 0; v < count; ++v)
+        ends.awIDs[ends.ucCount++] = ids[v];
+    return ends;
+}
+
+// Discards the listed switches' tables and notes what their entries need.
+void ListSwitches(Generation& g, const uint32_t* pulSwitchIndices, uint32_t ulNumSwitches)
+{
+    for (uint32_t s = 0; s < ulNumSwitches; ++s)
+    {
+        if (pulSwitchIndices[s] >= g.ulNumPEs)
+            continue;
+        RioPE& sw = g.pPEs[pulSwitchIndices[s]];
+        Generation::Listed& listed = g.listed[pulSwitchIndices[s]];
+        DiscardTables(sw, s);
+        if (listed.ulTimes++ > 0)
+            continue;
+        listed.bPerPort = sw.ulPerPortRouting != 0;
+        listed.ulFirstHandle = static_cast<uint32_t>(g.handles.size());
+        // The discarded tables left every handle at -1.
+        g.handles.resize(g.handles.size() + (listed.bPerPort ? TWFM_MAX_PORTS : 1), -1);
+        g.counts.resize(g.handles.size(), 0);
+    }
+}
+
+// Counts the entries the paths to target j will leave in each list of the listed switches, from the
+// tree the hops towards j form: a switch receives a forward entry per ID of j for every source below
+// it, and a reverse entry per ID of each such source. Sources are the routable PEs before j.
+void CountEntriesTo(Generation& g, const CRouteGraph& graph, uint32_t j, const uint16_t* pNext,
+                    size_t ulStride, const std::vector<uint32_t>& order, const std::vector<int32_t>& nodeOf)
+{
+    std::vector<uint64_t> sources(graph.NodeCount(), 0), ids(graph.NodeCount(), 0);
+    for (uint32_t i = 0; i < j; ++i)
+        if (g.ends[i].ucCount > 0 && nodeOf[i] >= 0)
+        {
+            ++sources[static_cast<size_t>(nodeOf[i])];
+            ids[static_cast<size_t>(nodeOf[i])] += g.ends[i].ucCount;
+        }
+    // Farthest first, so that a node has its whole subtree when its parent takes it; order[0] is j.
+    for (size_t k = order.size(); k-- > 1;)
+    {
+        RouteHop in{}, out{};
+        const int32_t parent = graph.FarOf(order[k], pNext, ulStride, &in);
+        if (parent < 0)
+            continue;
+        const uint32_t pe = in.ulFarPE;
+        if (static_cast<uint32_t>(parent) != order[0] && pe < g.ulNumPEs && g.listed[pe].ulTimes > 0 &&
+            graph.FarOf(static_cast<uint32_t>(parent), pNext, ulStride, &out) >= 0)
+        {
+            const Generation::Listed& sw = g.listed[pe];
+            const uint32_t forward = sw.bPerPort ? in.ulInPort : 0, reverse = sw.bPerPort ? out.ulOutPort : 0;
+            if (forward < TWFM_MAX_PORTS)
+                g.counts[sw.ulFirstHandle + forward] += sw.ulTimes * g.ends[j].ucCount * sources[order[k]];
+            if (reverse < TWFM_MAX_PORTS)
+                g.counts[sw.ulFirstHandle + reverse] += sw.ulTimes * ids[order[k]];
+        }
+        sources[static_cast<size_t>(parent)] += sources[order[k]];
+        ids[static_cast<size_t>(parent)] += ids[order[k]];
+    }
+}
+
+// The hops towards each routable PE, found once and shared by every path that ends there. The table
+// holds blocks of kBlock targets, node by node: the paths from one PE to targets that follow one
+// another mostly pass the same nodes, so their hops share cache lines and pages. Building it also
+// counts the entries each list will receive.
+struct NextHops
+{
+    static constexpr size_t kBlock = 32;
+
+    NextHops(Generation& g, const CRouteGraph& graph, const std::vector<int32_t>& nodeOf)
+        : nodes(graph.NodeCount()), column(g.ulNumPEs, SIZE_MAX)
+    {
+        size_t columns = 0;
+        for (uint32_t j = 1; j < g.ulNumPEs; ++j)
+            if (g.ends[j].ucCount > 0 && nodeOf[j] >= 0)
+                column[j] = columns++;
+        table.resize((columns + kBlock - 1) / kBlock * kBlock * nodes);
+        std::vector<uint16_t> distances;
+        std::vector<uint32_t> order;
+        for (uint32_t j = 1; j < g.ulNumPEs; ++j)
+            if (Has(j))
+            {
+                graph.Distances(nodeOf[j], -1, distances, &order);
+                graph.NextArcs(distances, Of(j), kBlock);
+                CountEntriesTo(g, graph, j, Of(j), kBlock, order, nodeOf);
+            }
+    }
+    bool Has(uint32_t j) const { return column[j] != SIZE_MAX; }
+    size_t Offset(uint32_t j) const { return column[j] / kBlock * kBlock * nodes + column[j] % kBlock; }
+    uint16_t* Of(uint32_t j) { return table.data() + Offset(j); }
+    const uint16_t* Of(uint32_t j) const { return table.data() + Offset(j); }
+
+    size_t nodes;
+    std::vector<size_t> column; // per PE index, SIZE_MAX for no target
+    std::vector<uint16_t> table;
+};
+
 uint32_t CountSteps(uint32_t ulNumPEs, const RioPE* pPEs)
 {
     uint32_t steps = 0;
@@ -133,41 +284,35 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{ulNumPEs, pPEs, std::vector<uint32_t>(ulNumPEs, 0)};
-    for (uint32_t s = 0; s < ulNumSwitches; ++s)
-        if (pulSwitchIndices[s] < ulNumPEs)
-        {
-            DiscardTables(pPEs[pulSwitchIndices[s]], s);
-            ++g.listedCount[pulSwitchIndices[s]];
-        }
+    Generation g{ulNumPEs, pPEs, GetDebugCategory(TWFM_DEBUG_ROUTING) != 0};
+    g.listed.resize(ulNumPEs);
+    g.ends.resize(ulNumPEs);
+    for (uint32_t i = 0; i < ulNumPEs; ++i)
+        g.ends[i] = EndsOf(pPEs[i]);
+    ListSwitches(g, pulSwitchIndices, ulNumSwitches);
     const uint32_t totalSteps = pfnProgress ? CountSteps(ulNumPEs, pPEs) : 0;
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);
 
-    // The hops towards each routable PE, found once and shared by every path that ends there.
     const CRouteGraph graph(pConns, ulNumConns);
-    std::vector<std::vector<uint16_t>> nextTo(ulNumPEs);
-    std::vector<uint16_t> distances;
-    for (uint32_t j = 1; j < ulNumPEs; ++j)
-        if (IsRoutable(pPEs[j]) && graph.IndexOf(pPEs[j].ulNodeID) >= 0)
-        {
-            graph.Distances(graph.IndexOf(pPEs[j].ulNodeID), -1, distances);
-            graph.NextArcs(distances, nextTo[j]);
-        }
+    std::vector<int32_t> nodeOf(ulNumPEs);
+    for (uint32_t i = 0; i < ulNumPEs; ++i)
+        nodeOf[i] = graph.IndexOf(pPEs[i].ulNodeID);
+    const NextHops next(g, graph, nodeOf);
 
     std::vector<RouteHop> path;
     uint32_t step = 0;
     for (uint32_t i = 0; i + 1 < ulNumPEs; ++i)
     {
-        RioPE& a = pPEs[i];
-        if (!IsRoutable(a))
+        const RioPE& a = pPEs[i];
+        if (g.ends[i].ucCount == 0)
             continue;
-        const int32_t start = graph.IndexOf(a.ulNodeID);
+        const int32_t start = nodeOf[i];
         for (uint32_t j = i + 1; j < ulNumPEs; ++j)
         {
-            RioPE& b = pPEs[j];
-            if (!IsRoutable(b))
+            if (g.ends[j].ucCount == 0)
                 continue;
+            const RioPE& b = pPEs[j];
             if (pfnProgress)
             {
                 char text[96];
@@ -176,14 +321,17 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
                 if (pfnProgress(text, step, totalSteps, pUser) == 0)
                     pfnProgress = nullptr;
             }
-            DebugPrintf(TWFM_DEBUG_ROUTING, "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n",
-                        a.ulNodeID, a.ulType, b.ulNodeID, b.ulType);
-            if (start >= 0 && !nextTo[j].empty())
-                graph.WalkArcs(start, nextTo[j].data(), path);
+            if (g.bTrace)
+                DebugPrintf(TWFM_DEBUG_ROUTING,
+                            "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n", a.ulNodeID,
+                            a.ulType, b.ulNodeID, b.ulType);
+            if (start >= 0 && next.Has(j))
+                graph.WalkArcs(start, nodeOf[j], next.Of(j), NextHops::kBlock, path);
             else
                 path.clear();
-            TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
-            AddPathEntries(g, a, b, path);
+            if (g.bTrace)
+                TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
+            AddPathEntries(g, i, j, path);
         }
         ++step;
     }

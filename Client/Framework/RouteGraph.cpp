@@ -43,12 +43,16 @@ int32_t CRouteGraph::IndexOf(uint32_t ulNode) const
     return it == m_index.end() ? -1 : static_cast<int32_t>(it->second);
 }
 
-void CRouteGraph::Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances) const
+void CRouteGraph::Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances,
+                            std::vector<uint32_t>* pOrder) const
 {
     distances.assign(m_nodes.size(), kUnreachable);
+    std::vector<uint32_t> local;
+    std::vector<uint32_t>& queue = pOrder ? *pOrder : local;
+    queue.clear();
     if (lTarget < 0 || lTarget == lExcluded)
         return;
-    std::vector<uint32_t> queue{static_cast<uint32_t>(lTarget)};
+    queue.push_back(static_cast<uint32_t>(lTarget));
     distances[static_cast<size_t>(lTarget)] = 0;
     for (size_t head = 0; head < queue.size(); ++head)
     {
@@ -108,32 +112,47 @@ int32_t CRouteGraph::Walk(int32_t lStart, const uint16_t* pDistances, int32_t lS
     return first;
 }
 
-void CRouteGraph::NextArcs(const std::vector<uint16_t>& distances, std::vector<uint16_t>& next) const
+void CRouteGraph::NextArcs(const std::vector<uint16_t>& distances, uint16_t* pNext, size_t ulStride) const
 {
-    next.assign(m_nodes.size(), kNoArc);
     for (uint32_t node = 0; node < m_nodes.size(); ++node)
     {
+        uint16_t& next = pNext[node * ulStride];
+        next = kNoArc;
         if (distances[node] == 0 || distances[node] == kUnreachable)
             continue;
         for (uint32_t a = m_first[node]; a < m_first[node + 1]; ++a)
             if (distances[m_arcs[a].ulFar] + 1 == distances[node])
             {
-                next[node] = static_cast<uint16_t>(a - m_first[node]);
+                next = static_cast<uint16_t>(a - m_first[node]);
                 break;
             }
     }
 }
 
-void CRouteGraph::WalkArcs(int32_t lStart, const uint16_t* pNext, std::vector<RouteHop>& path) const
+int32_t CRouteGraph::FarOf(uint32_t ulNode, const uint16_t* pNext, size_t ulStride, RouteHop* pHop) const
+{
+    const uint16_t next = pNext[ulNode * ulStride];
+    if (next == kNoArc)
+        return -1;
+    const Arc& arc = m_arcs[m_first[ulNode] + next];
+    if (pHop)
+        *pHop = RouteHop{arc.ulFarPort, arc.ulNearPort, m_nodes[arc.ulFar], m_nodes[ulNode]};
+    return static_cast<int32_t>(arc.ulFar);
+}
+
+void CRouteGraph::WalkArcs(int32_t lStart, int32_t lTarget, const uint16_t* pNext, size_t ulStride,
+                           std::vector<RouteHop>& path) const
 {
     path.clear();
     if (lStart < 0)
         return;
-    // Each hop comes one nearer to the target, so a path has fewer hops than there are nodes.
-    for (uint32_t node = static_cast<uint32_t>(lStart);
-         pNext[node] != kNoArc && path.size() < m_nodes.size();)
+    // Each hop comes one nearer to the target, so a path has fewer hops than there are nodes. The
+    // target's own hop (none) is known without reading the table: a read per path saved.
+    for (uint32_t node = static_cast<uint32_t>(lStart); static_cast<int32_t>(node) != lTarget &&
+                                                        pNext[node * ulStride] != kNoArc &&
+                                                        path.size() < m_nodes.size();)
     {
-        const Arc& arc = m_arcs[m_first[node] + pNext[node]];
+        const Arc& arc = m_arcs[m_first[node] + pNext[node * ulStride]];
         path.push_back(RouteHop{arc.ulFarPort, arc.ulNearPort, m_nodes[arc.ulFar], m_nodes[node]});
         node = arc.ulFar;
     }

@@ -2,6 +2,7 @@
 
 #include "FrameworkTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,9 @@ public:
     uint32_t NodeCount() const { return static_cast<uint32_t>(m_nodes.size()); }
 
     // Hop distances of every node to the target, not passing through the excluded node (-1 for none).
-    void Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances) const;
+    // The reached nodes go to pOrder, when given, nearest first.
+    void Distances(int32_t lTarget, int32_t lExcluded, std::vector<uint16_t>& distances,
+                   std::vector<uint32_t>* pOrder = nullptr) const;
 
     // The path from start down the distances; skip is a connection index never taken as the first hop.
     // Returns the connection of the first hop, -1 for no path.
@@ -34,9 +37,14 @@ public:
 
     // For every node the hop a path to the target takes from it: the first arc, in connection order,
     // to a node one hop nearer (kNoArc at the target and where it cannot be reached). With these, each
-    // path to the target costs only its own length.
-    void NextArcs(const std::vector<uint16_t>& distances, std::vector<uint16_t>& next) const;
-    void WalkArcs(int32_t lStart, const uint16_t* pNext, std::vector<RouteHop>& path) const;
+    // path to the target costs only its own length. The hop of node n is pNext[n * ulStride]: one
+    // column of a node-major table of all targets, so that paths from one PE to targets that follow
+    // one another read neighbouring memory.
+    void NextArcs(const std::vector<uint16_t>& distances, uint16_t* pNext, size_t ulStride) const;
+    // The far node of the hop from node by the table (-1 where it has none) and, when asked, the hop.
+    int32_t FarOf(uint32_t ulNode, const uint16_t* pNext, size_t ulStride, RouteHop* pHop) const;
+    void WalkArcs(int32_t lStart, int32_t lTarget, const uint16_t* pNext, size_t ulStride,
+                  std::vector<RouteHop>& path) const;
 
 private:
     struct Arc

@@ -53,6 +53,21 @@ bool GrowPool()
     }
 }
 
+// The entries moved to an array of the new capacity; null (the old array untouched) without memory.
+// Without a test allocator the C library resizes in place where it can: a list of route generation
+// reaches megabytes, and moving its pages costs less than copying them.
+RouteEntry* GrowEntries(RouteEntry* pEntries, uint32_t ulCount, uint32_t ulCapacity)
+{
+    if (!TWFM_State().pfnAllocRouteEntries)
+        return static_cast<RouteEntry*>(std::realloc(pEntries, sizeof(RouteEntry) * ulCapacity));
+    RouteEntry* grown = TWFM_AllocRouteEntries(ulCapacity);
+    if (grown && pEntries)
+        std::memcpy(grown, pEntries, sizeof(RouteEntry) * ulCount);
+    if (grown)
+        TWFM_FreeRouteEntries(pEntries);
+    return grown;
+}
+
 // Lists below the hint are all in use, so the search for the first free one starts there.
 int32_t FirstFreeList()
 {
@@ -101,16 +116,29 @@ uint32_t TWFM_RT_AddRouteEntry(int32_t lHandle, const RouteEntry* pEntry)
     if (list.ulCount == list.ulCapacity)
     {
         const uint32_t capacity = GrownCapacity(list.ulCapacity);
-        RouteEntry* grown = TWFM_AllocRouteEntries(capacity);
+        RouteEntry* grown = GrowEntries(list.pEntries, list.ulCount, capacity);
         if (!grown)
             return 0;
-        if (list.pEntries)
-            std::memcpy(grown, list.pEntries, sizeof(RouteEntry) * list.ulCount);
-        TWFM_FreeRouteEntries(list.pEntries);
         list.pEntries = grown;
         list.ulCapacity = capacity;
     }
     list.pEntries[list.ulCount++] = *pEntry;
+    return 1;
+}
+
+uint32_t TWFM_RT_ReserveRouteEntries(int32_t lHandle, uint32_t ulCount)
+{
+    TWFM_RoutePoolSlot* slot = Slot(lHandle);
+    if (!slot || !slot->bInUse)
+        return 0;
+    RouteList& list = slot->list;
+    if (ulCount <= list.ulCapacity)
+        return 1;
+    RouteEntry* grown = GrowEntries(list.pEntries, list.ulCount, ulCount);
+    if (!grown)
+        return 0;
+    list.pEntries = grown;
+    list.ulCapacity = ulCount;
     return 1;
 }
 

@@ -9,6 +9,9 @@
 int32_t TWFM_RT_AllocRouteList();
 uint32_t TWFM_RT_AddRouteEntry(int32_t lHandle, const RouteEntry* pEntry);
 uint32_t TWFM_RT_FreeRouteList(int32_t lHandle);
+// Room for at least ulCount entries, so that a writer that knows its count appends without regrowing;
+// refused (list unchanged) without memory.
+uint32_t TWFM_RT_ReserveRouteEntries(int32_t lHandle, uint32_t ulCount);
 void TWFM_RT_FreeAllRouteLists();
 // The position-based walk; the pointers stay valid until the next append to or free of that list.
 RouteEntry* TWFM_RT_GetFirstRouteEntry(int32_t lHandle, uint32_t* pulPosition);

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -73,11 +74,12 @@ Fabric Tree(uint32_t numPEs)
     return f;
 }
 
-// A square grid of switches, each with its endpoints.
+// A square grid of switches, each with its endpoints. The side is rounded, not cut, so that the sizes
+// grow fourfold (256, 1024, 4096 PEs) like the requested ones.
 Fabric Mesh(uint32_t numPEs)
 {
     Fabric f;
-    const uint32_t side = static_cast<uint32_t>(std::sqrt(numPEs / (1.0 + kEndpointsPerSwitch)));
+    const uint32_t side = static_cast<uint32_t>(std::lround(std::sqrt(numPEs / (1.0 + kEndpointsPerSwitch))));
     for (uint32_t s = 0; s < side * side; ++s)
         f.Add(true);
     for (uint32_t y = 0; y < side; ++y)
@@ -156,7 +158,9 @@ BENCHMARK(MeshFabric)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisec
 BENCHMARK(TreeSearchesOnly)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MeshSearchesOnly)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Collects the time of each run so the growth between sizes can be printed after the table.
+// Collects the time, PEs and entries of each run so the growth between sizes can be printed after the
+// table. Growth per doubling is taken over the PEs each fabric really has; the entries written per
+// second show how near a generation is to the cost of its output alone.
 class GrowthReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -164,26 +168,56 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            m_seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime() / 1e3);
+        {
+            const auto counter = [&](const char* name)
+            {
+                const auto it = run.counters.find(name);
+                return it == run.counters.end() ? 0.0 : it->second.value;
+            };
+            m_runs[run.run_name.function_name].push_back(
+                {run.GetAdjustedRealTime() / 1e3, counter("PEs"), counter("entries")});
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [name, seconds] : m_seconds)
+        for (const auto& [name, runs] : m_runs)
         {
             std::printf("%s:", name.c_str());
-            for (size_t i = 0; i < seconds.size(); ++i)
-                std::printf(" %.3f s", seconds[i]);
-            for (size_t i = 1; i < seconds.size(); ++i)
-                // Sizes grow fourfold: two doublings per step.
-                std::printf("%s%.2fx", i == 1 ? "  growth per doubling:" : ", ",
-                            std::sqrt(seconds[i] / std::max(seconds[i - 1], 1e-9)));
+            for (const Sample& r : runs)
+                std::printf(" %.3f s", r.seconds);
+            PrintGrowth(runs, "  growth per doubling:", &Sample::seconds);
+            if (runs.back().entries > 0)
+            {
+                PrintGrowth(runs, "; entries per doubling:", &Sample::entries);
+                const Sample& last = runs.back();
+                std::printf("; largest: %.1f ns/entry, %.0f MB/s of entries",
+                            last.seconds * 1e9 / last.entries,
+                            last.entries * sizeof(RouteEntry) / last.seconds / 1e6);
+            }
             std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, std::vector<double>> m_seconds;
+    struct Sample
+    {
+        double seconds;
+        double pes;
+        double entries;
+    };
+
+    static void PrintGrowth(const std::vector<Sample>& runs, const char* label, double Sample::*value)
+    {
+        for (size_t i = 1; i < runs.size(); ++i)
+        {
+            const double doublings = std::log2(runs[i].pes / std::max(runs[i - 1].pes, 1.0));
+            const double ratio = runs[i].*value / std::max(runs[i - 1].*value, 1e-9);
+            std::printf("%s%.2fx", i == 1 ? label : ", ", std::pow(ratio, 1.0 / std::max(doublings, 1e-9)));
+        }
+    }
+
+    std::map<std::string, std::vector<Sample>> m_runs;
 };
 } // namespace
 

@@ -64,6 +64,32 @@ TEST_F(RoutePoolTest, SeventeenthEntryDoublesTheListKeepingOrder)
     EXPECT_EQ(count, 17u);
 }
 
+// Reserving room keeps what the list holds and never shrinks it; without memory the list is unchanged.
+TEST_F(RoutePoolTest, ReservedRoomKeepsEntriesAndIsRefusedWithoutMemory)
+{
+    const int32_t list = TWFM_RT_AllocRouteList();
+    for (uint16_t i = 0; i < 3; ++i)
+    {
+        const RouteEntry entry = Entry(i, 1);
+        ASSERT_EQ(TWFM_RT_AddRouteEntry(list, &entry), 1u);
+    }
+    const RouteList& stored = TWFM_State().routePool[static_cast<size_t>(list)].list;
+    ASSERT_EQ(TWFM_RT_ReserveRouteEntries(list, 1000), 1u);
+    EXPECT_EQ(stored.ulCapacity, 1000u);
+    EXPECT_EQ(TWFM_RT_ReserveRouteEntries(list, 20), 1u);
+    EXPECT_EQ(stored.ulCapacity, 1000u);
+    TWFM_State().pfnAllocRouteEntries = &NoMemory;
+    EXPECT_EQ(TWFM_RT_ReserveRouteEntries(list, 5000), 0u);
+    EXPECT_EQ(stored.ulCapacity, 1000u);
+    TWFM_State().pfnAllocRouteEntries = nullptr;
+    EXPECT_EQ(TWFM_RT_ReserveRouteEntries(-1, 20), 0u);
+    uint32_t count = 0;
+    ASSERT_EQ(TWFM_RT_GetRouteEntryCount(list, &count), 1u);
+    ASSERT_EQ(count, 3u);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(TWFM_RT_GetRouteEntries(list)[i].wDestID, i);
+}
+
 TEST_F(RoutePoolTest, EmptyListHasNoFirstEntry)
 {
     const int32_t list = TWFM_RT_AllocRouteList();
