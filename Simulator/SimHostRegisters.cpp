@@ -19,7 +19,7 @@ uint32_t LaneMask(uint32_t size)
 int32_t CSimHostRegisters::Check(const Address& address, uint32_t offset, uint32_t size)
 {
     if (address.destinationId != kHostDestinationId || address.hopCount != 0)
-        return TW_ERR_RIO_TIMEOUT;
+        return TW_ERR_DRV_RIO; // nothing beyond the host answers
     if ((size != 1 && size != 2 && size != 4) || offset % size != 0 || offset >= kSpaceSize)
         return TW_ERR_DRV_INVALID_PARAMETER;
     return 0;

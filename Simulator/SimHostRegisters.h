@@ -21,8 +21,6 @@ public:
         uint32_t value = 0;
     };
 
-    static constexpr int32_t kTimeout = -45;           // "Timeout on RapidIO transaction"
-    static constexpr int32_t kBadParameter = -304;     // the driver's "Invalid parameter"
     static constexpr uint32_t kSpaceSize = 0x01000000; // the maintenance space of one PE
 
     int32_t Read(const Address& address, uint32_t offset, uint32_t size, uint32_t& value) override;

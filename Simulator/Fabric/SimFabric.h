@@ -29,9 +29,9 @@ struct SimAccess
 class CSimFabric : public CMaintenanceAccess
 {
 public:
-    // The status of a request or response that the fabric lost: the probe's "Timeout on RapidIO
-    // transaction", as the simulated probe reports for a PE that is not there.
-    static constexpr int32_t kLostPacketStatus = TW_ERR_RIO_TIMEOUT;
+    // The status of a request or response that the fabric lost: the probe driver's RapidIO error,
+    // which the framework sees as "no answer" and which sends discovery on to the scan IDs.
+    static constexpr int32_t kLostPacketStatus = TW_ERR_DRV_RIO;
 
     // Adds a PE and returns its index; the first host added is the probe's device.
     uint32_t AddPE(const SimPEConfig& config);

@@ -149,8 +149,8 @@ TEST_P(SimProbe, LongReadsArriveWholeAndOtherPEsTimeOut)
     EXPECT_EQ(MaintRead({.offset = 0x1000, .count = 0x300}, values), 0);
     EXPECT_EQ(values, std::vector<uint32_t>(0x300, 0));
     // Nothing is attached to the probe: the reply keeps its length and carries the failure.
-    EXPECT_EQ(MaintRead({.destinationId = 0, .hop = 1, .count = 2}, values), TW_ERR_RIO_TIMEOUT);
-    EXPECT_EQ(MaintWrite({.destinationId = 5, .count = 1}, {1}), TW_ERR_RIO_TIMEOUT);
+    EXPECT_EQ(MaintRead({.destinationId = 0, .hop = 1, .count = 2}, values), TW_ERR_DRV_RIO);
+    EXPECT_EQ(MaintWrite({.destinationId = 5, .count = 1}, {1}), TW_ERR_DRV_RIO);
     EXPECT_TRUE(m_prompt.Texts().empty());
 }
 

@@ -115,9 +115,6 @@ protected:
         auto fabric = std::make_shared<CSimFabric>();
         std::string error;
         ASSERT_TRUE(CFabricParser::Parse(text, *fabric, error)) << error;
-        // A probe reports a maintenance request that nobody answers as its driver's RapidIO error, the
-        // status on which the walk tries the scan IDs.
-        fabric->SetLostPacketStatus(TW_ERR_DRV_RIO);
         m_server = std::make_unique<CSimProbeServer>(ProbeSimConfig{});
         ASSERT_TRUE(m_server->Start(error)) << error;
         m_server->Probe().SetTarget(std::make_shared<CFabricMaintTarget>(fabric));

@@ -2,6 +2,7 @@
 
 #include "Discovery.h"
 #include "FabricFixture.h"
+#include "FrameworkStatus.h"
 #include "FrameworkDebug.h"
 #include "HalFamilies.h"
 #include "ManualClock.h"
@@ -30,7 +31,7 @@ protected:
         TWFM_ResetDiscoveryState();
         RegisterDeviceFamilies(nullptr, nullptr);
         SetDebugCategory(TWFM_DEBUG_ACCESS, 0);
-        toFramework = [](int32_t status) { return status == CSimFabric::kLostPacketStatus ? -5 : status; };
+        toFramework = &AppStatusToFrameworkStatus;
         RegisterLogCallback(
             [](const char* text, void* self) { static_cast<DiscoveryTest*>(self)->log += text; }, this);
         RegisterProgressReportCallback([](const char* text, void* self)

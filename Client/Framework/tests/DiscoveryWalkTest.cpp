@@ -170,7 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Rates, ClockRateTest, ::testing::ValuesIn(kClockCases))
 // A time-out is no RapidIO error: the port goes straight to an Unknown PE, without re-synchronising.
 TEST_F(DiscoveryTest, TimeoutGoesStraightToUnknown)
 {
-    toFramework = [](int32_t status) { return status == -45 ? -6 : status; };
     LoadSample("untrained-and-silent.fab");
     fabric.SetLostPacketStatus(-45);
     ASSERT_EQ(Run(kEnumerate, {9, 10}), 0) << log;

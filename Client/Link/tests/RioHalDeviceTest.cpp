@@ -99,8 +99,8 @@ TEST_F(RioHalDevice, LinkFailureKeepsTheLinksOwnCode)
     m_probe.Probe().Faults().Set(MSG_MAINT_READ, SimFault{.wrongType = true});
     uint32_t features = 0;
     EXPECT_EQ(Hal().GetFeatures(0, kProbeID, 0, features), TW_ERR_INCORRECT_RESPONSE);
-    // A request the fabric loses: the probe's time-out.
-    EXPECT_EQ(Hal().GetFeatures(0, 5, 1, features), TW_ERR_RIO_TIMEOUT);
+    // A request the fabric loses: the probe driver's RapidIO error.
+    EXPECT_EQ(Hal().GetFeatures(0, 5, 1, features), TW_ERR_DRV_RIO);
 }
 
 TEST_F(RioHalDevice, RequestsCarryTheDestinationIDSizeToTheFabric)
@@ -119,7 +119,7 @@ TEST_F(RioHalDevice, RequestsCarryTheDestinationIDSizeToTheFabric)
     EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), 0);
     EXPECT_EQ(device, 0x0002);
     SetDefaultDestIDSize(8);
-    EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), TW_ERR_RIO_TIMEOUT);
+    EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), TW_ERR_DRV_RIO);
 }
 
 namespace

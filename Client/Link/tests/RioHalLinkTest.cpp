@@ -73,7 +73,7 @@ TEST_P(RioHalOverEveryLink, MaintenanceAccessOfEverySizeKeepsHostOrder)
     uint32_t none = 0;
     EXPECT_EQ(Hal().MaintRead(0, HOST, 0, 0x100, &none, 0, 4, 0), 0);
     EXPECT_EQ(Hal().MaintRead(0, 0x12, 1, 0x100, &none, 1, 4, 0),
-              TW_ERR_RIO_TIMEOUT); // nothing beyond the host
+              TW_ERR_DRV_RIO); // nothing beyond the host
 }
 
 TEST_P(RioHalOverEveryLink, EveryOtherTransactionReachesTheProbe)

@@ -86,7 +86,7 @@ TEST(RioHal, TransactionLogLinesAreExact)
         {"16-bit write", [&] { return Hal().MaintWrite16(0, HOST, 0, 0x40, halves, 1, 2, 1); },
          "Maint_write ffffffff 1 0 40 2 beef # Succeeded\n"},
         {"failed read", [&] { return Hal().MaintRead8(0, 0x12, 3, 0x10, bytesIn, 3, 1, 0); },
-         "Maint_read 12 0 3 10 3 # Failed -45\n"},
+         "Maint_read 12 0 3 10 3 # Failed -305\n"},
         {"NWRITE_R", [&] { return Hal().DataWrite(0, 0x21, 1, 0x80, 2, 1, bytes, 3); },
          "Nwrite_R 21 1 100000080 3 0 9a 5 # Succeeded\n"},
         {"NREAD", [&] { return Hal().DataRead(0, 0x21, 1, 0x80, 0, 1, bytesIn, 2); },
