@@ -5,9 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-// Reads the children of one element of a map file. The children are indexed by name once, so that the
-// thirty-odd lookups of a PE cost one step each instead of a walk along its children; maps hold
+// Reads the children of one element of a map file. The children are indexed by name in one walk, so
+// that the thirty-odd lookups of a PE cost one step each instead of a walk along its children; maps hold
 // thousands of PEs. Numbers must fill the whole (trimmed) text.
 class CElementReader
 {
@@ -30,19 +31,32 @@ public:
     bool Bool(const char* name, bool absent) const;
 
     static bool AttributeInt(pugi::xml_node element, const char* name, int32_t& out);
-    static bool ParseHex(const char* text, uint64_t max, uint64_t& out);
-    static bool ParseInt(const char* text, int32_t& out);
+    static bool ParseHex(std::string_view text, uint64_t max, uint64_t& out);
+    // The text of an element as CXMLHelper::GetNodeText gives it, without copying it where it can:
+    // the view lies in the document or in scratch.
+    static std::string_view NodeText(pugi::xml_node node, std::string& scratch);
 
 private:
+    // One indexed child: its name is kept with its hash and length, so that a lookup compares the
+    // name's bytes only when both match.
+    struct Entry
+    {
+        pugi::xml_node_struct* node;
+        const char* name;
+        uint32_t hash;
+        uint32_t length;
+    };
     static constexpr size_t kSlots = 64;
     static constexpr size_t kMaxIndexed = 48;
-    static constexpr size_t kFewChildren = 8; // fewer are simply walked
 
-    static size_t Hash(const char* name);
-    static const char* TrimmedValue(pugi::xml_node node, std::string& scratch);
-    void BuildIndex();
+    static uint32_t Hash(const char* name, uint32_t& length);
+    static std::string_view TrimmedValue(pugi::xml_node node, std::string& scratch);
+    bool Index(pugi::xml_node child);
 
     pugi::xml_node m_element;
-    std::array<pugi::xml_node_struct*, kSlots> m_slots{};
-    bool m_indexed = false;
+    // Entry number + 1 by hash slot; 0 marks a free slot. Entries are written only as they are filled.
+    std::array<uint8_t, kSlots> m_slots{};
+    Entry m_entries[kMaxIndexed];
+    size_t m_count = 0;
+    bool m_indexed = true;
 };

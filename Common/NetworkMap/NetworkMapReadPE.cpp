@@ -289,8 +289,9 @@ void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
         for (pugi::xml_node child : maskNode.children())
         {
             const bool isDest = std::string_view(child.name()) == "DestID";
+            std::string scratch;
             if ((isDest || std::string_view(child.name()) == "Port") &&
-                CXMLHelper::ParseDecimalInt(CXMLHelper::GetNodeText(child), value))
+                CXMLHelper::ParseDecimalInt(CElementReader::NodeText(child, scratch), value))
             {
                 isDest ? pe.Multicast.AddMaskDestID(index, value) : pe.Multicast.AddMaskPort(index, value);
             }
@@ -303,11 +304,12 @@ void CNetworkMap::ReadPERegisters(const CElementReader& node, CPEPrimitive& pe)
     for (pugi::xml_node reg : node.Child("Registers").children("Register"))
     {
         uint64_t value = 0, local = 0, rio = 0, offset = 0;
-        if (!CElementReader::ParseHex(CXMLHelper::GetNodeText(reg).c_str(), UINT32_MAX, value))
+        std::string scratch;
+        if (!CElementReader::ParseHex(CElementReader::NodeText(reg, scratch), UINT32_MAX, value))
         {
             continue;
         }
-        if (std::string(reg.attribute("MemSpace").value()) == "IO")
+        if (std::string_view(reg.attribute("MemSpace").value()) == "IO")
         {
             if (CXMLHelper::ParsePrefixedHex(reg.attribute("LocalAddr").value(), 16, local) &&
                 CXMLHelper::ParsePrefixedHex(reg.attribute("RIO_Addr").value(), 16, rio))
@@ -329,7 +331,8 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
     {
         pe.SetDefaultPort(uint8_t(port));
     }
-    for (pugi::xml_node tableNode : node.Node().children("RoutingTable"))
+    for (pugi::xml_node tableNode = node.Child("RoutingTable"); tableNode;
+         tableNode = tableNode.next_sibling("RoutingTable"))
     {
         int32_t slot = 0;
         if (!CElementReader::AttributeInt(tableNode, "Port", slot) || slot < 0 ||
@@ -348,7 +351,7 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
             {
                 break;
             }
-            const std::string type = route.attribute("Type").value();
+            const std::string_view type = route.attribute("Type").value();
             const int32_t kind = type == "Multicast" || type == "1" ? CRouteEntry::kMulticastRoute
                                  : type == "Special" || type == "2" ? CRouteEntry::kSpecialRoute
                                                                     : CRouteEntry::kPortRoute;
@@ -372,7 +375,7 @@ bool CNetworkMap::ReadPE(pugi::xml_node element, CPEPrimitive& pe)
     for (const char* name : {"ShortMCastDestID", "LongMCastDestID"})
     {
         auto& slots = name[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
-        for (pugi::xml_node slot : node.Node().children(name))
+        for (pugi::xml_node slot = node.Child(name); slot; slot = slot.next_sibling(name))
         {
             int32_t id = 0, index = 0;
             if (CElementReader::AttributeInt(slot, "ID", id) &&
@@ -470,7 +473,8 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
             {
                 return Fail(std::string("Bad ") + end.name);
             }
-            if (!CXMLHelper::ParseDecimalInt(CXMLHelper::GetNodeText(endNode), *end.pe))
+            std::string scratch;
+            if (!CXMLHelper::ParseDecimalInt(CElementReader::NodeText(endNode, scratch), *end.pe))
             {
                 return Fail(std::string("Bad ") + end.name + " ID");
             }

@@ -216,7 +216,7 @@ bool CXMLHelper::CheckDocumentVersion(const char* expectedName, std::string& ver
     return CheckRootElement(m_documentElement, expectedName, version);
 }
 
-bool CXMLHelper::ParseDecimalInt(const std::string& text, int32_t& out)
+bool CXMLHelper::ParseDecimalInt(std::string_view text, int32_t& out)
 {
     if (text.empty() || (text[0] != '-' && !IsDigitOfBase(text[0], 10)))
         return false;
@@ -229,7 +229,7 @@ bool CXMLHelper::ParseDecimalInt(const std::string& text, int32_t& out)
     return true;
 }
 
-bool CXMLHelper::ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t& out)
+bool CXMLHelper::ParseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out)
 {
     if (text.empty() ||
         !std::all_of(text.begin(), text.end(), [base](char c) { return IsDigitOfBase(c, base); }))
@@ -243,11 +243,11 @@ bool CXMLHelper::ParseUnsigned(const std::string& text, int base, uint64_t max, 
     return true;
 }
 
-bool CXMLHelper::ParsePrefixedHex(const std::string& text, int maxDigits, uint64_t& out)
+bool CXMLHelper::ParsePrefixedHex(std::string_view text, int maxDigits, uint64_t& out)
 {
-    if (text.rfind("0x", 0) != 0)
+    if (text.substr(0, 2) != "0x")
         return false;
-    const std::string digits = text.substr(2);
+    const std::string_view digits = text.substr(2);
     if (digits.size() > static_cast<size_t>(maxDigits))
         return false;
     return ParseUnsigned(digits, 16, UINT64_MAX, out);
