@@ -7,11 +7,17 @@
 #include <cstring>
 #include <strings.h>
 
+// Every call into pugixml is a call into the shared library: the walks below make as few as they can.
 CElementReader::CElementReader(pugi::xml_node element) : m_element(element)
 {
-    for (pugi::xml_node child = element.first_child(); child && m_indexed; child = child.next_sibling())
+    for (pugi::xml_node child = element.first_child(); m_indexed; child = child.next_sibling())
     {
-        if (child.type() == pugi::node_element)
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_null)
+        {
+            break;
+        }
+        if (type == pugi::node_element)
         {
             m_indexed = Index(child);
         }
@@ -24,78 +30,71 @@ bool CElementReader::Index(pugi::xml_node child)
     {
         return false; // a crowded table: plain lookups instead
     }
-    Entry& entry = m_entries[m_count];
-    entry.node = child.internal_object();
-    entry.name = child.name();
-    entry.hash = Hash(entry.name, entry.length);
-    for (size_t slot = entry.hash % kSlots;; slot = (slot + 1) % kSlots)
+    const char* text = child.name();
+    const Name name(text, std::strlen(text));
+    for (size_t slot = SlotOf(name.Key);; slot = (slot + 1) % kSlots)
     {
         if (m_slots[slot] == 0)
         {
+            m_entries[m_count] = Entry{child, name.Text, name.Key, name.Length};
             m_slots[slot] = uint8_t(++m_count);
             return true;
         }
-        const Entry& held = m_entries[m_slots[slot] - 1];
-        if (held.hash == entry.hash && held.length == entry.length &&
-            std::memcmp(held.name, entry.name, entry.length) == 0)
+        if (Matches(m_entries[m_slots[slot] - 1], name))
         {
             return true; // the first of that name is kept
         }
     }
 }
 
-uint32_t CElementReader::Hash(const char* name, uint32_t& length)
+bool CElementReader::Matches(const Entry& entry, Name name)
 {
-    // The length and the first and last (up to) eight bytes tell the names of one element apart.
-    const size_t size = std::strlen(name);
-    uint64_t head = 0, tail = 0;
-    if (size >= 8)
-    {
-        std::memcpy(&head, name, 8);
-        std::memcpy(&tail, name + size - 8, 8);
-    }
-    else
-    {
-        for (size_t i = 0; i < size; ++i)
-        {
-            head |= uint64_t(uint8_t(name[i])) << (8 * i);
-        }
-    }
-    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
-    length = uint32_t(size);
-    return uint32_t(mixed >> 32) ^ uint32_t(mixed);
+    return entry.key == name.Key && entry.length == name.Length &&
+           std::memcmp(entry.name, name.Text, name.Length) == 0;
 }
 
-pugi::xml_node CElementReader::Child(const char* name) const
+bool CElementReader::Find(Name name, pugi::xml_node& out) const
 {
     if (!m_indexed)
     {
-        return m_element.child(name);
+        out = m_element.child(name.Text);
+        return bool(out);
     }
-    uint32_t length = 0;
-    const uint32_t hash = Hash(name, length);
-    for (size_t slot = hash % kSlots; m_slots[slot] != 0; slot = (slot + 1) % kSlots)
+    for (size_t slot = SlotOf(name.Key); m_slots[slot] != 0; slot = (slot + 1) % kSlots)
     {
         const Entry& entry = m_entries[m_slots[slot] - 1];
-        if (entry.hash == hash && entry.length == length && std::memcmp(entry.name, name, length) == 0)
+        if (Matches(entry, name))
         {
-            return pugi::xml_node(entry.node);
+            out = entry.node;
+            return true;
         }
     }
-    return {};
+    return false;
 }
 
-bool CElementReader::Text(const char* name, std::string& out) const
+pugi::xml_node CElementReader::Child(Name name) const
 {
-    const pugi::xml_node child = Child(name);
-    if (!child)
+    pugi::xml_node child;
+    Find(name, child);
+    return child;
+}
+
+bool CElementReader::Text(Name name, std::string& out) const
+{
+    pugi::xml_node child;
+    if (!Find(name, child))
     {
         return false;
     }
     out.clear();
-    for (pugi::xml_node part = child.first_child(); part; part = part.next_sibling())
+    for (pugi::xml_node part = child.first_child();; part = part.next_sibling())
     {
-        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
+        const pugi::xml_node_type type = part.type();
+        if (type == pugi::node_null)
+        {
+            break;
+        }
+        if (type == pugi::node_pcdata || type == pugi::node_cdata)
         {
             out += part.value();
         }
@@ -114,7 +113,7 @@ bool IsBlank(char c)
 const char* OnlyText(pugi::xml_node node)
 {
     const pugi::xml_node only = node.first_child();
-    return only && !only.next_sibling() && only.type() == pugi::node_pcdata ? only.value() : nullptr;
+    return only.type() == pugi::node_pcdata && !only.next_sibling() ? only.value() : nullptr;
 }
 } // namespace
 
@@ -153,30 +152,31 @@ std::string_view CElementReader::NodeText(pugi::xml_node node, std::string& scra
     return scratch;
 }
 
-bool CElementReader::Trimmed(const char* name, std::string& out) const
+bool CElementReader::Trimmed(Name name, std::string& out) const
 {
-    const pugi::xml_node child = Child(name);
-    if (child)
+    pugi::xml_node child;
+    if (!Find(name, child))
     {
-        std::string scratch;
-        out.assign(NodeText(child, scratch));
+        return false;
     }
-    return bool(child);
-}
-
-bool CElementReader::Int(const char* name, int32_t& out) const
-{
-    const pugi::xml_node child = Child(name);
     std::string scratch;
-    return child && CXMLHelper::ParseDecimalInt(TrimmedValue(child, scratch), out);
+    out.assign(NodeText(child, scratch));
+    return true;
 }
 
-bool CElementReader::UInt(const char* name, uint32_t& out) const
+bool CElementReader::Int(Name name, int32_t& out) const
 {
-    const pugi::xml_node child = Child(name);
+    pugi::xml_node child;
+    std::string scratch;
+    return Find(name, child) && CXMLHelper::ParseDecimalInt(TrimmedValue(child, scratch), out);
+}
+
+bool CElementReader::UInt(Name name, uint32_t& out) const
+{
+    pugi::xml_node child;
     std::string scratch;
     uint64_t value = 0;
-    if (!child || !CXMLHelper::ParseUnsigned(TrimmedValue(child, scratch), 10, UINT32_MAX, value))
+    if (!Find(name, child) || !CXMLHelper::ParseUnsigned(TrimmedValue(child, scratch), 10, UINT32_MAX, value))
     {
         return false;
     }
@@ -184,7 +184,7 @@ bool CElementReader::UInt(const char* name, uint32_t& out) const
     return true;
 }
 
-bool CElementReader::Range(const char* name, int64_t max, int32_t& out) const
+bool CElementReader::Range(Name name, int64_t max, int32_t& out) const
 {
     int32_t value = 0;
     if (!Int(name, value) || value < 0 || value > max)
@@ -195,22 +195,22 @@ bool CElementReader::Range(const char* name, int64_t max, int32_t& out) const
     return true;
 }
 
-bool CElementReader::Bool(const char* name, bool absent) const
+bool CElementReader::Bool(Name name, bool absent) const
 {
-    const pugi::xml_node child = Child(name);
-    std::string scratch;
-    if (!child)
+    pugi::xml_node child;
+    if (!Find(name, child))
     {
         return absent;
     }
+    std::string scratch;
     const std::string_view value = TrimmedValue(child, scratch);
     return value.size() == 3 && strncasecmp(value.data(), "Yes", 3) == 0;
 }
 
 bool CElementReader::AttributeInt(pugi::xml_node element, const char* name, int32_t& out)
 {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute && CXMLHelper::ParseDecimalInt(attribute.value(), out);
+    // A missing attribute reads as an empty value, which is no number.
+    return CXMLHelper::ParseDecimalInt(element.attribute(name).value(), out);
 }
 
 bool CElementReader::ParseHex(std::string_view text, uint64_t max, uint64_t& out)

@@ -70,7 +70,7 @@ private:
     bool ReadContent17(CNetworkModel& model, pugi::xml_node content, bool templateMap);
     bool ReadLegacyContent(CNetworkModel& model, pugi::xml_node content, bool templateMap, CMapView& view);
     bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
-    bool ReadPE(pugi::xml_node node, CPEPrimitive& pe);
+    bool ReadPE(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
     void ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEType(const CElementReader& node, CPEPrimitive& pe);

@@ -177,26 +177,26 @@ namespace
 // A number of a watch item and the name its failure text uses.
 struct WatchNumber
 {
-    const char* element;
+    CElementReader::Name element;
     const char* text;
     int32_t* signedValue;
     uint32_t* unsignedValue;
 };
 
 template <size_t N>
-bool ReadWatchWord(const CElementReader& node, const char* name, const std::array<std::string_view, N>& words,
-                   int32_t& out, std::string& failure)
+bool ReadWatchWord(const CElementReader& node, CElementReader::Name name,
+                   const std::array<std::string_view, N>& words, int32_t& out, std::string& failure)
 {
     std::string word;
     if (!node.Trimmed(name, word))
     {
-        failure = std::string("Bad WatchItem ") + name;
+        failure = std::string("Bad WatchItem ") + name.Text;
         return false;
     }
     out = MapFileWords::Find(words, word);
     if (out < 0)
     {
-        failure = std::string("Invalid Watch Item ") + name + ": " + word;
+        failure = std::string("Invalid Watch Item ") + name.Text + ": " + word;
     }
     return out >= 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -73,7 +74,7 @@ bool ParseDottedAddress(const std::string& text, uint32_t& address)
 }
 
 // Reads "<prefix>_0" .. up to count IDs, stopping at the first missing one; the model holds two.
-uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char* prefix,
+uint16_t ReadVDIDs(const CElementReader& node, CElementReader::Name countName, const char* prefix,
                    std::array<uint16_t, 2>& ids)
 {
     int32_t count = 0;
@@ -87,7 +88,7 @@ uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char
         char name[32];
         std::snprintf(name, sizeof name, "%s_%d", prefix, i);
         int32_t id = 0;
-        if (!node.Range(name, 0xFFFF, id))
+        if (!node.Range(CElementReader::Name(name, std::strlen(name)), 0xFFFF, id))
         {
             break;
         }
@@ -96,7 +97,7 @@ uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char
     return read;
 }
 
-void ReadWord(const CElementReader& node, const char* name, uint16_t& out)
+void ReadWord(const CElementReader& node, CElementReader::Name name, uint16_t& out)
 {
     int32_t value = 0;
     if (node.Range(name, 0xFFFF, value))
@@ -246,7 +247,7 @@ void CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
         {
             continue;
         }
-        for (auto [name, field] : {std::pair{"InitialWidth", &port.InitialWidth},
+        for (auto [name, field] : {CElementReader::Field<uint8_t>{"InitialWidth", &port.InitialWidth},
                                    {"CurrentWidth", &port.CurrentWidth},
                                    {"CurrentLane", &port.CurrentLane},
                                    {"OverrideWidth", &port.OverrideWidth}})
@@ -365,17 +366,16 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
     }
 }
 
-bool CNetworkMap::ReadPE(pugi::xml_node element, CPEPrimitive& pe)
+bool CNetworkMap::ReadPE(const CElementReader& node, CPEPrimitive& pe)
 {
-    const CElementReader node(element);
     if (!ReadPEIdentity(node, pe))
     {
         return false;
     }
-    for (const char* name : {"ShortMCastDestID", "LongMCastDestID"})
+    for (const CElementReader::Name name : {CElementReader::Name("ShortMCastDestID"), {"LongMCastDestID"}})
     {
-        auto& slots = name[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
-        for (pugi::xml_node slot = node.Child(name); slot; slot = slot.next_sibling(name))
+        auto& slots = name.Text[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
+        for (pugi::xml_node slot = node.Child(name); slot; slot = slot.next_sibling(name.Text))
         {
             int32_t id = 0, index = 0;
             if (CElementReader::AttributeInt(slot, "ID", id) &&
@@ -415,7 +415,7 @@ bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<Lega
         {
             pe->SetDeleted(true);
         }
-        else if (!ReadPE(element, *pe))
+        else if (!ReadPE(node, *pe))
         {
             return false;
         }
@@ -460,7 +460,7 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
         }
         struct End
         {
-            const char* name;
+            CElementReader::Name name;
             int32_t* pe;
             int32_t* port;
             uint32_t* type;
@@ -471,12 +471,12 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
             const pugi::xml_node endNode = node.Child(end.name);
             if (!endNode)
             {
-                return Fail(std::string("Bad ") + end.name);
+                return Fail(std::string("Bad ") + end.name.Text);
             }
             std::string scratch;
             if (!CXMLHelper::ParseDecimalInt(CElementReader::NodeText(endNode, scratch), *end.pe))
             {
-                return Fail(std::string("Bad ") + end.name + " ID");
+                return Fail(std::string("Bad ") + end.name.Text + " ID");
             }
             if (!CElementReader::AttributeInt(endNode, "Port", *end.port))
             {

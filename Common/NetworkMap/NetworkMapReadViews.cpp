@@ -186,22 +186,22 @@ bool CNetworkMap::ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge
     default:
         return Fail("Bad EdgeType");
     }
-    for (auto [name, type] :
-         {std::pair{"StartNodeType", &out->StartNodeType}, {"EndNodeType", &out->EndNodeType}})
+    for (auto [name, type] : {CElementReader::Field<uint16_t>{"StartNodeType", &out->StartNodeType},
+                              {"EndNodeType", &out->EndNodeType}})
     {
         if (!node.Trimmed(name, word) || !(*type = MapFileWords::NodeTypeOf(word)))
         {
-            return Fail(std::string("Bad ") + name);
+            return Fail(std::string("Bad ") + name.Text);
         }
     }
-    for (auto [name, value] : {std::pair{"StartNodeUniqueID", &out->StartNodeUniqueID},
+    for (auto [name, value] : {CElementReader::Field<int32_t>{"StartNodeUniqueID", &out->StartNodeUniqueID},
                                {"EndNodeUniqueID", &out->EndNodeUniqueID},
                                {"UniqueID", &out->UniqueID},
                                {"AssociatedNetworkPrimitive", &out->AssociatedPrimitive}})
     {
         if (!node.Int(name, *value))
         {
-            return Fail(std::string("Bad ") + name);
+            return Fail(std::string("Bad ") + name.Text);
         }
     }
     NoteUniqueID(out->UniqueID);
