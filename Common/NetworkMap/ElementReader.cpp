@@ -49,8 +49,27 @@ bool CElementReader::Index(pugi::xml_node child)
 
 bool CElementReader::Matches(const Entry& entry, Name name)
 {
-    return entry.key == name.Key && entry.length == name.Length &&
-           std::memcmp(entry.name, name.Text, name.Length) == 0;
+    if (entry.key != name.Key || entry.length != name.Length)
+    {
+        return false;
+    }
+    // Names of 4 to 16 characters (nearly all) are compared as two overlapping words each side.
+    const size_t n = name.Length;
+    if (n >= 8 && n <= 16)
+    {
+        uint64_t a[2], b[2];
+        std::memcpy(&a[0], entry.name, 8), std::memcpy(&a[1], entry.name + n - 8, 8);
+        std::memcpy(&b[0], name.Text, 8), std::memcpy(&b[1], name.Text + n - 8, 8);
+        return a[0] == b[0] && a[1] == b[1];
+    }
+    if (n >= 4 && n < 8)
+    {
+        uint32_t a[2], b[2];
+        std::memcpy(&a[0], entry.name, 4), std::memcpy(&a[1], entry.name + n - 4, 4);
+        std::memcpy(&b[0], name.Text, 4), std::memcpy(&b[1], name.Text + n - 4, 4);
+        return a[0] == b[0] && a[1] == b[1];
+    }
+    return std::memcmp(entry.name, name.Text, n) == 0;
 }
 
 bool CElementReader::Find(Name name, pugi::xml_node& out) const

@@ -1,6 +1,7 @@
 // Reading the PEs and connections of a map, in every version's form.
 #include "NetworkMap.h"
 
+#include "AttributeReader.h"
 #include "DeviceCatalog.h"
 #include "ElementReader.h"
 #include "MapFileWords.h"
@@ -345,19 +346,18 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
         table.RemoveAll();
         for (pugi::xml_node route : tableNode.children("Route"))
         {
+            CAttributeReader attributes(route);
             int32_t destID = 0, out = 0, special = 0;
-            if (!CElementReader::AttributeInt(route, "DestID", destID) ||
-                !CElementReader::AttributeInt(route, "Port", out) || destID < 0 || destID > 0xFFFF ||
-                out < 0 || out > 0xFF)
+            if (!attributes.Int("DestID", destID) || !attributes.Int("Port", out) || destID < 0 ||
+                destID > 0xFFFF || out < 0 || out > 0xFF)
             {
                 break;
             }
-            const std::string_view type = route.attribute("Type").value();
+            const std::string_view type = attributes.Value("Type");
             const int32_t kind = type == "Multicast" || type == "1" ? CRouteEntry::kMulticastRoute
                                  : type == "Special" || type == "2" ? CRouteEntry::kSpecialRoute
                                                                     : CRouteEntry::kPortRoute;
-            if (kind == CRouteEntry::kSpecialRoute &&
-                !CElementReader::AttributeInt(route, "SpecialType", special))
+            if (kind == CRouteEntry::kSpecialRoute && !attributes.Int("SpecialType", special))
             {
                 continue;
             }

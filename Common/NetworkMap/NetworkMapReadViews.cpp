@@ -2,6 +2,7 @@
 // view of older files.
 #include "NetworkMap.h"
 
+#include "AttributeReader.h"
 #include "DrawGroup.h"
 #include "DrawGroupConn.h"
 #include "DrawOffViewConn.h"
@@ -223,11 +224,12 @@ bool CNetworkMap::ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy)
     for (pugi::xml_node point : path.children("Point"))
     {
         IntPoint p;
-        if (!CElementReader::AttributeInt(point, "X", p.x))
+        CAttributeReader attributes(point);
+        if (!attributes.Int("X", p.x))
         {
             return Fail("Bad X Point");
         }
-        if (!CElementReader::AttributeInt(point, "Y", p.y))
+        if (!attributes.Int("Y", p.y))
         {
             return Fail("Bad Y Point");
         }
