@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "UserPrompt.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -62,7 +63,14 @@ bool CRS232CommsImpl::Open(const std::string& portName)
             error);
         return false;
     }
+    // Without it the listener could never be told to stop, and closing would wait for ever.
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0)
+    {
+        SetLastError("Unable to start the listener thread", errno);
+        m_port.Close();
+        return false;
+    }
     m_stop = false;
     try
     {

@@ -12,6 +12,7 @@ public:
         uint8_t localPort = 0;
         uint32_t destinationId = 0;
         uint8_t hopCount = 0;
+        bool largeIds = false; // the request's destination ID is a 16-bit one
     };
 
     virtual ~CSimMaintTarget() = default;

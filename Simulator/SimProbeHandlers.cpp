@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int32_t TW_ERR_MESSAGE_SIZE = -21; // "Invalid message size"
 constexpr uint64_t kMaxDataBytes = 0x100000; // far above any maintenance block a tool reads
 constexpr size_t kDataPiece = 0x200;         // no client reads data in smaller pieces
 
@@ -29,6 +28,7 @@ MaintRequest DecodeMaint(const std::vector<uint8_t>& body, size_t fieldsAt)
 {
     MaintRequest r;
     r.address.localPort = body[0];
+    r.address.largeIds = body[3] != 0;
     r.address.destinationId = LoadBe32(&body[4]);
     r.address.hopCount = body[8];
     r.offset = LoadBe32(&body[fieldsAt]);

@@ -24,3 +24,8 @@ uint32_t CConnectionTransport::Discard()
 {
     return IsUp() ? m_connection->DiscardPendingInput() : 0;
 }
+
+LinkSyncState& CConnectionTransport::Sync()
+{
+    return m_connection != nullptr ? m_connection->Sync() : CProbeTransport::Sync();
+}

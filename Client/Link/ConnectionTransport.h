@@ -14,6 +14,8 @@ public:
     bool Send(const uint8_t* bytes, uint32_t count) override;
     bool Receive(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs) override;
     uint32_t Discard() override;
+    // The connection's own state, so that it outlives this object and the command layer.
+    LinkSyncState& Sync() override;
 
 private:
     CProbeConnection* m_connection = nullptr;

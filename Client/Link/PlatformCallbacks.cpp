@@ -1,6 +1,8 @@
 #include "PlatformCallbacks.h"
 
 #include "DebugLog.h"
+#include "FrameworkPlatform.h"
+#include "FrameworkStatus.h"
 #include "RioHal.h"
 #include "StatusCodes.h"
 
@@ -213,4 +215,28 @@ int32_t PlatformGetRioErrorText(void*, char* buffer, uint32_t size)
 void PlatformDebugPrint(void*, const char* text)
 {
     PlatformDebugPrint(text);
+}
+
+const TWFM_PlatformCallbacks& PlatformCallbackTable()
+{
+    static const TWFM_PlatformCallbacks table = {
+        .pContext = nullptr,
+        .pfnReset = &PlatformReset,
+        .pfnMaintRead = &PlatformMaintRead,
+        .pfnMaintWrite = &PlatformMaintWrite,
+        .pfnNread = &PlatformNread,
+        .pfnNwrite = &PlatformNwrite,
+        .pfnMessageSend = &PlatformMessageSend,
+        .pfnMessageGet = &PlatformMessageGet,
+        .pfnMessageFlush = &PlatformMessageFlush,
+        .pfnDoorbellSend = &PlatformDoorbellSend,
+        .pfnDoorbellGet = &PlatformDoorbellGet,
+        .pfnDoorbellFlush = &PlatformDoorbellFlush,
+        .pfnMemoryRead = &PlatformMemoryRead,
+        .pfnMemoryWrite = &PlatformMemoryWrite,
+        .pfnGetRioErrorText = &PlatformGetRioErrorText,
+        .pfnDebugPrint = &PlatformDebugPrint,
+        .pfnToFrameworkStatus = &AppStatusToFrameworkStatus,
+    };
+    return table;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CRioHal;
+struct TWFM_PlatformCallbacks;
 
 // The bridge back from the fabric framework: the framework reaches the target only through these.
 // Each works on the target-access object registered by PlatformSetHal (the context argument, which the
@@ -46,6 +47,9 @@ int32_t PlatformMemoryWrite(void* context, uint32_t addressHigh, uint32_t addres
 int32_t PlatformGetRioErrorText(void* context, char* buffer, uint32_t size);
 // Writes the text to the debug log under category 5.
 void PlatformDebugPrint(void* context, const char* text);
+
+// The table of these callbacks that the framework is given, with the status translation into its codes.
+const TWFM_PlatformCallbacks& PlatformCallbackTable();
 
 // A RapidIO message is at most 16 packets of 256 bytes.
 constexpr uint32_t PLATFORM_MESSAGE_BYTES = 4096;

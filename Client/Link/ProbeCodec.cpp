@@ -194,17 +194,6 @@ bool DecodeMaintRead(std::span<const uint8_t> b, MaintRequest& r)
     return true;
 }
 
-bool DecodeMaintWrite(std::span<const uint8_t> b, MaintRequest& r)
-{
-    if (b.size() < 32)
-        return false;
-    const uint8_t* p = b.data();
-    r = MaintRequest{
-        ReadAddressing(p), p[8], 0, 0, LoadBe32(p + 12), LoadBe32(p + 16), LoadBe32(p + 20), LoadBe32(p + 24),
-        LoadBe32(p + 28)};
-    return true;
-}
-
 std::vector<uint8_t> EncodeDataRequest(const DataRequest& r)
 {
     return Addressed(32, r.addr)

@@ -27,18 +27,13 @@ CProbeCommands::CProbeCommands(CProbeTransport* transport) : m_transport(transpo
 {
 }
 
-void CProbeCommands::SetTransport(CProbeTransport* transport)
-{
-    m_transport = transport;
-    m_unanswered = 0;
-    m_unsure = false;
-}
-
 int32_t CProbeCommands::Exchange(const Request& request, LengthRule length, Reply& reply)
 {
     if (m_transport == nullptr || !m_transport->IsUp())
         return TW_ERR_SOCKET_INVALID;
     Resync();
+    if (request.layout.echo[0].size == 0)
+        AwaitLateReplies();
     if (const int32_t rc = SendRequest(request))
         return rc;
     return ReadReplyHeader(request, length, reply);
@@ -71,7 +66,7 @@ int32_t CProbeCommands::SendRequest(const Request& request)
     }
     if (sent)
         return 0;
-    m_unsure = true; // the server may hold half a request
+    m_transport->Sync().unsure = true; // the server may hold half a request
     return layout.sendCode;
 }
 
@@ -83,39 +78,54 @@ int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule lengt
     for (;;)
     {
         uint8_t header[PROBE_HEADER_BYTES];
-        uint32_t got = PROBE_HEADER_BYTES;
-        if (!m_transport->Receive(header, got, m_timeoutMs))
-        {
-            ++m_unanswered;
-            m_unsure = true;
-            return layout.receiveCode;
-        }
-        if (got < PROBE_HEADER_BYTES)
-        {
-            m_unsure = true;
-            return WRONG_REPLY;
-        }
+        if (const int32_t failed = ReceiveHeader(header, layout.receiveCode))
+            return failed;
         reply.remaining = LoadBe32(header + 4);
-        if (LoadBe32(header) != layout.requestType + 1 || !length.Accepts(reply.remaining) ||
-            reply.remaining < layout.replyFixed)
+        int32_t rc = WRONG_REPLY;
+        if (LoadBe32(header) == layout.requestType + 1 && length.Accepts(reply.remaining) &&
+            reply.remaining >= layout.replyFixed)
         {
-            // A late reply to an earlier request looks just like this: skip it once per such request.
-            const int32_t rc = Finish(WRONG_REPLY, reply);
-            if (m_unanswered == 0 || m_unsure)
-                return rc;
-            --m_unanswered;
-            continue;
+            if (const int32_t failed =
+                    ReadPiece(reply.fixed.data(), layout.replyFixed, layout.receiveCode, reply))
+                return Finish(failed, reply);
+            if ((rc = CheckProbeEcho(layout, request.fixed, reply.fixed)) == 0)
+                return 0;
         }
-        if (const int32_t rc = ReadPiece(reply.fixed.data(), layout.replyFixed, layout.receiveCode, reply))
-            return Finish(rc, reply);
-        const int32_t echo = CheckProbeEcho(layout, request.fixed, reply.fixed);
-        if (echo == 0)
-            return 0;
-        const int32_t rc = Finish(echo, reply);
-        if (m_unanswered == 0 || m_unsure)
+        // A late reply to an earlier request looks just like this: skip it once per such request.
+        Finish(rc, reply);
+        if (!SkipStaleReply())
             return rc;
-        --m_unanswered;
     }
+}
+
+int32_t CProbeCommands::ReceiveHeader(uint8_t* header, int32_t failCode)
+{
+    uint32_t got = PROBE_HEADER_BYTES;
+    LinkSyncState& sync = m_transport->Sync();
+    if (!m_transport->Receive(header, got, m_timeoutMs))
+    {
+        // The reply may still come, after the next request has gone out.
+        ++sync.unanswered;
+        sync.unsure = true;
+        return failCode;
+    }
+    if (got == PROBE_HEADER_BYTES)
+        return 0;
+    sync.unsure = true;
+    return WRONG_REPLY;
+}
+
+bool CProbeCommands::SkipStaleReply()
+{
+    LinkSyncState& sync = m_transport->Sync();
+    if (sync.unanswered > 0 && !sync.unsure)
+    {
+        --sync.unanswered;
+        return true;
+    }
+    // The reply to this request may still be on its way behind the one just dropped.
+    sync.unsure = true;
+    return false;
 }
 
 int32_t CProbeCommands::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply)
@@ -125,7 +135,7 @@ int32_t CProbeCommands::ReadPiece(uint8_t* buffer, uint32_t count, int32_t failC
     uint32_t got = count;
     if (!m_transport->Receive(buffer, got, m_timeoutMs))
     {
-        m_unsure = true;
+        m_transport->Sync().unsure = true;
         reply.remaining = 0;
         return failCode;
     }
@@ -147,7 +157,7 @@ int32_t CProbeCommands::ReadData(uint8_t* buffer, uint32_t count, uint32_t piece
 int32_t CProbeCommands::Finish(int32_t code, Reply& reply)
 {
     if (reply.remaining > 0 && !DropBytes(reply.remaining))
-        m_unsure = true;
+        m_transport->Sync().unsure = true;
     reply.remaining = 0;
     return code;
 }
@@ -168,11 +178,30 @@ bool CProbeCommands::DropBytes(uint32_t count)
 
 void CProbeCommands::Resync()
 {
-    if (m_unanswered == 0 && !m_unsure)
+    LinkSyncState& sync = m_transport->Sync();
+    if (sync.InStep())
         return;
-    if (m_transport->Discard() > 0)
-        m_unanswered = 0;
-    m_unsure = false;
+    sync.Discarded(m_transport->Discard());
+}
+
+void CProbeCommands::AwaitLateReplies()
+{
+    LinkSyncState& sync = m_transport->Sync();
+    while (sync.unanswered > 0) // each pass drops a reply or ends the wait
+    {
+        uint8_t header[PROBE_HEADER_BYTES];
+        uint32_t got = PROBE_HEADER_BYTES;
+        const bool came = m_transport->Receive(header, got, m_timeoutMs);
+        if (!came || !DropBytes(LoadBe32(header + 4)))
+        {
+            // What has not come by now is taken as lost; a part that did come is dropped.
+            sync.unanswered = 0;
+            sync.unsure = came || got > 0;
+            Resync();
+            return;
+        }
+        --sync.unanswered;
+    }
 }
 
 int32_t CProbeCommands::SimpleExchange(const Request& request, uint32_t replyLength)

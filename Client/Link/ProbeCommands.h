@@ -13,8 +13,11 @@
 //
 // The protocol has no transaction IDs, so the layer keeps the stream in step itself: after a wrong
 // reply it reads and drops the rest of the announced body, and after a reply that did not come in
-// time it drops whatever has arrived before sending the next request; a reply that still arrives
-// late and does not match the request is skipped.
+// time (or a wrong one, behind which the right one may follow) it drops whatever has arrived before
+// sending the next request; a reply that still arrives late and does not match the request is
+// skipped, and before a request whose reply carries no echo the late replies are awaited and dropped.
+// Whether the link is in step is kept by the transport, so every command object on the same link
+// shares it.
 class CProbeCommands
 {
 public:
@@ -22,17 +25,9 @@ public:
 
     explicit CProbeCommands(CProbeTransport* transport = nullptr);
 
-    // A new link starts in step.
-    void SetTransport(CProbeTransport* transport);
-    CProbeTransport* Transport() const { return m_transport; }
+    void SetTransport(CProbeTransport* transport) { m_transport = transport; }
     void SetReplyTimeoutMs(uint32_t ms) { m_timeoutMs = ms; }
     uint32_t ReplyTimeoutMs() const { return m_timeoutMs; }
-    // Another exchange on the same link gave up on a reply that may still come.
-    void ExpectLateReply()
-    {
-        ++m_unanswered;
-        m_unsure = true;
-    }
 
     // data holds wordCount x accessSize bytes in wire order.
     int32_t MaintRead(const MaintRequest& r, uint8_t* data, uint32_t& timingA, uint32_t& timingB);
@@ -83,19 +78,26 @@ private:
     int32_t Exchange(const Request& request, LengthRule length, Reply& reply);
     int32_t SendRequest(const Request& request);
     int32_t ReadReplyHeader(const Request& request, LengthRule length, Reply& reply);
+    // Reads a reply's 8 header bytes: 0, failCode when none came in time, or -15 when too few did.
+    int32_t ReceiveHeader(uint8_t* header, int32_t failCode);
     int32_t ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply);
     int32_t ReadData(uint8_t* buffer, uint32_t count, uint32_t piece, int32_t failCode, Reply& reply);
     // Ends an exchange: drops what is left of the reply, then returns code.
     int32_t Finish(int32_t code, Reply& reply);
     bool DropBytes(uint32_t count);
     void Resync();
+    // A reply without echoes cannot be told from a late one of the same kind: before such a request
+    // the replies still owed are awaited (one reply time-out) and dropped; those that do not come by
+    // then are taken as lost.
+    void AwaitLateReplies();
+    // After a reply that did not match: skips it when an earlier request still owes its reply (true),
+    // else leaves the link marked out of step (false).
+    bool SkipStaleReply();
     int32_t SimpleExchange(const Request& request, uint32_t replyLength);
     // An exchange whose reply carries exactly bytes of data after its fixed header, read into data.
     int32_t ReadExchange(const Request& request, uint8_t* data, uint32_t bytes, Reply& reply);
 
     CProbeTransport* m_transport;
     uint32_t m_timeoutMs = DEFAULT_REPLY_TIMEOUT_MS;
-    uint32_t m_unanswered = 0; // requests whose reply never came and may still arrive
-    bool m_unsure = false;     // an exchange broke off; bytes of it may still be on the way
     std::vector<uint8_t> m_scratch;
 };

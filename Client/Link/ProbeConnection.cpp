@@ -101,7 +101,11 @@ CProbeConnection::~CProbeConnection()
 
 void CProbeConnection::Init()
 {
+    // A socket still open here would stay open unreachable, and the server busy with it.
+    if (m_socket >= 0)
+        close(m_socket);
     m_socket = -1;
+    m_sync = {};
     m_jtagDevice = -1;
     m_i2cSlot = -1;
     m_serial.reset();
@@ -151,6 +155,7 @@ bool CProbeConnection::Connect(int32_t kind, uint32_t serverAddress)
         return false;
     m_kind = kind;
     m_serverAddress = serverAddress;
+    m_sync = {};
     m_settings = m_settingsOverride ? *m_settingsOverride : ProbeLinkSettings::Read();
     return Open();
 }
@@ -500,6 +505,7 @@ bool CProbeConnection::Disconnect()
 {
     if (!IsConnected())
         return true;
+    m_sync = {};
     CloseDirectLinks();
     if (m_socket < 0)
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionKind.h"
+#include "LinkSyncState.h"
 #include "ProbeLinkSettings.h"
 
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
     // Drops what has arrived and not been read (a late reply to an exchange that timed out), so it
     // is never taken as the answer to the next request; the number of bytes dropped.
     uint32_t DiscardPendingInput();
+    // Whether this link may be out of step; every exchange on it reads and updates it. A new link
+    // starts in step.
+    LinkSyncState& Sync() { return m_sync; }
 
     int32_t GetKind() const { return m_kind; }
     // The recording target is entered and left by setting the kind directly.
@@ -93,6 +97,7 @@ private:
     bool m_i2cOpen = false;
     bool m_pcieOpen = false;
     bool m_timedOut = false;
+    LinkSyncState m_sync;
     ProbeLinkSettings m_settings;
     std::optional<ProbeLinkSettings> m_settingsOverride;
 };

@@ -28,11 +28,9 @@ void CProbeProtocol::SetReplyTimeout(int32_t seconds, int32_t microseconds)
 
 bool CProbeProtocol::SendHeader(uint32_t type, uint32_t bodyLength)
 {
-    if (m_lateReplyPossible)
-    {
-        m_connection.DiscardPendingInput();
-        m_lateReplyPossible = false;
-    }
+    LinkSyncState& sync = m_connection.Sync();
+    if (!sync.InStep())
+        sync.Discarded(m_connection.DiscardPendingInput());
     const auto header = FrameHeader{type, bodyLength}.Encode();
     return SendPiece(header.data(), header.size());
 }
@@ -49,28 +47,43 @@ CProbeProtocol::ReadResult CProbeProtocol::ReadPiece(uint8_t* buffer, size_t cou
         return got == count ? ReadResult::OK : ReadResult::SHORT;
     if (!m_connection.LastReceiveTimedOut())
         return ReadResult::FAILED;
-    m_lateReplyPossible = true;
+    m_connection.Sync().unsure = true;
     return ReadResult::TIMED_OUT;
 }
 
 CProbeProtocol::ReadResult CProbeProtocol::ReadReplyHeader(uint32_t expectedType, FrameHeader& header)
 {
-    uint8_t bytes[FrameHeader::kSize];
-    const ReadResult result = ReadPiece(bytes, sizeof bytes);
-    if (result != ReadResult::OK)
-        return result;
-    header = FrameHeader::Decode(bytes);
-    if (header.type == expectedType)
-        return ReadResult::OK;
-    DrainBody(header.bodyLength);
-    return ReadResult::SHORT;
+    LinkSyncState& sync = m_connection.Sync();
+    for (;;)
+    {
+        uint8_t bytes[FrameHeader::kSize];
+        const ReadResult result = ReadPiece(bytes, sizeof bytes);
+        if (result == ReadResult::TIMED_OUT)
+            ++sync.unanswered;
+        if (result != ReadResult::OK)
+            return result;
+        header = FrameHeader::Decode(bytes);
+        if (header.type == expectedType)
+            return ReadResult::OK;
+        DrainBody(header.bodyLength);
+        // A late reply to an earlier request: skip it once per such request.
+        if (sync.unanswered == 0 || sync.unsure)
+        {
+            sync.unsure = true; // the reply to this request may follow the one just dropped
+            return ReadResult::SHORT;
+        }
+        --sync.unanswered;
+    }
 }
 
 void CProbeProtocol::DrainBody(uint32_t length)
 {
     // A length beyond any real frame means the stream is lost anyway; reading it would only wait.
     if (length > FrameHeader::kMaxBodyLength)
+    {
+        m_connection.Sync().unsure = true;
         return;
+    }
     std::vector<uint8_t> sink(std::min<uint32_t>(length, 0x10000));
     while (length > 0)
     {
@@ -79,11 +92,17 @@ void CProbeProtocol::DrainBody(uint32_t length)
         if (!m_connection.Receive(sink.data(), got, m_timeoutSeconds, m_timeoutMicroseconds) || got == 0)
         {
             // The rest may still come, and must not be read as the next reply.
-            m_lateReplyPossible = m_lateReplyPossible || m_connection.LastReceiveTimedOut();
+            m_connection.Sync().unsure = true;
             return;
         }
         length -= got;
     }
+}
+
+void CProbeProtocol::DrainSurplus(const FrameHeader& header, uint32_t taken)
+{
+    if (header.bodyLength > taken)
+        DrainBody(header.bodyLength - taken);
 }
 
 int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
@@ -97,11 +116,12 @@ int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabili
     ReadResult result = ReadReplyHeader(MSG_SERVER_INFO_REPLY, header);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
-    // The body length is not checked: every server sends exactly the record.
+    // The body length is not checked: the record is taken, and whatever follows it is dropped.
     uint8_t record[ServerInfoRecord::kSize];
     result = ReadPiece(record, sizeof record);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
+    DrainSurplus(header, sizeof record);
     info = ServerInfoRecord::Decode(record);
     if (info.interfaceVersion < CServerCaps::kFirstCapsVersion)
         return 0;
@@ -123,6 +143,7 @@ int32_t CProbeProtocol::GetCapabilityMask(uint32_t& mask)
     result = ReadPiece(record, sizeof record);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
+    DrainSurplus(header, sizeof record);
     mask = LoadBe32(record);
     return 0;
 }

@@ -33,12 +33,14 @@ public:
         TIMED_OUT, // nothing came in time
     };
 
-    // Building blocks of an exchange. SendHeader starts a request; after a read that timed out it
-    // first drops whatever reply has come late.
+    // Building blocks of an exchange. SendHeader starts a request; when the link may be out of step
+    // (a reply that timed out, on this or any other exchange of the connection) it first drops
+    // whatever has arrived.
     bool SendHeader(uint32_t type, uint32_t bodyLength);
     bool SendPiece(const uint8_t* bytes, size_t count);
     ReadResult ReadPiece(uint8_t* buffer, size_t count);
-    // Reads a reply header; OK only when its type is expectedType.
+    // Reads a reply header; OK only when its type is expectedType. A reply of another type is
+    // dropped, and skipped when an earlier request still owes its reply.
     ReadResult ReadReplyHeader(uint32_t expectedType, FrameHeader& header);
     // Reads and drops length bytes of a body the client does not want, so the next exchange starts
     // at a frame boundary.
@@ -46,9 +48,10 @@ public:
 
 private:
     int32_t GetCapabilityMask(uint32_t& mask);
+    // Drops what a reply's body holds beyond the taken bytes.
+    void DrainSurplus(const FrameHeader& header, uint32_t taken);
 
     CProbeConnection& m_connection;
     int32_t m_timeoutSeconds = kReplyTimeoutSeconds;
     int32_t m_timeoutMicroseconds = 0;
-    bool m_lateReplyPossible = false;
 };

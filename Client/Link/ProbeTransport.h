@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinkSyncState.h"
+
 #include <cstdint>
 
 // The byte mover under the probe protocol: the connection object on a real link, a scripted peer in
@@ -16,4 +18,9 @@ public:
     virtual bool Receive(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs) = 0;
     // Drops whatever has already arrived without waiting; returns how many bytes went.
     virtual uint32_t Discard() = 0;
+    // Whether the link may be out of step; shared by every exchange on the same link.
+    virtual LinkSyncState& Sync() { return m_sync; }
+
+private:
+    LinkSyncState m_sync;
 };

@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "Clock.h"
 #include "ConnectionKind.h"
+#include "FrameworkPlatform.h"
+#include "HalRegistry.h"
 #include "PlatformCallbacks.h"
 #include "ProbeConnection.h"
 #include "ProbeProtocol.h"
@@ -134,9 +136,11 @@ void CRioHal::ReleaseInstance()
 CRioHal::CRioHal()
 {
     m_commands.SetTransport(&m_transport);
-    // XXX the framework start (TWFM_Init), the device-family registration and the Tsi721 driver object
-    // join here with the framework and the direct links.
+    TWFM_SetPlatform(&PlatformCallbackTable());
+    TWFM_Init();
     PlatformSetHal(this);
+    RegisterDeviceFamilies();
+    // XXX the Tsi721 driver object joins here with the direct links.
 }
 
 void CRioHal::SetConnection(CProbeConnection* connection)
@@ -459,10 +463,9 @@ int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
     CProbeProtocol protocol(*m_connection);
     const uint32_t ms = m_commands.ReplyTimeoutMs();
     protocol.SetReplyTimeout(static_cast<int32_t>(ms / 1000), static_cast<int32_t>(ms % 1000 * 1000));
+    // A reply that times out here (the capability request above all, which an older server never
+    // answers) is remembered by the connection, so the next exchange does not take it for its own.
     const int32_t status = protocol.GetServerInfo(info, capabilityMask);
-    // A server that stayed silent on the capability request may still answer it later.
-    if (status == 0 && capabilityMask == 0 && info.interfaceVersion >= CServerCaps::kFirstCapsVersion)
-        m_commands.ExpectLateReply();
     if (status == 0)
         CServerCaps::GetInstance().Decode(capabilityMask, info.interfaceVersion);
     return status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionTransport.h"
+#include "HalInterface.h"
 #include "ProbeCommands.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class CProbeConnection;
+class CRoutingTable;
 struct ServerInfoRecord;
 
 // The one object through which every tool reaches the target: maintenance reads and writes, the other
@@ -82,8 +84,104 @@ public:
                                   uint8_t hopCount, uint32_t port, bool& intermittent, std::string& text);
 
     // The framework's large destination-ID flag, as the platform callbacks set it.
-    void SetUseLongDestIDs(bool use) { m_useLongDestIds = use; }
-    bool GetUseLongDestIDs() const { return m_useLongDestIds; }
+    void SetUseLongDestIDs(bool use);
+    bool GetUseLongDestIDs() const;
+
+    // Device operations of the fabric framework, each forwarded to its dispatcher; the address is local
+    // port, destination ID, hop count. "Standard" ones always run the standard RapidIO behaviour; the
+    // others take the device's vendor and device IDs to find its family. Results are application
+    // statuses; a link failure on the way comes back as the link's own code.
+    int32_t GetNumLocalPorts(uint32_t& count);
+    int32_t GetFeatures(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t& features);
+    int32_t GetSwitchPortInfo(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t& info);
+    int32_t GetExtFeaturesPointer(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint16_t& pointer);
+    int32_t GetDeviceID(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint16_t* destId8,
+                        uint16_t* destId16);
+    int32_t SetDeviceID(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                        uint8_t hopCount, const uint16_t* destId8, const uint16_t* destId16);
+    int32_t SetResponseTimeout(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t& value);
+    int32_t AcquireDeviceLock(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                              uint8_t hopCount, uint16_t hostId, uint16_t& holder, uint32_t retries,
+                              bool breakLock);
+    int32_t GetCurDeviceLock(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint16_t& holder);
+    int32_t ReleaseDeviceLock(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                              uint8_t hopCount, uint16_t hostId, uint16_t& holder);
+    int32_t GetComponentTag(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t& tag);
+    int32_t SetComponentTag(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t tag);
+    int32_t GetPortErrorStatus(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint16_t extFeatures,
+                               uint8_t port, uint32_t& status);
+    int32_t IsPortTrained(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                          uint8_t hopCount, uint8_t port, bool& trained);
+    int32_t EnablePort(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                       uint8_t hopCount, uint8_t port, bool input, bool output);
+    int32_t RouteAddEntry(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                          uint8_t hopCount, uint8_t table, uint16_t routedId, uint8_t port,
+                          uint32_t routeType, uint32_t specialType);
+    int32_t RouteGetEntry(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                          uint8_t hopCount, uint8_t table, uint16_t routedId, uint8_t& port,
+                          uint32_t& routeType, uint32_t& specialType);
+    int32_t GetDeviceAndVendor(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint16_t& deviceId,
+                               uint16_t& vendorId);
+    int32_t GetAssemblyIdentity(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint16_t& assemblyId,
+                                uint16_t& assemblyVendorId);
+    int32_t GetDefaultPort(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                           uint8_t hopCount, uint8_t& port);
+    int32_t SetDefaultPort(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                           uint8_t hopCount, uint8_t port);
+    // Reads a routing table into routingTable (emptied first): its port, multicast and special routes,
+    // each marked modified.
+    int32_t GetRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t table, CRoutingTable& routingTable);
+    // Writes routingTable to the switch, or to its EEPROM when eeprom is set.
+    int32_t PutRoutingTable(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t table, const CRoutingTable& routingTable, bool eeprom);
+    // The family's answer as it is (not a status).
+    int32_t IsEepromAccessSupported(uint16_t vendorId, uint16_t deviceId);
+    int32_t EepromInit(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                       uint8_t hopCount);
+    int32_t EepromWrite(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                        uint8_t hopCount, uint16_t byteCount, uint16_t address, const uint8_t* data);
+    int32_t EepromRead(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                       uint8_t hopCount, uint16_t byteCount, uint16_t address, uint8_t* buffer);
+    int32_t EepromSetDevice(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint32_t addressSize, uint8_t i2cAddress);
+    int32_t SetAcceptAll(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                         uint8_t hopCount, bool enable);
+    int32_t GetPortWidth(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                         uint8_t hopCount, uint8_t port, uint8_t* currentWidth, uint8_t* currentLane,
+                         uint8_t* initialWidth, uint8_t* overrideWidth, uint32_t* poweredDown,
+                         uint32_t* portType);
+    int32_t GetPortControl(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                           uint8_t hopCount, uint8_t port, uint32_t& fieldMask, RioPortControl& fields);
+    int32_t GetPortSpeedMHz(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t port, uint32_t& mhz);
+    int32_t SetPortSpeedMHz(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t port, uint32_t mhz);
+    int32_t GetMulticastCaps(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                             uint8_t hopCount, uint32_t* supported, uint32_t* simpleAssoc,
+                             uint32_t* blockAssoc, uint32_t* perPortAssoc, uint32_t* maxAssocPerMask,
+                             uint32_t* maxMasks, uint32_t* needsRoutes);
+    int32_t MulticastMaskOp(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint32_t operation, uint16_t mask, uint8_t port,
+                            uint32_t* present);
+    int32_t MulticastAssocOp(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                             uint8_t hopCount, uint32_t operation, uint32_t large, uint16_t highDestId,
+                             uint16_t routedId, uint16_t mask, uint8_t port, uint32_t* present);
+    int32_t ClearPortErrors(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint8_t port, uint32_t& remaining);
+    int32_t SendLinkMaintRequest(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                                 uint8_t hopCount, uint8_t port, uint32_t command, uint8_t* ackId,
+                                 uint8_t* linkStatus);
+    int32_t ResyncAckIDs(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                         uint8_t hopCount, uint8_t port);
+    int32_t GetVDIDCaps(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                        uint8_t hopCount, uint16_t& caps, uint16_t& numSecondaryIds);
+    int32_t SetSecondaryDestID(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                               uint8_t hopCount, uint32_t index, const uint16_t* destId8,
+                               const uint16_t* destId16);
+    // The family's answers as they are (not statuses).
+    int32_t IsPerPortRouting(uint16_t vendorId, uint16_t deviceId);
+    int32_t SwitchHasDestID(uint16_t vendorId, uint16_t deviceId);
 
 private:
     CRioHal();
@@ -115,8 +213,10 @@ private:
     RioAddressing Addressing(uint8_t localPort, uint32_t destId) const;
     int32_t ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind);
 
+    // Registers the device families in their fixed order; a family that fails is reported and skipped.
+    static void RegisterDeviceFamilies();
+
     CProbeConnection* m_connection = nullptr;
-    bool m_useLongDestIds = false;
     CConnectionTransport m_transport;
     CProbeCommands m_commands;
     std::vector<uint8_t> m_wire; // maintenance data in wire order

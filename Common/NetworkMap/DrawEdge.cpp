@@ -162,8 +162,8 @@ void CDrawEdge::Translate(int32_t dx, int32_t dy)
 {
     for (IntPoint& p : Path)
     {
-        p.x += dx;
-        p.y += dy;
+        p.x = ClampCoordinate(int64_t(p.x) + dx);
+        p.y = ClampCoordinate(int64_t(p.y) + dy);
     }
     RecalcBounds();
 }
@@ -172,6 +172,8 @@ void CDrawEdge::SetLoopbackPath(int32_t x, int32_t y)
 {
     // The loop stands out from the node in the direction of (x, y) seen from the map's origin; its size
     // is a fifth of that distance, kept within what reads well on a map.
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
     const double length = std::hypot(double(x), double(y));
     const double ux = length > 0 ? x / length : 0.0, uy = length > 0 ? y / length : -1.0;
     const double size = std::clamp(length / 5, 20.0, 60.0);
@@ -187,6 +189,11 @@ void CDrawEdge::SetLoopbackPath(int32_t x, int32_t y)
 
 void CDrawEdge::RecalcBounds()
 {
+    // Every change of the path ends here, so this is where the path is kept on the map.
+    for (IntPoint& p : Path)
+    {
+        p = IntPoint{ClampCoordinate(p.x), ClampCoordinate(p.y)};
+    }
     Bounds = Path.empty() ? CanvasRect{} : Inflate(CCurvePath(Path).Bounds(), 10);
     DragRect = Bounds;
     PlaceLabels();

@@ -79,8 +79,8 @@ void CDrawNode::DrawDragImage(CMapCanvas& canvas)
 
 void CDrawNode::SetPosition(int32_t x, int32_t y)
 {
-    X = x / 10 * 10;
-    Y = y / 10 * 10;
+    X = ClampCoordinate(x) / 10 * 10;
+    Y = ClampCoordinate(y) / 10 * 10;
     RecalcBounds();
 }
 

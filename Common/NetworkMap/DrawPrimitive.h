@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class CMapCanvas;
@@ -33,6 +34,14 @@ public:
     virtual bool IsSelected() const { return Selected; }
     virtual void Draw(CMapCanvas& canvas) = 0;
     virtual void Select(bool selected, CMapWindow* window, int32_t scrollX, int32_t scrollY) = 0;
+
+    // Map coordinates stay within this distance of the origin, far beyond any map, so that the lengths
+    // and midpoints of a drawing stay in range whatever a file or a caller gives.
+    static constexpr int32_t kMaxCoordinate = 1 << 24;
+    static int32_t ClampCoordinate(int64_t value)
+    {
+        return int32_t(std::clamp<int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
+    }
 
     bool IsNode() const { return (DrawType & kNodeTypes) != 0; }
     bool IsEdge() const { return (DrawType & kEdgeTypes) != 0; }

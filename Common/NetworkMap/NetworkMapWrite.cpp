@@ -45,6 +45,30 @@ std::string TypeWord(uint32_t flags)
     return letters.empty() ? "Unknown" : letters;
 }
 
+// The secondary IDs of one size: their count (the model holds two) and each ID.
+void WriteVDIDs(CXmlLineWriter& w, const char* countName, const char* idFormat, uint16_t count,
+                const std::array<uint16_t, CPEPrimitive::kMaxVDIDs>& ids)
+{
+    const int written = std::min<int>(count, CPEPrimitive::kMaxVDIDs);
+    w.Int(countName, written);
+    for (int i = 0; i < written; ++i)
+    {
+        w.Int(Printf(idFormat, i), ids[size_t(i)]);
+    }
+}
+
+// The multicast destination IDs of one size that are present (bit 31 set).
+void WriteMCastSlots(CXmlLineWriter& w, const char* name, const std::array<uint32_t, 2>& slots)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (slots[size_t(i)] & 0x80000000u)
+        {
+            w.Empty(name, Printf("ID=\"%u\" Index=\"%d\"", unsigned(slots[size_t(i)] & 0xFFFF), i));
+        }
+    }
+}
+
 int PortCount(const CPEPrimitive& pe)
 {
     return std::clamp(pe.NumLocalPorts, 0, CPEPrimitive::kMaxPorts);
@@ -66,36 +90,16 @@ void CNetworkMap::WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe)
     w.Int("VDID_Caps", pe.VDID_Caps);
     w.Int("VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
     w.Int("VDID_Impl", pe.VDID_Impl);
-    const int shortIDs = std::min<int>(pe.VDID_NumShortIDs, CPEPrimitive::kMaxVDIDs);
-    w.Int("VDID_NumShortIDs", shortIDs);
-    for (int i = 0; i < shortIDs; ++i)
-    {
-        w.Int(Printf("VDID_ShortID_%d", i), pe.VDID_ShortIDs[size_t(i)]);
-    }
+    WriteVDIDs(w, "VDID_NumShortIDs", "VDID_ShortID_%d", pe.VDID_NumShortIDs, pe.VDID_ShortIDs);
     w.Int("OrigShortDestID", pe.OrigShortDestID);
     if (pe.HasLongDestID)
     {
         w.Int("LongDestID", pe.LongDestID);
         w.Int("OrigLongDestID", pe.OrigLongDestID);
-        const int longIDs = std::min<int>(pe.VDID_NumLongIDs, CPEPrimitive::kMaxVDIDs);
-        w.Int("VDID_NumLongIDs", longIDs);
-        for (int i = 0; i < longIDs; ++i)
-        {
-            w.Int(Printf("VDID_LongID_%d", i), pe.VDID_LongIDs[size_t(i)]);
-        }
+        WriteVDIDs(w, "VDID_NumLongIDs", "VDID_LongID_%d", pe.VDID_NumLongIDs, pe.VDID_LongIDs);
     }
-    for (auto [name, slots] :
-         {std::pair{"ShortMCastDestID", &pe.ShortMCastDestID}, {"LongMCastDestID", &pe.LongMCastDestID}})
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            const uint32_t slot = (*slots)[size_t(i)];
-            if (slot & 0x80000000u)
-            {
-                w.Empty(name, Printf("ID=\"%u\" Index=\"%d\"", unsigned(slot & 0xFFFF), i));
-            }
-        }
-    }
+    WriteMCastSlots(w, "ShortMCastDestID", pe.ShortMCastDestID);
+    WriteMCastSlots(w, "LongMCastDestID", pe.LongMCastDestID);
     w.Text("Comment", pe.Comment);
     w.Text("CommonName", pe.CommonName);
     w.Raw("Type", TypeWord(pe.TypeFlags));

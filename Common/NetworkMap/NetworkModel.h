@@ -123,4 +123,8 @@ private:
     void UpdateEdgeLabels(CDrawEdge& edge);
     CMapView* GroupingView(int32_t viewID);
     void ConnectGroup(CMapView::MapSide& side, CDrawNode& group, const std::vector<int32_t>& members);
+    // The link that replaces a PE edge with one end in the group: to the node outside, or to an
+    // off-view handle when that node is not in the view.
+    std::unique_ptr<CDrawEdge> LinkOutward(CMapView::MapSide& side, const CDrawNode& group,
+                                           const CDrawEdge& edge, bool startIn);
 };

@@ -121,62 +121,80 @@ static CDrawNode* Representative(const CDrawNodeList& nodes, CDrawNode* node)
     return group ? group : node;
 }
 
+// A link of an earlier group whose far end joins this group now runs to this group instead.
+static void RetargetEnd(CDrawEdge& link, bool startEnd, const CDrawNode& group)
+{
+    (startEnd ? link.StartNodeUniqueID : link.EndNodeUniqueID) = group.UniqueID;
+    (startEnd ? link.StartNodeType : link.EndNodeType) = group.DrawType;
+    startEnd ? link.MoveStartPoint(group.X, group.Y) : link.MoveEndPoint(group.X, group.Y);
+}
+
 void CNetworkModel::ConnectGroup(CMapView::MapSide& side, CDrawNode& group,
                                  const std::vector<int32_t>& members)
 {
-    const CMapView* expanded = FindView(CMapView::kExpandedView);
     const int edgeCount = side.Edges.GetCount();
     for (int i = 0; i < edgeCount; ++i)
     {
-        CDrawEdge* edge = side.Edges.ElementAt(i);
-        const CConnectionPrimitive* c = CurrentConnections().GetAt(edge->AssociatedPrimitive);
-        if (edge->DrawType != CDrawPrimitive::kPEConnEdge || !c || c->IsDeleted() || !edge->Visible)
+        CDrawEdge& edge = *side.Edges.ElementAt(i);
+        const bool startIn = Contains(members, edge.StartNodeUniqueID);
+        const bool endIn = Contains(members, edge.EndNodeUniqueID);
+        if (!edge.Visible || (!startIn && !endIn))
         {
             continue;
         }
-        const bool startIn = Contains(members, edge->StartNodeUniqueID);
-        const bool endIn = Contains(members, edge->EndNodeUniqueID);
-        if (!startIn && !endIn)
+        if (edge.DrawType == CDrawPrimitive::kGroupConnEdge)
+        {
+            RetargetEnd(edge, startIn, group);
+            continue;
+        }
+        const CConnectionPrimitive* c = CurrentConnections().GetAt(edge.AssociatedPrimitive);
+        if (edge.DrawType != CDrawPrimitive::kPEConnEdge || !c || c->IsDeleted())
         {
             continue;
         }
-        edge->Visible = false;
-        if (startIn && endIn)
+        edge.Visible = false;
+        if (!startIn || !endIn)
         {
-            continue;
+            side.Edges.Add(LinkOutward(side, group, edge, startIn));
         }
-        const int32_t outsideID = startIn ? edge->EndNodeUniqueID : edge->StartNodeUniqueID;
-        CDrawNode* outside = Representative(side.Nodes, side.Nodes.FindByUniqueID(outsideID));
-        std::unique_ptr<CDrawEdge> link;
-        if (outside)
-        {
-            link = std::make_unique<CDrawGroupConn>();
-        }
-        else
-        {
-            // The far end is not drawn in this view: an off-view handle stands where it is in the
-            // expanded view.
-            const CDrawNode* far =
-                expanded ? expanded->Side(ShowingTemplate).Nodes.FindByUniqueID(outsideID) : nullptr;
-            auto handle = std::make_unique<CDrawOffViewHandle>();
-            handle->SetPosition(far ? far->X : group.X + 100, far ? far->Y : group.Y);
-            outside = side.Nodes.Append(std::move(handle));
-            link = std::make_unique<CDrawOffViewConn>();
-        }
-        link->AssociatedPrimitive = edge->AssociatedPrimitive;
-        link->StartNodeType = group.DrawType;
-        link->StartNodeUniqueID = group.UniqueID;
-        link->EndNodeType = outside->DrawType;
-        link->EndNodeUniqueID = outside->UniqueID;
-        std::vector<IntPoint> path = edge->GetPathPoints();
-        if (!startIn)
-        {
-            std::reverse(path.begin(), path.end()); // the link runs from the group outward
-        }
-        link->SetPathPoints(path);
-        link->PathStyle = path.size() > 2 ? CDrawEdge::kCurve : CDrawEdge::kStraight;
-        link->MoveStartPoint(group.X, group.Y);
-        link->MoveEndPoint(outside->X, outside->Y);
-        side.Edges.Add(std::move(link));
     }
+}
+
+std::unique_ptr<CDrawEdge> CNetworkModel::LinkOutward(CMapView::MapSide& side, const CDrawNode& group,
+                                                      const CDrawEdge& edge, bool startIn)
+{
+    const int32_t outsideID = startIn ? edge.EndNodeUniqueID : edge.StartNodeUniqueID;
+    CDrawNode* outside = Representative(side.Nodes, side.Nodes.FindByUniqueID(outsideID));
+    std::unique_ptr<CDrawEdge> link;
+    if (outside)
+    {
+        link = std::make_unique<CDrawGroupConn>();
+    }
+    else
+    {
+        // The far end is not drawn in this view: an off-view handle stands where it is in the
+        // expanded view.
+        const CMapView* expanded = FindView(CMapView::kExpandedView);
+        const CDrawNode* far =
+            expanded ? expanded->Side(ShowingTemplate).Nodes.FindByUniqueID(outsideID) : nullptr;
+        auto handle = std::make_unique<CDrawOffViewHandle>();
+        handle->SetPosition(far ? far->X : group.X + 100, far ? far->Y : group.Y);
+        outside = side.Nodes.Append(std::move(handle));
+        link = std::make_unique<CDrawOffViewConn>();
+    }
+    link->AssociatedPrimitive = edge.AssociatedPrimitive;
+    link->StartNodeType = group.DrawType;
+    link->StartNodeUniqueID = group.UniqueID;
+    link->EndNodeType = outside->DrawType;
+    link->EndNodeUniqueID = outside->UniqueID;
+    std::vector<IntPoint> path = edge.GetPathPoints();
+    if (!startIn)
+    {
+        std::reverse(path.begin(), path.end()); // the link runs from the group outward
+    }
+    link->SetPathPoints(path);
+    link->PathStyle = path.size() > 2 ? CDrawEdge::kCurve : CDrawEdge::kStraight;
+    link->MoveStartPoint(group.X, group.Y);
+    link->MoveEndPoint(outside->X, outside->Y);
+    return link;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 
 namespace
 {
@@ -42,8 +43,13 @@ std::string SpeedText(uint32_t mhz)
 void CNetworkModel::HideNullPEs(CMapWindow* window, int32_t scrollX, int32_t scrollY, bool hide)
 {
     const CPEList& pes = CurrentPEs();
+    std::unordered_set<int32_t> grouped; // an edge into a group is the grouping's to show or hide
     for (const auto& node : CurrentNodes())
     {
+        if (node->BelongsToGroup != -1)
+        {
+            grouped.insert(node->UniqueID);
+        }
         const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
         if (node->DrawType == CDrawPrimitive::kPENode && node->BelongsToGroup == -1 && pe && pe->IsNull())
         {
@@ -54,7 +60,8 @@ void CNetworkModel::HideNullPEs(CMapWindow* window, int32_t scrollX, int32_t scr
     for (const auto& edge : CurrentEdges())
     {
         const CConnectionPrimitive* c = CurrentConnections().GetAt(edge->AssociatedPrimitive);
-        if (edge->DrawType != CDrawPrimitive::kPEConnEdge || edge->BelongsToGroup != -1 || !c)
+        if (edge->DrawType != CDrawPrimitive::kPEConnEdge || edge->BelongsToGroup != -1 || !c ||
+            grouped.count(edge->StartNodeUniqueID) || grouped.count(edge->EndNodeUniqueID))
         {
             continue;
         }
@@ -104,8 +111,13 @@ void CNetworkModel::ResetAllTriggers()
 void CNetworkModel::UpdateLabels()
 {
     const CPEList& pes = CurrentPEs();
+    std::unordered_set<int32_t> grouped; // an edge into a group is the grouping's to show or hide
     for (const auto& node : CurrentNodes())
     {
+        if (node->BelongsToGroup != -1)
+        {
+            grouped.insert(node->UniqueID);
+        }
         const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
         if (node->DrawType == CDrawPrimitive::kPENode && pe)
         {
@@ -174,31 +186,21 @@ void CNetworkModel::UpdateEdgeStyle(CDrawEdge& edge)
     }
 }
 
-void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
+// Each edge follows the nodes it is attached to: a moved end moves alone, and a path with both ends
+// moved (or a loopback) moves whole.
+static void FollowMovedNodes(const CDrawEdgeList& edges, const std::map<int32_t, IntPoint>& moved,
+                             CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
 {
-    std::map<int32_t, IntPoint> moved; // unique ID -> how far the node moved
-    CurrentNodes().InvalidateSelected(window, xOrigin, yOrigin);
-    for (const auto& node : CurrentNodes())
-    {
-        if (node->Selected)
-        {
-            const IntPoint before{node->X, node->Y};
-            node->SetPosition(node->X + CDrawNode::DragDX, node->Y + CDrawNode::DragDY);
-            moved[node->UniqueID] = IntPoint{node->X - before.x, node->Y - before.y};
-            node->Select(true, window, xOrigin, yOrigin);
-        }
-    }
-    for (const auto& edge : CurrentEdges())
+    for (const auto& edge : edges)
     {
         const auto start = moved.find(edge->StartNodeUniqueID);
         const auto end = moved.find(edge->EndNodeUniqueID);
-        if (start == moved.end() && end == moved.end())
+        if ((start == moved.end() && end == moved.end()) || edge->GetPathPoints().empty())
         {
             continue;
         }
         edge->Invalidate(window, xOrigin, yOrigin);
-        const bool both = start != moved.end() && end != moved.end();
-        if (both || edge->PathStyle == CDrawEdge::kLoopback)
+        if ((start != moved.end() && end != moved.end()) || edge->PathStyle == CDrawEdge::kLoopback)
         {
             const IntPoint d = start != moved.end() ? start->second : end->second;
             edge->Translate(d.x, d.y);
@@ -215,6 +217,23 @@ void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32
         }
         edge->Invalidate(window, xOrigin, yOrigin);
     }
+}
+
+void CNetworkModel::DropSelectedNodes(CMapWindow* window, int32_t xOrigin, int32_t yOrigin)
+{
+    std::map<int32_t, IntPoint> moved; // unique ID -> how far the node moved
+    CurrentNodes().InvalidateSelected(window, xOrigin, yOrigin);
+    for (const auto& node : CurrentNodes())
+    {
+        if (node->Selected)
+        {
+            const IntPoint before{node->X, node->Y};
+            node->SetPosition(node->X + CDrawNode::DragDX, node->Y + CDrawNode::DragDY);
+            moved[node->UniqueID] = IntPoint{node->X - before.x, node->Y - before.y};
+            node->Select(true, window, xOrigin, yOrigin);
+        }
+    }
+    FollowMovedNodes(CurrentEdges(), moved, window, xOrigin, yOrigin);
 }
 
 void CNetworkModel::ClearVisualRoutes()

@@ -20,11 +20,11 @@ CNodeBitmap CNodeBitmap::Load(const std::string& path)
     }
     // BITMAPINFOHEADER: width at 18, height at 22 (negative for top-down bitmaps).
     const int32_t width = LittleEndian32(header + 18);
-    const int32_t height = std::abs(LittleEndian32(header + 22));
+    const int64_t height = std::llabs(int64_t(LittleEndian32(header + 22)));
     if (width > 0 && width <= 4096 && height > 0 && height <= 4096)
     {
         bitmap.Width = width;
-        bitmap.Height = height;
+        bitmap.Height = int32_t(height);
     }
     return bitmap;
 }

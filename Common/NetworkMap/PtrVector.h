@@ -59,12 +59,6 @@ public:
             m_items.erase(m_items.begin() + index);
         }
     }
-    std::unique_ptr<T> Release(int index)
-    {
-        auto item = std::move(m_items[size_t(index)]);
-        m_items.erase(m_items.begin() + index);
-        return item;
-    }
     int IndexOf(const T* item) const
     {
         for (size_t i = 0; i < m_items.size(); ++i)

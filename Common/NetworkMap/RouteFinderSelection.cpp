@@ -4,11 +4,24 @@
 #include "NetworkModel.h"
 #include "RouteFinder.h"
 
+#include <vector>
+
 namespace
 {
-const CSelectedItem* EntryAt(const CSelectionList& list, int n)
+// The live connections between two PEs, in list order: a deleted link carries no packets.
+std::vector<const CConnectionPrimitive*> LiveBetween(const CConnectionList& conns, int32_t a, int32_t b)
 {
-    return list.ElementAt(n);
+    std::vector<const CConnectionPrimitive*> live;
+    int pos = -1;
+    for (const CConnectionPrimitive* c = conns.FindFirstBetween(a, b, pos); c;
+         c = conns.FindNextBetween(a, b, pos))
+    {
+        if (!c->IsDeleted())
+        {
+            live.push_back(c);
+        }
+    }
+    return live;
 }
 
 // The connection between two PEs the path takes: the only one, the first one when none was chosen, or
@@ -16,28 +29,73 @@ const CSelectedItem* EntryAt(const CSelectionList& list, int n)
 int ChooseConnection(CNetworkModel& net, int32_t a, int32_t b, const CDrawPrimitive* chosenEdge,
                      const CConnectionPrimitive*& connection)
 {
-    CConnectionList& conns = net.ActiveConnections;
-    const int count = conns.CountBetween(a, b);
-    int pos = -1;
-    if (count == 0)
+    const std::vector<const CConnectionPrimitive*> live = LiveBetween(net.ActiveConnections, a, b);
+    if (live.empty())
     {
         CDebugLog::GetInstance().WriteText(DEBUG_LOG_GENERAL, "No route\n");
         return CRouteFinder::kNoConnection;
     }
-    connection = conns.FindFirstBetween(a, b, pos);
-    if (count == 1 || !chosenEdge)
+    connection = live.front();
+    if (live.size() == 1 || !chosenEdge)
     {
         return CRouteFinder::kPathComplete;
     }
-    for (; connection; connection = conns.FindNextBetween(a, b, pos))
+    for (const CConnectionPrimitive* c : live)
     {
-        const CDrawEdge* edge = net.CurrentEdges().FindByConnection(connection->GetID());
+        const CDrawEdge* edge = net.CurrentEdges().FindByConnection(c->GetID());
         if (edge && edge->AssociatedPrimitive == chosenEdge->AssociatedPrimitive)
         {
+            connection = c;
             return CRouteFinder::kPathComplete;
         }
     }
     return CRouteFinder::kConnectionAmbiguous;
+}
+
+// Stands for the end of the selection in NextPE.
+constexpr int kEndOfList = -1;
+
+// The next PE node of the path from entry n on (b) and the edge picked to reach it, if any; a result
+// code, or kEndOfList when the selection ends before the entry.
+int NextPE(const CNetworkModel& net, const CSelectionList& list, int& n, const CDrawPrimitive*& chosenEdge,
+           const CDrawPrimitive*& b)
+{
+    const CSelectedItem* entry = list.ElementAt(n++);
+    if (!entry)
+    {
+        return kEndOfList;
+    }
+    chosenEdge = nullptr;
+    if (entry->DrawType == CDrawPrimitive::kPEConnEdge)
+    {
+        chosenEdge = net.FindDrawObject(entry->UniqueID);
+        entry = list.ElementAt(n++);
+        if (!entry)
+        {
+            return CRouteFinder::kTooFewPEs;
+        }
+        if (entry->DrawType != CDrawPrimitive::kPENode)
+        {
+            return CRouteFinder::kPENodeExpected;
+        }
+    }
+    else if (entry->DrawType != CDrawPrimitive::kPENode)
+    {
+        return CRouteFinder::kWrongObject;
+    }
+    b = net.FindDrawObject(entry->UniqueID);
+    return b ? CRouteFinder::kPathComplete : CRouteFinder::kPENodeExpected;
+}
+
+// Appends the hop from PE a to PE b over the connection.
+void PushHop(CRouteFinder& route, const CConnectionPrimitive& c, int32_t a, int32_t b)
+{
+    const bool aIsEnd1 = c.PE1 == a;
+    const int32_t outPort = aIsEnd1 ? c.PE1Port : c.PE2Port, inPort = aIsEnd1 ? c.PE2Port : c.PE1Port;
+    route.AddHop(CRouteHop{uint32_t(inPort), uint32_t(outPort), uint32_t(b), uint32_t(a)});
+    CDebugLog::GetInstance().Write(DEBUG_LOG_GENERAL,
+                                   "\tPushed entry %d:%d <-> %d:%d.  NumEntries now = %d\n", outPort, a,
+                                   inPort, b, route.GetNumHops());
 }
 } // namespace
 
@@ -48,7 +106,7 @@ int CRouteFinder::BuildFromSelection(CNetworkModel* net, bool selectionOrder)
         return kTooFewPEs;
     }
     const CSelectionList& list = selectionOrder ? net->SelectionOrder : net->RecentFirst;
-    const CSelectedItem* first = EntryAt(list, 0);
+    const CSelectedItem* first = list.ElementAt(0);
     const CDrawPrimitive* a = first ? net->FindDrawObject(first->UniqueID) : nullptr;
     if (!first || first->DrawType != CDrawPrimitive::kPENode || !a)
     {
@@ -56,47 +114,22 @@ int CRouteFinder::BuildFromSelection(CNetworkModel* net, bool selectionOrder)
     }
     for (int n = 1, pes = 1;; ++pes)
     {
-        const CSelectedItem* entry = EntryAt(list, n++);
-        if (!entry)
+        const CDrawPrimitive* chosenEdge = nullptr;
+        const CDrawPrimitive* b = nullptr;
+        const int step = NextPE(*net, list, n, chosenEdge, b);
+        if (step == kEndOfList)
         {
             return pes == 1 ? kTooFewPEs : kPathComplete;
         }
-        const CDrawPrimitive* chosenEdge = nullptr;
-        if (entry->DrawType == CDrawPrimitive::kPEConnEdge)
-        {
-            chosenEdge = net->FindDrawObject(entry->UniqueID);
-            entry = EntryAt(list, n++);
-            if (!entry)
-            {
-                return kTooFewPEs;
-            }
-            if (entry->DrawType != CDrawPrimitive::kPENode)
-            {
-                return kPENodeExpected;
-            }
-        }
-        else if (entry->DrawType != CDrawPrimitive::kPENode)
-        {
-            return kWrongObject;
-        }
-        const CDrawPrimitive* b = net->FindDrawObject(entry->UniqueID);
-        if (!b)
-        {
-            return kPENodeExpected;
-        }
-        const int32_t peA = a->AssociatedPrimitive, peB = b->AssociatedPrimitive;
         const CConnectionPrimitive* c = nullptr;
-        const int code = ChooseConnection(*net, peA, peB, chosenEdge, c);
+        const int code = step == kPathComplete ? ChooseConnection(*net, a->AssociatedPrimitive,
+                                                                  b->AssociatedPrimitive, chosenEdge, c)
+                                               : step;
         if (code != kPathComplete)
         {
             return code;
         }
-        const bool aIsEnd1 = c->PE1 == peA;
-        AddHop(CRouteHop{uint32_t(aIsEnd1 ? c->PE2Port : c->PE1Port),
-                         uint32_t(aIsEnd1 ? c->PE1Port : c->PE2Port), uint32_t(peB), uint32_t(peA)});
-        CDebugLog::GetInstance().Write(
-            DEBUG_LOG_GENERAL, "\tPushed entry %d:%d <-> %d:%d.  NumEntries now = %d\n",
-            aIsEnd1 ? c->PE1Port : c->PE2Port, peA, aIsEnd1 ? c->PE2Port : c->PE1Port, peB, GetNumHops());
+        PushHop(*this, *c, a->AssociatedPrimitive, b->AssociatedPrimitive);
         a = b;
     }
 }

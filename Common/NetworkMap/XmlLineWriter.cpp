@@ -83,26 +83,19 @@ void CXmlLineWriter::Empty(std::string_view name, std::string_view attributes)
 
 void CXmlLineWriter::AppendEscaped(std::string& out, std::string_view text)
 {
+    bool ascii = true;
     const bool plain = std::all_of(text.begin(), text.end(),
-                                   [](char c)
+                                   [&ascii](char c)
                                    {
+                                       ascii = ascii && uint8_t(c) < 0x80;
                                        return (uint8_t(c) >= 0x20 || c == '\t' || c == '\n') && c != '&' &&
                                               c != '<' && c != '>' && c != '"' && c != '\'';
                                    });
-    if (plain)
+    // Most texts need nothing escaped; 8-bit text must still become UTF-8, or the file stops being UTF-8.
+    if (plain && (ascii || IsValidUtf8(text)))
     {
-        out += text; // most texts need nothing escaped
+        out += text;
         return;
     }
-    for (const char c : EscapeXmlText(text))
-    {
-        if (c == '\r')
-        {
-            out += "&#13;";
-        }
-        else
-        {
-            out += c;
-        }
-    }
+    out += EscapeXmlText(text);
 }

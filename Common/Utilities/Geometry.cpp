@@ -1,6 +1,8 @@
 #include "Geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sys/stat.h>
 #include <utility>
 
@@ -45,12 +47,18 @@ static double Distance(IntPoint a, IntPoint b)
     return std::hypot(double(a.x) - double(b.x), double(a.y) - double(b.y));
 }
 
-static void TranslatePoints(IntPoint delta, IntPoint* points, size_t count)
+// A scaled point can lie far outside the 32-bit range when the old end was very near the anchor.
+static int32_t ToInt32(double value)
+{
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+static void TranslatePoints(double dx, double dy, IntPoint* points, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
-        points[i].x += delta.x;
-        points[i].y += delta.y;
+        points[i].x = ToInt32(points[i].x + dx);
+        points[i].y = ToInt32(points[i].y + dy);
     }
 }
 
@@ -59,7 +67,7 @@ void RotateScalePoints(IntPoint anchor, IntPoint oldEnd, IntPoint newEnd, IntPoi
     const double oldLength = Distance(oldEnd, anchor);
     if (oldLength == 0)
     {
-        TranslatePoints({newEnd.x - oldEnd.x, newEnd.y - oldEnd.y}, points, count);
+        TranslatePoints(double(newEnd.x) - oldEnd.x, double(newEnd.y) - oldEnd.y, points, count);
         return;
     }
     const double turn = DirectionAngle(anchor.x, anchor.y, newEnd.x, newEnd.y) -
@@ -69,8 +77,8 @@ void RotateScalePoints(IntPoint anchor, IntPoint oldEnd, IntPoint newEnd, IntPoi
     {
         const double theta = DirectionAngle(anchor.x, anchor.y, points[i].x, points[i].y) + turn;
         const double r = Distance(anchor, points[i]) * scale;
-        points[i].x = anchor.x + int32_t(std::trunc(std::cos(theta) * r));
-        points[i].y = anchor.y - int32_t(std::trunc(std::sin(theta) * r));
+        points[i].x = ToInt32(anchor.x + std::trunc(std::cos(theta) * r));
+        points[i].y = ToInt32(anchor.y - std::trunc(std::sin(theta) * r));
     }
 }
 

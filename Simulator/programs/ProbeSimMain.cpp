@@ -1,5 +1,7 @@
 // tarnwick-probesim: the simulated probe on loopback, for a first run and for trying the suite
 // without hardware. Options are described in Simulator/README.md and by --help.
+#include "FabricMaintTarget.h"
+#include "FabricParser.h"
 #include "SimProbeSerial.h"
 #include "SimProbeServer.h"
 
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -30,7 +34,11 @@ const char kUsage[] = "usage: tarnwick-probesim [options]\n"
                       "  --refuse               refuse TCP connections and ignore UDP requests\n"
                       "  --drop-after N         after N requests, send half a reply and drop the link\n"
                       "  --delay-ms N           delay every reply by N milliseconds\n"
-                      "  --serial               also serve over a pseudo-terminal and print its device\n";
+                      "  --serial               also serve over a pseudo-terminal and print its device\n"
+                      "  --fabric FILE          serve the fabric FILE describes\n";
+
+// A fabric description larger than this is not one.
+constexpr std::streamsize kMaxFabricBytes = 4 << 20;
 
 bool ParseNumber(const char* text, int base, uint64_t limit, uint64_t& value)
 {
@@ -110,12 +118,14 @@ bool ApplyOption(const std::string& name, const char* value, ProbeSimConfig& con
     return false;
 }
 
-bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial)
+bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial, std::string& fabricFile)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string name = argv[i];
-        if (name == "--no-caps-reply")
+        if (name == "--fabric" && i + 1 < argc)
+            fabricFile = argv[++i];
+        else if (name == "--no-caps-reply")
             config.answerCapabilities = false;
         else if (name == "--serial")
             serial = true;
@@ -129,6 +139,25 @@ bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial)
     }
     return true;
 }
+// The maintenance target of the fabric in the file; null with a message when it cannot be read.
+std::shared_ptr<CSimMaintTarget> LoadFabric(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    auto fabric = std::make_shared<CSimFabric>();
+    std::string error = "cannot be opened";
+    if (in.is_open())
+    {
+        std::string text(static_cast<size_t>(kMaxFabricBytes) + 1, '\0');
+        in.read(text.data(), kMaxFabricBytes + 1);
+        text.resize(static_cast<size_t>(in.gcount()));
+        if (text.size() > static_cast<size_t>(kMaxFabricBytes))
+            error = "is too large";
+        else if (CFabricParser::Parse(text, *fabric, error))
+            return std::make_shared<CFabricMaintTarget>(fabric);
+    }
+    std::fprintf(stderr, "tarnwick-probesim: fabric %s: %s\n", path.c_str(), error.c_str());
+    return nullptr;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,7 +170,11 @@ int main(int argc, char** argv)
     ProbeSimConfig config;
     config.tcpPort = config.udpPort = 15000;
     bool serial = false;
-    if (!ParseArguments(argc, argv, config, serial))
+    std::string fabricFile;
+    if (!ParseArguments(argc, argv, config, serial, fabricFile))
+        return 2;
+    std::shared_ptr<CSimMaintTarget> fabric;
+    if (!fabricFile.empty() && !(fabric = LoadFabric(fabricFile)))
         return 2;
 
     // Block the stop signals before the server thread starts, so that only sigwait sees them.
@@ -152,6 +185,8 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     CSimProbeServer server(config);
+    if (fabric)
+        server.Probe().SetTarget(fabric);
     std::string error;
     if (!server.Start(error))
     {
@@ -161,6 +196,8 @@ int main(int argc, char** argv)
     std::printf("tcp-port %u\nudp-port %u\n", server.TcpPort(), server.UdpPort());
     // The serial line is a probe of its own: it shares the configuration, not the state.
     CSimProbeSerial line(config);
+    if (fabric)
+        line.Probe().SetTarget(fabric);
     if (serial && !line.Start(error))
     {
         std::fprintf(stderr, "tarnwick-probesim: %s\n", error.c_str());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -294,6 +296,29 @@ TEST_F(UdpPeer, DatagramsFromAnyOtherAddressAreIgnored)
     ASSERT_TRUE(m_connection.Receive(buffer, count, 1, 0));
     EXPECT_EQ(std::string(buffer, buffer + count), "genuine!");
     EXPECT_TRUE(m_prompt.Texts().empty());
+}
+
+// Init forgets the link; the socket it held is closed, so the server (which serves one TCP client
+// at a time) sees the client go instead of staying busy with a connection nobody holds.
+TEST(ProbeConnection, InitClosesTheSocketItForgets)
+{
+    CScriptedPrompt prompt;
+    CLoopbackSocket server(SOCK_STREAM);
+    ASSERT_EQ(listen(server.Descriptor(), 1), 0);
+    CProbeConnection connection;
+    ProbeLinkSettings settings;
+    settings.serverPort = server.Port();
+    connection.SetLinkSettings(settings);
+    ASSERT_TRUE(connection.Connect(CONN_TCP, kLoopback));
+    const int peer = accept(server.Descriptor(), nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    connection.Init();
+    EXPECT_FALSE(connection.IsConnected());
+    pollfd ready{peer, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 2000), 1);
+    char byte = 0;
+    EXPECT_EQ(recv(peer, &byte, 1, MSG_DONTWAIT), 0);
+    close(peer);
 }
 
 TEST(ProbeConnection, RecordingTargetIsConnectedButMovesNoBytes)

@@ -27,6 +27,7 @@ public:
     CLoopbackSocket& operator=(const CLoopbackSocket&) = delete;
 
     uint16_t Port() const { return m_port; }
+    int Descriptor() const { return m_fd; }
     void Close()
     {
         if (m_fd >= 0)

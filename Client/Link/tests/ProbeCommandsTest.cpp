@@ -339,35 +339,100 @@ TEST(ProbeCommands, LinkDownAndFailedSendsGiveTheirCodes)
 }
 
 // A reply that missed its time-out arrives while the next request waits: it must not be taken as
-// the answer to a read of another register.
+// the answer to a read of another register, also when each read runs on a command object of its own.
 TEST(ProbeCommands, LateReplyIsNeverTakenAsTheAnswerToTheNextRead)
 {
+    for (const bool objectPerCall : {false, true})
+    {
+        CScriptedTransport peer;
+        int request = 0;
+        peer.responder = [&](uint32_t type, std::span<const uint8_t> body, CScriptedTransport& p)
+        {
+            const auto header = EncodeProbeHeader(type + 1, 52);
+            const std::vector<uint8_t> reply = EchoReply(type, body, request == 0 ? 0x10 : 0x20);
+            if (request++ == 0)
+            {
+                p.QueueLate(header);
+                p.QueueLate(reply);
+            }
+            else
+            {
+                p.Queue(header);
+                p.Queue(reply);
+            }
+        };
+        CProbeCommands shared(&peer);
+        const auto read = [&](uint32_t offset, uint8_t* word)
+        {
+            uint32_t a, b;
+            CProbeCommands own(&peer);
+            return (objectPerCall ? own : shared).MaintRead(HostRead(offset), word, a, b);
+        };
+        uint8_t word[4] = {};
+        EXPECT_EQ(read(0x60, word), -17) << objectPerCall;
+        EXPECT_EQ(read(0x68, word), 0) << objectPerCall;
+        EXPECT_EQ(word[0], 0x20) << objectPerCall;
+        EXPECT_EQ(peer.Pending(), 0u) << objectPerCall;
+        EXPECT_EQ(read(0x6C, word), 0) << objectPerCall;
+        EXPECT_EQ(word[0], 0x20) << objectPerCall;
+    }
+}
+
+// A reply nobody is known to wait for (its exchange was given up elsewhere) is refused, and the
+// reply to the refused read, which follows it, is dropped before the next request: the next read of
+// the same register returns the fresh value, not the one meant for the refused read.
+TEST(ProbeCommands, AStrayReplyLeavesNoStaleAnswerBehind)
+{
     CScriptedTransport peer;
-    int request = 0;
+    uint8_t seed = 0x10;
+    peer.responder = [&](uint32_t type, std::span<const uint8_t> body, CScriptedTransport& p)
+    { p.QueueFrame(type + 1, EchoReply(type, body, seed += 0x10)); };
+    std::vector<uint8_t> stray = Hex("00000004 00000034");
+    const std::vector<uint8_t> strayBody = EchoReply(3, EncodeMaintRead(HostRead(0x60)), 0x01);
+    stray.insert(stray.end(), strayBody.begin(), strayBody.end());
+    peer.Queue(stray);
+    CProbeCommands protocol(&peer);
+    uint8_t word[4] = {};
+    uint32_t a, b;
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x68), word, a, b), -18);
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x68), word, a, b), 0);
+    EXPECT_EQ(word[0], 0x30);
+    EXPECT_EQ(peer.Pending(), 0u);
+}
+
+// Two reads time out; the first late reply comes before the next request and is dropped, the second
+// while that request waits. A read of the same register cannot tell the second late reply from its
+// own, but the link must not stay one reply behind: the read after it gets its own answer.
+TEST(ProbeCommands, DroppingOneLateReplyStillAwaitsTheOthers)
+{
+    CScriptedTransport peer;
+    std::vector<std::vector<uint8_t>> held;
+    bool release = false;
+    uint8_t seed = 0;
     peer.responder = [&](uint32_t type, std::span<const uint8_t> body, CScriptedTransport& p)
     {
-        const auto header = EncodeProbeHeader(type + 1, 52);
-        const std::vector<uint8_t> reply = EchoReply(type, body, request == 0 ? 0x10 : 0x20);
-        if (request++ == 0)
-        {
-            p.QueueLate(header);
-            p.QueueLate(reply);
-        }
-        else
-        {
-            p.Queue(header);
-            p.Queue(reply);
-        }
+        std::vector<uint8_t> frame = Hex("00000004 00000034");
+        const std::vector<uint8_t> reply = EchoReply(type, body, seed += 0x10);
+        frame.insert(frame.end(), reply.begin(), reply.end());
+        if (!release)
+            return held.push_back(frame);
+        for (const std::vector<uint8_t>& late : held)
+            p.Queue(late);
+        held.clear();
+        p.Queue(frame);
     };
     CProbeCommands protocol(&peer);
     uint8_t word[4] = {};
     uint32_t a, b;
     EXPECT_EQ(protocol.MaintRead(HostRead(0x60), word, a, b), -17);
-    EXPECT_EQ(protocol.MaintRead(HostRead(0x68), word, a, b), 0);
-    EXPECT_EQ(word[0], 0x20);
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x64), word, a, b), -17);
+    peer.Queue(held.front());
+    held.erase(held.begin());
+    release = true;
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x64), word, a, b), 0);
+    EXPECT_EQ(protocol.MaintRead(HostRead(0x64), word, a, b), 0);
+    EXPECT_EQ(word[0], 0x40); // the fourth request's own reply
     EXPECT_EQ(peer.Pending(), 0u);
-    EXPECT_EQ(protocol.MaintRead(HostRead(0x6C), word, a, b), 0);
-    EXPECT_EQ(word[0], 0x20);
 }
 
 TEST(ProbeCommands, MessageLargerThanTheBufferIsRefusedAndDropped)

@@ -200,29 +200,81 @@ TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
 }
 
 // A reply that comes after the client gave up, whether it arrives before the next read is sent or
-// while that read waits, is never taken as the next read's answer.
-TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForTheNextRead)
+// while that read waits, and whichever exchange gave up on it, is never taken as a later read's
+// answer: each read returns its own register's current value.
+TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForALaterRead)
 {
     const uint32_t timeout = m_probe.ReplyTimeoutMs();
     Registers().SetRegister(0x60, 0x00AB0000);
     Registers().SetRegister(0x68, 0x12345678);
+    ServerInfoRecord info;
+    uint32_t mask = 0;
+    const std::function<int32_t()> readRegister = [&] { return static_cast<int32_t>(ReadWord(0x60)); };
+    const std::function<int32_t()> askServer = [&] { return Hal().GetServerInfo(info, mask); };
     struct Case
     {
         const char* name;
-        uint32_t pauseMs;     // between the timed-out read and the next one
+        uint32_t lateType;
+        const std::function<int32_t()>& timesOut;
+        int32_t code;
+        uint32_t pauseMs;     // between the timed-out exchange and the next read
         uint32_t nextDelayMs; // how long the probe takes over the next read
     };
-    const Case cases[] = {{"arrives before the next read", timeout, 0},
-                          {"arrives while the next read waits", 0, timeout / 2}};
+    const Case cases[] = {
+        {"read, arrives before the next read", MSG_MAINT_READ, readRegister, TW_ERR_RECV_CONFIG_READ, timeout,
+         0},
+        {"read, arrives while the next read waits", MSG_MAINT_READ, readRegister, TW_ERR_RECV_CONFIG_READ, 0,
+         timeout / 2},
+        {"server information, arrives before the next read", MSG_SERVER_INFO, askServer, TW_ERR_RECV_IDENT,
+         timeout, 0},
+        {"server information, arrives while the next read waits", MSG_SERVER_INFO, askServer,
+         TW_ERR_RECV_IDENT, 0, timeout / 2},
+    };
+    uint32_t value = 0x00AB0000;
     for (const Case& c : cases)
     {
-        m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = timeout + timeout / 4});
-        EXPECT_EQ(ReadWord(0x60), static_cast<uint32_t>(TW_ERR_RECV_CONFIG_READ)) << c.name;
+        m_probe.Probe().Faults().Set(c.lateType, {.lateMs = timeout + timeout / 4});
+        EXPECT_EQ(c.timesOut(), c.code) << c.name;
         std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
         m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = c.nextDelayMs});
         EXPECT_EQ(ReadWord(0x68), 0x12345678u) << c.name;
-        EXPECT_EQ(ReadWord(0x60), 0x00AB0000u) << c.name;
+        EXPECT_EQ(ReadWord(0x60), value) << c.name;
+        Registers().SetRegister(0x60, ++value);
+        EXPECT_EQ(ReadWord(0x60), value) << c.name;
     }
+}
+
+// A doorbell fetch carries no echo that could tell its reply from a late one to an earlier fetch:
+// the late reply to queue 1 is never taken as queue 2's doorbell.
+TEST_P(RioHalOverEveryLink, ALateFetchReplyIsNeverTakenForAnotherQueue)
+{
+    m_probe.Probe().Traffic().QueueInboundDoorbell(1, {0x21, 0x1111});
+    m_probe.Probe().Traffic().QueueInboundDoorbell(2, {0x22, 0x2222});
+    const uint32_t timeout = m_probe.ReplyTimeoutMs();
+    m_probe.Probe().Faults().Set(MSG_DOORBELL_GET, {.lateMs = timeout + timeout / 4});
+    DoorbellGetReply doorbell;
+    EXPECT_EQ(Hal().DoorbellGet(1, 1, doorbell), TW_ERR_RECV_DOORBELL);
+    // The probe answers in order: the late reply comes while the next fetch waits.
+    m_probe.Probe().Faults().Set(MSG_DOORBELL_GET, {.lateMs = timeout / 2});
+    EXPECT_EQ(Hal().DoorbellGet(2, 1, doorbell), 0);
+    EXPECT_EQ(doorbell.info, 0x2222);
+    EXPECT_EQ(ReadWord(0x60), Registers().GetRegister(0x60));
+}
+
+// The server-information replies are taken without a look at their body length; bytes beyond the
+// record are dropped, so the next exchange starts at its own reply.
+TEST_P(RioHalOverEveryLink, ALongerServerInformationReplyLeavesTheLinkInStep)
+{
+    Registers().SetRegister(0x60, 0x00AB0000);
+    for (const uint32_t type : {MSG_SERVER_INFO, MSG_SERVER_CAPS})
+    {
+        m_probe.Probe().Faults().Set(type, {.wrongLength = true});
+        ServerInfoRecord info;
+        uint32_t mask = 0;
+        EXPECT_EQ(Hal().GetServerInfo(info, mask), 0) << type;
+        EXPECT_EQ(ReadWord(0x60), 0x00AB0000u) << type;
+    }
+    EXPECT_TRUE(m_probe.Prompt().Texts().empty());
 }
 
 TEST_P(RioHalOverEveryLink, AFailedWriteLeavesTheCallersWordsAlone)

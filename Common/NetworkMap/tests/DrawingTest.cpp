@@ -39,6 +39,8 @@ TEST_F(DrawingTest, NodeSnapsToTheGridAndIsAsLargeAsItsLargerBitmap)
 
 TEST_F(DrawingTest, NodeWithoutBitmapsIsHitOnlyAtItsCentre)
 {
+    WriteBitmap("broken.bmp", 40, INT32_MIN); // a header no bitmap has
+    EXPECT_TRUE(CNodeBitmap::Load(BitmapFolder() + "broken.bmp").IsEmpty());
     CDrawPE node;
     node.SetUnselectedBitmap(CNodeBitmap::Load(BitmapFolder() + "missing.bmp"));
     node.SetPosition(100, 100);

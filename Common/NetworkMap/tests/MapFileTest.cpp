@@ -457,6 +457,19 @@ TEST_F(MapFileTest, WhatThisProgramSavesAlwaysOpens)
     EXPECT_EQ(again.WatchList.GetAt(0)->Log, CWatchItem::kLogNone);
 }
 
+TEST_F(MapFileTest, OneEightBitTextLeavesTheOtherTextsAlone)
+{
+    // A name as some devices report it, in 8-bit text, beside ordinary UTF-8 text: the file must stay
+    // UTF-8, or the reader takes all of it as 8-bit text.
+    AddPE(model.ActivePEs, CPEPrimitive::kProcessor, 0, 1).CommonName = "Caf\xE9";
+    AddPE(model.ActivePEs, CPEPrimitive::kProcessor, 1, 1).Comment = "na\xC3\xAFve";
+    ASSERT_TRUE(model.SaveAs(TempPath("eight-bit.twm")));
+    CNetworkModel again;
+    ASSERT_TRUE(again.OpenFile(TempPath("eight-bit.twm"))) << m_prompt.LastText();
+    EXPECT_EQ(again.ActivePEs.GetAt(0)->CommonName, "Caf\xC3\xA9");
+    EXPECT_EQ(again.ActivePEs.GetAt(1)->Comment, "na\xC3\xAFve");
+}
+
 TEST_F(MapFileTest, ValuesFromTheFileAreChecked)
 {
     const std::string text =
@@ -482,6 +495,22 @@ TEST_F(MapFileTest, ValuesFromTheFileAreChecked)
     ASSERT_EQ(pe.RegisterValues.GetCount(), 1);
     EXPECT_EQ(pe.RegisterValues.FindByOffset(0x20)->Value, 10u);
     EXPECT_EQ(model.WatchList.GetAt(0)->PEID, 0);
+
+    // Places at the ends of the number range: every length and midpoint of the drawing must still fit.
+    ASSERT_TRUE(ReadText(Replaced("<Point X=\"1\" Y=\"2\"/><Point X=\"3\" Y=\"4\"/>",
+                                  "<Point X=\"-2147483648\" Y=\"2147483647\"/><Point X=\"2147483647\" "
+                                  "Y=\"-2147483648\"/><Point X=\"-2147483648\" Y=\"-2147483648\"/>")));
+    CDrawEdge& far = *model.CurrentEdges().ElementAt(0);
+    EXPECT_FALSE(far.HitTest(0, 0));
+    far.MoveStartPoint(2147483647, 2147483647);
+    for (const IntPoint& p : far.GetPathPoints())
+    {
+        EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), CDrawPrimitive::kMaxCoordinate);
+    }
+    ASSERT_TRUE(ReadText(
+        Replaced("<XPos>10</XPos><YPos>10</YPos>", "<XPos>2147483647</XPos><YPos>-2147483648</YPos>")));
+    const CDrawNode& node = *model.CurrentNodes().ElementAt(0);
+    EXPECT_EQ(model.HitTestNode(node.X, node.Y), &node);
 
     ASSERT_TRUE(ReadText(Replaced("<PEID>0</PEID>", "<PEID>77</PEID>")));
     auto& item = *model.WatchList.GetAt(0);

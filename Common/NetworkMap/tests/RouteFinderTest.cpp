@@ -204,3 +204,15 @@ TEST_F(RouteSelectionTest, PathFollowsTheChosenConnection)
     ASSERT_EQ(recent.BuildFromSelection(&model, false), CRouteFinder::kPathComplete);
     EXPECT_EQ(Hops(recent).front().NearNode, 0u) << "most recent first";
 }
+
+TEST_F(RouteSelectionTest, DeletedConnectionsAreNotTaken)
+{
+    // The user deleted the first link between PEs 1 and 2, and the one between PEs 0 and 1.
+    model.ActiveConnections.GetAt(1)->SetDeleted(true);
+    CRouteFinder route;
+    ASSERT_EQ(Build({Node(1), Node(2)}, route), CRouteFinder::kPathComplete);
+    EXPECT_EQ(Hops(route), (std::vector<CRouteHop>{{5, 6, 2, 1}})) << "the link that is left";
+    model.ActiveConnections.GetAt(0)->SetDeleted(true);
+    CRouteFinder none;
+    EXPECT_EQ(Build({Node(0), Node(1)}, none), CRouteFinder::kNoConnection);
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 class RecordingWindow : public CMapWindow
@@ -188,6 +190,15 @@ TEST_F(ViewsTest, UniqueIDsGrowWithinOneSecondAndAboveWhatWasRead)
     m_clock.Advance(uint64_t((int64_t(CUniqueIDGenerator::Last()) + 5000) * 1000 - m_clock.WallTimeMs()));
     EXPECT_EQ(CUniqueIDGenerator::Next(), int32_t(m_clock.WallTimeMs() / 1000))
         << "the clock again once it is ahead";
+    // A map file may hold the highest ID there is; room is left for new ones. The generator cannot be
+    // lowered again, so this runs in a child process.
+    EXPECT_EXIT(
+        {
+            CUniqueIDGenerator::RaiseAbove(INT32_MAX);
+            const int32_t c = CUniqueIDGenerator::Next();
+            std::exit(c > 0 && CUniqueIDGenerator::Next() == c + 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ViewsTest, SelectViewFallsBackAndReappliesHighlights)
@@ -269,6 +280,43 @@ TEST_F(ViewsTest, GroupingBuildsTheGroupedView)
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->DrawType, CDrawPrimitive::kOffViewHandle);
     EXPECT_EQ(handle->X, expanded.Active.Nodes.FindByPrimitive(4)->X);
+}
+
+TEST_F(ViewsTest, ShowingNullsAgainKeepsWhatGroupingHid)
+{
+    model.CreateGroup(CMapView::kExpandedView, {Node(1)->UniqueID, Node(0)->UniqueID});
+    model.HideNullPEs(nullptr, 0, 0, true);
+    model.HideNullPEs(nullptr, 0, 0, false);
+    for (int c : {0, 1, 2})
+    {
+        EXPECT_FALSE(Edge(c)->Visible) << "connection " << c << " is drawn by the group";
+    }
+    EXPECT_TRUE(Edge(3)->Visible);
+}
+
+TEST_F(ViewsTest, GroupingTheFarEndOfAGroupLinkJoinsTheTwoGroups)
+{
+    CDrawNode* core = model.CreateGroup(CMapView::kExpandedView, {Node(1)->UniqueID, Node(0)->UniqueID});
+    ASSERT_NE(core, nullptr);
+    CDrawNode* edge = model.CreateGroup(CMapView::kGroupedView, {Node(2)->UniqueID});
+    ASSERT_NE(edge, nullptr);
+    int visibleToEndpoint = 0;
+    const CDrawEdge* between = nullptr;
+    for (const auto& e : model.CurrentEdges())
+    {
+        visibleToEndpoint += e->Visible && (e->StartNodeUniqueID == Node(2)->UniqueID ||
+                                            e->EndNodeUniqueID == Node(2)->UniqueID);
+        if (e->Visible && e->DrawType == CDrawPrimitive::kGroupConnEdge && e->AssociatedPrimitive == 1)
+        {
+            between = e.get();
+        }
+    }
+    EXPECT_EQ(visibleToEndpoint, 0) << "nothing is drawn to a hidden node";
+    ASSERT_NE(between, nullptr);
+    EXPECT_EQ(model.CurrentEdges().CountBetween(core->UniqueID, edge->UniqueID), 1);
+    const IntPoint far = between->StartNodeUniqueID == edge->UniqueID ? between->GetPathPoints().front()
+                                                                      : between->GetPathPoints().back();
+    EXPECT_EQ(far, (IntPoint{edge->X, edge->Y}));
 }
 
 TEST_F(ViewsTest, DrawViewDrawsEdgesUnderNodesAndDragImages)

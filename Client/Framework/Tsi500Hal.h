@@ -1,0 +1,6 @@
+#pragma once
+
+#include "HalInterface.h"
+
+// The record of the parallel Tsi500 switch, registered with the Tsi57x family.
+const HalInterface* Tsi500HalInterface();

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "MaintenanceAccess.h"
+#include "SimPE.h"
+#include "StatusCodes.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One register access seen by the fabric: one entry per word of a request.
+struct SimAccess
+{
+    bool bWrite;
+    uint32_t ulDestID;
+    uint8_t ucHopCount;
+    uint32_t ulOffset;
+    uint32_t ulValue; // written, or read back
+    int32_t lStatus;
+    int32_t lPE; // index of the PE that performed it, -1 when the packet was lost
+};
+
+// A simulated RapidIO fabric: PEs joined by links between ports. A maintenance request leaves the
+// host's local port, travels by hop count and destination ID through the switches' routing tables,
+// and its response comes back to the host's current ID the same way, so a wrong route really loses
+// the packet. Every access is recorded in a trace.
+class CSimFabric : public CMaintenanceAccess
+{
+public:
+    // The status of a request or response that the fabric lost: the probe's "Timeout on RapidIO
+    // transaction", as the simulated probe reports for a PE that is not there.
+    static constexpr int32_t kLostPacketStatus = TW_ERR_RIO_TIMEOUT;
+
+    // Adds a PE and returns its index; the first host added is the probe's device.
+    uint32_t AddPE(const SimPEConfig& config);
+    // Joins two ports; false when a port does not exist or is already linked.
+    bool Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint32_t ulPortB, uint32_t ulSpeedMHz,
+                 bool bTrained = true);
+    void SetLinkTrained(uint32_t ulPE, uint32_t ulPort, bool bTrained);
+    // From now on the port's link is trained exactly while the port runs at this lane speed, as a
+    // partner that supports only that speed would have it.
+    void SetLinkTrainsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz);
+
+    uint32_t NumPEs() const { return static_cast<uint32_t>(m_pes.size()); }
+    CSimPE& PE(uint32_t ulIndex) { return *m_pes.at(ulIndex); }
+    std::optional<uint32_t> FindPE(const std::string& name) const;
+    // The PE and port at the far end of a port's link.
+    std::optional<std::pair<uint32_t, uint32_t>> Partner(uint32_t ulPE, uint32_t ulPort) const;
+
+    int32_t MaintRead(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulOffset,
+                      uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
+                      bool bLargeIDs) override;
+    int32_t MaintWrite(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulOffset,
+                       const uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
+                       bool bLargeIDs) override;
+
+    const std::vector<SimAccess>& Trace() const { return m_trace; }
+    void ClearTrace() { m_trace.clear(); }
+
+    // Fault knobs.
+    void SetLostPacketStatus(int32_t lStatus) { m_lLostStatus = lStatus; }
+    // Responses reach the host whatever the routing tables say.
+    void SetLenientResponses(bool bLenient) { m_bLenient = bLenient; }
+    // The next count requests fail with the status, as a failing link would report them.
+    void InjectStatus(int32_t lStatus, uint32_t ulCount);
+
+private:
+    struct Hop
+    {
+        uint32_t ulPE;
+        uint32_t ulIngressPort;
+    };
+    struct Request
+    {
+        uint8_t ucLocalPort;
+        uint32_t ulDestID;
+        uint8_t ucHopCount;
+        bool bLargeIDs;
+    };
+
+    std::optional<Hop> Deliver(const Request& request) const;
+    std::optional<Hop> Cross(uint32_t ulPE, uint32_t ulPort) const;
+    bool ResponseReachesHost(const Hop& responder, bool bLargeIDs) const;
+    // A read when pulOut is given (it may be pulIn), else a write of pulIn.
+    int32_t Access(const Request& request, const uint32_t* pulIn, uint32_t* pulOut, uint32_t ulOffset,
+                   uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride);
+    uint32_t AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint32_t ulWord, uint32_t ulWordSize,
+                        uint32_t ulIngressPort);
+    void Record(const Request& request, bool bWrite, uint32_t ulOffset, uint32_t ulValue, int32_t lStatus,
+                int32_t lPE);
+
+    void Retrain(uint32_t ulPE);
+
+    struct TrainAt
+    {
+        uint32_t ulPE;
+        uint32_t ulPort;
+        uint32_t ulMHz;
+    };
+    struct Link
+    {
+        uint32_t ulPE;
+        uint32_t ulPort;
+    };
+
+    std::vector<std::unique_ptr<CSimPE>> m_pes;
+    std::vector<std::vector<std::optional<Link>>> m_links; // per PE, per port
+    std::vector<TrainAt> m_trainAt;
+    std::optional<uint32_t> m_host;
+    std::vector<SimAccess> m_trace;
+    int32_t m_lLostStatus = kLostPacketStatus;
+    bool m_bLenient = false;
+    int32_t m_lInjectedStatus = 0;
+    uint32_t m_ulInjectedCount = 0;
+};

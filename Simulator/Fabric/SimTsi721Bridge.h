@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SimFamily.h"
+#include "SimI2cMaster.h"
+#include "SimPE.h"
+
+#include <cstdint>
+
+// A Tsi721 bridge: the lane speed in Port 0 Control 2 and the I2C master with its EEPROM.
+class CSimTsi721Bridge : public CSimFamily
+{
+public:
+    CSimTsi721Bridge();
+
+    bool Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue) override;
+    bool Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort) override;
+    uint32_t PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const override;
+    void SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz) override;
+
+    CSimI2cMaster& I2c() { return m_i2c; }
+
+private:
+    uint32_t m_ulEnables = 0;
+    CSimI2cMaster m_i2c;
+};
