@@ -64,7 +64,8 @@ private:
     static void WriteWatchItem(CXmlLineWriter& w, const CWatchItem& item);
     static void WriteScripts(CXmlLineWriter& w, const CNetworkModel& model);
 
-    // Reading.
+    // Reading. The buffer is parsed in place.
+    bool ReadBuffer(CNetworkModel& model, char* data, size_t size);
     bool ReadDocument(CNetworkModel& model, pugi::xml_node root);
     bool Fail(const std::string& message);
     bool ReadContent17(CNetworkModel& model, pugi::xml_node content, bool templateMap);
