@@ -134,6 +134,29 @@ const char* OnlyText(pugi::xml_node node)
     const pugi::xml_node only = node.first_child();
     return only.type() == pugi::node_pcdata && !only.next_sibling() ? only.value() : nullptr;
 }
+// Short decimal numbers as the writer gives them ("-" and up to nine digits), read straight from the
+// terminated text; anything else is left to the full rule.
+bool ParsePlainInt(const char* text, int32_t& out)
+{
+    const bool negative = *text == '-';
+    const char* at = text + (negative ? 1 : 0);
+    int32_t value = 0;
+    int digits = 0;
+    for (; *at >= '0' && *at <= '9'; ++at, ++digits)
+    {
+        if (digits == 9)
+        {
+            return false;
+        }
+        value = value * 10 + (*at - '0');
+    }
+    if (*at != '\0' || digits == 0)
+    {
+        return false;
+    }
+    out = negative ? -value : value;
+    return true;
+}
 } // namespace
 
 std::string_view CElementReader::TrimmedValue(pugi::xml_node node, std::string& scratch)
@@ -186,8 +209,17 @@ bool CElementReader::Trimmed(Name name, std::string& out) const
 bool CElementReader::Int(Name name, int32_t& out) const
 {
     pugi::xml_node child;
+    if (!Find(name, child))
+    {
+        return false;
+    }
+    // A lone piece of text that is a plain number needs neither its length nor trimming.
+    if (const char* text = OnlyText(child); text && ParsePlainInt(text, out))
+    {
+        return true;
+    }
     std::string scratch;
-    return Find(name, child) && CXMLHelper::ParseDecimalInt(TrimmedValue(child, scratch), out);
+    return CXMLHelper::ParseDecimalInt(TrimmedValue(child, scratch), out);
 }
 
 bool CElementReader::UInt(Name name, uint32_t& out) const

@@ -3,6 +3,7 @@
 #include "NodeBitmap.h"
 #include "XMLHelper.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,4 +101,8 @@ private:
     std::string m_bitmapFolder;
     int32_t m_highestUniqueID = 0;
     std::unordered_map<std::string, CNodeBitmap> m_bitmaps;
+    // The last two bitmaps found; entries of the map keep their place.
+    using BitmapEntry = std::pair<const std::string, CNodeBitmap>;
+    std::array<const BitmapEntry*, 2> m_recentBitmaps{};
+    size_t m_nextRecent = 0;
 };

@@ -15,11 +15,21 @@
 
 const CNodeBitmap& CNetworkMap::Bitmap(const std::string& path)
 {
+    // Nodes ask for their two bitmaps in turn, mostly the same two: comparing is cheaper than hashing.
+    for (const BitmapEntry* recent : m_recentBitmaps)
+    {
+        if (recent && recent->first == path)
+        {
+            return recent->second;
+        }
+    }
     auto at = m_bitmaps.find(path);
     if (at == m_bitmaps.end())
     {
         at = m_bitmaps.emplace(path, CNodeBitmap::Load(path)).first;
     }
+    m_recentBitmaps[m_nextRecent] = &*at;
+    m_nextRecent ^= 1;
     return at->second;
 }
 
