@@ -134,29 +134,6 @@ const char* OnlyText(pugi::xml_node node)
     const pugi::xml_node only = node.first_child();
     return only.type() == pugi::node_pcdata && !only.next_sibling() ? only.value() : nullptr;
 }
-// Short decimal numbers as the writer gives them ("-" and up to nine digits), read straight from the
-// terminated text; anything else is left to the full rule.
-bool ParsePlainInt(const char* text, int32_t& out)
-{
-    const bool negative = *text == '-';
-    const char* at = text + (negative ? 1 : 0);
-    int32_t value = 0;
-    int digits = 0;
-    for (; *at >= '0' && *at <= '9'; ++at, ++digits)
-    {
-        if (digits == 9)
-        {
-            return false;
-        }
-        value = value * 10 + (*at - '0');
-    }
-    if (*at != '\0' || digits == 0)
-    {
-        return false;
-    }
-    out = negative ? -value : value;
-    return true;
-}
 } // namespace
 
 std::string_view CElementReader::TrimmedValue(pugi::xml_node node, std::string& scratch)
@@ -206,6 +183,26 @@ bool CElementReader::Trimmed(Name name, std::string& out) const
     return true;
 }
 
+// Short decimal numbers as the writer gives them ("-" and up to nine digits) are read straight from the
+// terminated text; anything else is left to the full rule.
+bool CElementReader::ParseInt(const char* text, int32_t& out)
+{
+    const bool negative = *text == '-';
+    const char* at = text + (negative ? 1 : 0);
+    int32_t value = 0;
+    int digits = 0;
+    for (; *at >= '0' && *at <= '9' && digits < 9; ++at, ++digits)
+    {
+        value = value * 10 + (*at - '0');
+    }
+    if (*at != '\0' || digits == 0)
+    {
+        return CXMLHelper::ParseDecimalInt(text, out);
+    }
+    out = negative ? -value : value;
+    return true;
+}
+
 bool CElementReader::Int(Name name, int32_t& out) const
 {
     pugi::xml_node child;
@@ -214,7 +211,7 @@ bool CElementReader::Int(Name name, int32_t& out) const
         return false;
     }
     // A lone piece of text that is a plain number needs neither its length nor trimming.
-    if (const char* text = OnlyText(child); text && ParsePlainInt(text, out))
+    if (const char* text = OnlyText(child); text && ParseInt(text, out))
     {
         return true;
     }
@@ -261,7 +258,7 @@ bool CElementReader::Bool(Name name, bool absent) const
 bool CElementReader::AttributeInt(pugi::xml_node element, const char* name, int32_t& out)
 {
     // A missing attribute reads as an empty value, which is no number.
-    return CXMLHelper::ParseDecimalInt(element.attribute(name).value(), out);
+    return ParseInt(element.attribute(name).value(), out);
 }
 
 bool CElementReader::ParseHex(std::string_view text, uint64_t max, uint64_t& out)

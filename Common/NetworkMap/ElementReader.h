@@ -59,6 +59,8 @@ public:
     bool Bool(Name name, bool absent) const;
 
     static bool AttributeInt(pugi::xml_node element, const char* name, int32_t& out);
+    // CXMLHelper::ParseDecimalInt of a terminated text, with a short way for plain short numbers.
+    static bool ParseInt(const char* text, int32_t& out);
     static bool ParseHex(std::string_view text, uint64_t max, uint64_t& out);
     // The text of an element as CXMLHelper::GetNodeText gives it, without copying it where it can:
     // the view lies in the document or in scratch.
