@@ -6,10 +6,10 @@
 #include "RS232CommsParser.h"
 #include "RS232NotifyClient.h"
 #include "SettingsStore.h"
+#include "StringPrintf.h"
 #include "UserPrompt.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -21,13 +21,6 @@ constexpr const char* PRODUCT = "RS232";
 constexpr const char* SECTION = "Preferences";
 // After the far end hangs up the port stays readable with nothing to read; wait this long between tries.
 constexpr int HANGUP_WAIT_MS = 100;
-
-std::string Format(const char* format, auto... args)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 } // namespace
 
 CRS232CommsImpl::CRS232CommsImpl(CRS232NotifyClient* notify) : m_notify(notify) {}
@@ -43,7 +36,7 @@ bool CRS232CommsImpl::InitComm(CRS232CommsParser* parser, int port)
     if (parser != nullptr)
         parser->SetListener(this);
     m_parser = parser;
-    if (!Open(Format("COM%d", port)))
+    if (!Open(StringPrintf("COM%d", port)))
     {
         m_open = false;
         return false;
@@ -58,9 +51,9 @@ bool CRS232CommsImpl::Open(const std::string& portName)
     const std::string device = CRS232Comms::PortDevice(portName);
     if (const int error = m_port.Open(device))
     {
-        SetLastError(
-            Format("Unable to open %s (%s): %s", portName.c_str(), device.c_str(), std::strerror(error)),
-            error);
+        SetLastError(StringPrintf("Unable to open %s (%s): %s", portName.c_str(), device.c_str(),
+                                  std::strerror(error)),
+                     error);
         return false;
     }
     // Without it the listener could never be told to stop, and closing would wait for ever.
@@ -93,13 +86,13 @@ void CRS232CommsImpl::ApplySettings()
     const uint32_t stopBits = ReadCompanyRegDword(PRODUCT, SECTION, "StopBits", 0);
     const uint32_t handshake = ReadCompanyRegDword(PRODUCT, SECTION, "Handshake", 0);
     if (const int error = m_port.Configure(baud, bits, parity, stopBits))
-        ShowMessage(
-            Format("Unable to set up port as follows:  Baud:%d Bits:%d Parity:%d StopBits:%d.  Error was %d",
-                   static_cast<int>(baud), static_cast<int>(bits), static_cast<int>(parity),
-                   static_cast<int>(stopBits), error));
+        ShowMessage(StringPrintf(
+            "Unable to set up port as follows:  Baud:%d Bits:%d Parity:%d StopBits:%d.  Error was %d",
+            static_cast<int>(baud), static_cast<int>(bits), static_cast<int>(parity),
+            static_cast<int>(stopBits), error));
     if (const int error = m_port.SetHandshake(handshake))
-        ShowMessage(Format("Unable to configure port handshaking to %d.  Error was %d",
-                           static_cast<int>(handshake), error));
+        ShowMessage(StringPrintf("Unable to configure port handshaking to %d.  Error was %d",
+                                 static_cast<int>(handshake), error));
 }
 
 void CRS232CommsImpl::Listen()

@@ -1,5 +1,7 @@
 #include "TransactionLog.h"
 
+#include "SafeFile.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -85,13 +87,6 @@ void CTransactionLog::Append(const char* text, size_t length)
     const int fd = OpenRegular(m_path, O_APPEND);
     if (fd < 0)
         return;
-    size_t done = 0;
-    while (done < length)
-    {
-        const ssize_t n = ::write(fd, text + done, length - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
+    WriteAllToFd(fd, std::string_view(text, length)); // a lost line is not reported
     close(fd);
 }

@@ -6,24 +6,17 @@
 #include "NetworkModel.h"
 #include "SafeFile.h"
 #include "SettingsStore.h"
+#include "StringPrintf.h"
 #include "UserPrompt.h"
 #include "Version.h"
 #include "XmlLineWriter.h"
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 namespace
 {
-std::string Printf(const char* format, auto... values)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
 std::string TypeWord(uint32_t flags)
 {
     if (flags == CPEPrimitive::kNull)
@@ -53,7 +46,7 @@ void WriteVDIDs(CXmlLineWriter& w, const char* countName, const char* idFormat, 
     w.Int(countName, written);
     for (int i = 0; i < written; ++i)
     {
-        w.Int(Printf(idFormat, i), ids[size_t(i)]);
+        w.Int(StringPrintf(idFormat, i), ids[size_t(i)]);
     }
 }
 
@@ -64,7 +57,7 @@ void WriteMCastSlots(CXmlLineWriter& w, const char* name, const std::array<uint3
     {
         if (slots[size_t(i)] & 0x80000000u)
         {
-            w.Empty(name, Printf("ID=\"%u\" Index=\"%d\"", unsigned(slots[size_t(i)] & 0xFFFF), i));
+            w.Empty(name, StringPrintf("ID=\"%u\" Index=\"%d\"", unsigned(slots[size_t(i)] & 0xFFFF), i));
         }
     }
 }
@@ -174,7 +167,7 @@ void CNetworkMap::WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe)
             }
             if (port.SpeedMHz != 0)
             {
-                w.Line(Printf("<Speed Units=\"MHz\">%u</Speed>", unsigned(port.SpeedMHz)));
+                w.Line(StringPrintf("<Speed Units=\"MHz\">%u</Speed>", unsigned(port.SpeedMHz)));
             }
         }
         w.Close("PortInfo");
@@ -189,7 +182,7 @@ void CNetworkMap::WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe)
         const int kind = pe.ConnectionType;
         w.Raw("ConnectionType",
               kind >= 1 && kind <= 9 ? MapFileWords::kConnectionTypes[size_t(kind - 1)] : "Unknown");
-        w.Raw("TarnwickServerAddress", Printf("%08" PRIx32, pe.ServerAddress));
+        w.Raw("TarnwickServerAddress", StringPrintf("%08" PRIx32, pe.ServerAddress));
     }
     WriteRegisters(w, pe.RegisterValues);
     if (pe.HasDefaultPort())
@@ -214,10 +207,10 @@ void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& 
         {
             const std::string attributes =
                 value->MemSpace
-                    ? Printf("MemSpace=\"IO\" LocalAddr=\"0x%" PRIX64 "\" RIO_Addr=\"0x%" PRIX64 "\"",
-                             value->LocalAddr, value->RIOAddr)
-                    : Printf("Offset=\"%05" PRIX32 "\"", value->Offset);
-            w.Line(Printf("<Register %s>%08" PRIX32 "</Register>", attributes.c_str(), value->Value));
+                    ? StringPrintf("MemSpace=\"IO\" LocalAddr=\"0x%" PRIX64 "\" RIO_Addr=\"0x%" PRIX64 "\"",
+                                   value->LocalAddr, value->RIOAddr)
+                    : StringPrintf("Offset=\"%05" PRIX32 "\"", value->Offset);
+            w.Line(StringPrintf("<Register %s>%08" PRIX32 "</Register>", attributes.c_str(), value->Value));
         }
         w.Close("Registers");
     }
@@ -225,7 +218,7 @@ void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& 
 
 void CNetworkMap::WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingTable& table)
 {
-    w.Open("RoutingTable", Printf("Port=\"%d\"", slot));
+    w.Open("RoutingTable", StringPrintf("Port=\"%d\"", slot));
     for (int n = 0; n < table.GetRouteCount(); ++n)
     {
         const CRouteEntry& e = *table.EntryAt(n);
@@ -238,10 +231,10 @@ void CNetworkMap::WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingT
             continue;
         }
         std::string attributes =
-            Printf("DestID=\"%u\" Port=\"%u\" Type=\"%s\"", unsigned(e.DestID), unsigned(e.Port), type);
+            StringPrintf("DestID=\"%u\" Port=\"%u\" Type=\"%s\"", unsigned(e.DestID), unsigned(e.Port), type);
         if (e.Type == CRouteEntry::kSpecialRoute)
         {
-            attributes += Printf(" SpecialType=\"%d\"", e.SpecialType);
+            attributes += StringPrintf(" SpecialType=\"%d\"", e.SpecialType);
         }
         w.Empty("Route", attributes);
     }
@@ -271,8 +264,8 @@ void CNetworkMap::WriteConnections(CXmlLineWriter& w, const CConnectionList& con
         {
             w.Bool("Deleted", true);
         }
-        w.Line(Printf("<PE1 Port=\"%d\">%d</PE1>", c->PE1Port, c->PE1));
-        w.Line(Printf("<PE2 Port=\"%d\">%d</PE2>", c->PE2Port, c->PE2));
+        w.Line(StringPrintf("<PE1 Port=\"%d\">%d</PE1>", c->PE1Port, c->PE1));
+        w.Line(StringPrintf("<PE2 Port=\"%d\">%d</PE2>", c->PE2Port, c->PE2));
         w.Text("Status", c->StatusText);
         w.Close("Connection");
     }
@@ -317,10 +310,10 @@ void CNetworkMap::WriteEdge(CXmlLineWriter& w, const CDrawEdge& edge)
     w.Bool("Visible", edge.Visible);
     w.Int("AssociatedNetworkPrimitive", edge.AssociatedPrimitive);
     const int style = std::clamp(edge.PathStyle, 0, 2);
-    w.Open("PathPoints", Printf("Style=\"%s\"", MapFileWords::kPathStyles[size_t(style)].data()));
+    w.Open("PathPoints", StringPrintf("Style=\"%s\"", MapFileWords::kPathStyles[size_t(style)].data()));
     for (const IntPoint& p : edge.GetPathPoints())
     {
-        w.Empty("Point", Printf("X=\"%d\" Y=\"%d\"", p.x, p.y));
+        w.Empty("Point", StringPrintf("X=\"%d\" Y=\"%d\"", p.x, p.y));
     }
     w.Close("PathPoints");
     w.Close("Edge");
@@ -444,10 +437,11 @@ std::string CNetworkMap::Format(const CNetworkModel& model)
     w.Line("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     w.Line("<!-- Tarnwick Network Map -->");
     std::string version;
-    CXmlLineWriter::AppendEscaped(version,
-                                  Printf("%d.%d.%03d(%s)", TARNWICK_VERSION_MAJOR, TARNWICK_VERSION_MINOR,
-                                         TARNWICK_VERSION_PATCH, TARNWICK_VERSION_TEXT));
-    w.Open("TarnwickMap", Printf("Version=\"1.%d\" TarnwickVersion=\"%s\"", kWrittenMinor, version.c_str()));
+    CXmlLineWriter::AppendEscaped(version, StringPrintf("%d.%d.%03d(%s)", TARNWICK_VERSION_MAJOR,
+                                                        TARNWICK_VERSION_MINOR, TARNWICK_VERSION_PATCH,
+                                                        TARNWICK_VERSION_TEXT));
+    w.Open("TarnwickMap",
+           StringPrintf("Version=\"1.%d\" TarnwickVersion=\"%s\"", kWrittenMinor, version.c_str()));
     w.Open("NetworkInfo");
     w.Raw("TransportType", GetDefaultDestIDSize() == 8 ? "Small" : "Large");
     w.Close("NetworkInfo");

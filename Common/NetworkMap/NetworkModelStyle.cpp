@@ -111,13 +111,8 @@ void CNetworkModel::ResetAllTriggers()
 void CNetworkModel::UpdateLabels()
 {
     const CPEList& pes = CurrentPEs();
-    std::unordered_set<int32_t> grouped; // an edge into a group is the grouping's to show or hide
     for (const auto& node : CurrentNodes())
     {
-        if (node->BelongsToGroup != -1)
-        {
-            grouped.insert(node->UniqueID);
-        }
         const CPEPrimitive* pe = pes.GetAt(node->AssociatedPrimitive);
         if (node->DrawType == CDrawPrimitive::kPENode && pe)
         {

@@ -1,12 +1,9 @@
 #include "NodeBitmap.h"
 
+#include "ByteOrder.h"
+
 #include <cstdlib>
 #include <fstream>
-
-static int32_t LittleEndian32(const unsigned char* p)
-{
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 CNodeBitmap CNodeBitmap::Load(const std::string& path)
 {
@@ -19,8 +16,8 @@ CNodeBitmap CNodeBitmap::Load(const std::string& path)
         return bitmap;
     }
     // BITMAPINFOHEADER: width at 18, height at 22 (negative for top-down bitmaps).
-    const int32_t width = LittleEndian32(header + 18);
-    const int64_t height = std::llabs(int64_t(LittleEndian32(header + 22)));
+    const int32_t width = int32_t(LoadLe32(header + 18));
+    const int64_t height = std::llabs(int64_t(int32_t(LoadLe32(header + 22))));
     if (width > 0 && width <= 4096 && height > 0 && height <= 4096)
     {
         bitmap.Width = width;

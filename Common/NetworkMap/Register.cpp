@@ -4,18 +4,12 @@
 #include "ArchiveWriter.h"
 #include "Clipboard.h"
 #include "NumberNotation.h"
+#include "StringPrintf.h"
 
 #include <cstdio>
 
 namespace
 {
-std::string Format(const char* format, uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string Range(int32_t first, int32_t last)
 {
     char text[32];
@@ -143,11 +137,11 @@ std::string CRegister::FormatFieldValue(const CBitField& field, uint32_t fieldVa
     case 2:
         return DwordToBinaryText(fieldValue, field.GetWidth()) + (suffix ? "b" : "");
     case 10:
-        return Format("%u", fieldValue) + (suffix ? "d" : "");
+        return StringPrintf("%u", fieldValue) + (suffix ? "d" : "");
     case 16:
     {
         const bool leavesRow = field.GetFirstBit() / 8 != field.GetLastBit() / 8;
-        return Format("%X", fieldValue) + (suffix || leavesRow ? "h" : "");
+        return StringPrintf("%X", fieldValue) + (suffix || leavesRow ? "h" : "");
     }
     default:
         return {};

@@ -2,11 +2,11 @@
 // one 50-pixel row per byte, fields cut into one segment per row.
 #include "Register.h"
 
+#include "StringPrintf.h"
 #include "TextEncoding.h"
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
 
 namespace
 {
@@ -50,13 +50,6 @@ void Text(CCanvas& canvas, const std::string& text, const CanvasRect& box, const
     canvas.DrawText(LimitUtf8Characters(text, kMaxTextCharacters), box, font, color, horizontal,
                     CanvasAlign::Center);
 }
-
-std::string Printf(const char* format, auto... values)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 } // namespace
 
 void CRegister::SetHeaderButtonBitmaps(int32_t closeId, int32_t collapseId, int32_t expandId)
@@ -91,11 +84,11 @@ int32_t CRegister::GetDrawHeight(bool collapsed) const
 std::string CRegister::AddressText(uint32_t addressBase) const
 {
     if (m_width == 8)
-        return Printf("Offset: 0x%X", m_offset);
+        return StringPrintf("Offset: 0x%X", m_offset);
     if (!m_memSpace)
-        return Printf("Maintenance Offset: 0x%X  ", m_offset + addressBase);
-    return Printf("Register Address: 0x%" PRIX64 "/0x%" PRIX64 "  ", m_localAddr + addressBase,
-                  m_rioAddr + addressBase);
+        return StringPrintf("Maintenance Offset: 0x%X  ", m_offset + addressBase);
+    return StringPrintf("Register Address: 0x%" PRIX64 "/0x%" PRIX64 "  ", m_localAddr + addressBase,
+                        m_rioAddr + addressBase);
 }
 
 void CRegister::DrawHeader(CCanvas& canvas, int32_t x, int32_t y, int32_t nodeNumber,
@@ -111,10 +104,11 @@ void CRegister::DrawHeader(CCanvas& canvas, int32_t x, int32_t y, int32_t nodeNu
     for (const CanvasRect& rect : {node, name, address, collapseButton, closeButton})
         Cell(canvas, rect, kLightGrey);
     if (switches.showNodeNumber)
-        Text(canvas, Printf("Node %d", nodeNumber + 1), node, kHeaderFont, textColor, CanvasAlign::Near);
+        Text(canvas, StringPrintf("Node %d", nodeNumber + 1), node, kHeaderFont, textColor,
+             CanvasAlign::Near);
     std::string title = "  " + GetDisplayName(setName);
     if (switches.showValues)
-        title += Printf("= 0x%08X", value);
+        title += StringPrintf("= 0x%08X", value);
     Text(canvas, title, name, kHeaderFont, textColor, CanvasAlign::Near);
     Text(canvas, AddressText(addressBase), address, kHeaderFont, textColor, CanvasAlign::Far);
     if (switches.headerButtons)
@@ -143,7 +137,7 @@ void CRegister::DrawRowLabels(CCanvas& canvas, int32_t x, int32_t y) const
         Cell(canvas, cell, kWhite);
         const int32_t first = m_bitOrder ? m_width - 1 - 8 * r : 8 * r;
         const int32_t last = m_bitOrder ? m_width - 1 - (8 * r + 7) : 8 * r + 7;
-        Text(canvas, Printf("%02d:%02d", first, last), cell, kHeaderFont, kBlack, CanvasAlign::Center);
+        Text(canvas, StringPrintf("%02d:%02d", first, last), cell, kHeaderFont, kBlack, CanvasAlign::Center);
     }
 }
 

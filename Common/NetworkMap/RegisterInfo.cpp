@@ -2,13 +2,13 @@
 
 #include "LibraryFileText.h"
 #include "SafeFile.h"
+#include "StringPrintf.h"
 #include "TextEncoding.h"
 #include "UserPrompt.h"
 #include "XMLHelper.h"
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
 #include <filesystem>
 #include <strings.h>
 
@@ -17,13 +17,6 @@ namespace
 using BlockList = std::vector<std::unique_ptr<CRegisterBlock>>;
 
 constexpr const char* kBadFormat = "Invalid register library file format.";
-
-std::string Printf(const char* format, auto... values)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 bool EqualsNoCase(const std::string& a, const char* b)
 {
@@ -215,11 +208,11 @@ void FormatField(std::string& out, const CBitField& field, const CRegister& reg,
     const int32_t b = msbHi ? n - 1 - field.GetFirstBit() : field.GetLastBit();
     const ArgbColor color = field.GetColor();
     out += "\t\t\t\t\t<BitField>\r\n";
-    out += Printf("\t\t\t\t\t\t<Access>%s</Access>\r\n", field.GetAccess() == 0 ? "R" : "RW");
-    out += Printf("\t\t\t\t\t\t<Bits>%d:%d</Bits>\r\n", std::min(a, b), std::max(a, b));
+    out += StringPrintf("\t\t\t\t\t\t<Access>%s</Access>\r\n", field.GetAccess() == 0 ? "R" : "RW");
+    out += StringPrintf("\t\t\t\t\t\t<Bits>%d:%d</Bits>\r\n", std::min(a, b), std::max(a, b));
     out += "\t\t\t\t\t\t<Name>" + EscapeXmlText(field.GetName()) + "</Name>\r\n";
-    out += Printf("\t\t\t\t\t\t<Color>0x%02X%02X%02X</Color>\r\n", color >> 16 & 0xFF, color >> 8 & 0xFF,
-                  color & 0xFF);
+    out += StringPrintf("\t\t\t\t\t\t<Color>0x%02X%02X%02X</Color>\r\n", color >> 16 & 0xFF,
+                        color >> 8 & 0xFF, color & 0xFF);
     if (!field.GetValues().empty())
     {
         out += "\t\t\t\t\t\t<ValueList>\r\n";
@@ -236,14 +229,14 @@ void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock
     // The address elements the reader demands are those of the block's space; a register made in the
     // block may still carry the default (maintenance) flag.
     if (!block.GetMemSpace())
-        out += Printf("\t\t\t\t<ByteOffset>0x%X</ByteOffset>\r\n", reg.GetOffset());
+        out += StringPrintf("\t\t\t\t<ByteOffset>0x%X</ByteOffset>\r\n", reg.GetOffset());
     else
-        out += Printf("\t\t\t\t<LocalAddr>0x%" PRIX64 "</LocalAddr>\r\n\t\t\t\t<RIO_Addr>0x%" PRIX64
-                      "</RIO_Addr>\r\n",
-                      reg.GetLocalAddr(), reg.GetRIOAddr());
+        out += StringPrintf("\t\t\t\t<LocalAddr>0x%" PRIX64 "</LocalAddr>\r\n\t\t\t\t<RIO_Addr>0x%" PRIX64
+                            "</RIO_Addr>\r\n",
+                            reg.GetLocalAddr(), reg.GetRIOAddr());
     out += "\t\t\t\t<Name>" + EscapeXmlText(reg.GetName()) + "</Name>\r\n";
     if (reg.GetNumBits() != block.GetNumRegisterBits())
-        out += Printf("\t\t\t\t<NumRegisterBits>%d</NumRegisterBits>\r\n", reg.GetNumBits());
+        out += StringPrintf("\t\t\t\t<NumRegisterBits>%d</NumRegisterBits>\r\n", reg.GetNumBits());
     out += "\t\t\t\t<BitFieldList>\r\n";
     for (int32_t f = 0; f < reg.GetNumBitFields(); ++f)
         FormatField(out, *reg.GetBitField(f), reg, block.GetBitOrder());
@@ -253,8 +246,9 @@ void FormatRegister(std::string& out, const CRegister& reg, const CRegisterBlock
 void FormatBlock(std::string& out, const CRegisterBlock& block)
 {
     out += "\t<RegisterBlock Name=\"" + EscapeXmlAttribute(block.GetName()) + "\"" +
-           Printf(" NumRegisterBits=\"%d\"  BitOrder=\"%s\" MemSpace=\"%s\">\r\n", block.GetNumRegisterBits(),
-                  block.GetBitOrder() ? "MSB_Hi" : "MSB_Lo", block.GetMemSpace() ? "IO" : "Maint");
+           StringPrintf(" NumRegisterBits=\"%d\"  BitOrder=\"%s\" MemSpace=\"%s\">\r\n",
+                        block.GetNumRegisterBits(), block.GetBitOrder() ? "MSB_Hi" : "MSB_Lo",
+                        block.GetMemSpace() ? "IO" : "Maint");
     if (block.GetNumRegisterSets() > 0)
     {
         out += "\t\t<RegisterSets>\r\n";
@@ -262,7 +256,7 @@ void FormatBlock(std::string& out, const CRegisterBlock& block)
         {
             const RegisterSetInfo& set = *block.GetRegisterSet(s);
             out += "\t\t\t<RegisterSetInfo>\r\n\t\t\t\t<Name>" + EscapeXmlText(set.name) + "</Name>\r\n";
-            out += Printf("\t\t\t\t<Offset>0x%x</Offset>\r\n\t\t\t</RegisterSetInfo>\r\n", set.offset);
+            out += StringPrintf("\t\t\t\t<Offset>0x%x</Offset>\r\n\t\t\t</RegisterSetInfo>\r\n", set.offset);
         }
         out += "\t\t</RegisterSets>\r\n";
     }
@@ -277,8 +271,8 @@ std::string CRegisterInfo::FormatFile() const
 {
     std::string out = kLibraryDeclaration;
     out += FormatHeadComments(m_commentText);
-    out += Printf("<TarnwickMemoryMap Version=\"1.3\" Vendor=\"%04X\" Device=\"%04X\" >\r\n", m_vendorId,
-                  m_deviceId);
+    out += StringPrintf("<TarnwickMemoryMap Version=\"1.3\" Vendor=\"%04X\" Device=\"%04X\" >\r\n",
+                        m_vendorId, m_deviceId);
     for (const auto& block : m_blocks)
         FormatBlock(out, *block);
     out += "</TarnwickMemoryMap>\r\n";

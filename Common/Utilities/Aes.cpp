@@ -1,5 +1,7 @@
 #include "Aes.h"
 
+#include "ByteOrder.h"
+
 #include <array>
 #include <cstring>
 
@@ -115,17 +117,6 @@ constexpr uint8_t Byte(uint32_t word, int position)
     return static_cast<uint8_t>(word >> (24 - 8 * position));
 }
 
-uint32_t Load(const uint8_t* p)
-{
-    return Word(p[0], p[1], p[2], p[3]);
-}
-
-void Store(uint32_t word, uint8_t* p)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = Byte(word, i);
-}
-
 // Key words for 16, 24 or 32 bytes given in bytes or bits; 0 for any other length.
 int KeyWords(uint32_t keyLength)
 {
@@ -155,7 +146,7 @@ int ExpandKey(const uint8_t* key, int nk, uint32_t* schedule)
 {
     const int rounds = nk + 6;
     for (int i = 0; i < nk; ++i)
-        schedule[i] = Load(key + 4 * i);
+        schedule[i] = LoadBe32(key + 4 * i);
     uint8_t rcon = 1;
     for (int i = nk; i < 4 * (rounds + 1); ++i)
     {
@@ -224,7 +215,7 @@ void Cipher(const std::array<Table, 4>& t, const std::array<Table, 4>& last, int
     const uint32_t* rk = context->roundKeys;
     uint32_t s[4], u[4];
     for (int c = 0; c < 4; ++c)
-        s[c] = Load(input + 4 * c) ^ rk[c];
+        s[c] = LoadBe32(input + 4 * c) ^ rk[c];
     for (int r = 1; r < rounds; ++r)
     {
         Round(t, s, rk + 4 * r, u, step);
@@ -232,7 +223,7 @@ void Cipher(const std::array<Table, 4>& t, const std::array<Table, 4>& last, int
     }
     Round(last, s, rk + 4 * rounds, u, step);
     for (int c = 0; c < 4; ++c)
-        Store(u[c], output + 4 * c);
+        StoreBe32(output + 4 * c, u[c]);
 }
 
 } // namespace

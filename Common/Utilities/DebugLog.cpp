@@ -4,6 +4,7 @@
 #include "DesktopOpener.h"
 #include "SettingsStore.h"
 #include "ShellError.h"
+#include "StringPrintf.h"
 #include "UserFolders.h"
 #include "UserPrompt.h"
 
@@ -70,20 +71,6 @@ std::string Cut(std::string_view text)
     if (text.size() > kMaxEntry && text.back() == '\n')
         cut.back() = '\n';
     return cut;
-}
-
-std::string Formatted(const char* format, va_list args)
-{
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, again);
-    va_end(again);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.pop_back();
-    return text;
 }
 
 std::string Entry(int category, std::string_view text)
@@ -180,7 +167,7 @@ void CDebugLog::Write(int category, const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    WriteText(category, Formatted(format, args));
+    WriteText(category, StringVPrintf(format, args));
     va_end(args);
 }
 
@@ -293,7 +280,7 @@ void DebugLogWrite(int category, const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    CDebugLog::GetInstance().WriteText(category, Formatted(format, args));
+    CDebugLog::GetInstance().WriteText(category, StringVPrintf(format, args));
     va_end(args);
 }
 

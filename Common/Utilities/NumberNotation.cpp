@@ -1,11 +1,11 @@
 #include "NumberNotation.h"
 
+#include "StringPrintf.h"
 #include "UserPrompt.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
-#include <cstdio>
 
 namespace
 {
@@ -175,13 +175,6 @@ std::string Grouped(std::string text)
     return text;
 }
 
-std::string Printed(const char* format, auto... values)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
-
 } // namespace
 
 bool IsBinaryText(std::string_view text)
@@ -322,9 +315,9 @@ std::string FormatQwordText(int radix, uint64_t value, int nBits, bool suffix)
                     : DwordToBinaryText(high, std::min(nBits, 64) - 32) + DwordToBinaryText(low, 32)) +
                (withSuffix ? "b" : "");
     case 10:
-        return Printed("%" PRIu64, value);
+        return StringPrintf("%" PRIu64, value);
     case 16:
-        return Printed("%" PRIX64, value) + (withSuffix ? "h" : "");
+        return StringPrintf("%" PRIX64, value) + (withSuffix ? "h" : "");
     default:
         return {};
     }
@@ -338,9 +331,9 @@ std::string FormatWordText(int radix, uint16_t value)
     case 2:
         return DwordToBinaryText(value, 16) + suffix;
     case 10:
-        return Printed("%u", unsigned{value}) + suffix;
+        return StringPrintf("%u", unsigned{value}) + suffix;
     case 16:
-        return Printed("%04Xh", unsigned{value});
+        return StringPrintf("%04Xh", unsigned{value});
     default:
         return {};
     }
@@ -348,12 +341,12 @@ std::string FormatWordText(int radix, uint16_t value)
 
 std::string FormatHexDwordGrouped(uint32_t value)
 {
-    return Grouped(Printed("%" PRIX32 "h", value));
+    return Grouped(StringPrintf("%" PRIX32 "h", value));
 }
 
 std::string FormatHexQwordGrouped(uint64_t value)
 {
-    return Grouped(Printed("%" PRIX64 "h", value));
+    return Grouped(StringPrintf("%" PRIX64 "h", value));
 }
 
 std::string FormatHexUInt128Grouped(const CUInt128& value)
@@ -361,9 +354,9 @@ std::string FormatHexUInt128Grouped(const CUInt128& value)
     int top = 3;
     while (top > 0 && value.Word(top) == 0)
         --top;
-    std::string text = Printed("%" PRIX32, value.Word(top));
+    std::string text = StringPrintf("%" PRIX32, value.Word(top));
     for (int i = top - 1; i >= 0; --i)
-        text += Printed("%08" PRIX32, value.Word(i));
+        text += StringPrintf("%08" PRIX32, value.Word(i));
     return Grouped(text + "h");
 }
 

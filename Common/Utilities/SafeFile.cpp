@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-int WriteAll(int fd, const std::string& contents)
+int WriteAllToFd(int fd, std::string_view contents)
 {
     size_t done = 0;
     while (done < contents.size())
@@ -23,6 +21,8 @@ int WriteAll(int fd, const std::string& contents)
     return 0;
 }
 
+namespace
+{
 // The new file keeps the old one's permissions; a new file gets the usual rw-r--r--.
 mode_t ModeFor(const std::string& path)
 {
@@ -32,7 +32,7 @@ mode_t ModeFor(const std::string& path)
 
 int WriteAndCheck(int fd, const std::string& contents, mode_t mode)
 {
-    if (int error = WriteAll(fd, contents))
+    if (int error = WriteAllToFd(fd, contents))
         return error;
     if (::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
         return errno;

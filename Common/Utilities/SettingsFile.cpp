@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "SafeFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -146,21 +148,6 @@ std::optional<std::string> ReadAll(int fd, int64_t size)
     return text;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool LockExclusive(int fd)
 {
     while (flock(fd, LOCK_EX) != 0)
@@ -270,7 +257,7 @@ CSettingsFile::WriteResult CSettingsFile::Replace(const Json& document, bool kee
     UniqueFd file(mkstemp(temp.data()));
     if (file.fd < 0)
         return WriteResult::CannotOpen;
-    const bool written = WriteAll(file.fd, text) && fsync(file.fd) == 0;
+    const bool written = WriteAllToFd(file.fd, text) == 0 && fsync(file.fd) == 0;
     const std::string backup = m_path.string() + ".bad";
     if (!written || (keepOldAsBackup && rename(m_path.c_str(), backup.c_str()) != 0 && errno != ENOENT) ||
         rename(temp.c_str(), m_path.c_str()) != 0)

@@ -1,10 +1,10 @@
 #include "SettingsStore.h"
 
+#include "ByteOrder.h"
 #include "SettingsFile.h"
 #include "UserFolders.h"
 #include "UserPrompt.h"
 #include "Version.h"
-
 
 #include <charconv>
 #include <cstdlib>
@@ -75,8 +75,7 @@ uint32_t DwordOr(const std::optional<SettingsValue>& value, uint32_t defaultValu
     const auto* bytes = std::get_if<std::vector<uint8_t>>(&*value);
     if (!bytes || bytes->size() != 4)
         return defaultValue;
-    return uint32_t{(*bytes)[0]} | uint32_t{(*bytes)[1]} << 8 | uint32_t{(*bytes)[2]} << 16 |
-           uint32_t{(*bytes)[3]} << 24;
+    return LoadLe32(bytes->data());
 }
 
 constexpr size_t kStringBufferBytes = 1024; // the read buffer, terminating zero included

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Big-endian (network order) loads and stores: every integer on the probe wire is big-endian, every
+// Big-endian (network order) loads and stores, for the probe wire and the cipher's words; every
 // integer in memory is in host order.
 
 inline uint16_t LoadBe16(const uint8_t* p)
@@ -45,4 +45,11 @@ inline void StoreBe(uint8_t* p, size_t size, uint32_t value)
         StoreBe16(p, static_cast<uint16_t>(value));
     else
         StoreBe32(p, value);
+}
+
+// Little-endian, for the few formats laid out in Windows' byte order (bitmap headers, registry dwords).
+inline uint32_t LoadLe32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]);
 }
