@@ -142,11 +142,6 @@ std::string DecodeLegacyText(std::string_view bytes)
     return out;
 }
 
-bool IsXmlChar(char c)
-{
-    return static_cast<uint8_t>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
-}
-
 std::string StripXmlControls(std::string_view text)
 {
     std::string out;

@@ -11,7 +11,11 @@ std::string DecodeLegacyText(std::string_view bytes);
 
 // False for the control characters that XML cannot hold (all below 20h but tab, line feed and carriage
 // return).
-bool IsXmlChar(char c);
+inline bool IsXmlChar(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+}
+
 // text without the control characters that XML cannot hold (all below 20h but tab, line feed and
 // carriage return), which readers drop as the writers do.
 std::string StripXmlControls(std::string_view text);
