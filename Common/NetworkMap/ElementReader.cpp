@@ -1,91 +1,119 @@
 #include "ElementReader.h"
 
+#include "TextEncoding.h"
 #include "XMLHelper.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
+// Every call into pugixml is a call into the shared library: the walks below make as few as they can.
 CElementReader::CElementReader(pugi::xml_node element) : m_element(element)
 {
-    size_t count = 0;
-    for (pugi::xml_node child = element.first_child(); child && count <= kFewChildren;
-         child = child.next_sibling())
+    for (pugi::xml_node child = element.first_child(); m_indexed; child = child.next_sibling())
     {
-        count += child.type() == pugi::node_element;
-    }
-    if (count > kFewChildren)
-    {
-        BuildIndex();
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_null)
+        {
+            break;
+        }
+        if (type == pugi::node_element)
+        {
+            m_indexed = Index(child);
+        }
     }
 }
 
-void CElementReader::BuildIndex()
+bool CElementReader::Index(pugi::xml_node child)
 {
-    size_t count = 0;
-    for (pugi::xml_node child = m_element.first_child(); child; child = child.next_sibling())
+    if (m_count == kMaxIndexed)
     {
-        if (child.type() != pugi::node_element)
+        return false; // a crowded table: plain lookups instead
+    }
+    const char* text = child.name();
+    const Name name(text, std::strlen(text));
+    for (size_t slot = SlotOf(name.Key);; slot = (slot + 1) % kSlots)
+    {
+        if (m_slots[slot] == 0)
         {
-            continue;
+            m_entries[m_count] = Entry{child, name.Text, name.Key, name.Length};
+            m_slots[slot] = uint8_t(++m_count);
+            return true;
         }
-        if (++count > kMaxIndexed)
+        if (Matches(m_entries[m_slots[slot] - 1], name))
         {
-            return; // a crowded table: plain lookups instead
-        }
-        for (size_t slot = Hash(child.name());; slot = (slot + 1) % kSlots)
-        {
-            if (!m_slots[slot])
-            {
-                m_slots[slot] = child.internal_object();
-                break;
-            }
-            if (std::strcmp(pugi::xml_node(m_slots[slot]).name(), child.name()) == 0)
-            {
-                break; // the first of that name is kept
-            }
+            return true; // the first of that name is kept
         }
     }
-    m_indexed = true;
 }
 
-size_t CElementReader::Hash(const char* name)
+bool CElementReader::Matches(const Entry& entry, Name name)
 {
-    const size_t length = std::strlen(name);
-    return length == 0 ? 0
-                       : (length * 31 + uint8_t(name[0]) * 7 + uint8_t(name[length - 1]) * 3 +
-                          uint8_t(name[length / 2])) %
-                             kSlots;
+    if (entry.key != name.Key || entry.length != name.Length)
+    {
+        return false;
+    }
+    // Names of 4 to 16 characters (nearly all) are compared as two overlapping words each side.
+    const size_t n = name.Length;
+    if (n >= 8 && n <= 16)
+    {
+        uint64_t a[2], b[2];
+        std::memcpy(&a[0], entry.name, 8), std::memcpy(&a[1], entry.name + n - 8, 8);
+        std::memcpy(&b[0], name.Text, 8), std::memcpy(&b[1], name.Text + n - 8, 8);
+        return a[0] == b[0] && a[1] == b[1];
+    }
+    if (n >= 4 && n < 8)
+    {
+        uint32_t a[2], b[2];
+        std::memcpy(&a[0], entry.name, 4), std::memcpy(&a[1], entry.name + n - 4, 4);
+        std::memcpy(&b[0], name.Text, 4), std::memcpy(&b[1], name.Text + n - 4, 4);
+        return a[0] == b[0] && a[1] == b[1];
+    }
+    return std::memcmp(entry.name, name.Text, n) == 0;
 }
 
-pugi::xml_node CElementReader::Child(const char* name) const
+bool CElementReader::Find(Name name, pugi::xml_node& out) const
 {
     if (!m_indexed)
     {
-        return m_element.child(name);
+        out = m_element.child(name.Text);
+        return bool(out);
     }
-    for (size_t slot = Hash(name); m_slots[slot]; slot = (slot + 1) % kSlots)
+    for (size_t slot = SlotOf(name.Key); m_slots[slot] != 0; slot = (slot + 1) % kSlots)
     {
-        const pugi::xml_node child(m_slots[slot]);
-        if (std::strcmp(child.name(), name) == 0)
+        const Entry& entry = m_entries[m_slots[slot] - 1];
+        if (Matches(entry, name))
         {
-            return child;
+            out = entry.node;
+            return true;
         }
     }
-    return {};
+    return false;
 }
 
-bool CElementReader::Text(const char* name, std::string& out) const
+pugi::xml_node CElementReader::Child(Name name) const
 {
-    const pugi::xml_node child = Child(name);
-    if (!child)
+    pugi::xml_node child;
+    Find(name, child);
+    return child;
+}
+
+bool CElementReader::Text(Name name, std::string& out) const
+{
+    pugi::xml_node child;
+    if (!Find(name, child))
     {
         return false;
     }
     out.clear();
-    for (pugi::xml_node part = child.first_child(); part; part = part.next_sibling())
+    for (pugi::xml_node part = child.first_child();; part = part.next_sibling())
     {
-        if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
+        const pugi::xml_node_type type = part.type();
+        if (type == pugi::node_null)
+        {
+            break;
+        }
+        if (type == pugi::node_pcdata || type == pugi::node_cdata)
         {
             out += part.value();
         }
@@ -93,63 +121,110 @@ bool CElementReader::Text(const char* name, std::string& out) const
     return true;
 }
 
-const char* CElementReader::TrimmedValue(pugi::xml_node node, std::string& scratch)
+namespace
+{
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The one piece of text of an element that holds nothing else, or null.
+const char* OnlyText(pugi::xml_node node)
+{
+    const pugi::xml_node only = node.first_child();
+    return only.type() == pugi::node_pcdata && !only.next_sibling() ? only.value() : nullptr;
+}
+} // namespace
+
+std::string_view CElementReader::TrimmedValue(pugi::xml_node node, std::string& scratch)
 {
     // Nearly every value is one piece of text without blanks: use it where it lies.
-    const pugi::xml_node only = node.first_child();
-    if (only && !only.next_sibling() && only.type() == pugi::node_pcdata)
+    if (const char* text = OnlyText(node))
     {
-        const char* value = only.value();
-        const size_t length = std::strlen(value);
-        if (length > 0 && !std::strchr(" \t\r\n", value[0]) && !std::strchr(" \t\r\n", value[length - 1]))
+        const std::string_view value = text;
+        if (!value.empty() && !IsBlank(value.front()) && !IsBlank(value.back()))
         {
             return value;
         }
     }
     scratch = CXMLHelper::GetNodeText(node);
-    return scratch.c_str();
+    return scratch;
 }
 
-bool CElementReader::Trimmed(const char* name, std::string& out) const
+std::string_view CElementReader::NodeText(pugi::xml_node node, std::string& scratch)
 {
-    const pugi::xml_node child = Child(name);
-    if (child)
+    // The text as CXMLHelper::GetNodeText gives it; one clean piece of text is used where it lies.
+    if (const char* text = OnlyText(node))
     {
-        out = CXMLHelper::GetNodeText(child);
+        const std::string_view value = text;
+        if (!value.empty() && !IsBlank(value.front()) && !IsBlank(value.back()) &&
+            std::all_of(value.begin(), value.end(), IsXmlChar))
+        {
+            return value;
+        }
     }
-    return bool(child);
+    else if (!node.first_child())
+    {
+        return {};
+    }
+    scratch = CXMLHelper::GetNodeText(node);
+    return scratch;
 }
 
-bool CElementReader::ParseInt(const char* text, int32_t& out)
+bool CElementReader::Trimmed(Name name, std::string& out) const
 {
-    const char* end = text + std::strlen(text);
-    if (text == end || (*text != '-' && (*text < '0' || *text > '9')))
+    pugi::xml_node child;
+    if (!Find(name, child))
     {
         return false;
     }
-    int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(text, end, value, 10);
-    if (ec != std::errc() || ptr != end)
-    {
-        return false;
-    }
-    out = value;
+    std::string scratch;
+    out.assign(NodeText(child, scratch));
     return true;
 }
 
-bool CElementReader::Int(const char* name, int32_t& out) const
+// Short decimal numbers as the writer gives them ("-" and up to nine digits) are read straight from the
+// terminated text; anything else is left to the full rule.
+bool CElementReader::ParseInt(const char* text, int32_t& out)
 {
-    const pugi::xml_node child = Child(name);
-    std::string scratch;
-    return child && ParseInt(TrimmedValue(child, scratch), out);
+    const bool negative = *text == '-';
+    const char* at = text + (negative ? 1 : 0);
+    int32_t value = 0;
+    int digits = 0;
+    for (; *at >= '0' && *at <= '9' && digits < 9; ++at, ++digits)
+    {
+        value = value * 10 + (*at - '0');
+    }
+    if (*at != '\0' || digits == 0)
+    {
+        return CXMLHelper::ParseDecimalInt(text, out);
+    }
+    out = negative ? -value : value;
+    return true;
 }
 
-bool CElementReader::UInt(const char* name, uint32_t& out) const
+bool CElementReader::Int(Name name, int32_t& out) const
 {
-    const pugi::xml_node child = Child(name);
+    pugi::xml_node child;
+    if (!Find(name, child))
+    {
+        return false;
+    }
+    // A lone piece of text that is a plain number needs neither its length nor trimming.
+    if (const char* text = OnlyText(child); text && ParseInt(text, out))
+    {
+        return true;
+    }
+    std::string scratch;
+    return CXMLHelper::ParseDecimalInt(TrimmedValue(child, scratch), out);
+}
+
+bool CElementReader::UInt(Name name, uint32_t& out) const
+{
+    pugi::xml_node child;
     std::string scratch;
     uint64_t value = 0;
-    if (!child || !CXMLHelper::ParseUnsigned(TrimmedValue(child, scratch), 10, UINT32_MAX, value))
+    if (!Find(name, child) || !CXMLHelper::ParseUnsigned(TrimmedValue(child, scratch), 10, UINT32_MAX, value))
     {
         return false;
     }
@@ -157,7 +232,7 @@ bool CElementReader::UInt(const char* name, uint32_t& out) const
     return true;
 }
 
-bool CElementReader::Range(const char* name, int64_t max, int32_t& out) const
+bool CElementReader::Range(Name name, int64_t max, int32_t& out) const
 {
     int32_t value = 0;
     if (!Int(name, value) || value < 0 || value > max)
@@ -168,20 +243,25 @@ bool CElementReader::Range(const char* name, int64_t max, int32_t& out) const
     return true;
 }
 
-bool CElementReader::Bool(const char* name, bool absent) const
+bool CElementReader::Bool(Name name, bool absent) const
 {
-    const pugi::xml_node child = Child(name);
+    pugi::xml_node child;
+    if (!Find(name, child))
+    {
+        return absent;
+    }
     std::string scratch;
-    return child ? strcasecmp(TrimmedValue(child, scratch), "Yes") == 0 : absent;
+    const std::string_view value = TrimmedValue(child, scratch);
+    return value.size() == 3 && strncasecmp(value.data(), "Yes", 3) == 0;
 }
 
 bool CElementReader::AttributeInt(pugi::xml_node element, const char* name, int32_t& out)
 {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute && ParseInt(attribute.value(), out);
+    // A missing attribute reads as an empty value, which is no number.
+    return ParseInt(element.attribute(name).value(), out);
 }
 
-bool CElementReader::ParseHex(const char* text, uint64_t max, uint64_t& out)
+bool CElementReader::ParseHex(std::string_view text, uint64_t max, uint64_t& out)
 {
     return CXMLHelper::ParseUnsigned(text, 16, max, out);
 }

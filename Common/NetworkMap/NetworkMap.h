@@ -3,6 +3,7 @@
 #include "NodeBitmap.h"
 #include "XMLHelper.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,13 +65,14 @@ private:
     static void WriteWatchItem(CXmlLineWriter& w, const CWatchItem& item);
     static void WriteScripts(CXmlLineWriter& w, const CNetworkModel& model);
 
-    // Reading.
+    // Reading. The buffer is parsed in place.
+    bool ReadBuffer(CNetworkModel& model, char* data, size_t size);
     bool ReadDocument(CNetworkModel& model, pugi::xml_node root);
     bool Fail(const std::string& message);
     bool ReadContent17(CNetworkModel& model, pugi::xml_node content, bool templateMap);
     bool ReadLegacyContent(CNetworkModel& model, pugi::xml_node content, bool templateMap, CMapView& view);
     bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
-    bool ReadPE(pugi::xml_node node, CPEPrimitive& pe);
+    bool ReadPE(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
     void ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEType(const CElementReader& node, CPEPrimitive& pe);
@@ -99,4 +101,8 @@ private:
     std::string m_bitmapFolder;
     int32_t m_highestUniqueID = 0;
     std::unordered_map<std::string, CNodeBitmap> m_bitmaps;
+    // The last two bitmaps found; entries of the map keep their place.
+    using BitmapEntry = std::pair<const std::string, CNodeBitmap>;
+    std::array<const BitmapEntry*, 2> m_recentBitmaps{};
+    size_t m_nextRecent = 0;
 };

@@ -17,13 +17,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 
 namespace
 {
 // Far above any real map; a larger file is refused before it is read into memory.
 constexpr std::streamoff kMaxFileSize = std::streamoff(512) << 20;
 
-bool IsAscii(const std::string& text)
+bool IsAscii(std::string_view text)
 {
     uint64_t high = 0;
     size_t i = 0;
@@ -79,15 +81,21 @@ bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
         model.Reset();
         return Fail("Unable to allocate memory for register file.");
     }
-    std::string bytes(size_t(size), '\0');
+    // Left uninitialised: the read fills it, and maps can be large.
+    const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(size)]);
+    if (!bytes)
+    {
+        model.Reset();
+        return Fail("Unable to allocate memory for register file.");
+    }
     file.seekg(0);
-    if (!file.read(bytes.data(), size))
+    if (!file.read(bytes.get(), size))
     {
         model.Reset();
         return Fail("Read failed\n");
     }
     const std::string pathName = model.GetPathName(), fileName = model.GetFileName();
-    const bool ok = ReadText(model, std::move(bytes));
+    const bool ok = ReadBuffer(model, bytes.get(), size_t(size));
     if (ok)
     {
         model.SetPathName(pathName);
@@ -98,19 +106,28 @@ bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
 
 bool CNetworkMap::ReadText(CNetworkModel& model, std::string text)
 {
+    return ReadBuffer(model, text.data(), text.size());
+}
+
+bool CNetworkMap::ReadBuffer(CNetworkModel& model, char* data, size_t size)
+{
     model.Reset();
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
     {
-        text.erase(0, 3);
+        data += 3;
+        size -= 3;
     }
     // Old tools wrote 8-bit text; a file of plain ASCII (nearly every map) needs no decoding. The text is
     // parsed where it lies: maps can be large.
-    if (!IsAscii(text))
+    std::string decoded;
+    if (!IsAscii(std::string_view(data, size)))
     {
-        text = DecodeLegacyText(text);
+        decoded = DecodeLegacyText(std::string_view(data, size));
+        data = decoded.data();
+        size = decoded.size();
     }
     pugi::xml_document document;
-    if (!document.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+    if (!document.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8))
     {
         return Fail("Error parsing file");
     }
@@ -177,26 +194,26 @@ namespace
 // A number of a watch item and the name its failure text uses.
 struct WatchNumber
 {
-    const char* element;
+    CElementReader::Name element;
     const char* text;
     int32_t* signedValue;
     uint32_t* unsignedValue;
 };
 
 template <size_t N>
-bool ReadWatchWord(const CElementReader& node, const char* name, const std::array<std::string_view, N>& words,
-                   int32_t& out, std::string& failure)
+bool ReadWatchWord(const CElementReader& node, CElementReader::Name name,
+                   const std::array<std::string_view, N>& words, int32_t& out, std::string& failure)
 {
     std::string word;
     if (!node.Trimmed(name, word))
     {
-        failure = std::string("Bad WatchItem ") + name;
+        failure = std::string("Bad WatchItem ") + name.Text;
         return false;
     }
     out = MapFileWords::Find(words, word);
     if (out < 0)
     {
-        failure = std::string("Invalid Watch Item ") + name + ": " + word;
+        failure = std::string("Invalid Watch Item ") + name.Text + ": " + word;
     }
     return out >= 0;
 }

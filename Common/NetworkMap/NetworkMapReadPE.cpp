@@ -1,6 +1,7 @@
 // Reading the PEs and connections of a map, in every version's form.
 #include "NetworkMap.h"
 
+#include "AttributeReader.h"
 #include "DeviceCatalog.h"
 #include "ElementReader.h"
 #include "MapFileWords.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -73,7 +75,7 @@ bool ParseDottedAddress(const std::string& text, uint32_t& address)
 }
 
 // Reads "<prefix>_0" .. up to count IDs, stopping at the first missing one; the model holds two.
-uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char* prefix,
+uint16_t ReadVDIDs(const CElementReader& node, CElementReader::Name countName, const char* prefix,
                    std::array<uint16_t, 2>& ids)
 {
     int32_t count = 0;
@@ -87,7 +89,7 @@ uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char
         char name[32];
         std::snprintf(name, sizeof name, "%s_%d", prefix, i);
         int32_t id = 0;
-        if (!node.Range(name, 0xFFFF, id))
+        if (!node.Range(CElementReader::Name(name, std::strlen(name)), 0xFFFF, id))
         {
             break;
         }
@@ -96,7 +98,7 @@ uint16_t ReadVDIDs(const CElementReader& node, const char* countName, const char
     return read;
 }
 
-void ReadWord(const CElementReader& node, const char* name, uint16_t& out)
+void ReadWord(const CElementReader& node, CElementReader::Name name, uint16_t& out)
 {
     int32_t value = 0;
     if (node.Range(name, 0xFFFF, value))
@@ -246,7 +248,7 @@ void CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
         {
             continue;
         }
-        for (auto [name, field] : {std::pair{"InitialWidth", &port.InitialWidth},
+        for (auto [name, field] : {CElementReader::Field<uint8_t>{"InitialWidth", &port.InitialWidth},
                                    {"CurrentWidth", &port.CurrentWidth},
                                    {"CurrentLane", &port.CurrentLane},
                                    {"OverrideWidth", &port.OverrideWidth}})
@@ -289,8 +291,9 @@ void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
         for (pugi::xml_node child : maskNode.children())
         {
             const bool isDest = std::string_view(child.name()) == "DestID";
+            std::string scratch;
             if ((isDest || std::string_view(child.name()) == "Port") &&
-                CXMLHelper::ParseDecimalInt(CXMLHelper::GetNodeText(child), value))
+                CXMLHelper::ParseDecimalInt(CElementReader::NodeText(child, scratch), value))
             {
                 isDest ? pe.Multicast.AddMaskDestID(index, value) : pe.Multicast.AddMaskPort(index, value);
             }
@@ -303,11 +306,12 @@ void CNetworkMap::ReadPERegisters(const CElementReader& node, CPEPrimitive& pe)
     for (pugi::xml_node reg : node.Child("Registers").children("Register"))
     {
         uint64_t value = 0, local = 0, rio = 0, offset = 0;
-        if (!CElementReader::ParseHex(CXMLHelper::GetNodeText(reg).c_str(), UINT32_MAX, value))
+        std::string scratch;
+        if (!CElementReader::ParseHex(CElementReader::NodeText(reg, scratch), UINT32_MAX, value))
         {
             continue;
         }
-        if (std::string(reg.attribute("MemSpace").value()) == "IO")
+        if (std::string_view(reg.attribute("MemSpace").value()) == "IO")
         {
             if (CXMLHelper::ParsePrefixedHex(reg.attribute("LocalAddr").value(), 16, local) &&
                 CXMLHelper::ParsePrefixedHex(reg.attribute("RIO_Addr").value(), 16, rio))
@@ -329,7 +333,8 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
     {
         pe.SetDefaultPort(uint8_t(port));
     }
-    for (pugi::xml_node tableNode : node.Node().children("RoutingTable"))
+    for (pugi::xml_node tableNode = node.Child("RoutingTable"); tableNode;
+         tableNode = tableNode.next_sibling("RoutingTable"))
     {
         int32_t slot = 0;
         if (!CElementReader::AttributeInt(tableNode, "Port", slot) || slot < 0 ||
@@ -341,19 +346,18 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
         table.RemoveAll();
         for (pugi::xml_node route : tableNode.children("Route"))
         {
+            CAttributeReader attributes(route);
             int32_t destID = 0, out = 0, special = 0;
-            if (!CElementReader::AttributeInt(route, "DestID", destID) ||
-                !CElementReader::AttributeInt(route, "Port", out) || destID < 0 || destID > 0xFFFF ||
-                out < 0 || out > 0xFF)
+            if (!attributes.Int("DestID", destID) || !attributes.Int("Port", out) || destID < 0 ||
+                destID > 0xFFFF || out < 0 || out > 0xFF)
             {
                 break;
             }
-            const std::string type = route.attribute("Type").value();
+            const std::string_view type = attributes.Value("Type");
             const int32_t kind = type == "Multicast" || type == "1" ? CRouteEntry::kMulticastRoute
                                  : type == "Special" || type == "2" ? CRouteEntry::kSpecialRoute
                                                                     : CRouteEntry::kPortRoute;
-            if (kind == CRouteEntry::kSpecialRoute &&
-                !CElementReader::AttributeInt(route, "SpecialType", special))
+            if (kind == CRouteEntry::kSpecialRoute && !attributes.Int("SpecialType", special))
             {
                 continue;
             }
@@ -362,17 +366,16 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
     }
 }
 
-bool CNetworkMap::ReadPE(pugi::xml_node element, CPEPrimitive& pe)
+bool CNetworkMap::ReadPE(const CElementReader& node, CPEPrimitive& pe)
 {
-    const CElementReader node(element);
     if (!ReadPEIdentity(node, pe))
     {
         return false;
     }
-    for (const char* name : {"ShortMCastDestID", "LongMCastDestID"})
+    for (const CElementReader::Name name : {CElementReader::Name("ShortMCastDestID"), {"LongMCastDestID"}})
     {
-        auto& slots = name[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
-        for (pugi::xml_node slot : node.Node().children(name))
+        auto& slots = name.Text[0] == 'S' ? pe.ShortMCastDestID : pe.LongMCastDestID;
+        for (pugi::xml_node slot = node.Child(name); slot; slot = slot.next_sibling(name.Text))
         {
             int32_t id = 0, index = 0;
             if (CElementReader::AttributeInt(slot, "ID", id) &&
@@ -412,7 +415,7 @@ bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<Lega
         {
             pe->SetDeleted(true);
         }
-        else if (!ReadPE(element, *pe))
+        else if (!ReadPE(node, *pe))
         {
             return false;
         }
@@ -457,7 +460,7 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
         }
         struct End
         {
-            const char* name;
+            CElementReader::Name name;
             int32_t* pe;
             int32_t* port;
             uint32_t* type;
@@ -468,11 +471,12 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
             const pugi::xml_node endNode = node.Child(end.name);
             if (!endNode)
             {
-                return Fail(std::string("Bad ") + end.name);
+                return Fail(std::string("Bad ") + end.name.Text);
             }
-            if (!CXMLHelper::ParseDecimalInt(CXMLHelper::GetNodeText(endNode), *end.pe))
+            std::string scratch;
+            if (!CXMLHelper::ParseDecimalInt(CElementReader::NodeText(endNode, scratch), *end.pe))
             {
-                return Fail(std::string("Bad ") + end.name + " ID");
+                return Fail(std::string("Bad ") + end.name.Text + " ID");
             }
             if (!CElementReader::AttributeInt(endNode, "Port", *end.port))
             {

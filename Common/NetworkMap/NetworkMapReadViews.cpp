@@ -2,6 +2,7 @@
 // view of older files.
 #include "NetworkMap.h"
 
+#include "AttributeReader.h"
 #include "DrawGroup.h"
 #include "DrawGroupConn.h"
 #include "DrawOffViewConn.h"
@@ -14,11 +15,21 @@
 
 const CNodeBitmap& CNetworkMap::Bitmap(const std::string& path)
 {
+    // Nodes ask for their two bitmaps in turn, mostly the same two: comparing is cheaper than hashing.
+    for (const BitmapEntry* recent : m_recentBitmaps)
+    {
+        if (recent && recent->first == path)
+        {
+            return recent->second;
+        }
+    }
     auto at = m_bitmaps.find(path);
     if (at == m_bitmaps.end())
     {
         at = m_bitmaps.emplace(path, CNodeBitmap::Load(path)).first;
     }
+    m_recentBitmaps[m_nextRecent] = &*at;
+    m_nextRecent ^= 1;
     return at->second;
 }
 
@@ -186,22 +197,22 @@ bool CNetworkMap::ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge
     default:
         return Fail("Bad EdgeType");
     }
-    for (auto [name, type] :
-         {std::pair{"StartNodeType", &out->StartNodeType}, {"EndNodeType", &out->EndNodeType}})
+    for (auto [name, type] : {CElementReader::Field<uint16_t>{"StartNodeType", &out->StartNodeType},
+                              {"EndNodeType", &out->EndNodeType}})
     {
         if (!node.Trimmed(name, word) || !(*type = MapFileWords::NodeTypeOf(word)))
         {
-            return Fail(std::string("Bad ") + name);
+            return Fail(std::string("Bad ") + name.Text);
         }
     }
-    for (auto [name, value] : {std::pair{"StartNodeUniqueID", &out->StartNodeUniqueID},
+    for (auto [name, value] : {CElementReader::Field<int32_t>{"StartNodeUniqueID", &out->StartNodeUniqueID},
                                {"EndNodeUniqueID", &out->EndNodeUniqueID},
                                {"UniqueID", &out->UniqueID},
                                {"AssociatedNetworkPrimitive", &out->AssociatedPrimitive}})
     {
         if (!node.Int(name, *value))
         {
-            return Fail(std::string("Bad ") + name);
+            return Fail(std::string("Bad ") + name.Text);
         }
     }
     NoteUniqueID(out->UniqueID);
@@ -223,11 +234,12 @@ bool CNetworkMap::ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy)
     for (pugi::xml_node point : path.children("Point"))
     {
         IntPoint p;
-        if (!CElementReader::AttributeInt(point, "X", p.x))
+        CAttributeReader attributes(point);
+        if (!attributes.Int("X", p.x))
         {
             return Fail("Bad X Point");
         }
-        if (!CElementReader::AttributeInt(point, "Y", p.y))
+        if (!attributes.Int("Y", p.y))
         {
             return Fail("Bad Y Point");
         }

@@ -30,11 +30,6 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-bool IsXmlChar(char c)
-{
-    return static_cast<uint8_t>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
-}
-
 std::string Escape(std::string_view raw, bool attribute)
 {
     const std::string text = DecodeLegacyText(raw);

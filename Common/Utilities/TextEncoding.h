@@ -9,6 +9,13 @@ bool IsValidUtf8(std::string_view bytes);
 // bytes as UTF-8: unchanged when valid UTF-8, else decoded as Windows-1252.
 std::string DecodeLegacyText(std::string_view bytes);
 
+// False for the control characters that XML cannot hold (all below 20h but tab, line feed and carriage
+// return).
+inline bool IsXmlChar(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+}
+
 // text without the control characters that XML cannot hold (all below 20h but tab, line feed and
 // carriage return), which readers drop as the writers do.
 std::string StripXmlControls(std::string_view text);

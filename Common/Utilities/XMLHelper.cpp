@@ -216,20 +216,27 @@ bool CXMLHelper::CheckDocumentVersion(const char* expectedName, std::string& ver
     return CheckRootElement(m_documentElement, expectedName, version);
 }
 
-bool CXMLHelper::ParseDecimalInt(const std::string& text, int32_t& out)
+bool CXMLHelper::ParseDecimalInt(std::string_view text, int32_t& out)
 {
-    if (text.empty() || (text[0] != '-' && !IsDigitOfBase(text[0], 10)))
+    // Written out rather than through from_chars: large maps hold hundreds of thousands of numbers.
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (text.size() == first)
         return false;
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
-    if (ec != std::errc() || ptr != end)
-        return false;
-    out = value;
+    const uint64_t limit = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+    uint64_t value = 0;
+    for (size_t i = first; i < text.size(); ++i)
+    {
+        const unsigned digit = unsigned(static_cast<uint8_t>(text[i])) - '0';
+        value = value * 10 + digit;
+        if (digit > 9 || value > limit)
+            return false;
+    }
+    out = negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
     return true;
 }
 
-bool CXMLHelper::ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t& out)
+bool CXMLHelper::ParseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out)
 {
     if (text.empty() ||
         !std::all_of(text.begin(), text.end(), [base](char c) { return IsDigitOfBase(c, base); }))
@@ -243,11 +250,11 @@ bool CXMLHelper::ParseUnsigned(const std::string& text, int base, uint64_t max, 
     return true;
 }
 
-bool CXMLHelper::ParsePrefixedHex(const std::string& text, int maxDigits, uint64_t& out)
+bool CXMLHelper::ParsePrefixedHex(std::string_view text, int maxDigits, uint64_t& out)
 {
-    if (text.rfind("0x", 0) != 0)
+    if (text.substr(0, 2) != "0x")
         return false;
-    const std::string digits = text.substr(2);
+    const std::string_view digits = text.substr(2);
     if (digits.size() > static_cast<size_t>(maxDigits))
         return false;
     return ParseUnsigned(digits, 16, UINT64_MAX, out);

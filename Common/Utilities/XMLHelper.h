@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The element children of one parent that share a name, in document order.
@@ -45,10 +46,10 @@ public:
     bool CheckDocumentVersion(const char* expectedName, std::string& version) const;
 
     // Full-text number parsing shared with the readers.
-    static bool ParseDecimalInt(const std::string& text, int32_t& out);
-    static bool ParseUnsigned(const std::string& text, int base, uint64_t max, uint64_t& out);
+    static bool ParseDecimalInt(std::string_view text, int32_t& out);
+    static bool ParseUnsigned(std::string_view text, int base, uint64_t max, uint64_t& out);
     // "0x" (lower-case x) followed by 1..maxDigits hexadecimal digits.
-    static bool ParsePrefixedHex(const std::string& text, int maxDigits, uint64_t& out);
+    static bool ParsePrefixedHex(std::string_view text, int maxDigits, uint64_t& out);
 
 private:
     pugi::xml_document m_document;

@@ -519,6 +519,31 @@ TEST_F(MapFileTest, ValuesFromTheFileAreChecked)
     EXPECT_EQ(model.WatchList.GetAt(0)->PEID, 77);
 }
 
+TEST_F(MapFileTest, RouteAttributesReadInAnyOrderAndTheFirstOfANameCounts)
+{
+    const std::string pe = "<Symbol>ep-reg</Symbol><NumLocalPorts>1</NumLocalPorts>";
+    ASSERT_TRUE(ReadText(Replaced(pe, pe + "<RoutingTable Port=\"0\">"
+                                           "<Route DestID=\"5\" Port=\"2\" Type=\"Port\"/>"
+                                           "<Route Type=\"Multicast\" Port=\"3\" DestID=\"6\"/>"
+                                           "<Route DestID=\"7\" DestID=\"9\" Port=\"1\"/>"
+                                           "<Route Port=\"4\" DestID=\"8\" Port=\"6\" Type=\"Special\" "
+                                           "SpecialType=\"1\"/>"
+                                           "<Route DestID=\"10\" Port=\"1\" Port=\"2\" Type=\"Port\" "
+                                           "Type=\"Multicast\"/></RoutingTable>")))
+        << m_prompt.LastText();
+    const CRoutingTable& table = *model.ActivePEs.GetAt(0)->GetRoutingTable(0);
+    const CRouteEntry expected[] = {{5, 2, CRouteEntry::kPortRoute, 0},
+                                    {6, 3, CRouteEntry::kMulticastRoute, 0},
+                                    {7, 1, CRouteEntry::kPortRoute, 0},
+                                    {8, 4, CRouteEntry::kSpecialRoute, 1},
+                                    {10, 1, CRouteEntry::kPortRoute, 0}};
+    ASSERT_EQ(table.GetRouteCount(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(*table.EntryAt(i), expected[i]) << "route " << i;
+    }
+}
+
 TEST_F(MapFileTest, FailedSaveKeepsTheOldFileAndIsReported)
 {
     const std::string path = TempPath("keep.twm");
