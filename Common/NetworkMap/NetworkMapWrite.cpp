@@ -12,7 +12,6 @@
 #include "XmlLineWriter.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstring>
 
 namespace
@@ -39,14 +38,14 @@ std::string TypeWord(uint32_t flags)
 }
 
 // The secondary IDs of one size: their count (the model holds two) and each ID.
-void WriteVDIDs(CXmlLineWriter& w, const char* countName, const char* idFormat, uint16_t count,
+void WriteVDIDs(CXmlLineWriter& w, const char* countName, const char* idPrefix, uint16_t count,
                 const std::array<uint16_t, CPEPrimitive::kMaxVDIDs>& ids)
 {
     const int written = std::min<int>(count, CPEPrimitive::kMaxVDIDs);
     w.Int(countName, written);
     for (int i = 0; i < written; ++i)
     {
-        w.Int(StringPrintf(idFormat, i), ids[size_t(i)]);
+        w.Int(idPrefix + std::to_string(i), ids[size_t(i)]);
     }
 }
 
@@ -57,7 +56,7 @@ void WriteMCastSlots(CXmlLineWriter& w, const char* name, const std::array<uint3
     {
         if (slots[size_t(i)] & 0x80000000u)
         {
-            w.Empty(name, StringPrintf("ID=\"%u\" Index=\"%d\"", unsigned(slots[size_t(i)] & 0xFFFF), i));
+            w.Start(name).Attr("ID", slots[size_t(i)] & 0xFFFF).Attr("Index", i).End();
         }
     }
 }
@@ -83,13 +82,13 @@ void CNetworkMap::WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe)
     w.Int("VDID_Caps", pe.VDID_Caps);
     w.Int("VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
     w.Int("VDID_Impl", pe.VDID_Impl);
-    WriteVDIDs(w, "VDID_NumShortIDs", "VDID_ShortID_%d", pe.VDID_NumShortIDs, pe.VDID_ShortIDs);
+    WriteVDIDs(w, "VDID_NumShortIDs", "VDID_ShortID_", pe.VDID_NumShortIDs, pe.VDID_ShortIDs);
     w.Int("OrigShortDestID", pe.OrigShortDestID);
     if (pe.HasLongDestID)
     {
         w.Int("LongDestID", pe.LongDestID);
         w.Int("OrigLongDestID", pe.OrigLongDestID);
-        WriteVDIDs(w, "VDID_NumLongIDs", "VDID_LongID_%d", pe.VDID_NumLongIDs, pe.VDID_LongIDs);
+        WriteVDIDs(w, "VDID_NumLongIDs", "VDID_LongID_", pe.VDID_NumLongIDs, pe.VDID_LongIDs);
     }
     WriteMCastSlots(w, "ShortMCastDestID", pe.ShortMCastDestID);
     WriteMCastSlots(w, "LongMCastDestID", pe.LongMCastDestID);
@@ -167,7 +166,7 @@ void CNetworkMap::WritePEPorts(CXmlLineWriter& w, const CPEPrimitive& pe)
             }
             if (port.SpeedMHz != 0)
             {
-                w.Line(StringPrintf("<Speed Units=\"MHz\">%u</Speed>", unsigned(port.SpeedMHz)));
+                w.Start("Speed").Attr("Units", "MHz").EndWith(port.SpeedMHz);
             }
         }
         w.Close("PortInfo");
@@ -182,20 +181,16 @@ void CNetworkMap::WritePETables(CXmlLineWriter& w, const CPEPrimitive& pe)
         const int kind = pe.ConnectionType;
         w.Raw("ConnectionType",
               kind >= 1 && kind <= 9 ? MapFileWords::kConnectionTypes[size_t(kind - 1)] : "Unknown");
-        w.Raw("TarnwickServerAddress", StringPrintf("%08" PRIx32, pe.ServerAddress));
+        std::string address;
+        CXmlLineWriter::AppendHex(address, pe.ServerAddress, 8, false);
+        w.Raw("TarnwickServerAddress", address);
     }
     WriteRegisters(w, pe.RegisterValues);
     if (pe.HasDefaultPort())
     {
         w.Int("DefaultPort", pe.GetDefaultPort());
     }
-    for (int slot = 0; slot < CPEPrimitive::kMaxPorts; ++slot)
-    {
-        if (const CRoutingTable* table = pe.GetRoutingTable(slot))
-        {
-            WriteRoutingTable(w, slot, *table);
-        }
-    }
+    pe.ForEachRoutingTable([&w](int slot, const CRoutingTable& table) { WriteRoutingTable(w, slot, table); });
 }
 
 void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& values)
@@ -205,12 +200,17 @@ void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& 
         w.Open("Registers");
         for (const auto& value : values)
         {
-            const std::string attributes =
-                value->MemSpace
-                    ? StringPrintf("MemSpace=\"IO\" LocalAddr=\"0x%" PRIX64 "\" RIO_Addr=\"0x%" PRIX64 "\"",
-                                   value->LocalAddr, value->RIOAddr)
-                    : StringPrintf("Offset=\"%05" PRIX32 "\"", value->Offset);
-            w.Line(StringPrintf("<Register %s>%08" PRIX32 "</Register>", attributes.c_str(), value->Value));
+            w.Start("Register");
+            if (value->MemSpace)
+            {
+                w.Attr("MemSpace", "IO").HexAttr("LocalAddr", value->LocalAddr, 1, "0x");
+                w.HexAttr("RIO_Addr", value->RIOAddr, 1, "0x");
+            }
+            else
+            {
+                w.HexAttr("Offset", value->Offset, 5);
+            }
+            w.EndWithHex(value->Value, 8);
         }
         w.Close("Registers");
     }
@@ -218,7 +218,7 @@ void CNetworkMap::WriteRegisters(CXmlLineWriter& w, const CPERegisterValueList& 
 
 void CNetworkMap::WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingTable& table)
 {
-    w.Open("RoutingTable", StringPrintf("Port=\"%d\"", slot));
+    w.Start("RoutingTable").Attr("Port", slot).EndOpen();
     for (int n = 0; n < table.GetRouteCount(); ++n)
     {
         const CRouteEntry& e = *table.EntryAt(n);
@@ -230,13 +230,12 @@ void CNetworkMap::WriteRoutingTable(CXmlLineWriter& w, int slot, const CRoutingT
         {
             continue;
         }
-        std::string attributes =
-            StringPrintf("DestID=\"%u\" Port=\"%u\" Type=\"%s\"", unsigned(e.DestID), unsigned(e.Port), type);
+        w.Start("Route").Attr("DestID", e.DestID).Attr("Port", e.Port).Attr("Type", type);
         if (e.Type == CRouteEntry::kSpecialRoute)
         {
-            attributes += StringPrintf(" SpecialType=\"%d\"", e.SpecialType);
+            w.Attr("SpecialType", e.SpecialType);
         }
-        w.Empty("Route", attributes);
+        w.End();
     }
     w.Close("RoutingTable");
 }
@@ -264,8 +263,8 @@ void CNetworkMap::WriteConnections(CXmlLineWriter& w, const CConnectionList& con
         {
             w.Bool("Deleted", true);
         }
-        w.Line(StringPrintf("<PE1 Port=\"%d\">%d</PE1>", c->PE1Port, c->PE1));
-        w.Line(StringPrintf("<PE2 Port=\"%d\">%d</PE2>", c->PE2Port, c->PE2));
+        w.Start("PE1").Attr("Port", c->PE1Port).EndWith(c->PE1);
+        w.Start("PE2").Attr("Port", c->PE2Port).EndWith(c->PE2);
         w.Text("Status", c->StatusText);
         w.Close("Connection");
     }
@@ -310,10 +309,10 @@ void CNetworkMap::WriteEdge(CXmlLineWriter& w, const CDrawEdge& edge)
     w.Bool("Visible", edge.Visible);
     w.Int("AssociatedNetworkPrimitive", edge.AssociatedPrimitive);
     const int style = std::clamp(edge.PathStyle, 0, 2);
-    w.Open("PathPoints", StringPrintf("Style=\"%s\"", MapFileWords::kPathStyles[size_t(style)].data()));
+    w.Start("PathPoints").Attr("Style", MapFileWords::kPathStyles[size_t(style)]).EndOpen();
     for (const IntPoint& p : edge.GetPathPoints())
     {
-        w.Empty("Point", StringPrintf("X=\"%d\" Y=\"%d\"", p.x, p.y));
+        w.Start("Point").Attr("X", p.x).Attr("Y", p.y).End();
     }
     w.Close("PathPoints");
     w.Close("Edge");

@@ -88,6 +88,12 @@ public:
     CRoutingTable* GetRoutingTable(int slot) const;
     CRoutingTable* GetOrCreateRoutingTable(int slot);
     void RemoveRoutingTable(int slot);
+    // f(slot, table) for every routing table, in slot order.
+    template <typename F>
+    void ForEachRoutingTable(F&& f) const
+    {
+        m_routingTables.ForEach(f);
+    }
     // The table that routes packets entering on inPort.
     CRoutingTable* GetInputTable(int inPort) const;
 

@@ -56,6 +56,15 @@ public:
         }
         return m_tables.emplace(at, slot, std::make_unique<CRoutingTable>())->second.get();
     }
+    // f(slot, table) for every table, in slot order.
+    template <typename F>
+    void ForEach(F&& f) const
+    {
+        for (const auto& [slot, table] : m_tables)
+        {
+            f(slot, std::as_const(*table));
+        }
+    }
     void Remove(int slot)
     {
         std::erase_if(m_tables, [slot](const auto& entry) { return entry.first == slot; });

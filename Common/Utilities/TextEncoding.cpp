@@ -30,11 +30,9 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-std::string Escape(std::string_view raw, bool attribute)
+// text, already UTF-8, escaped onto out.
+void AppendEscapedUtf8(std::string& out, std::string_view text, bool attribute)
 {
-    const std::string text = DecodeLegacyText(raw);
-    std::string out;
-    out.reserve(text.size());
     for (char c : text)
     {
         switch (c)
@@ -68,6 +66,25 @@ std::string Escape(std::string_view raw, bool attribute)
                 out += c;
         }
     }
+}
+
+void AppendEscaped(std::string& out, std::string_view raw, bool attribute)
+{
+    if (IsValidUtf8(raw))
+    {
+        AppendEscapedUtf8(out, raw, attribute);
+    }
+    else
+    {
+        AppendEscapedUtf8(out, DecodeCp1252(raw), attribute);
+    }
+}
+
+std::string Escape(std::string_view raw, bool attribute)
+{
+    std::string out;
+    out.reserve(raw.size());
+    AppendEscaped(out, raw, attribute);
     return out;
 }
 
@@ -127,8 +144,11 @@ bool IsValidUtf8(std::string_view bytes)
 
 std::string DecodeLegacyText(std::string_view bytes)
 {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
+    return IsValidUtf8(bytes) ? std::string(bytes) : DecodeCp1252(bytes);
+}
+
+std::string DecodeCp1252(std::string_view bytes)
+{
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes)
@@ -157,6 +177,11 @@ std::string StripXmlControls(std::string_view text)
 std::string EscapeXmlText(std::string_view text)
 {
     return Escape(text, false);
+}
+
+void AppendEscapedXmlText(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, false);
 }
 
 std::string EscapeXmlAttribute(std::string_view text)

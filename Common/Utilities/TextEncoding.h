@@ -8,6 +8,8 @@
 bool IsValidUtf8(std::string_view bytes);
 // bytes as UTF-8: unchanged when valid UTF-8, else decoded as Windows-1252.
 std::string DecodeLegacyText(std::string_view bytes);
+// bytes taken as Windows-1252, as UTF-8.
+std::string DecodeCp1252(std::string_view bytes);
 
 // False for the control characters that XML cannot hold (all below 20h but tab, line feed and carriage
 // return).
@@ -24,6 +26,8 @@ std::string StripXmlControls(std::string_view text);
 // text for an XML element: the five special characters and carriage return (which a reader would
 // turn into a line feed) as references; control characters that XML cannot hold are dropped.
 std::string EscapeXmlText(std::string_view text);
+// The same, appended to out.
+void AppendEscapedXmlText(std::string& out, std::string_view text);
 // The same for an attribute value, where a reader turns tabs and line breaks into blanks unless they
 // are written as references.
 std::string EscapeXmlAttribute(std::string_view text);
