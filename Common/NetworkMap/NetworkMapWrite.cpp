@@ -65,6 +65,35 @@ int PortCount(const CPEPrimitive& pe)
 {
     return std::clamp(pe.NumLocalPorts, 0, CPEPrimitive::kMaxPorts);
 }
+
+// A generous guess at the size of the file, so that its text is never moved while it grows; reserved
+// pages that are never written cost nothing.
+size_t EstimatedSize(const CNetworkModel& model)
+{
+    size_t size =
+        4096 + size_t(model.ActiveConnections.GetCount() + model.TemplateConnections.GetCount()) * 256;
+    for (const CPEList* pes : {&model.ActivePEs, &model.TemplatePEs})
+    {
+        for (const auto& pe : *pes)
+        {
+            size += 2048 + size_t(PortCount(*pe)) * 256 + size_t(pe->RegisterValues.GetCount()) * 128;
+            pe->ForEachRoutingTable([&size](int, const CRoutingTable& table)
+                                    { size += 64 + size_t(table.GetRouteCount()) * 64; });
+        }
+    }
+    for (const auto& view : model.Views)
+    {
+        for (const CMapView::MapSide* side : {&view->Active, &view->Template})
+        {
+            size += size_t(side->Nodes.GetCount()) * 384;
+            for (const auto& edge : side->Edges)
+            {
+                size += 768 + edge->GetPathPoints().size() * 64;
+            }
+        }
+    }
+    return size;
+}
 } // namespace
 
 void CNetworkMap::WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe)
@@ -431,7 +460,7 @@ void CNetworkMap::WriteScripts(CXmlLineWriter& w, const CNetworkModel& model)
 std::string CNetworkMap::Format(const CNetworkModel& model)
 {
     std::string out;
-    out.reserve(size_t(model.ActivePEs.GetCount()) * 2048 + 4096);
+    out.reserve(EstimatedSize(model));
     CXmlLineWriter w(out);
     w.Line("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     w.Line("<!-- Tarnwick Network Map -->");
