@@ -145,6 +145,11 @@ uint32_t GetDefaultDestIDSize()
 
 void SetDefaultDestIDSize(uint32_t size)
 {
+    // Every map that is opened sets the size; the settings file is rewritten only when it changes.
+    const auto stored = ReadValue(true, ApplicationKey(kPreferences), kDestIdSizeName);
+    const auto* dword = stored ? std::get_if<uint32_t>(&*stored) : nullptr;
+    if (dword && *dword == size)
+        return;
     WriteRegDword(kPreferences, kDestIdSizeName, size, HIVE_USER);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,6 +274,29 @@ TEST_F(SettingsStoreTest, DefaultDestIdSizeIsEightUnlessSixteenIsStored)
         EXPECT_EQ(GetDefaultDestIDSize(), c.read) << c.stored;
         EXPECT_EQ(ReadRegDword("Preferences", "DefaultDestIDSize", 99, HIVE_USER), c.stored);
     }
+}
+
+// Opening a map sets the size each time; the hive is replaced (a new inode) only when the stored value
+// differs, and a number stored as text is no stored size.
+TEST_F(SettingsStoreTest, SettingTheStoredDestIdSizeLeavesTheFileAlone)
+{
+    const auto inode = [this]
+    {
+        struct stat st = {};
+        return ::stat((m_dir / "user.json").c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    SetDefaultDestIDSize(16);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    SetDefaultDestIDSize(16);
+    EXPECT_EQ(inode(), first) << "the same size again";
+    SetDefaultDestIDSize(8);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(GetDefaultDestIDSize(), 8u);
+
+    ASSERT_TRUE(WriteRegString("Preferences", "DefaultDestIDSize", "8", HIVE_USER));
+    SetDefaultDestIDSize(8);
+    EXPECT_EQ(ReadRegDword("Preferences", "DefaultDestIDSize", 99, HIVE_USER), 8u);
 }
 
 // A folder that cannot be made (here, its parent is a file, which holds even for root).
