@@ -5,7 +5,6 @@
 #include "LabelOptions.h"
 #include "RouteWalk.h"
 
-#include <cstdio>
 #include <map>
 #include <unordered_set>
 
@@ -22,19 +21,21 @@ const PortInfo* PortOf(const CPEPrimitive* pe, int32_t port)
     return pe && port >= 0 && port < CPEPrimitive::kMaxPorts ? &pe->Ports[size_t(port)] : nullptr;
 }
 
-// "%f" of the speed in GHz without its trailing zeros (and point): 3125 MHz gives "3.125".
+// The speed in GHz as "%f" would give it without its trailing zeros (and point): 3125 MHz gives "3.125".
+// Worked out in integers: every map edge has a label, and a whole MHz never needs more than three places.
 std::string SpeedText(uint32_t mhz)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", mhz / 1000.0);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0')
+    std::string s = std::to_string(mhz / 1000);
+    if (uint32_t fraction = mhz % 1000)
     {
-        s.pop_back();
-    }
-    if (!s.empty() && s.back() == '.')
-    {
-        s.pop_back();
+        const char digits[] = {'.', char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                               char('0' + fraction % 10)};
+        size_t length = sizeof digits;
+        while (digits[length - 1] == '0')
+        {
+            --length;
+        }
+        s.append(digits, length);
     }
     return s;
 }

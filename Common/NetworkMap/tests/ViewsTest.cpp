@@ -85,10 +85,9 @@ TEST_F(ViewsTest, EdgeLabelsShowPortsWidthAndSpeed)
         uint32_t speed1, speed2;
         const char* middle;
     };
-    const Case cases[] = {{4, 1, 2500, 0, "4x2.5"},
-                          {0xFF, 2, 0, 3125, "2x3.125"},
-                          {1, 1, 5000, 5000, "1x5"},
-                          {4, 4, 1250, 0, "4x1.25"}};
+    const Case cases[] = {{4, 1, 2500, 0, "4x2.5"},   {0xFF, 2, 0, 3125, "2x3.125"},
+                          {1, 1, 5000, 5000, "1x5"},  {4, 4, 1250, 0, "4x1.25"},
+                          {1, 1, 1005, 0, "1x1.005"}, {1, 1, 10050, 0, "1x10.05"}};
     for (const Case& c : cases)
     {
         model.ActivePEs.GetAt(1)->Ports[4] =
