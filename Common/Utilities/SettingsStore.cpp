@@ -23,7 +23,7 @@ std::filesystem::path SettingsFolder()
 {
     if (const char* redirect = std::getenv("TARNWICK_CONFIG_HOME"); redirect && *redirect)
         return redirect;
-    // The base directory specification says to ignore a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return std::filesystem::path(config) / "Hollisden";
     return std::filesystem::path(HomeFolder()) / ".config" / "Hollisden";
