@@ -6,7 +6,6 @@
 #include "PEPrimitive.h"
 
 #include <algorithm>
-#include <cstdio>
 
 int32_t CDrawNode::DragDX = 0;
 int32_t CDrawNode::DragDY = 0;
@@ -152,51 +151,63 @@ void CDrawNode::SetValidationMarker(const ValidationRecord& record)
     Markers[kIdentityMismatch].Shown = record.Status == ValidationRecord::kIdentityMismatch;
 }
 
-static std::string FormatID(uint16_t id, bool longIDs)
+// Appends an ID as the map shows it: upper-case hexadecimal of at least `digits` digits and an "h".
+// Written by hand because a label is built for every node each time a map is shown.
+static void AppendHexID(std::string& out, uint16_t id, int digits)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, longIDs ? "%04Xh" : "%02Xh", unsigned(id));
-    return text;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[4];
+    int count = 0;
+    for (unsigned v = id; v != 0 || count < digits; v >>= 4)
+    {
+        text[3 - count++] = kHex[v & 0xF];
+    }
+    out.append(text + 4 - count, size_t(count));
+    out += 'h';
 }
 
 std::string CDrawNode::BuildLabelText(const CPEPrimitive& pe, const LabelOptions& options)
 {
     std::string lines;
-    auto add = [&lines](const std::string& line) { lines += (lines.empty() ? "" : "\n") + line; };
-    char text[48];
+    auto line = [&lines](const char* head) -> std::string&
+    {
+        if (!lines.empty())
+        {
+            lines += '\n';
+        }
+        return lines += head;
+    };
+    const int idDigits = pe.UseLongIDs ? 4 : 2;
     if (options.NodeIDs)
     {
-        std::snprintf(text, sizeof text, "NodeID:%d", pe.GetID() + 1);
-        add(text);
+        line("NodeID:") += std::to_string(pe.GetID() + 1);
     }
     if (options.CommonNames)
     {
-        add(pe.CommonName);
+        line("") += pe.CommonName;
     }
     if (options.DeviceIDs)
     {
-        std::snprintf(text, sizeof text, "DeviceID:%04Xh", unsigned(pe.DeviceID));
-        add(text);
+        AppendHexID(line("DeviceID:"), pe.DeviceID, 4);
     }
     if (options.VendorIDs)
     {
-        std::snprintf(text, sizeof text, "VendorID:%04Xh", unsigned(pe.VendorID));
-        add(text);
+        AppendHexID(line("VendorID:"), pe.VendorID, 4);
     }
     if (options.DestinationIDs)
     {
-        add("DestID:" + FormatID(pe.GetDestID(), pe.UseLongIDs));
+        AppendHexID(line("DestID:"), pe.GetDestID(), idDigits);
     }
     if (options.VDIDs)
     {
-        std::string vdids = "VDIDs:";
+        line("VDIDs:");
         uint16_t id = 0;
         int pos = 0;
         for (bool more = pe.GetFirstVDID(id, pos); more; more = pe.GetNextVDID(id, pos))
         {
-            vdids += ", " + FormatID(id, pe.UseLongIDs);
+            lines += ", ";
+            AppendHexID(lines, id, idDigits);
         }
-        add(vdids);
     }
     return lines;
 }
