@@ -5,8 +5,11 @@
 void CRoutingTable::SetRoute(uint16_t destID, uint8_t port, int32_t type, int32_t specialType,
                              bool markModified)
 {
-    auto at = std::lower_bound(m_entries.begin(), m_entries.end(), destID,
-                               [](const CRouteEntry& e, uint16_t id) { return e.DestID < id; });
+    // Files and scans give the routes in rising order, so most new entries go at the end unsearched.
+    const bool last = m_entries.empty() || m_entries.back().DestID < destID;
+    auto at = last ? m_entries.end()
+                   : std::lower_bound(m_entries.begin(), m_entries.end(), destID,
+                                      [](const CRouteEntry& e, uint16_t id) { return e.DestID < id; });
     if (at != m_entries.end() && at->DestID == destID)
     {
         at->Port = port;
