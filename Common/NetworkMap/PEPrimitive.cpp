@@ -110,9 +110,10 @@ std::string CPEPrimitive::GetInterfaceText() const
 
 void CPEPrimitive::SetBitmapPaths(const std::string& folder, bool known)
 {
-    const std::string base = folder + Symbol + (known ? "-kwn" : "-unkwn");
-    UnselectedBitmapPath = base + "-lrg-nosel.bmp";
-    SelectedBitmapPath = base + "-lrg-sel.bmp";
+    // Built in place: every element read from a map sets both paths.
+    UnselectedBitmapPath.assign(folder).append(Symbol).append(known ? "-kwn" : "-unkwn");
+    SelectedBitmapPath.assign(UnselectedBitmapPath).append("-lrg-sel.bmp");
+    UnselectedBitmapPath.append("-lrg-nosel.bmp");
 }
 
 static std::string SymbolFromCapabilities(bool isSwitch, bool isProcessor, bool isMemory, bool isBridge)
