@@ -1,6 +1,7 @@
 #include "DebugLog.h"
 #include "DesktopOpener.h"
 #include "ManualClock.h"
+#include "ScopedSeam.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
 
@@ -268,13 +269,12 @@ TEST_F(DebugLogTest, ViewHandsTheLogToTheDesktopAndReportsAFailure)
             return result;
         }
     } opener;
-    CDesktopOpener* previous = SetDesktopOpener(&opener);
+    const CScopedSeam<CDesktopOpener> installed(SetDesktopOpener, &opener);
     setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
     DebugLogView();
     opener.result = SHELL_NO_ASSOCIATION;
     DebugLogView();
     unsetenv("XDG_STATE_HOME");
-    SetDesktopOpener(previous);
 
     const std::string path = DebugLogPath();
     ASSERT_FALSE(path.empty());
