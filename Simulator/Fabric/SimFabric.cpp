@@ -14,6 +14,7 @@ uint32_t CSimFabric::AddPE(const SimPEConfig& config)
     const uint32_t index = NumPEs();
     m_pes.push_back(std::make_unique<CSimPE>(config));
     m_links.emplace_back(config.ulNumPorts);
+    m_names.emplace(config.name, index);
     if (config.bHost && !m_host)
         m_host = index;
     return index;
@@ -61,10 +62,10 @@ void CSimFabric::Retrain(uint32_t ulPE)
 
 std::optional<uint32_t> CSimFabric::FindPE(const std::string& name) const
 {
-    for (uint32_t i = 0; i < m_pes.size(); ++i)
-        if (m_pes[i]->Config().name == name)
-            return i;
-    return std::nullopt;
+    const auto found = m_names.find(name);
+    if (found == m_names.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> CSimFabric::Partner(uint32_t ulPE, uint32_t ulPort) const
