@@ -95,6 +95,8 @@ private:
                 int32_t lPE);
 
     void Retrain(uint32_t ulPE);
+    // Both ends' registers can select the lane speed.
+    bool LinkRunsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz) const;
 
     struct TrainAt
     {
