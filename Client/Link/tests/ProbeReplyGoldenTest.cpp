@@ -328,3 +328,19 @@ TEST(ProbeReplyGolden, RequestDecodersReadHandWrittenBodies)
     EXPECT_EQ(f.byteCount, 0x201u);
     EXPECT_FALSE(DecodeFlashRequest(Hex("00000000 B003F000 00000201"), f));
 }
+
+// A reply header or record cut short by a peer is read up to its end and no further (ASan sees any
+// byte read beyond the vector).
+TEST(ProbeReplyGolden, ShortBodiesAreNeverReadPastTheirEnd)
+{
+    const MessageGetReply message = DecodeMessageGetReply(Hex("00000000 00000000 0101"));
+    EXPECT_EQ(message.largeIds, 0);
+    EXPECT_EQ(message.status, 0);
+    const RioErrorRecord record = DecodeErrorRecord(Hex("00000105 414243"));
+    EXPECT_EQ(record.code, 0x105u);
+    EXPECT_EQ(record.text, "ABC");
+    EXPECT_EQ(DecodeErrorRecord(Hex("000001")).code, 0u);
+    const RioErrorListBlock block = DecodeErrorListBlock(Hex("00000003 FFFFFFF0"));
+    EXPECT_EQ(block.count, 3u);
+    EXPECT_EQ(block.status, -16);
+}
