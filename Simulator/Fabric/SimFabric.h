@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One register access seen by the fabric: one entry per word of a request.
@@ -94,6 +95,8 @@ private:
                 int32_t lPE);
 
     void Retrain(uint32_t ulPE);
+    // Both ends' registers can select the lane speed.
+    bool LinkRunsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz) const;
 
     struct TrainAt
     {
@@ -108,6 +111,7 @@ private:
     };
 
     std::vector<std::unique_ptr<CSimPE>> m_pes;
+    std::unordered_map<std::string, uint32_t> m_names;     // the first PE of each name
     std::vector<std::vector<std::optional<Link>>> m_links; // per PE, per port
     std::vector<TrainAt> m_trainAt;
     std::optional<uint32_t> m_host;

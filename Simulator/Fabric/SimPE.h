@@ -72,6 +72,8 @@ public:
     CSimFamily* Family() const { return m_family.get(); }
     // The lane speed of a port: what the family's registers select, else what the link runs at.
     uint32_t PortSpeedMHz(uint32_t ulPort) const;
+    // Whether the PE's registers can run a port at the lane speed.
+    bool RunsAtMHz(uint32_t ulMHz) const { return !m_family || m_family->RunsAtMHz(ulMHz); }
 
     void SetAcceptAll(bool bOn) { m_bAcceptAll = bOn; }
     void SetSilent(bool bSilent) { m_bSilent = bSilent; }

@@ -11,9 +11,12 @@ struct Rate
     uint32_t ulEnable;
 };
 
+// The rates its HAL can select and report; the register's 6250 MHz enable has no baud-rate code.
 constexpr Rate kRates[] = {
-    {6250, 0, Tsi721Reg::Enable6250}, {5000, 4, Tsi721Reg::Enable5000}, {3125, 3, Tsi721Reg::Enable3125},
-    {2500, 2, Tsi721Reg::Enable2500}, {1250, 1, Tsi721Reg::Enable1250},
+    {5000, 4, Tsi721Reg::Enable5000},
+    {3125, 3, Tsi721Reg::Enable3125},
+    {2500, 2, Tsi721Reg::Enable2500},
+    {1250, 1, Tsi721Reg::Enable1250},
 };
 } // namespace
 
@@ -50,6 +53,14 @@ uint32_t CSimTsi721Bridge::PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const
         if (m_ulEnables & rate.ulEnable)
             return rate.ulMHz;
     return 0;
+}
+
+bool CSimTsi721Bridge::RunsAtMHz(uint32_t ulMHz) const
+{
+    for (const Rate& rate : kRates)
+        if (rate.ulMHz == ulMHz)
+            return true;
+    return false;
 }
 
 void CSimTsi721Bridge::SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz)

@@ -1,6 +1,7 @@
 #include "DeviceCatalog.h"
 #include "MapDefaults.h"
 #include "MapTestSupport.h"
+#include "ScopedSeam.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,7 @@ public:
 TEST_F(DeviceTypeTest, SymbolAndBitmapsFromTheLibraryOrTheCapabilities)
 {
     KnowsOneDevice catalog;
-    SetDeviceCatalog(&catalog);
+    const CScopedSeam<const CDeviceCatalog> installed(SetDeviceCatalog, &catalog);
     struct Case
     {
         uint16_t vendor, device;
@@ -247,7 +248,6 @@ TEST_F(DeviceTypeTest, SymbolAndBitmapsFromTheLibraryOrTheCapabilities)
         EXPECT_EQ(pe.UnselectedBitmapPath, BitmapFolder() + c.symbol + c.suffix + "-lrg-nosel.bmp");
         EXPECT_EQ(pe.SelectedBitmapPath, BitmapFolder() + c.symbol + c.suffix + "-lrg-sel.bmp");
     }
-    SetDeviceCatalog(nullptr);
 }
 
 class NetworkModelTest : public MapTest
