@@ -6,28 +6,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr size_t LINE_BUFFER = 1024;
 
-// Opens path for writing without following a final symbolic link and only when it is a regular file
-// (O_NONBLOCK keeps a FIFO from stalling the open); -1 otherwise.
-int OpenRegular(const std::string& path, int extraFlags)
+// Opened for writing without following a final symbolic link, and only when it is a regular file.
+CUniqueFd OpenLog(const std::string& path, int extraFlags)
 {
-    const int fd =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | extraFlags, 0644);
-    if (fd < 0)
-        return -1;
-    struct stat info = {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return OpenRegularFile(path, O_WRONLY | O_CREAT | O_NOFOLLOW | extraFlags, 0644);
 }
 } // namespace
 
@@ -40,12 +28,8 @@ CTransactionLog& CTransactionLog::GetInstance()
 bool CTransactionLog::CreateLogFile(const std::string& path)
 {
     m_path = path;
-    const int fd = OpenRegular(path, 0);
-    if (fd < 0)
-        return false;
-    const bool emptied = ftruncate(fd, 0) == 0;
-    close(fd);
-    return emptied;
+    const CUniqueFd fd = OpenLog(path, 0);
+    return fd && ftruncate(fd.Get(), 0) == 0;
 }
 
 int32_t CTransactionLog::Enable(bool enabled)
@@ -84,9 +68,7 @@ void CTransactionLog::Append(const char* text, size_t length)
 {
     if (m_path.empty())
         return;
-    const int fd = OpenRegular(m_path, O_APPEND);
-    if (fd < 0)
-        return;
-    WriteAllToFd(fd, std::string_view(text, length)); // a lost line is not reported
-    close(fd);
+    const CUniqueFd fd = OpenLog(m_path, O_APPEND);
+    if (fd)
+        WriteAllToFd(fd.Get(), std::string_view(text, length)); // a lost line is not reported
 }

@@ -85,9 +85,9 @@ bool CDeviceInfo::FindRegisterLibraryFile(uint16_t deviceId, uint16_t vendorId, 
 
 bool CDeviceInfo::ReadFile(const std::string& path)
 {
+    // The index is loaded by its path as a whole; whatever keeps it from loading is a parse failure.
     std::string bytes;
-    bool opened = false;
-    if (!ReadWholeFile(path, bytes, opened))
+    if (ReadFileLimited(path, kMaxLibraryFileBytes, bytes) != FileReadResult::Ok)
         return Fail("Error parsing file " + path);
     return ReadText(bytes, path);
 }

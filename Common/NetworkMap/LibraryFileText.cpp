@@ -2,10 +2,7 @@
 
 #include "TextEncoding.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace
 {
@@ -58,30 +55,4 @@ std::string FormatHeadComments(const std::string& commentText)
             out += "<!--" + text + "-->\r\n";
     }
     return out;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& opened)
-{
-    // Plain reads, so that a failing read (a folder, an I/O error) is seen rather than taken for the
-    // end of the file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    opened = fd >= 0;
-    if (!opened)
-        return false;
-    std::string content;
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) != 0)
-    {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        content.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    if (got < 0)
-        return false;
-    bytes = std::move(content);
-    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Pieces shared by the register library and device index files, which are written line by line with
@@ -12,5 +13,5 @@ std::string DecodeLibraryBytes(const std::string& bytes);
 std::string ReadHeadComments(const std::string& text);
 // One "<!--...-->" line per non-empty line of commentText.
 std::string FormatHeadComments(const std::string& commentText);
-// Reads a whole file; false when it cannot be opened or read in full.
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& opened);
+// Far above any real register library or device index; a larger file is not read into memory.
+constexpr size_t kMaxLibraryFileBytes = size_t(64) << 20;

@@ -12,6 +12,7 @@
 #include "XmlLineWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -501,7 +502,11 @@ std::string CNetworkMap::Format(const CNetworkModel& model)
 bool CNetworkMap::Write(const CNetworkModel& model, const std::string& path)
 {
     const int error = WriteFileSafely(path, Format(model));
-    if (error != 0)
+    if (error == EACCES || error == EPERM || error == EROFS)
+    {
+        ShowMessage("Permission denied. Please save to a different folder.", MB_ICONERROR);
+    }
+    else if (error != 0)
     {
         ShowMessage("Unable to save the map file " + path + ".\n\n" + std::strerror(error), MB_ICONERROR);
     }

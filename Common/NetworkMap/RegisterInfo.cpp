@@ -293,13 +293,21 @@ bool CRegisterInfo::ReadFile(const std::string& path, const RegisterReadOptions&
         return false;
     }
     std::string bytes;
-    bool opened = false;
-    if (!ReadWholeFile(path, bytes, opened))
+    switch (ReadFileLimited(path, kMaxLibraryFileBytes, bytes))
     {
-        ShowMessage(opened ? "Read failed\n" : "Unable to open register file");
+    case FileReadResult::Ok:
+        return ReadText(bytes, options);
+    case FileReadResult::CannotOpen:
+        ShowMessage("Unable to open register file");
         return false;
+    case FileReadResult::TooLarge:
+        ShowMessage("Unable to allocate memory for register file.");
+        return false;
+    case FileReadResult::ReadFailed:
+        break;
     }
-    return ReadText(bytes, options);
+    ShowMessage("Read failed\n");
+    return false;
 }
 
 bool CRegisterInfo::ReadText(const std::string& bytes, const RegisterReadOptions& options)

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DesktopOpener.h"
+#include "SafeFile.h"
 #include "SettingsStore.h"
 #include "ShellError.h"
 #include "StringPrintf.h"
@@ -37,10 +38,11 @@ bool MakeFolders(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Opened for appending or emptying; never follows a link planted in place of the log.
-int OpenLog(const std::string& path, int mode)
+// Opened for appending or emptying; never follows a link planted in place of the log, and never waits
+// on a FIFO or device put there.
+CUniqueFd OpenLog(const std::string& path, int mode)
 {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | mode, 0600);
+    return OpenRegularFile(path, O_WRONLY | O_CREAT | O_NOFOLLOW | mode, 0600);
 }
 
 std::string KeyLine(int year, int month, int day, const DebugLogSwitches& switches)
@@ -189,29 +191,34 @@ void CDebugLog::Append(std::string_view entry)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_path.empty())
         return;
-    const int fd = OpenLog(m_path, O_APPEND);
-    if (fd < 0)
-        return;
-    const ssize_t written = ::write(fd, entry.data(), entry.size());
-    (void)written; // a lost entry is not reported
-    close(fd);
+    const CUniqueFd fd = OpenLog(m_path, O_APPEND);
+    if (fd)
+        WriteAllToFd(fd.Get(), entry); // a lost entry is not reported
 }
 
 bool CDebugLog::Clear()
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    const int fd = m_path.empty() ? -1 : OpenLog(m_path, O_TRUNC);
+    const CUniqueFd fd = m_path.empty() ? CUniqueFd() : OpenLog(m_path, O_TRUNC);
     const int error = m_path.empty() ? ENOENT : errno;
     guard.unlock();
-    if (fd < 0)
+    if (!fd)
     {
         char text[64];
         std::snprintf(text, sizeof text, "fopen failed with error %d\n", error);
         ShowMessage(text);
         return false;
     }
-    close(fd);
     return true;
+}
+
+void CDebugLog::Reset()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_path.clear();
+    for (std::atomic<bool>& on : m_on)
+        on.store(false);
+    m_ready.store(false);
 }
 
 std::string CDebugLog::KeyFilePath(const std::string& folder, int year, int month, int day)
@@ -224,38 +231,39 @@ std::string CDebugLog::KeyFilePath(const std::string& folder, int year, int mont
 bool CDebugLog::WriteKeyFile(const std::string& folder, int year, int month, int day,
                              const DebugLogSwitches& switches)
 {
-    const std::string path = KeyFilePath(folder, year, month, day);
-    const int fd = OpenLog(path, O_TRUNC);
-    if (fd < 0)
-        return false;
-    const std::string line = KeyLine(year, month, day, switches);
-    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    return close(fd) == 0 && ok;
+    return WriteFileSafely(KeyFilePath(folder, year, month, day), KeyLine(year, month, day, switches),
+                           0600) == 0;
 }
 
-// The file must carry its own date as well, so that a renamed key of another day does not count.
 bool CDebugLog::ReadKeyFile(const std::string& folder, int year, int month, int day,
                             DebugLogSwitches& switches)
 {
-    const int fd = open(KeyFilePath(folder, year, month, day).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const CUniqueFd fd = OpenRegularFile(KeyFilePath(folder, year, month, day), O_RDONLY | O_NOFOLLOW);
+    if (!fd)
         return false;
-    char buffer[64] = {};
-    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
-    close(fd);
+    char buffer[64];
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    return got > 0 &&
+           ReadKeyText(std::string_view(buffer, static_cast<size_t>(got)), year, month, day, switches);
+}
+
+// The text must carry its own date as well, so that a renamed key of another day does not count.
+bool CDebugLog::ReadKeyText(std::string_view text, int year, int month, int day, DebugLogSwitches& switches)
+{
     const std::string expected = KeyLine(year, month, day, DebugLogSwitches{});
     const size_t flags = expected.size() - 1 - DEBUG_LOG_CATEGORIES;
-    const std::string text(buffer, got > 0 ? static_cast<size_t>(got) : 0);
-    if (text.size() != expected.size() || text.compare(0, flags, expected, 0, flags) != 0 ||
-        text.back() != '\n')
+    if (text.size() != expected.size() ||
+        text.compare(0, flags, std::string_view(expected).substr(0, flags)) != 0 || text.back() != '\n')
         return false;
+    DebugLogSwitches read{};
     for (int i = 0; i < DEBUG_LOG_CATEGORIES; ++i)
     {
         const char c = text[flags + static_cast<size_t>(i)];
         if (c != '0' && c != '1')
             return false;
-        switches[i] = c == '1';
+        read[i] = c == '1';
     }
+    switches = read;
     return true;
 }
 

@@ -22,8 +22,9 @@ using DebugLogSwitches = std::array<bool, DEBUG_LOG_CATEGORIES>;
 // The one diagnostic log of the program: a plain text file "Tarnwick.log" in the user's state folder
 // ($XDG_STATE_HOME/Hollisden, else ~/.local/state/Hollisden), created 0600. Each entry is the category as
 // two digits, a colon and the text, which brings its own line end. The file is opened for each entry and
-// closed again, so that it can be read, emptied or deleted while the program runs. Safe to use from any
-// thread; entries never interleave inside a line.
+// closed again, so that it can be read, emptied or deleted while the program runs; a link, FIFO or device
+// in its place is never written and the entry is dropped. Safe to use from any thread; entries never
+// interleave inside a line.
 class CDebugLog
 {
 public:
@@ -55,6 +56,8 @@ public:
     void WriteJtag(std::string_view text);
     // Empties the file; shows "fopen failed with error %d\n" when it cannot be opened.
     bool Clear();
+    // Back to the state before set-up: no path, every switch off. For tests.
+    void Reset();
 
     // The debug key file that switches logging for one calendar day.
     static std::string KeyFilePath(const std::string& folder, int year, int month, int day);
@@ -64,6 +67,8 @@ public:
     // The switches of the key file of that date; false when there is none or it cannot be read.
     static bool ReadKeyFile(const std::string& folder, int year, int month, int day,
                             DebugLogSwitches& switches);
+    // The switches of a key file's text for that date; false (switches untouched) when it is not one.
+    static bool ReadKeyText(std::string_view text, int year, int month, int day, DebugLogSwitches& switches);
 
 private:
     std::string FindFolder() const;

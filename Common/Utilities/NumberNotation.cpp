@@ -143,12 +143,13 @@ std::string CompactEntry(std::string_view text)
 }
 
 // The radix of an entry. With the radix the field showed its value in, a text is read in that radix
-// unless it ends in the suffix of another radix that is no digit of the shown one.
+// unless it ends in the suffix of another radix that is no digit of the shown one. A lone letter has
+// no digits before a suffix, so the general rule reads it (a lone B or D is hexadecimal).
 bool EntryRadix(int* radix, const std::string& text, int shownRadix)
 {
-    if (shownRadix != 2 && shownRadix != 10 && shownRadix != 16)
+    if ((shownRadix != 2 && shownRadix != 10 && shownRadix != 16) || (text.size() == 1 && IsLetter(text[0])))
         return GetTextRadix(radix, text);
-    if (text.empty() || (text.size() == 1 && Lower(text[0]) == 'h'))
+    if (text.empty())
         return false;
     const int suffixRadix = RadixOfSuffix(text.back());
     *radix = (suffixRadix != 0 && DigitValue(text.back(), shownRadix) < 0) ? suffixRadix : shownRadix;
@@ -199,9 +200,8 @@ bool IsHexText(std::string_view text)
 
 bool GetTextRadix(int* radix, std::string_view text)
 {
+    // A lone B or D is a hexadecimal digit; a lone h holds no digit at all and is refused by IsHexText.
     *radix = 0;
-    if (text.size() == 1 && RadixOfSuffix(text[0]) != 0)
-        return false;
     if (IsBinaryText(text))
         *radix = IsDecimalText(text) ? 10 : 2;
     else if (IsDecimalText(text))

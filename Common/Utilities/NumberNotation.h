@@ -16,8 +16,9 @@ bool IsBinaryText(std::string_view text);
 bool IsDecimalText(std::string_view text);
 bool IsHexText(std::string_view text);
 
-// The radix a text is written in: '101' is decimal, '101b' binary, 'FFb' hexadecimal FFB. A lone suffix
-// letter has no digits and is refused. Returns false with radix 0 when the text is no number.
+// The radix a text is written in: '101' is decimal, '101b' binary, 'FFb' hexadecimal FFB. A lone B or D is
+// the hexadecimal digit; a lone h has no digits and is refused. Returns false with radix 0 when the text is
+// no number.
 bool GetTextRadix(int* radix, std::string_view text);
 
 // Converters of validated text: the digits, then at most the suffix of their radix. Empty when the text

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "SafeFile.h"
+#include "UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,20 +17,6 @@ using Json = nlohmann::ordered_json;
 
 // Far above any real settings hive; a larger file is treated as damaged rather than read whole.
 constexpr int64_t kMaxFileBytes = 16 * 1024 * 1024;
-
-// Closes the descriptor it holds when it goes out of scope.
-struct UniqueFd
-{
-    int fd = -1;
-    explicit UniqueFd(int f) : fd(f) {}
-    ~UniqueFd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-};
 
 char Lower(char c)
 {
@@ -176,11 +163,11 @@ CSettingsFile::Stamp CSettingsFile::StampOf(const std::filesystem::path& path)
 CSettingsFile::Contents CSettingsFile::Load(const std::filesystem::path& path)
 {
     Contents contents;
-    UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const CUniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st
     {
     };
-    if (file.fd < 0 || fstat(file.fd, &st) != 0)
+    if (!file || fstat(file.Get(), &st) != 0)
     {
         contents.damaged = errno != ENOENT && errno != ENOTDIR;
         contents.stamp = StampOf(path);
@@ -189,7 +176,7 @@ CSettingsFile::Contents CSettingsFile::Load(const std::filesystem::path& path)
     contents.stamp = StampOf(st);
     std::optional<std::string> text;
     if (S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes)
-        text = ReadAll(file.fd, st.st_size);
+        text = ReadAll(file.Get(), st.st_size);
     Json document = text ? Json::parse(*text, nullptr, false) : Json();
     if (!text || document.is_discarded() || !document.is_object())
         contents.damaged = true;
@@ -219,21 +206,18 @@ CSettingsFile::WriteResult CSettingsFile::Write(const std::string& key, const st
                                                 const SettingsValue& value)
 {
     const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : ".";
-    std::error_code error; // a folder that cannot be made shows when it is opened
+    std::error_code error; // a folder that cannot be made shows when the lock is opened
     std::filesystem::create_directories(folder, error);
-    UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0)
-        return WriteResult::CannotOpen;
     // The hive itself is replaced by rename, so the lock lives on a file that stays put.
     const std::string lockPath = m_path.string() + ".lock";
-    UniqueFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.fd < 0 || !LockExclusive(lock.fd))
+    const CUniqueFd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lock || !LockExclusive(lock.Get()))
         return WriteResult::CannotOpen;
 
     // Read again under the lock: another process may have written since our copy was made.
     Contents fresh = Load(m_path);
     Store(fresh.document, key, name, value);
-    const WriteResult result = Replace(fresh.document, fresh.damaged, dir.fd);
+    const WriteResult result = Replace(fresh.document, fresh.damaged);
     if (result == WriteResult::Ok)
     {
         m_cache = {std::move(fresh.document), false, StampOf(m_path)};
@@ -242,7 +226,7 @@ CSettingsFile::WriteResult CSettingsFile::Write(const std::string& key, const st
     return result;
 }
 
-CSettingsFile::WriteResult CSettingsFile::Replace(const Json& document, bool keepOldAsBackup, int dirFd)
+CSettingsFile::WriteResult CSettingsFile::Replace(const Json& document, bool keepOldAsBackup)
 {
     std::string text;
     try
@@ -253,18 +237,22 @@ CSettingsFile::WriteResult CSettingsFile::Replace(const Json& document, bool kee
     {
         return WriteResult::CannotWrite; // text that is not UTF-8 has no JSON form
     }
-    std::string temp = m_path.string() + ".XXXXXX";
-    UniqueFd file(mkstemp(temp.data()));
-    if (file.fd < 0)
-        return WriteResult::CannotOpen;
-    const bool written = WriteAllToFd(file.fd, text) == 0 && fsync(file.fd) == 0;
     const std::string backup = m_path.string() + ".bad";
-    if (!written || (keepOldAsBackup && rename(m_path.c_str(), backup.c_str()) != 0 && errno != ENOENT) ||
-        rename(temp.c_str(), m_path.c_str()) != 0)
+    if (keepOldAsBackup && rename(m_path.c_str(), backup.c_str()) != 0 && errno != ENOENT)
+        return WriteResult::CannotWrite;
+    // Settings may hold what is nobody else's business: a new hive is the user's alone.
+    switch (WriteFileSafely(m_path.string(), text, 0600))
     {
-        unlink(temp.c_str());
+    case 0:
+        return WriteResult::Ok;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+        return WriteResult::CannotOpen;
+    default:
         return WriteResult::CannotWrite;
     }
-    fsync(dirFd);
-    return WriteResult::Ok;
 }

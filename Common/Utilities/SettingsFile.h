@@ -64,7 +64,7 @@ private:
     static Stamp StampOf(const struct stat& st);
     static Stamp StampOf(const std::filesystem::path& path);
     static Contents Load(const std::filesystem::path& path);
-    WriteResult Replace(const Json& document, bool keepOldAsBackup, int dirFd);
+    WriteResult Replace(const Json& document, bool keepOldAsBackup);
 
     std::filesystem::path m_path;
     Contents m_cache;

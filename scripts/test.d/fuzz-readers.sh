@@ -14,10 +14,10 @@ build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNWICK_TESTS=OFF -DTARNWICK_GUI=OFF -DTARNWICK_FUZZ=ON \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fconstexpr-steps=100000000" >/dev/null
-cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz MapFileFuzz >/dev/null
+cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz MapFileFuzz SRecordFuzz >/dev/null
 
 run() {
-  local fuzzer="$1"
+  local fuzzer="$1" folder="${FUZZ_FOLDER:-Common/NetworkMap}"
   shift
   local corpus
   corpus="$(mktemp -d)"
@@ -26,7 +26,7 @@ run() {
   local status=0
   mkdir "$corpus/inputs"
   [ "$#" -eq 0 ] || cp "$@" "$corpus/inputs/"
-  ASAN_OPTIONS=detect_leaks=1 "$build/Common/NetworkMap/$fuzzer" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
+  ASAN_OPTIONS=detect_leaks=1 "$build/$folder/$fuzzer" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$build/" "$corpus/inputs" >"$corpus/log" 2>&1 || status=$?
   tail -n 3 "$corpus/log"
   return "$status"
@@ -38,3 +38,4 @@ run RegisterInfoFuzz "$modules"/*.twr "$golden"/*.twr
 run DeviceInfoFuzz "$modules"/*.twi "$golden"/*.twi
 run RegisterArchiveFuzz
 run MapFileFuzz Common/NetworkMap/tests/fixtures/*.twm
+FUZZ_FOLDER=Common/Utilities run SRecordFuzz Common/Utilities/fuzz/*.sre

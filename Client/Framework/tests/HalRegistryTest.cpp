@@ -63,6 +63,7 @@ TEST_F(FabricTest, FirstRecordOfAnIdentityWins)
     static HalInterface first = Record(0x0500, 0x1234);
     static HalInterface second = Record(0x0500, 0x1234);
     second.HalRouteAddEntry = &RecordRouteAdd;
+    g_routeCall = {};
     ASSERT_TRUE(RegisterHalInterface(&first));
     ASSERT_TRUE(RegisterHalInterface(&second));
     EXPECT_EQ(CountDebug("Custom HAL I/F for Vendor 1234h, Device 0500h has been registered."), 2u);

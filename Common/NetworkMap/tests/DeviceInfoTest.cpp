@@ -1,10 +1,12 @@
 #include "DeviceInfo.h"
+#include "LibraryFileText.h"
 #include "ModuleFolder.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -234,6 +236,31 @@ TEST(DeviceIndexFile, FailedSavesSayWhy)
     // Even the superuser may not create files in sysfs.
     EXPECT_FALSE(info.SaveFile("/sys/tarnwick-test.twi"));
     EXPECT_EQ(prompt.LastText(), "Permission denied. Please save to a different folder.");
+    // A read-only index is not replaced, not even by the super-user.
+    const std::string locked = folder.File("locked.twi");
+    WriteBytes(locked, "kept");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    prompt.Clear();
+    EXPECT_FALSE(info.SaveFile(locked));
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Permission denied. Please save to a different folder."});
+    EXPECT_EQ(ReadBytes(locked), "kept");
+}
+
+TEST(DeviceIndexFile, FilesThatCannotBeLoadedWholeFailToParse)
+{
+    TempFolder folder;
+    CScriptedPrompt prompt;
+    CDeviceInfo info;
+    const std::string fifo = folder.File("fifo.twi");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(info.ReadFile(fifo)); // not waited on
+    const std::string huge = folder.File("huge.twi");
+    WriteBytes(huge, "<");
+    std::filesystem::resize_file(huge, kMaxLibraryFileBytes + 1);
+    EXPECT_FALSE(info.ReadFile(huge));
+    EXPECT_EQ(prompt.Texts(),
+              (std::vector<std::string>{"Error parsing file " + fifo, "Error parsing file " + huge}));
 }
 
 TEST(DeviceIndexFile, LookupOrderInTheModuleFolder)

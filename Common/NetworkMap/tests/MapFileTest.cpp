@@ -568,4 +568,11 @@ TEST_F(MapFileTest, FailedSaveKeepsTheOldFileAndIsReported)
     EXPECT_EQ(m_prompt.LastText().rfind("Unable to save the map file " + path + ".", 0), 0u);
     EXPECT_TRUE(model.GetPathName().empty()) << "the map did not become that file";
     EXPECT_FALSE(CNetworkMap().Write(model, TempPath("no/such/folder/x.twm")));
+    // A read-only map is not replaced, not even by the super-user.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    m_prompt.Clear();
+    EXPECT_FALSE(model.SaveAs(path));
+    EXPECT_EQ(ReadBytes(path), "old map");
+    EXPECT_EQ(m_prompt.Texts(),
+              std::vector<std::string>{"Permission denied. Please save to a different folder."});
 }

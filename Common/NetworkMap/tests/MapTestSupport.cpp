@@ -1,10 +1,24 @@
 #include "MapTestSupport.h"
 
+#include "DeviceCatalog.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
+#include "ProcessStateReset.h"
+#include "Register.h"
 #include "SettingsStore.h"
 
 #include <fstream>
+
+namespace
+{
+// The library's own process-wide state, put back before every test.
+void ResetNetworkMapState()
+{
+    CRegister::ResetDrawingSwitches();
+    SetDeviceCatalog(nullptr);
+}
+const bool g_resetAdded = CProcessStateReset::Add(ResetNetworkMapState);
+} // namespace
 
 void MapTest::SetUp()
 {

@@ -1,10 +1,12 @@
 #include "RegisterInfo.h"
 #include "ArchiveWriter.h"
+#include "LibraryFileText.h"
 #include "RecordingCanvas.h"
 #include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -368,8 +370,18 @@ TEST(RegisterLibraryFile, FileLevelFailuresHaveTheirOwnMessages)
     CRegisterInfo library;
     EXPECT_FALSE(library.ReadFile(folder.File("missing.twr")));
     EXPECT_FALSE(library.ReadFile(folder.Path().string()));
+    // A FIFO in the library's place is not waited on.
+    ASSERT_EQ(mkfifo(folder.File("fifo.twr").c_str(), 0600), 0);
+    EXPECT_FALSE(library.ReadFile(folder.File("fifo.twr")));
+    // A file far larger than any library is not read into memory (the file is sparse).
+    const std::string huge = folder.File("huge.twr");
+    WriteBytes(huge, "<");
+    std::filesystem::resize_file(huge, kMaxLibraryFileBytes + 1);
+    EXPECT_FALSE(library.ReadFile(huge));
     EXPECT_EQ(prompt.Texts(),
-              (std::vector<std::string>{"Unable to find register file", "Unable to find register file"}));
+              (std::vector<std::string>{"Unable to find register file", "Unable to find register file",
+                                        "Unable to find register file",
+                                        "Unable to allocate memory for register file."}));
 }
 
 TEST(RegisterLibraryFile, CommentsAndEncodings)
@@ -450,6 +462,11 @@ TEST(RegisterLibraryFile, AFailedSaveIsReportedAndKeepsTheOldFile)
     WriteBytes(folder.File("dir.twr/inside"), "x");
     EXPECT_FALSE(library.SaveFile(folder.File("dir.twr")));
     EXPECT_EQ(ReadBytes(folder.File("dir.twr/inside")), "x");
+    // A read-only library is not replaced, not even by the super-user.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    CRegisterInfo other(0x1111, 0x2222);
+    EXPECT_FALSE(other.SaveFile(path));
+    EXPECT_EQ(ReadBytes(path), library.FormatFile());
 }
 
 TEST(RegisterLibraryFile, BlocksAreFoundByExactName)

@@ -3,6 +3,7 @@
 #include "MemoryClipboard.h"
 #include "NumberNotation.h"
 #include "RegisterBlock.h"
+#include "ScopedSeam.h"
 #include "ScriptedPrompt.h"
 #include "TestSupport.h"
 
@@ -313,7 +314,7 @@ TEST(RegisterArchive, HostileRecordsAreRefusedAndChangeNothing)
 TEST(RegisterArchive, ClipboardExchangesRecordsByFormat)
 {
     CMemoryClipboard clipboard;
-    CClipboard* previous = SetClipboard(&clipboard);
+    const CScopedSeam<CClipboard> installed(SetClipboard, &clipboard);
     CRegisterBlock block;
     block.AddRegisterSet(std::make_unique<RegisterSetInfo>(RegisterSetInfo{"A", 4}));
     EXPECT_FALSE(block.PasteRegisterSetsFromClipboard("Tarnwick_RegisterSet"));
@@ -331,5 +332,4 @@ TEST(RegisterArchive, ClipboardExchangesRecordsByFormat)
     clipboard.SetData("Tarnwick_Register", {1, 2, 3});
     EXPECT_FALSE(pasted.PasteFromClipboard("Tarnwick_Register"));
     EXPECT_EQ(Stored(pasted), Stored(*reg));
-    SetClipboard(previous);
 }

@@ -1,6 +1,7 @@
 #include "DebugLog.h"
 #include "DesktopOpener.h"
 #include "ManualClock.h"
+#include "ScopedSeam.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -193,6 +195,25 @@ TEST_F(DebugLogTest, ClearEmptiesTheFileAndNeverFollowsALink)
               std::vector<std::string>{"fopen failed with error " + std::to_string(ELOOP) + "\n"});
 }
 
+// A FIFO in place of the log would stall every writer until somebody read it, or for ever.
+TEST_F(DebugLogTest, AFifoInPlaceOfTheLogDropsTheEntryWithoutWaiting)
+{
+    CDebugLog log(LogFolder().string());
+    log.Init();
+    ASSERT_EQ(mkfifo(LogFile().c_str(), 0600), 0);
+    log.Write(DEBUG_LOG_ALWAYS, "nobody reads\n");
+    // With a reader at the other end the entry is still dropped: the log is a file, not a pipe.
+    const int reader = open(LogFile().c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    log.Write(DEBUG_LOG_ALWAYS, "somebody reads\n");
+    char buffer[64];
+    EXPECT_LE(read(reader, buffer, sizeof buffer), 0);
+    close(reader);
+    EXPECT_FALSE(log.Clear());
+    EXPECT_EQ(m_prompt.Texts().size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(LogFile()));
+}
+
 TEST_F(DebugLogTest, EntriesOfManyThreadsStayWhole)
 {
     CDebugLog log(LogFolder().string());
@@ -248,13 +269,12 @@ TEST_F(DebugLogTest, ViewHandsTheLogToTheDesktopAndReportsAFailure)
             return result;
         }
     } opener;
-    CDesktopOpener* previous = SetDesktopOpener(&opener);
+    const CScopedSeam<CDesktopOpener> installed(SetDesktopOpener, &opener);
     setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
     DebugLogView();
     opener.result = SHELL_NO_ASSOCIATION;
     DebugLogView();
     unsetenv("XDG_STATE_HOME");
-    SetDesktopOpener(previous);
 
     const std::string path = DebugLogPath();
     ASSERT_FALSE(path.empty());

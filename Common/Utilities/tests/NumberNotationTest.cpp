@@ -51,9 +51,10 @@ TEST(NumberNotation, DwordEntries)
         {"FG", std::nullopt},
         {"", std::nullopt},
         {"  _ ", std::nullopt},
-        {"h", std::nullopt}, // a lone suffix is no number, not 0
-        {"b", std::nullopt},
-        {"D", std::nullopt},
+        {"h", std::nullopt}, // a lone h holds no digit: no number, not 0
+        {"b", 0xB},          // a lone B or D is a hexadecimal digit
+        {"D", 0xD},
+        {" d ", 0xD},
         {"12hd", std::nullopt},
         {"0x12", std::nullopt},
         {"-1", std::nullopt},
@@ -131,6 +132,7 @@ TEST(NumberNotation, EntriesReadInTheRadixTheyWereShownIn)
         {"D", 16, 0xD},          {"12h", 16, 0x12},      {"0101", 2, 5},
         {"0101 0000 ", 2, 0x50}, {"12d", 2, 12},         {"FFh", 10, 255},
         {"101b", 10, 5},         {"101", 10, 101},       {"FF", 2, std::nullopt},
+        {"b", 10, 0xB},          {"D", 2, 0xD},          {"h", 10, std::nullopt},
         {"h", 16, std::nullopt}, {"", 16, std::nullopt}, {"1_0000_0000", 16, std::nullopt},
     };
     for (const Case& c : cases)
@@ -235,8 +237,9 @@ TEST(NumberNotation, RadixDetectionAndValidators)
         const char* text;
         int radix;
     };
-    const Case cases[] = {{"101", 10}, {"101b", 2}, {"1", 10}, {"FFb", 16}, {"12d", 10}, {"12D", 10},
-                          {"10B", 2},  {"Bd", 16},  {"h", 0},  {"b", 0},    {"FG", 0},   {"", 0}};
+    const Case cases[] = {{"101", 10}, {"101b", 2}, {"1", 10},  {"FFb", 16}, {"12d", 10},
+                          {"12D", 10}, {"10B", 2},  {"Bd", 16}, {"h", 0},    {"H", 0},
+                          {"b", 16},   {"D", 16},   {"FG", 0},  {"", 0}};
     for (const Case& c : cases)
     {
         int radix = -1;

@@ -1,0 +1,20 @@
+#include "ScreenShot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+std::string SaveScreen(QWidget& widget, const std::string& name)
+{
+    widget.show();
+    widget.adjustSize();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(TARNWICK_SCREENS_DIR);
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString path = folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png");
+    if (!widget.grab().save(path, "PNG"))
+        return {};
+    return path.toStdString();
+}
