@@ -20,15 +20,20 @@ void PrintScan(const CDiagnostics& diagnostics, const char* label, const CScanBu
 
 } // namespace
 
-bool CAccessSequence::CanAccess(uint32_t offset, uint32_t value, bool write) const
+bool CAccessSequence::SelectedReachable() const
 {
     const Chain& chain = m_adapter.chain;
     if (!m_adapter.link.IsOpen() || chain.selected < 0 ||
         static_cast<uint32_t>(chain.selected) >= chain.count)
         return false;
     const ChainEntry& entry = chain.entries[static_cast<uint32_t>(chain.selected)];
-    return entry.name != nullptr && entry.protocol != nullptr && HasRequest(*entry.protocol) &&
-           FitsFields(*entry.protocol, offset, value, write);
+    return entry.name != nullptr && entry.protocol != nullptr && HasRequest(*entry.protocol);
+}
+
+bool CAccessSequence::Fits(uint32_t offset, uint32_t value, bool write) const
+{
+    const ChainEntry& entry = m_adapter.chain.entries[static_cast<uint32_t>(m_adapter.chain.selected)];
+    return FitsFields(*entry.protocol, offset, value, write);
 }
 
 CScanBuffer CAccessSequence::BuildScan(uint32_t offset, uint32_t value, bool write, bool interRequest) const

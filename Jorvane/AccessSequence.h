@@ -19,8 +19,12 @@ public:
     {
     }
 
-    // False when the selected device cannot be reached with this offset and value.
-    bool CanAccess(uint32_t offset, uint32_t value, bool write) const;
+    // Whether the chain has a selected device with a name and a request operation.
+    bool SelectedReachable() const;
+    // Whether the offset and value fit the selected device's fields.
+    bool Fits(uint32_t offset, uint32_t value, bool write) const;
+    // Closes the adapter so that the next access opens it again.
+    void Fail();
     // Runs one access; false for a failed scan (the adapter is then closed) or an answer that is
     // not ready or carries the error flag.
     bool Run(uint32_t offset, uint32_t& value, bool write);
@@ -30,7 +34,6 @@ public:
 private:
     CScanBuffer BuildScan(uint32_t offset, uint32_t value, bool write, bool interRequest) const;
     bool ShiftDr(const CScanBuffer& scan, CScanBuffer& output);
-    void Fail();
 
     const CAdapterLayer& m_layer;
     const CDiagnostics& m_diagnostics;

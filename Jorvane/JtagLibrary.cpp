@@ -297,6 +297,8 @@ int32_t CJtagLibrary::FindRLength(int32_t handle, bool instructionPath, uint32_t
 int32_t CJtagLibrary::DeviceSelect(int32_t handle, int32_t index)
 {
     JtagAdapter* adapter = AdapterOf(handle);
+    if (adapter != nullptr && adapter->closedByFailure && OpenRecord(*adapter) == 0)
+        adapter->closedByFailure = false; // a failed access closed it: selecting starts afresh
     if (adapter == nullptr || !adapter->link.IsOpen())
         return 2;
     Chain& chain = adapter->chain;
@@ -401,8 +403,13 @@ int32_t CJtagLibrary::Access(int32_t handle, uint32_t offset, uint32_t* value, b
     if (!Reopen(*adapter))
         return JTAG_ACCESS_FAILED;
     CAccessSequence sequence(m_layer, m_diagnostics, *adapter);
+    if (!sequence.SelectedReachable())
+    {
+        sequence.Fail();
+        return JTAG_ACCESS_FAILED;
+    }
     uint32_t data = write ? *value : 0;
-    if (!sequence.CanAccess(offset, data, write))
+    if (!sequence.Fits(offset, data, write))
     {
         m_diagnostics.Print(1, "%s: cannot reach offset 0x%x with value 0x%x on the selected device\n",
                             write ? "jtagWrite" : "jtagRead", static_cast<unsigned>(offset),
@@ -461,12 +468,11 @@ int32_t CJtagLibrary::Execute(int32_t handle, uint32_t capacity, uint32_t* value
         records.push_back({BlockKind::DummyRead, records.back().offset, 0});
     uint32_t reads = 0;
     CAccessSequence sequence(m_layer, m_diagnostics, *adapter);
-    bool reachable = true;
+    bool reachable = sequence.SelectedReachable();
     for (const BlockRecord& record : records)
     {
         reads += record.kind == BlockKind::Read ? 1 : 0;
-        reachable =
-            reachable && sequence.CanAccess(record.offset, record.value, record.kind == BlockKind::Write);
+        reachable = reachable && sequence.Fits(record.offset, record.value, record.kind == BlockKind::Write);
     }
     std::vector<uint32_t> read;
     if (!reachable || (reads > 0 && (values == nullptr || capacity < reads)) ||

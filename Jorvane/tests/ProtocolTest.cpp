@@ -247,6 +247,19 @@ TEST_F(ProtocolTest, AFailedReselectFailsTheAccessWithoutScanningData)
     EXPECT_EQ(Pod().opens, 3u);
 }
 
+TEST_F(ProtocolTest, AnAccessWithNothingSelectedClosesTheAdapterAndSelectingOpensItAgain)
+{
+    AddPod({CSimDevice(0x0573167, SimFamily::Irac120)});
+    const int32_t handle = OpenAndDiscover(1);
+    uint32_t value = 0;
+    EXPECT_EQ(jtag->Read(handle, 0x10, &value), 0);
+    EXPECT_EQ(jtag->Write(handle, 0x10, 1), 0);
+    EXPECT_TRUE(sim.pods[0]->devices[0].access.log.empty());
+    ASSERT_EQ(jtag->DeviceSelect(handle, 0), 0);
+    EXPECT_EQ(sim.pods[0]->opens, 3u); // the write opened it again first, as every access does
+    EXPECT_EQ(jtag->Write(handle, 0x10, 1), 100);
+}
+
 TEST_F(ProtocolTest, RawScansBitReverseEachWordAndRespectTheCapacity)
 {
     AddPod({CSimDevice(0x0573167, SimFamily::Irac120)});
