@@ -8,16 +8,6 @@ namespace
 
 constexpr uint32_t CLOCKS_BETWEEN_SCANS = 33;
 
-void PrintScan(const CDiagnostics& diagnostics, const char* label, const CScanBuffer& scan)
-{
-    if (diagnostics.Level() <= 2)
-        return;
-    std::string bits;
-    for (uint32_t i = 0; i < scan.BitCount(); ++i)
-        bits.push_back(scan.Bit(i) ? '1' : '0');
-    diagnostics.Print(3, "%s %u bits: %s\n", label, static_cast<unsigned>(scan.BitCount()), bits.c_str());
-}
-
 } // namespace
 
 bool CAccessSequence::SelectedReachable() const
@@ -60,13 +50,11 @@ void CAccessSequence::Fail()
 
 bool CAccessSequence::ShiftDr(const CScanBuffer& scan, CScanBuffer& output)
 {
-    PrintScan(m_diagnostics, "DR out", scan);
     std::vector<uint8_t> bytes = scan.OutputSpace();
     if (!m_layer.Shift(m_adapter.link, ScanPath::Data, scan.BitCount(), scan.Bytes().data(), bytes.data(),
                        TapEndState::RunTestIdle))
         return false;
     output = CScanBuffer(std::move(bytes), scan.BitCount());
-    PrintScan(m_diagnostics, "DR in", output);
     return true;
 }
 

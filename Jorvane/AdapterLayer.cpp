@@ -22,6 +22,17 @@ int32_t PodRowOf(const UsbDeviceInfo& device)
     return -1;
 }
 
+// At debug level 3 and above every scan's bits are shown, first shifted first.
+void PrintScan(const CDiagnostics& diagnostics, const char* label, uint32_t bitCount, const uint8_t* bits)
+{
+    if (diagnostics.Level() <= 2)
+        return;
+    std::string text;
+    for (uint32_t i = 0; i < bitCount; ++i)
+        text.push_back(((bits[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0');
+    diagnostics.Print(3, "%s %u bits: %s\n", label, static_cast<unsigned>(bitCount), text.c_str());
+}
+
 } // namespace
 
 const char* CAdapterLayer::PodDescription(uint32_t row)
@@ -132,8 +143,13 @@ bool CAdapterLayer::Shift(AdapterRecord& record, ScanPath path, uint32_t bitCoun
 {
     if (!record.IsOpen())
         return false;
+    const bool instruction = path == ScanPath::Instruction;
+    PrintScan(m_diagnostics, instruction ? "IR out" : "DR out", bitCount, out);
     if (record.port->Shift(path, bitCount, out, in, end))
+    {
+        PrintScan(m_diagnostics, instruction ? "IR in" : "DR in", bitCount, in);
         return true;
+    }
     PrintError(4, record.port->LastError());
     return false;
 }

@@ -6,7 +6,8 @@
 //
 // Results: the register and sequence functions (jtagRead, jtagWrite, jtagShiftIR, jtagShiftDR, the
 // block functions and jtagExecute) answer 100 for success and 0 for failure; the set-up functions
-// answer 0 for success and a small positive code for failure.
+// answer 0 for success and a small positive code for failure. A handle that names no adapter fails
+// (-1 for the set-up functions that answer codes, 0 for the register and sequence functions).
 //
 // Linux notes:
 // - jtagGetDriverVersion never opens a USB device (opening one would detach the kernel's serial
