@@ -1,6 +1,7 @@
 #include "LibftdiDriver.h"
 
-#include "LibftdiPort.h"
+#include "LibftdiTransport.h"
+#include "MpssePort.h"
 
 #include <ftdi.h>
 #include <libusb.h>
@@ -95,8 +96,14 @@ std::unique_ptr<IJtagPort> CLibftdiDriver::OpenChannelA(const UsbDeviceInfo& dev
         error = std::string("libftdi: ") + ftdi_get_error_string(context.get());
         return nullptr;
     }
-    auto port = std::make_unique<CLibftdiPort>(context.release());
-    if (!port->Start())
+    auto transport = std::make_unique<CLibftdiTransport>(context.release());
+    if (!transport->EnterMpsse())
+    {
+        error = "MPSSE set-up: " + transport->ErrorText();
+        return nullptr;
+    }
+    auto port = std::make_unique<CMpssePort>(std::move(transport));
+    if (!port->Synchronise())
     {
         error = port->LastError();
         return nullptr;

@@ -1,5 +1,7 @@
 #include "SimDriver.h"
 
+#include "MpssePort.h"
+#include "SimMpsseEngine.h"
 #include "SimPort.h"
 
 CSimDriver& CSimDriver::Instance()
@@ -46,7 +48,13 @@ std::unique_ptr<IJtagPort> CSimDriver::OpenChannelA(const UsbDeviceInfo& device,
             break;
         ++pod->opens;
         pod->opensByDescription += byDescription ? 1 : 0;
-        return std::make_unique<CSimPort>(pod);
+        if (!mpsse)
+            return std::make_unique<CSimPort>(pod);
+        auto port = std::make_unique<CMpssePort>(std::make_unique<CSimMpsseEngine>(pod));
+        if (port->Synchronise())
+            return port;
+        error = port->LastError();
+        return nullptr;
     }
     error = "simulated open failure";
     return nullptr;

@@ -13,6 +13,7 @@ class CSimDriver : public IFtdiDriver
 public:
     static CSimDriver& Instance();
 
+    // Unplugs every pod; the choice of ports stays.
     void Reset();
     // Plugs in a pod and answers it for further set-up.
     CSimPod& AddPod(const std::string& product, uint32_t location);
@@ -23,6 +24,8 @@ public:
     std::string LibraryVersion() const override { return "simulated"; }
 
     std::vector<std::shared_ptr<CSimPod>> pods;
+    // Ports speak MPSSE bytes to the pod's simulated engine instead of shifting bits directly.
+    bool mpsse = false;
     bool failList = false;
     uint32_t listings = 0;
 };

@@ -29,7 +29,7 @@ class AdapterTest : public SimFixture
 {
 };
 
-TEST_F(AdapterTest, SixSupportedPodsGiveFiveRecordsAndOthersAreNotListed)
+TEST_P(AdapterTest, SixSupportedPodsGiveFiveRecordsAndOthersAreNotListed)
 {
     CSimPod& foreign = sim.AddPod("Other JTAG/I2C", 0x01090000);
     CSimPod& older = sim.AddPod("RIVE2 JTAG/I2C", 0x010A0000);
@@ -53,7 +53,7 @@ TEST_F(AdapterTest, SixSupportedPodsGiveFiveRecordsAndOthersAreNotListed)
     EXPECT_EQ(sim.pods[7]->opens, 0u);
 }
 
-TEST_F(AdapterTest, ALocationPicksItsPodAndUnknownPlacesAreReported)
+TEST_P(AdapterTest, ALocationPicksItsPodAndUnknownPlacesAreReported)
 {
     int32_t handle = 7;
     EXPECT_EQ(jtag->Open(-1, &handle), 4);
@@ -71,7 +71,7 @@ TEST_F(AdapterTest, ALocationPicksItsPodAndUnknownPlacesAreReported)
     EXPECT_TRUE(jtag->SawText("jtagClose: Handle 0x1 not open\n"));
 }
 
-TEST_F(AdapterTest, APodWithoutALocationIsOpenedByItsDescription)
+TEST_P(AdapterTest, APodWithoutALocationIsOpenedByItsDescription)
 {
     CSimPod& pod = sim.AddPod(PODS[3], 0);
     jtag->SetDebugLevel(1);
@@ -83,7 +83,7 @@ TEST_F(AdapterTest, APodWithoutALocationIsOpenedByItsDescription)
     EXPECT_TRUE(jtag->SawText("Found 1 devices\n"));
 }
 
-TEST_F(AdapterTest, OpenFailuresLeaveNoHandle)
+TEST_P(AdapterTest, OpenFailuresLeaveNoHandle)
 {
     for (const int knob : {0, 1, 2})
     {
@@ -101,7 +101,7 @@ TEST_F(AdapterTest, OpenFailuresLeaveNoHandle)
     }
 }
 
-TEST_F(AdapterTest, TheClockUsesTheDutyCycleAsDivisorAndTheSlowBaseUnlessSetOtherwise)
+TEST_P(AdapterTest, TheClockUsesTheDutyCycleAsDivisorAndTheSlowBaseUnlessSetOtherwise)
 {
     ASSERT_TRUE(SETTINGS_FOLDER);
     CSimPod& pod = sim.AddPod(PODS[0], 0x01010000);
@@ -141,5 +141,8 @@ TEST(LibftdiBinding, ListsDevicesAndOpenFailsCleanlyWithoutAPod)
     uint32_t value = 1;
     EXPECT_EQ(jtag.Read(0, 0, &value), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fronts, AdapterTest, ::testing::Values(SimFront::Scans, SimFront::Mpsse),
+                         SimFixture::FrontName);
 
 } // namespace

@@ -32,7 +32,7 @@ class ChainTest : public SimFixture
 {
 };
 
-TEST_F(ChainTest, ChainsOfOneThreeAndTwentyAreDiscoveredAndEveryDeviceIsReachable)
+TEST_P(ChainTest, ChainsOfOneThreeAndTwentyAreDiscoveredAndEveryDeviceIsReachable)
 {
     for (const size_t count : {size_t{1}, size_t{3}, size_t{20}})
     {
@@ -59,7 +59,7 @@ TEST_F(ChainTest, ChainsOfOneThreeAndTwentyAreDiscoveredAndEveryDeviceIsReachabl
     }
 }
 
-TEST_F(ChainTest, ChainsOverTwentyDevicesAreRefusedWhole)
+TEST_P(ChainTest, ChainsOverTwentyDevicesAreRefusedWhole)
 {
     for (const size_t count : {size_t{21}, size_t{26}})
     {
@@ -80,7 +80,7 @@ TEST_F(ChainTest, ChainsOverTwentyDevicesAreRefusedWhole)
     }
 }
 
-TEST_F(ChainTest, ASmallIdArrayGetsWhatFitsAndTheChainStaysWhole)
+TEST_P(ChainTest, ASmallIdArrayGetsWhatFitsAndTheChainStaysWhole)
 {
     CSimPod& pod = AddPod(MixedChain(3));
     int32_t handle = -1;
@@ -98,7 +98,7 @@ TEST_F(ChainTest, ASmallIdArrayGetsWhatFitsAndTheChainStaysWhole)
     EXPECT_FALSE(AnyForeignInstruction());
 }
 
-TEST_F(ChainTest, AnUnrecognisedDeviceIsReportedAndNothingCanBeSelected)
+TEST_P(ChainTest, AnUnrecognisedDeviceIsReportedAndNothingCanBeSelected)
 {
     CSimPod& pod =
         AddPod({CSimDevice(0x0573167, SimFamily::Irac120), CSimDevice(0x0badf00d, SimFamily::None, 5)});
@@ -113,7 +113,7 @@ TEST_F(ChainTest, AnUnrecognisedDeviceIsReportedAndNothingCanBeSelected)
         EXPECT_EQ(device.Selected(), SimDataRegister::Idcode);
 }
 
-TEST_F(ChainTest, TheIdcodeVersionPicksTheRowOfCps1848)
+TEST_P(ChainTest, TheIdcodeVersionPicksTheRowOfCps1848)
 {
     for (const auto& [version, scans] : {std::pair{0u, size_t{1}}, std::pair{1u, size_t{2}}})
     {
@@ -133,7 +133,7 @@ TEST_F(ChainTest, TheIdcodeVersionPicksTheRowOfCps1848)
     }
 }
 
-TEST_F(ChainTest, UserDevicesAreKeptWithoutTheirVersionAndAreBypassed)
+TEST_P(ChainTest, UserDevicesAreKeptWithoutTheirVersionAndAreBypassed)
 {
     EXPECT_EQ(jtag->AddDevice(0, "Board FPGA with a long name beyond 24", Version(0x1234567, 3), 6), 0);
     EXPECT_EQ(jtag->AddDevice(0, "Again", Version(0x1234567, 9), 6), 1);
@@ -154,7 +154,7 @@ TEST_F(ChainTest, UserDevicesAreKeptWithoutTheirVersionAndAreBypassed)
     EXPECT_EQ(jtag->AddDevice(0, "ninth", 0x1000101, 4), 2);
 }
 
-TEST_F(ChainTest, ChainsBuiltByHandTakeTwentyEntriesAndTenUnknownDevices)
+TEST_P(ChainTest, ChainsBuiltByHandTakeTwentyEntriesAndTenUnknownDevices)
 {
     AddPod({});
     int32_t handle = -1;
@@ -172,7 +172,7 @@ TEST_F(ChainTest, ChainsBuiltByHandTakeTwentyEntriesAndTenUnknownDevices)
     EXPECT_STREQ(jtag->GetDeviceName(handle, 0), "");
 }
 
-TEST_F(ChainTest, AChainNamedByHandIsReachedWithoutDiscovery)
+TEST_P(ChainTest, AChainNamedByHandIsReachedWithoutDiscovery)
 {
     CSimPod& pod =
         AddPod({CSimDevice(0x0573167, SimFamily::Irac120), CSimDevice(0x035b067, SimFamily::Cps1)});
@@ -192,7 +192,7 @@ TEST_F(ChainTest, AChainNamedByHandIsReachedWithoutDiscovery)
     EXPECT_FALSE(AnyForeignInstruction());
 }
 
-TEST_F(ChainTest, IdScansStartWithTheResetPulseOnPinZero)
+TEST_P(ChainTest, IdScansStartWithTheResetPulseOnPinZero)
 {
     CSimPod& pod = AddPod(MixedChain(2));
     const int32_t handle = OpenAndDiscover(2);
@@ -222,7 +222,7 @@ TEST_F(ChainTest, IdScansStartWithTheResetPulseOnPinZero)
     }
 }
 
-TEST_F(ChainTest, LengthMeasurementPausesBetweenItsScansAndEndsInIdle)
+TEST_P(ChainTest, LengthMeasurementPausesBetweenItsScansAndEndsInIdle)
 {
     CSimPod& pod = AddPod(MixedChain(3));
     int32_t handle = -1;
@@ -241,7 +241,7 @@ TEST_F(ChainTest, LengthMeasurementPausesBetweenItsScansAndEndsInIdle)
     EXPECT_FALSE(AnyForeignInstruction());
 }
 
-TEST_F(ChainTest, ATdoStuckHighFindsNoDevice)
+TEST_P(ChainTest, ATdoStuckHighFindsNoDevice)
 {
     // A device whose IDCODE is all ones reads like a line stuck at 1.
     AddPod({CSimDevice(0xFFFFFFFF, SimFamily::None, 4)});
@@ -253,7 +253,7 @@ TEST_F(ChainTest, ATdoStuckHighFindsNoDevice)
     EXPECT_TRUE(jtag->SawText("Scan for IDs returned all ffffffff\n"));
 }
 
-TEST_F(ChainTest, GpioPinsAreDrivenAndReadOneBankAtATime)
+TEST_P(ChainTest, GpioPinsAreDrivenAndReadOneBankAtATime)
 {
     CSimPod& pod = AddPod({});
     int32_t handle = -1;
@@ -280,7 +280,7 @@ TEST_F(ChainTest, GpioPinsAreDrivenAndReadOneBankAtATime)
     EXPECT_TRUE(jtag->SawText("GPIO 5: output level 1\n"));
 }
 
-TEST_F(ChainTest, SmallExportsAnswerAsDocumented)
+TEST_P(ChainTest, SmallExportsAnswerAsDocumented)
 {
     EXPECT_EQ(jtag->Close(5), -1);
     EXPECT_TRUE(jtag->SawText("jtagClose: Invalid handle 0x5\n"));
@@ -304,7 +304,7 @@ TEST_F(ChainTest, SmallExportsAnswerAsDocumented)
     EXPECT_EQ(jtag->Read(5, 0, &value), 0);
 }
 
-TEST_F(ChainTest, TheDriverVersionIsTheFixedCompatibilityValueAndOpensNothing)
+TEST_P(ChainTest, TheDriverVersionIsTheFixedCompatibilityValueAndOpensNothing)
 {
     CSimPod& pod = AddPod(MixedChain(1));
     uint32_t version = 0;
@@ -314,5 +314,8 @@ TEST_F(ChainTest, TheDriverVersionIsTheFixedCompatibilityValueAndOpensNothing)
     EXPECT_EQ(pod.opens, 0u);
     EXPECT_EQ(sim.listings, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fronts, ChainTest, ::testing::Values(SimFront::Scans, SimFront::Mpsse),
+                         SimFixture::FrontName);
 
 } // namespace

@@ -62,7 +62,7 @@ protected:
     CSimDevice& Target() { return Pod().devices[1]; }
 };
 
-TEST_F(ProtocolTest, EachFamilyReadsAndWritesItsRegisters)
+TEST_P(ProtocolTest, EachFamilyReadsAndWritesItsRegisters)
 {
     for (const FamilyCase& c : FAMILIES)
     {
@@ -94,7 +94,7 @@ TEST_F(ProtocolTest, EachFamilyReadsAndWritesItsRegisters)
     }
 }
 
-TEST_F(ProtocolTest, ATwoScanWriteShiftsTheRegisterPlusOneBitPerOtherDeviceTwice)
+TEST_P(ProtocolTest, ATwoScanWriteShiftsTheRegisterPlusOneBitPerOtherDeviceTwice)
 {
     AddPod({CSimDevice(0x0573167, SimFamily::Irac120), CSimDevice(0x035b067, SimFamily::Cps1)});
     const int32_t handle = OpenAndDiscover(2);
@@ -116,7 +116,7 @@ TEST_F(ProtocolTest, ATwoScanWriteShiftsTheRegisterPlusOneBitPerOtherDeviceTwice
         EXPECT_EQ(device.State(), TapState::RunTestIdle);
 }
 
-TEST_F(ProtocolTest, SingleScanReadsUseOneScanAndTheirOwnAddressForm)
+TEST_P(ProtocolTest, SingleScanReadsUseOneScanAndTheirOwnAddressForm)
 {
     for (const auto& [idcode, family, offset] : {std::tuple{0x035b067u, SimFamily::Cps1, 0x1000u},
                                                  std::tuple{0x04f4067u, SimFamily::Cps1ByteAddress, 0x123u}})
@@ -136,7 +136,7 @@ TEST_F(ProtocolTest, SingleScanReadsUseOneScanAndTheirOwnAddressForm)
     }
 }
 
-TEST_F(ProtocolTest, OffsetsAndValuesWiderThanTheFieldsAreRefused)
+TEST_P(ProtocolTest, OffsetsAndValuesWiderThanTheFieldsAreRefused)
 {
     struct WideCase
     {
@@ -169,7 +169,7 @@ TEST_F(ProtocolTest, OffsetsAndValuesWiderThanTheFieldsAreRefused)
     }
 }
 
-TEST_F(ProtocolTest, NotReadyAndErrorAnswersFailTheAccessButKeepTheAdapterOpen)
+TEST_P(ProtocolTest, NotReadyAndErrorAnswersFailTheAccessButKeepTheAdapterOpen)
 {
     struct Injection
     {
@@ -215,7 +215,7 @@ TEST_F(ProtocolTest, NotReadyAndErrorAnswersFailTheAccessButKeepTheAdapterOpen)
     }
 }
 
-TEST_F(ProtocolTest, AFailedScanClosesTheAdapterAndTheNextAccessReopensAndReselects)
+TEST_P(ProtocolTest, AFailedScanClosesTheAdapterAndTheNextAccessReopensAndReselects)
 {
     const int32_t handle = OpenAfterAFailedRead();
     uint32_t value = 0;
@@ -230,7 +230,7 @@ TEST_F(ProtocolTest, AFailedScanClosesTheAdapterAndTheNextAccessReopensAndResele
     EXPECT_FALSE(AnyForeignInstruction());
 }
 
-TEST_F(ProtocolTest, AFailedReselectFailsTheAccessWithoutScanningData)
+TEST_P(ProtocolTest, AFailedReselectFailsTheAccessWithoutScanningData)
 {
     const int32_t handle = OpenAfterAFailedRead();
     uint32_t value = 0;
@@ -247,7 +247,7 @@ TEST_F(ProtocolTest, AFailedReselectFailsTheAccessWithoutScanningData)
     EXPECT_EQ(Pod().opens, 3u);
 }
 
-TEST_F(ProtocolTest, AnAccessWithNothingSelectedClosesTheAdapterAndSelectingOpensItAgain)
+TEST_P(ProtocolTest, AnAccessWithNothingSelectedClosesTheAdapterAndSelectingOpensItAgain)
 {
     AddPod({CSimDevice(0x0573167, SimFamily::Irac120)});
     const int32_t handle = OpenAndDiscover(1);
@@ -260,7 +260,7 @@ TEST_F(ProtocolTest, AnAccessWithNothingSelectedClosesTheAdapterAndSelectingOpen
     EXPECT_EQ(jtag->Write(handle, 0x10, 1), 100);
 }
 
-TEST_F(ProtocolTest, RawScansBitReverseEachWordAndRespectTheCapacity)
+TEST_P(ProtocolTest, RawScansBitReverseEachWordAndRespectTheCapacity)
 {
     AddPod({CSimDevice(0x0573167, SimFamily::Irac120)});
     int32_t handle = -1;
@@ -278,7 +278,7 @@ TEST_F(ProtocolTest, RawScansBitReverseEachWordAndRespectTheCapacity)
     EXPECT_EQ(in[1], 0xAAAAAAAAu);
 }
 
-TEST_F(ProtocolTest, ASequenceRunsItsRecordsAndNeedsRoomForEveryRead)
+TEST_P(ProtocolTest, ASequenceRunsItsRecordsAndNeedsRoomForEveryRead)
 {
     const int32_t handle = OpenTarget(0x0573167, SimFamily::Irac120);
     EXPECT_EQ(jtag->BlockWrite(handle, 0x10, 1), 100);
@@ -300,5 +300,8 @@ TEST_F(ProtocolTest, ASequenceRunsItsRecordsAndNeedsRoomForEveryRead)
     EXPECT_EQ(jtag->BlockWrite(handle, 0, 0), 0);
     EXPECT_TRUE(jtag->SawText("Exceeded record length\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fronts, ProtocolTest, ::testing::Values(SimFront::Scans, SimFront::Mpsse),
+                         SimFixture::FrontName);
 
 } // namespace

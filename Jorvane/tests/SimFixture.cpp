@@ -7,6 +7,7 @@ void SimFixture::SetUp()
 {
     setenv("JORVANE_ADAPTER", "sim", 1);
     sim.Reset();
+    sim.mpsse = GetParam() == SimFront::Mpsse;
     jtag = std::make_unique<CLoadedJorvane>();
     ASSERT_TRUE(jtag->Loaded()) << dlerror();
     jtag->CaptureTexts();

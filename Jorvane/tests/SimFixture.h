@@ -7,11 +7,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-// A fresh copy of the library on the simulated adapter, with helpers to plug in pods and chains.
-class SimFixture : public ::testing::Test
+// How the library's ports reach the simulated chain: bit by bit, or through MPSSE command bytes
+// decoded by the simulated engine.
+enum class SimFront
 {
+    Scans,
+    Mpsse,
+};
+
+// A fresh copy of the library on the simulated adapter, with helpers to plug in pods and chains.
+// Every test runs on both fronts.
+class SimFixture : public ::testing::TestWithParam<SimFront>
+{
+public:
+    static std::string FrontName(const ::testing::TestParamInfo<SimFront>& info)
+    {
+        return info.param == SimFront::Scans ? "Scans" : "Mpsse";
+    }
+
 protected:
     static constexpr const char* POD = "TWK JTAG/I2C Pod";
     static constexpr uint32_t POD_LOCATION = 0x01020300;

@@ -1,7 +1,7 @@
-#include "LibftdiPort.h"
+#include "MpssePort.h"
 
 #include <chrono>
-#include <ftdi.h>
+#include <vector>
 
 namespace
 {
@@ -12,29 +12,17 @@ constexpr uint8_t BAD_COMMAND_ANSWER = 0xFA;
 
 } // namespace
 
-CLibftdiPort::~CLibftdiPort()
+bool CMpssePort::Failed(const char* what)
 {
-    ftdi_set_bitmode(m_context, 0, BITMODE_RESET);
-    ftdi_usb_close(m_context);
-    ftdi_free(m_context);
-}
-
-bool CLibftdiPort::Failed(const char* what)
-{
-    m_error = std::string(what) + ": " + ftdi_get_error_string(m_context);
+    m_error = std::string(what) + ": " + m_transport->ErrorText();
     return false;
 }
 
-bool CLibftdiPort::Start()
+bool CMpssePort::Synchronise()
 {
-    if (ftdi_usb_reset(m_context) < 0 || ftdi_set_latency_timer(m_context, 2) < 0 ||
-        ftdi_set_bitmode(m_context, 0, BITMODE_RESET) < 0 ||
-        ftdi_set_bitmode(m_context, CMpsseEncoder::JTAG_OUTPUTS, BITMODE_MPSSE) < 0 ||
-        ftdi_tcioflush(m_context) < 0)
-        return Failed("MPSSE set-up");
     const uint8_t bad = BAD_COMMAND;
     uint8_t answer[2] = {};
-    if (ftdi_write_data(m_context, &bad, 1) != 1 || !Receive(answer, 2))
+    if (!m_transport->Write(&bad, 1) || !Receive(answer, 2))
         return Failed("MPSSE synchronisation");
     if (answer[0] != BAD_COMMAND_ANSWER || answer[1] != BAD_COMMAND)
     {
@@ -44,22 +32,21 @@ bool CLibftdiPort::Start()
     return true;
 }
 
-bool CLibftdiPort::Send()
+bool CMpssePort::Send()
 {
     const std::vector<uint8_t>& bytes = m_encoder.Bytes();
-    const int size = static_cast<int>(bytes.size());
-    const bool sent = ftdi_write_data(m_context, bytes.data(), size) == size;
+    const bool sent = m_transport->Write(bytes.data(), bytes.size());
     m_encoder.Clear();
     return sent || Failed("write");
 }
 
-bool CLibftdiPort::Receive(uint8_t* data, uint32_t count)
+bool CMpssePort::Receive(uint8_t* data, uint32_t count)
 {
     const auto deadline = std::chrono::steady_clock::now() + REPLY_DEADLINE;
     uint32_t got = 0;
     while (got < count)
     {
-        const int n = ftdi_read_data(m_context, data + got, static_cast<int>(count - got));
+        const int32_t n = m_transport->Read(data + got, count - got);
         if (n < 0)
             return Failed("read");
         got += static_cast<uint32_t>(n);
@@ -72,13 +59,13 @@ bool CLibftdiPort::Receive(uint8_t* data, uint32_t count)
     return true;
 }
 
-bool CLibftdiPort::SetBank(uint32_t bank, uint8_t levels, uint8_t outputs)
+bool CMpssePort::SetBank(uint32_t bank, uint8_t levels, uint8_t outputs)
 {
     m_encoder.SetBank(bank, levels, outputs);
     return Send();
 }
 
-bool CLibftdiPort::GetBank(uint32_t bank, uint8_t& levels)
+bool CMpssePort::GetBank(uint32_t bank, uint8_t& levels)
 {
     m_encoder.ReadBank(bank);
     m_encoder.SendImmediate();
@@ -89,7 +76,7 @@ bool CLibftdiPort::GetBank(uint32_t bank, uint8_t& levels)
     return true;
 }
 
-bool CLibftdiPort::InitMaster(uint32_t divisor, bool fastBase)
+bool CMpssePort::InitMaster(uint32_t divisor, bool fastBase)
 {
     m_encoder.ClockSetup(static_cast<uint16_t>(divisor > 0xFFFF ? 0xFFFF : divisor), fastBase);
     m_encoder.ResetToIdle();
@@ -97,7 +84,7 @@ bool CLibftdiPort::InitMaster(uint32_t divisor, bool fastBase)
     return Send();
 }
 
-bool CLibftdiPort::Shift(ScanPath path, uint32_t bitCount, const uint8_t* out, uint8_t* in, TapEndState end)
+bool CMpssePort::Shift(ScanPath path, uint32_t bitCount, const uint8_t* out, uint8_t* in, TapEndState end)
 {
     const bool fromPause = m_inPause && m_pausePath == path;
     if (m_inPause && !fromPause)
@@ -113,7 +100,7 @@ bool CLibftdiPort::Shift(ScanPath path, uint32_t bitCount, const uint8_t* out, u
     return true;
 }
 
-bool CLibftdiPort::Clocks(uint32_t count)
+bool CMpssePort::Clocks(uint32_t count)
 {
     m_encoder.Clocks(count);
     return Send();

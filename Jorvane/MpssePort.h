@@ -1,25 +1,21 @@
 #pragma once
 
+#include "FtdiTransport.h"
 #include "JtagPort.h"
 #include "MpsseEncoder.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
-struct ftdi_context;
-
-// Channel A of an FT2232H opened through libftdi1 and driven in MPSSE mode. Owns the context.
-class CLibftdiPort : public IJtagPort
+// Channel A of an FT2232H driven as a JTAG master through MPSSE commands.
+class CMpssePort : public IJtagPort
 {
 public:
-    explicit CLibftdiPort(ftdi_context* context) : m_context(context) {}
-    ~CLibftdiPort() override;
-    CLibftdiPort(const CLibftdiPort&) = delete;
-    CLibftdiPort& operator=(const CLibftdiPort&) = delete;
+    explicit CMpssePort(std::unique_ptr<IFtdiTransport> transport) : m_transport(std::move(transport)) {}
 
-    // Puts the chip in MPSSE mode and checks that it answers a bad command as it should.
-    bool Start();
+    // Checks that the chip answers a bad command as an MPSSE engine does.
+    bool Synchronise();
 
     bool SetBank(uint32_t bank, uint8_t levels, uint8_t outputs) override;
     bool GetBank(uint32_t bank, uint8_t& levels) override;
@@ -33,7 +29,7 @@ private:
     bool Receive(uint8_t* data, uint32_t count);
     bool Failed(const char* what);
 
-    ftdi_context* m_context;
+    std::unique_ptr<IFtdiTransport> m_transport;
     CMpsseEncoder m_encoder;
     std::string m_error;
     bool m_inPause = false;
