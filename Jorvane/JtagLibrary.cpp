@@ -168,8 +168,14 @@ int32_t CJtagLibrary::SetDeviceList(int32_t handle, const char* name)
     return 1;
 }
 
+// The reset puts every device back to IDCODE, so no device stays selected: an access after it
+// must not scan as if the select instruction were still loaded.
 int32_t CJtagLibrary::ResetTap(JtagAdapter& adapter)
 {
+    Chain& chain = adapter.chain;
+    chain.selected = -1;
+    for (ChainEntry& entry : chain.entries)
+        entry.state = ENTRY_BYPASS;
     return m_layer.ResetTap(adapter.link, m_minDutyCycle, FastTckBaseWanted());
 }
 

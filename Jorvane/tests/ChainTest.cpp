@@ -220,6 +220,12 @@ TEST_P(ChainTest, IdScansStartWithTheResetPulseOnPinZero)
         EXPECT_EQ(device.Selected(), SimDataRegister::Idcode);
         EXPECT_EQ(device.State(), TapState::RunTestIdle);
     }
+    // The chain model follows: nothing is selected any more, so no access scans a reset chain.
+    EXPECT_EQ(jtag->GetDeviceNum(handle), -1);
+    EXPECT_EQ(jtag->Bypass(handle, 1, 2), 1);
+    uint32_t value = 5;
+    EXPECT_EQ(jtag->Read(handle, 0, &value), 0);
+    EXPECT_TRUE(pod.devices[1].access.log.empty());
 }
 
 TEST_P(ChainTest, LengthMeasurementPausesBetweenItsScansAndEndsInIdle)
