@@ -7,12 +7,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -150,5 +153,27 @@ TEST_F(QtUserPromptTest, ScreenOfTheRememberedAnswerBox)
     box->setModal(false);
     EXPECT_FALSE(SaveScreen(*box, "remembered-answer-box").empty());
     box->close();
+}
+} // namespace
+
+namespace
+{
+// An exchange that ends on another thread has its held messages shown on this one.
+TEST_F(QtUserPromptTest, HeldMessagesOfAnExchangeEndingElsewhereComeToThisThread)
+{
+    std::vector<bool> onThisThread;
+    const QThread* self = QThread::currentThread();
+    m_prompt.SetRunner(
+        [&](QMessageBox& box)
+        {
+            onThisThread.push_back(QThread::currentThread() == self);
+            box.button(QMessageBox::Ok)->click();
+        });
+    auto exchange = std::make_unique<CExchangeScope>();
+    ShowMessage("Link lost.");
+    std::thread([&] { exchange.reset(); }).join();
+    EXPECT_TRUE(onThisThread.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onThisThread, (std::vector<bool>{true}));
 }
 } // namespace
