@@ -143,6 +143,22 @@ TEST_F(QtUserPromptTest, MessagesDuringAnExchangeWaitUntilItReturns)
     EXPECT_FALSE(CBusyGate::Instance().IsBusy());
 }
 
+// A short message is widened to hold the check box's caption.
+TEST_F(QtUserPromptTest, ShortMessageIsWidenedForTheCheckBox)
+{
+    auto box = CQtUserPrompt::CreateBox("OK?", "Tarnwick", MB_OK, CnbMessageBox::CheckBoxCaption(MB_OK), true,
+                                        nullptr);
+    box->setModal(false);
+    box->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(box->checkBox(), nullptr);
+    EXPECT_TRUE(box->checkBox()->isChecked());
+    EXPECT_EQ(box->checkBox()->text(), "Do not show this message again");
+    EXPECT_GE(box->width(), box->checkBox()->sizeHint().width());
+    EXPECT_TRUE(box->rect().contains(box->checkBox()->geometry()));
+    box->close();
+}
+
 TEST_F(QtUserPromptTest, ScreenOfTheRememberedAnswerBox)
 {
     auto box =
