@@ -126,8 +126,13 @@ bool CNetworkMap::ReadBuffer(CNetworkModel& model, char* data, size_t size)
         data = decoded.data();
         size = decoded.size();
     }
+    // Control characters that XML cannot hold make the file ill-formed, as they stand or as references.
+    const std::string_view text(data, size);
+    const bool references = CXMLHelper::MayReferToControls(text);
     pugi::xml_document document;
-    if (!document.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8))
+    if (HasXmlControls(text) ||
+        !document.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8) ||
+        (references && CXMLHelper::HoldsControls(document)))
     {
         return Fail("Error parsing file");
     }
