@@ -7,6 +7,7 @@
 #include "UniqueIDGenerator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -439,6 +440,14 @@ TEST_F(MapFileTest, FileLevelFailures)
     EXPECT_TRUE(model.GetPathName().empty());
     EXPECT_FALSE(model.OpenFile(m_folder.string()));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
+    // A FIFO is not waited on; a file far larger than any map is not read into memory (it is sparse).
+    ASSERT_EQ(mkfifo(TempPath("fifo.twm").c_str(), 0600), 0);
+    EXPECT_FALSE(model.OpenFile(TempPath("fifo.twm")));
+    EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
+    std::ofstream(TempPath("huge.twm")) << "<";
+    std::filesystem::resize_file(TempPath("huge.twm"), (uintmax_t(512) << 20) + 1);
+    EXPECT_FALSE(model.OpenFile(TempPath("huge.twm")));
+    EXPECT_EQ(m_prompt.LastText(), "Unable to allocate memory for register file.");
     std::ofstream(TempPath("legacy.twm"))
         << "<?xml version=\"1.0\"?><TarnwickMap Version=\"1.3\"><PEList/></TarnwickMap>";
     EXPECT_FALSE(model.OpenFile(TempPath("legacy.twm")));
