@@ -329,6 +329,11 @@ bool DecodeMaintRead(std::span<const uint8_t> b, MaintRequest& r)
     return DecodeBody<MaintReadBody>(b, r);
 }
 
+bool DecodeMaintWrite(std::span<const uint8_t> b, MaintRequest& r)
+{
+    return DecodeBody<MaintWriteBody>(b, r);
+}
+
 std::vector<uint8_t> EncodeDataRequest(const DataRequest& r)
 {
     return EncodeBody<DataBody>(r);

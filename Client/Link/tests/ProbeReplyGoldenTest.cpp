@@ -280,6 +280,19 @@ TEST(ProbeReplyGolden, RequestDecodersReadHandWrittenBodies)
     EXPECT_FALSE(
         DecodeMaintRead(Hex("02DDDD01 00001234 05DDDD01 0A0B0C0D 00000060 00000003 00000002 00000008"), m));
 
+    ASSERT_TRUE(
+        DecodeMaintWrite(Hex("01DDDD00 000000AB 02DDDDDD 00000100 00000002 00000004 00000004 00000001"), m));
+    EXPECT_EQ(m.addr.localPort, 1);
+    EXPECT_EQ(m.addr.largeIds, 0);
+    EXPECT_EQ(m.addr.destId, 0xABu);
+    EXPECT_EQ(m.hopCount, 2);
+    EXPECT_EQ(m.timed, 0) << "a write has no timing";
+    EXPECT_EQ(m.offset, 0x100u);
+    EXPECT_EQ(m.wordCount, 2u);
+    EXPECT_EQ(m.accessSize, 4u);
+    EXPECT_EQ(m.stride, 4u);
+    EXPECT_EQ(m.priority, 1u);
+
     DataRequest d;
     ASSERT_TRUE(
         DecodeDataRequest(Hex("01DDDD00 00000034 00000002 00000001 00000007 80000010 00000020 DDDDDDDD"), d));
