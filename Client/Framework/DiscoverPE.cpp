@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kClockRates[] = {1250, 2500, 3125, 5000, 6250};
 constexpr uint32_t kNoSwitchID = 0xFFFFFFFF;
 
 // The PE being walked: its identity and the address it answers at.
@@ -196,7 +195,7 @@ int32_t SwitchDestID(Target& t, uint32_t* pulID)
 // An untrained port may train at another lane speed.
 int32_t TryClockRates(const Target& t, uint8_t ucPort, uint32_t* pulTrained)
 {
-    for (uint32_t mhz : kClockRates)
+    for (uint32_t mhz : TWFM_LANE_SPEEDS_MHZ)
     {
         LogDiscoveryText("Setting the port speed to %d MHz to see if it trains...\n", static_cast<int>(mhz));
         int32_t lStatus = SetPortSpeedMHz(PE_ADDRESS(t), ucPort, mhz);
