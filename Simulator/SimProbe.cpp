@@ -42,7 +42,7 @@ SimReply CSimProbe::Handle(uint32_t type, const std::vector<uint8_t>& body)
 {
     {
         std::lock_guard guard(m_lock);
-        m_requestTypes.push_back(type);
+        m_requestTypes.Push(type);
     }
     const SimHandler handler = FindSimHandler(type);
     SimReply reply = handler ? handler(*this, body) : SimReply{};
@@ -55,5 +55,5 @@ SimReply CSimProbe::Handle(uint32_t type, const std::vector<uint8_t>& body)
 std::vector<uint32_t> CSimProbe::RequestTypes() const
 {
     std::lock_guard guard(m_lock);
-    return m_requestTypes;
+    return m_requestTypes.Items();
 }
