@@ -267,6 +267,31 @@ static_assert(FieldsFitBody<MaintReadBody>() && FieldsFitBody<MaintWriteBody>() 
               FieldsFitBody<MemoryBody>() && FieldsFitBody<FlashBody>() &&
               FieldsFitBody<MessageGetReplyBody>() && FieldsFitBody<DoorbellGetReplyBody>() &&
               FieldsFitBody<ErrorListBlockBody>());
+// Every echo the client checks is a whole field of the request, as the field list lays it out.
+template <class Body>
+constexpr bool EchoesAreFields(ProbeOp op)
+{
+    for (const ProbeEchoField& echo : LAYOUTS[static_cast<size_t>(op)].echo)
+    {
+        bool found = echo.size == 0;
+        typename Body::Message message{};
+        Body::Fields(message, [&](size_t at, const auto& value)
+                     { found = found || (at == echo.offset && sizeof value == echo.size); });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(EchoesAreFields<MaintReadBody>(ProbeOp::MaintRead) &&
+              EchoesAreFields<MaintWriteBody>(ProbeOp::MaintWrite) &&
+              EchoesAreFields<DataBody>(ProbeOp::Nread) && EchoesAreFields<DataBody>(ProbeOp::Write) &&
+              EchoesAreFields<MessageSendBody>(ProbeOp::MessageSend) &&
+              EchoesAreFields<DoorbellSendBody>(ProbeOp::DoorbellSend) &&
+              EchoesAreFields<MemoryBody>(ProbeOp::MemoryRead) &&
+              EchoesAreFields<MemoryBody>(ProbeOp::MemoryWrite) &&
+              EchoesAreFields<FlashBody>(ProbeOp::FlashRead) &&
+              EchoesAreFields<FlashBody>(ProbeOp::FlashWrite));
+
 // The bodies that two operations share are the same size for both.
 static_assert(RequestSize(ProbeOp::Write) == DataBody::kSize &&
               RequestSize(ProbeOp::DoorbellGet) == QueueBody::kSize &&
