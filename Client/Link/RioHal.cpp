@@ -10,6 +10,7 @@
 #include "PlatformCallbacks.h"
 #include "ProbeConnection.h"
 #include "ProbeProtocol.h"
+#include "RioRegisters.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
 #include "SettingsStore.h"
@@ -491,21 +492,20 @@ int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
 // The direct links have no server: the record describes the host PE from its own registers.
 int32_t CRioHal::ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind)
 {
-    constexpr uint32_t DEVICE_IDENTITY = 0x00, FEATURES = 0x10, SWITCH_PORT_INFO = 0x14,
-                       SWITCH_BIT = 1u << 28;
     info = ServerInfoRecord{};
     info.interfaceVersion = 0xFFFFFFFF;
     uint32_t identity = 0, features = 0, ports = 0;
-    if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, DEVICE_IDENTITY, &identity, 1, 4, 0))
+    if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, RioReg::DeviceIdentity, &identity, 1, 4, 0))
         return status;
     info.deviceId = static_cast<uint16_t>(identity >> 16);
     info.vendorId = static_cast<uint16_t>(identity);
     info.numLocalPorts = 1;
-    if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, FEATURES, &features, 1, 4, 0))
+    if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, RioReg::PEFeatures, &features, 1, 4, 0))
         return status;
-    if ((features & SWITCH_BIT) != 0)
+    if ((features & RioReg::FeatSwitch) != 0)
     {
-        if (const int32_t status = MaintRead(0, HOST_DEST_ID, 0, SWITCH_PORT_INFO, &ports, 1, 4, 0))
+        if (const int32_t status =
+                MaintRead(0, HOST_DEST_ID, 0, RioReg::SwitchPortInformation, &ports, 1, 4, 0))
             return status;
         info.numLocalPorts = (ports >> 8) & 0xFF;
     }
