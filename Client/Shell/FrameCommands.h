@@ -18,6 +18,9 @@ constexpr int32_t kFirstRecentFile = 57616;
 constexpr int32_t kLastRecentFile = 57631;
 constexpr int32_t kProperties = 33030;
 constexpr int32_t kConnect = 130;
+// The PE context menu's connect to this PE and disconnect.
+constexpr int32_t kConnectToPE = 32772;
+constexpr int32_t kDisconnectPE = 32773;
 constexpr int32_t kHalCommands = 133;
 constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;

@@ -3,6 +3,7 @@
 #include "DrawPE.h"
 #include "ExchangeScope.h"
 #include "FileChooser.h"
+#include "FrameCommands.h"
 #include "FrameTexts.h"
 #include "FrameWindow.h"
 #include "NumberNotation.h"
@@ -387,6 +388,80 @@ void CMainFrameLogic::OnConnect()
     m_window.RepaintView();
     SetModified();
     Changed();
+}
+
+bool CMainFrameLogic::RunCommand(int32_t commandId)
+{
+    if (commandId == FrameCommand::kConnectToPE)
+        OnConnectToPE();
+    else if (commandId == FrameCommand::kDisconnectPE)
+        OnDisconnectPE();
+    else
+        return false;
+    return true;
+}
+
+void CMainFrameLogic::OnConnectToPE()
+{
+    if (m_connection.IsConnected() && IsDirectLink(m_connection.GetKind()))
+    {
+        OnConnect();
+        return;
+    }
+    if (CPEPrimitive* current = ConnectedHostOfLink())
+    {
+        if (ShowMessage("Disconnect from current target?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        DisconnectTarget();
+        current->IsConnected = false;
+    }
+    CPEPrimitive* pe = SelectedPE();
+    if (!pe)
+        return;
+    MarkHostDrawings();
+    // The link details the PE was reached through are handed on as the Connect command does, and a
+    // link left half open by a failure is closed, so the next attempt does not find it in use.
+    StoreLinkDetails(pe->ConnectionType, pe->ServerAddress);
+    if (!ConnectTarget(pe->ConnectionType, pe->ServerAddress))
+    {
+        DisconnectTarget();
+        return;
+    }
+    m_undo.Clear();
+    pe->IsConnected = true;
+    MarkHostDrawings();
+    m_window.RepaintView();
+}
+
+void CMainFrameLogic::OnDisconnectPE()
+{
+    if (ShowMessage(kDisconnectQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CPEPrimitive* pe = SelectedPE();
+    if (!pe)
+        return;
+    DisconnectTarget();
+    pe->IsConnected = false;
+    MarkHostDrawings();
+    m_window.RepaintView();
+}
+
+CPEPrimitive* CMainFrameLogic::SelectedPE() const
+{
+    int pos = 0;
+    const CDrawPrimitive* node = m_model.GetFirstSelected(CDrawPrimitive::kPENode, false, pos);
+    return node ? m_model.CurrentPEs().FindByID(node->AssociatedPrimitive) : nullptr;
+}
+
+CPEPrimitive* CMainFrameLogic::ConnectedHostOfLink() const
+{
+    if (!m_connected)
+        return nullptr;
+    for (const auto& pe : m_model.ActivePEs)
+        if (pe->IsProbeHost && pe->IsConnected && pe->ServerAddress == m_parameter &&
+            pe->ConnectionType == m_dialogKind)
+            return pe.get();
+    return nullptr;
 }
 
 void CMainFrameLogic::StoreLinkDetails(int32_t dialogKind, uint32_t parameter)

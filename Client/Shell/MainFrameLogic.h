@@ -52,6 +52,7 @@ public:
     void SetMapSizeText(const std::string& text) override;
     bool DrawWaterMark() override;
     bool DrawWordMark() override;
+    bool RunCommand(int32_t commandId) override;
 
     // Connection.
     bool ConnectTarget(int32_t dialogKind, uint32_t parameter);
@@ -59,6 +60,9 @@ public:
     // The Connect command: disconnects when connected, else runs the connection dialog, connects and
     // finds or creates the host PE.
     void OnConnect();
+    // The PE context menu: connect to the selected PE through the link stored with it, and disconnect.
+    void OnConnectToPE();
+    void OnDisconnectPE();
     bool IsConnected() const { return m_connected; }
     CProbeConnection& Connection() { return m_connection; }
     const ServerInfoRecord& HostIdentity() const { return m_hostInfo; }
@@ -91,6 +95,8 @@ private:
     void DiscoverAroundHost(CPEPrimitive& host, uint32_t features);
     void GroupProbeAndPartner(CPEPrimitive& host);
     void MarkHostDrawings();
+    CPEPrimitive* SelectedPE() const;
+    CPEPrimitive* ConnectedHostOfLink() const;
     void Changed();
 
     CFrameWindow& m_window;

@@ -1,5 +1,6 @@
 #include "DrawPE.h"
 #include "ExchangeScope.h"
+#include "FrameCommands.h"
 #include "MainFrameLogic.h"
 #include "ProbeMessageType.h"
 #include "RioHal.h"
@@ -244,6 +245,58 @@ TEST_P(MainFrameConnect, AFailedConnectLeavesTheFrameDisconnected)
     EXPECT_EQ(Model().ActivePEs.GetCount(), 0);
     EXPECT_FALSE(m_frame.ConnectTarget(0, kLoopback)); // no such dialog kind
     EXPECT_FALSE(m_frame.ConnectTarget(10, kLoopback));
+}
+
+TEST_P(MainFrameConnect, ThePEMenuConnectsToTheSelectedHostAndDisconnects)
+{
+    Start();
+    auto host = std::make_unique<CPEPrimitive>();
+    host->IsProbeHost = true;
+    host->DeviceID = ProbeSimConfig().info.deviceId;
+    host->VendorID = ProbeSimConfig().info.vendorId;
+    host->ServerAddress = kLoopback;
+    host->ConnectionType = DialogKind();
+    CPEPrimitive& pe = *Model().ActivePEs.Append(std::move(host));
+    CDrawNode* node = Model().CurrentNodes().Append(std::make_unique<CDrawPE>(pe));
+    Model().SelectDrawObject(nullptr, 0, 0, node);
+
+    ASSERT_TRUE(m_frame.RunCommand(FrameCommand::kConnectToPE));
+    ASSERT_TRUE(m_frame.IsConnected()) << m_prompt.LastText();
+    EXPECT_TRUE(pe.IsConnected);
+    EXPECT_TRUE(node->IsConnected);
+    EXPECT_TRUE(m_prompt.Texts().empty());
+
+    m_prompt.QueueAnswer(IDNO);
+    m_frame.RunCommand(FrameCommand::kConnectToPE);
+    EXPECT_EQ(m_prompt.LastText(), "Disconnect from current target?");
+    EXPECT_TRUE(m_frame.IsConnected());
+
+    m_prompt.QueueAnswer(IDYES);
+    ASSERT_TRUE(m_frame.RunCommand(FrameCommand::kDisconnectPE));
+    EXPECT_EQ(m_prompt.LastText(), "Are you sure you want to disconnect?");
+    EXPECT_FALSE(m_frame.IsConnected());
+    EXPECT_FALSE(pe.IsConnected);
+    EXPECT_FALSE(node->IsConnected);
+    EXPECT_EQ(LastRequest(MSG_DISCONNECT), uint32_t(MSG_DISCONNECT));
+}
+
+TEST_P(MainFrameConnect, APEConnectThatFailsClosesItsLink)
+{
+    ProbeSimConfig config;
+    config.refuseConnections = true;
+    Start(config);
+    auto host = std::make_unique<CPEPrimitive>();
+    host->IsProbeHost = true;
+    host->ServerAddress = kLoopback;
+    host->ConnectionType = DialogKind();
+    CPEPrimitive& pe = *Model().ActivePEs.Append(std::move(host));
+    Model().SelectDrawObject(nullptr, 0, 0, Model().CurrentNodes().Append(std::make_unique<CDrawPE>(pe)));
+    m_frame.RunCommand(FrameCommand::kConnectToPE);
+    EXPECT_FALSE(m_frame.IsConnected());
+    // Over UDP the socket opened before the server stayed silent: it is closed again, so the next
+    // attempt is not refused as already connected.
+    EXPECT_FALSE(m_frame.Connection().IsConnected());
+    EXPECT_FALSE(pe.IsConnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MainFrameConnect, ::testing::Values(Link::Tcp, Link::Udp), LinkName);
