@@ -34,8 +34,8 @@ constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
 } // namespace FrameCommand
 
-// The frame's menus, with the view's commands placed where the frame wants them. The recent files are
-// inserted where kFirstRecentFile stands. Commands of tools not built yet are not in it; there is no
+// The frame's menus, with the view's commands placed where the frame wants them; the texts are the
+// commands' own. The recent files go before Exit. Commands of tools not built yet are not in it; there is no
 // command for a second main window (see CMainFrame).
 std::vector<MenuEntry> FrameMenus(const std::vector<MenuEntry>& viewEditItems,
                                   const std::vector<MenuEntry>& viewViewItems);

@@ -2,6 +2,7 @@
 #include "FrameCommands.h"
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
+#include "QtUserPrompt.h"
 #include "TarnwickApp.h"
 
 #include <QApplication>
@@ -103,10 +104,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Numbers are read and written in the C locale whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
+    CQtUserPrompt prompt;
+    SetUserPrompt(&prompt);
     CQtStartup startup(tarnwick.CommandLine());
     if (!tarnwick.InitInstance(startup))
         return 1;
     const int result = application.exec();
     tarnwick.ExitInstance();
+    SetUserPrompt(nullptr);
     return result;
 }

@@ -85,7 +85,7 @@ TEST(FrameTexts, MenusHoldNoSecondWindowCommand)
     };
     walk(FrameMenus({}, {}));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 57613), 0);
-    for (int32_t id : {57600, 57601, 57602, 57603, 57604, 57616, 130, 133, 32874, 32875, 32876, 32937, 33005,
+    for (int32_t id : {57600, 57601, 57602, 57603, 57604, 130, 133, 32874, 32875, 32876, 32937, 33005,
                        33006, 33074, 33087, 33003, 57664, 33030})
         EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
 }

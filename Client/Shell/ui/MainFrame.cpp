@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "BusyGate.h"
+#include "CommandTable.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
@@ -19,7 +20,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -41,14 +41,6 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// A menu text keeps its shortcut after a tab, as the menus show it; the action takes it apart.
-void SetActionText(QAction& action, const std::string& text)
-{
-    const size_t tab = text.find('\t');
-    action.setText(Text(text.substr(0, tab)));
-    if (tab != std::string::npos)
-        action.setShortcut(QKeySequence(Text(text.substr(tab + 1))));
-}
 } // namespace
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
@@ -63,8 +55,6 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
     CreateStatusBar();
     DeclareCommands();
     BuildMenus();
-    m_busySubscription = CBusyGate::Instance().Subscribe(
-        [this](bool) { QMetaObject::invokeMethod(this, &CMainFrame::UpdateCommands, Qt::QueuedConnection); });
     if (!mapPath.empty())
         m_logic.OpenMap(mapPath);
     m_logic.UpdateMapSize();
@@ -72,9 +62,11 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
     FrameStateChanged();
 }
 
+// The commands' rules read the logic: they go before it does.
 CMainFrame::~CMainFrame()
 {
-    CBusyGate::Instance().Unsubscribe(m_busySubscription);
+    delete m_commands;
+    m_commands = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -125,152 +117,157 @@ void CMainFrame::CreateStatusBar()
     }
 }
 
-void CMainFrame::Declare(int32_t id, std::function<void()> run, std::function<bool()> enabled,
-                         std::function<bool()> checked, bool gated)
-{
-    auto* action = new QAction(this);
-    action->setCheckable(bool(checked));
-    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
-    m_commands[id] = {action, std::move(run), std::move(enabled), std::move(checked), gated};
-}
-
 void CMainFrame::DeclareCommands()
 {
-    CMainFrameLogic& f = m_logic;
-    Declare(
-        kNew, [&f] { f.NewMap(false); }, {}, {}, true);
-    Declare(
-        kOpen, [&f] { f.QuerySaveMap() && f.OpenMap({}); }, {}, {}, true);
-    Declare(kSave, [&f] { f.SaveMap(); });
-    Declare(kSaveAs, [&f] { f.SaveMapAs(); });
-    // Exit closes the window as its close box does, with the same question about a changed map.
-    Declare(
-        kExit, [this] { close(); }, {}, {}, true);
-    Declare(
-        kProperties, [this] { ShowProperties(); }, [&f] { return !f.Model().GetPathName().empty(); });
-    Declare(
-        kConnect, [&f] { f.OnConnect(); }, [this, &f] { return f.IsConnected() || bool(m_connectDialog); },
-        {}, true);
-    Declare(
-        kHalCommands, [this] { ShowHalCommands(); }, {}, {}, true);
-    Declare(
-        kBaseHex, [&f] { f.SetDefaultBase(16); }, {}, [] { return GetDefaultBase() == 16; });
-    Declare(
-        kBaseDecimal, [&f] { f.SetDefaultBase(10); }, {}, [] { return GetDefaultBase() == 10; });
-    Declare(
-        kBaseBinary, [&f] { f.SetDefaultBase(2); }, {}, [] { return GetDefaultBase() == 2; });
-    Declare(kLabels, [this] { ShowLabels(); });
-    Declare(
-        kTransportSmall, [&f] { f.SetTransportType(false); }, {}, [] { return GetDefaultDestIDSize() == 8; });
-    Declare(
-        kTransportLarge, [&f] { f.SetTransportType(true); }, {}, [] { return GetDefaultDestIDSize() != 8; });
-    Declare(
-        kCaptureTemplate, [&f] { f.CaptureActiveMapAsTemplate(); }, {}, {}, true);
-    Declare(kLogging, [this] { ShowLogging(); });
-    Declare(
-        kMakerWebSite, [this] { OpenMakerWebSite(); },
-        [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); });
-    Declare(kAbout, [this] { ShowAbout(); });
+    m_commands = new CCommandTable(this);
+    DeclareFileCommands();
+    DeclareConnectionCommands();
+    DeclareSettingsCommands();
+    CCommandTable& t = *m_commands;
+    t.Add({.id = kMakerWebSite,
+           .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
+           .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
+           .handler = [this] { OpenMakerWebSite(); }});
+    t.Add({.id = kAbout, .text = "&About Tarnwick...", .iconName = "help-about", .handler = [this] {
+               ShowAbout();
+           }});
+}
 
-    m_commands[kNew].action->setShortcut(QKeySequence::New);
-    m_commands[kOpen].action->setShortcut(QKeySequence::Open);
-    m_commands[kSave].action->setShortcut(QKeySequence::Save);
-    m_commands[kNew].action->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
-    m_commands[kOpen].action->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
-    m_commands[kSave].action->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
-    m_commands[kConnect].action->setIcon(QIcon::fromTheme(QStringLiteral("network-wired")));
-    m_commands[kAbout].action->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
-    for (int32_t id : {kNew, kOpen, kSave, kConnect, kAbout})
-        m_toolBar->addAction(m_commands[id].action);
+void CMainFrame::DeclareFileCommands()
+{
+    CCommandTable& t = *m_commands;
+    CMainFrameLogic& f = m_logic;
+    t.Add({.id = kNew,
+           .text = "&New",
+           .standardKey = QKeySequence::New,
+           .iconName = "document-new",
+           .enabled = WhenIdle(),
+           .handler = [&f] { f.NewMap(false); }});
+    t.Add({.id = kOpen,
+           .text = "&Open...",
+           .standardKey = QKeySequence::Open,
+           .iconName = "document-open",
+           .enabled = WhenIdle(),
+           .handler = [&f] { f.QuerySaveMap() && f.OpenMap({}); }});
+    t.Add({.id = kSave,
+           .text = "&Save",
+           .standardKey = QKeySequence::Save,
+           .iconName = "document-save",
+           .handler = [&f] { f.SaveMap(); }});
+    t.Add({.id = kSaveAs, .text = "Save &As...", .handler = [&f] { f.SaveMapAs(); }});
+    t.Add({.id = kProperties,
+           .text = "Propert&ies...",
+           .enabled = [&f] { return !f.Model().GetPathName().empty(); },
+           .handler = [this] { ShowProperties(); }});
+    // Exit closes the window as its close box does, with the same question about a changed map; the
+    // system this follows ended at once and lost the changes.
+    t.Add({.id = kExit, .text = "E&xit", .enabled = WhenIdle(), .handler = [this] { close(); }});
+}
+
+void CMainFrame::DeclareConnectionCommands()
+{
+    CCommandTable& t = *m_commands;
+    CMainFrameLogic& f = m_logic;
+    t.Add({.id = kConnect,
+           .text = "&Connect...",
+           .shortcut = QKeySequence(QStringLiteral("Alt+C")),
+           .iconName = "network-wired",
+           .enabled = WhenIdle([this, &f] { return f.IsConnected() || bool(m_connectDialog); }),
+           .dynamicText = [&f]
+           { return f.IsConnected() ? QStringLiteral("Disconnect...") : QStringLiteral("Connect..."); },
+           .handler = [&f] { f.OnConnect(); }});
+    t.Add({.id = kHalCommands, .text = "&HAL Commands...", .enabled = WhenIdle(), .handler = [this] {
+               ShowHalCommands();
+           }});
+}
+
+void CMainFrame::DeclareSettingsCommands()
+{
+    CCommandTable& t = *m_commands;
+    CMainFrameLogic& f = m_logic;
+    const struct
+    {
+        int32_t id;
+        const char* text;
+        int base;
+    } bases[] = {{kBaseHex, "Default Base &Hex", 16},
+                 {kBaseDecimal, "Default Base &Decimal", 10},
+                 {kBaseBinary, "Default Base &Binary", 2}};
+    for (const auto& b : bases)
+        t.Add({.id = b.id,
+               .text = b.text,
+               .checked = [base = b.base] { return GetDefaultBase() == base; },
+               .handler = [&f, base = b.base] { f.SetDefaultBase(base); }});
+    t.Add({.id = kTransportSmall,
+           .text = "Transport Type &Small",
+           .checked = [] { return GetDefaultDestIDSize() == 8; },
+           .handler = [&f] { f.SetTransportType(false); }});
+    t.Add({.id = kTransportLarge,
+           .text = "Transport Type &Large",
+           .checked = [] { return GetDefaultDestIDSize() != 8; },
+           .handler = [&f] { f.SetTransportType(true); }});
+    t.Add({.id = kLabels, .text = "&Labels...", .handler = [this] { ShowLabels(); }});
+    t.Add({.id = kCaptureTemplate,
+           .text = "&Capture Active Map as Template",
+           .enabled = WhenIdle(),
+           .handler = [&f] { f.CaptureActiveMapAsTemplate(); }});
+    t.Add({.id = kLogging, .text = "&Logging...", .handler = [this] { ShowLogging(); }});
 }
 
 void CMainFrame::BuildMenus()
 {
-    for (const MenuEntry& top : FrameMenus({}, {}))
-    {
-        if (top.items.empty())
-            continue;
-        QMenu* menu = menuBar()->addMenu(Text(top.text));
-        if (top.text == "&File")
-            m_fileMenu = menu;
-        FillMenu(*menu, top.items);
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
-    }
+    m_commands->BuildMenuBar(menuBar(), FrameMenus({}, {}));
+    m_commands->BuildToolBar(m_toolBar, {kNew, kOpen, kSave, 0, kConnect, 0, kAbout});
+    m_commands->StartIdleUpdates();
+    if (QAction* exit = m_commands->Find(kExit))
+        for (QAction* top : menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(exit))
+                m_fileMenu = top->menu();
 }
 
-void CMainFrame::FillMenu(QMenu& menu, const std::vector<MenuEntry>& items)
-{
-    for (const MenuEntry& item : items)
-    {
-        if (item.kind == MenuEntry::Kind::Separator)
-            menu.addSeparator();
-        else if (item.kind == MenuEntry::Kind::SubMenu)
-            FillMenu(*menu.addMenu(Text(item.text)), item.items);
-        else if (item.id == kFirstRecentFile)
-            m_recentAnchor = menu.addSeparator();
-        else if (auto found = m_commands.find(item.id); found != m_commands.end())
-        {
-            SetActionText(*found->second.action, item.text);
-            menu.addAction(found->second.action);
-        }
-    }
-}
-
-// The recent files stand between the separator placed for them and the next one.
+// The recent files stand just before Exit, with a separator after them.
 void CMainFrame::FillRecentFiles()
 {
     for (QAction* action : m_recentActions)
         delete action;
     m_recentActions.clear();
-    if (!m_fileMenu || !m_recentAnchor)
+    QAction* exit = m_commands ? m_commands->Find(kExit) : nullptr;
+    if (!m_fileMenu || !exit)
         return;
-    const QList<QAction*> actions = m_fileMenu->actions();
-    const qsizetype anchor = actions.indexOf(m_recentAnchor);
-    QAction* before = anchor + 1 < actions.size() ? actions[anchor + 1] : nullptr;
+    if (!m_recentSeparator)
+        m_recentSeparator = m_fileMenu->insertSeparator(exit);
     CRecentFileList& recent = m_logic.RecentFiles();
     for (int i = 0; i < recent.GetCount(); ++i)
     {
         auto* action = new QAction(Text(recent.MenuText(i)), m_fileMenu);
         action->setObjectName(QStringLiteral("recent%1").arg(i));
         action->setEnabled(!CBusyGate::Instance().IsBusy());
-        connect(action, &QAction::triggered, this, [this, i] { m_logic.OpenRecentFile(i); });
-        m_fileMenu->insertAction(before, action);
+        connect(action, &QAction::triggered, this,
+                [this, i]
+                {
+                    if (!CBusyGate::Instance().IsBusy())
+                        m_logic.OpenRecentFile(i);
+                });
+        m_fileMenu->insertAction(m_recentSeparator, action);
         m_recentActions.push_back(action);
     }
-    m_recentAnchor->setVisible(recent.GetCount() > 0);
+    m_recentSeparator->setVisible(recent.GetCount() > 0);
 }
 
 bool CMainFrame::RunCommand(int32_t id)
 {
-    const auto found = m_commands.find(id);
-    if (found == m_commands.end())
-        return false;
-    UpdateCommands();
-    if (!found->second.action->isEnabled())
-        return false;
-    found->second.run();
-    UpdateCommands();
-    return true;
+    return m_commands->Execute(id);
 }
 
 QAction* CMainFrame::Action(int32_t id) const
 {
-    const auto found = m_commands.find(id);
-    return found == m_commands.end() ? nullptr : found->second.action;
+    return m_commands->Find(id);
 }
 
 void CMainFrame::UpdateCommands()
 {
+    m_commands->Update();
     const bool busy = CBusyGate::Instance().IsBusy();
-    for (auto& [id, command] : m_commands)
-    {
-        const bool enabled = (!busy || !command.gated) && (!command.enabled || command.enabled());
-        command.action->setEnabled(enabled);
-        if (command.checked)
-            command.action->setChecked(command.checked());
-    }
-    SetActionText(*m_commands[kConnect].action, m_logic.ConnectMenuText());
-    m_commands[kMakerWebSite].action->setText(Text(MakerWebHostName(GetMakerWebAddress())));
     for (QAction* action : m_recentActions)
         action->setEnabled(!busy);
 }
@@ -295,7 +292,7 @@ void CMainFrame::FrameStateChanged()
     m_panes[kConnectionPane]->setText(Text(m_logic.ConnectionText()));
     m_panes[kStatusPane]->setText(Text(m_logic.StatusMessage()));
     FillRecentFiles();
-    if (!m_commands.empty())
+    if (m_commands)
         UpdateCommands();
 }
 

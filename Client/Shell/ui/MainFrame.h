@@ -7,9 +7,10 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <map>
 #include <vector>
 
+class CCommandTable;
+struct CommandSpec;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -53,6 +54,7 @@ public:
     // Runs a command of the frame as its menu item does; false when it is unknown or disabled.
     bool RunCommand(int32_t id);
     QAction* Action(int32_t id) const;
+    CCommandTable& Commands() { return *m_commands; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -69,25 +71,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Command
-    {
-        QAction* action = nullptr;
-        std::function<void()> run;
-        std::function<bool()> enabled;
-        std::function<bool()> checked; // empty: not checkable
-        // Closes, opens, connects, disconnects or starts an operation: shut while the busy gate is.
-        bool gated = false;
-    };
-
     void CreateView();
     void CreateToolBar();
     void CreateBrowserDock();
     void CreateStatusBar();
     void DeclareCommands();
-    void Declare(int32_t id, std::function<void()> run, std::function<bool()> enabled = {},
-                 std::function<bool()> checked = {}, bool gated = false);
+    void DeclareFileCommands();
+    void DeclareConnectionCommands();
+    void DeclareSettingsCommands();
     void BuildMenus();
-    void FillMenu(QMenu& menu, const std::vector<MenuEntry>& items);
     void FillRecentFiles();
     void ShowLabels();
     void ShowHalCommands();
@@ -105,8 +97,7 @@ private:
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
-    QAction* m_recentAnchor = nullptr;
-    std::map<int32_t, Command> m_commands;
+    QAction* m_recentSeparator = nullptr;
+    CCommandTable* m_commands = nullptr;
     ConnectDialog m_connectDialog;
-    int m_busySubscription = 0;
 };
