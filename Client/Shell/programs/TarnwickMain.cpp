@@ -2,7 +2,7 @@
 #include "FrameCommands.h"
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
-#include "QtUserPrompt.h"
+#include "QtSeams.h"
 #include "TarnwickApp.h"
 
 #include <QApplication>
@@ -30,7 +30,10 @@ bool HasDisplay()
 class CQtStartup : public CAppStartup
 {
 public:
-    explicit CQtStartup(const TarnwickCommandLine& commandLine) : m_commandLine(commandLine) {}
+    CQtStartup(const TarnwickCommandLine& commandLine, CQtSeams& seams)
+        : m_commandLine(commandLine), m_seams(seams)
+    {
+    }
 
     void LoadProfile() override
     {
@@ -40,6 +43,7 @@ public:
     bool CreateMainFrame() override
     {
         m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
+        m_seams.SetOwner(m_frame.get());
         return true;
     }
     void ShowMainFrame() override
@@ -70,6 +74,7 @@ private:
     }
 
     const TarnwickCommandLine& m_commandLine;
+    CQtSeams& m_seams;
     std::unique_ptr<CMainFrame> m_frame;
 };
 } // namespace
@@ -104,13 +109,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Numbers are read and written in the C locale whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
-    CQtUserPrompt prompt;
-    SetUserPrompt(&prompt);
-    CQtStartup startup(tarnwick.CommandLine());
+    const std::unique_ptr<CQtSeams> seams = InstallQtSeams();
+    CQtStartup startup(tarnwick.CommandLine(), *seams);
     if (!tarnwick.InitInstance(startup))
         return 1;
     const int result = application.exec();
     tarnwick.ExitInstance();
-    SetUserPrompt(nullptr);
     return result;
 }
