@@ -128,9 +128,11 @@ void CMainFrame::DeclareCommands()
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
            .handler = [this] { OpenMakerWebSite(); }});
-    t.Add({.id = kAbout, .text = "&About Tarnwick...", .iconName = "help-about", .handler = [this] {
-               ShowAbout();
-           }});
+    t.Add({.id = kAbout,
+           .text = "&About Tarnwick...",
+           .statusTip = "Show the version of Tarnwick",
+           .iconName = "help-about",
+           .handler = [this] { ShowAbout(); }});
 }
 
 void CMainFrame::DeclareFileCommands()
@@ -140,28 +142,39 @@ void CMainFrame::DeclareFileCommands()
     t.Add({.id = kNew,
            .text = "&New",
            .standardKey = QKeySequence::New,
+           .statusTip = "Start a new network map",
            .iconName = "document-new",
            .enabled = WhenIdle(),
            .handler = [&f] { f.NewMap(false); }});
     t.Add({.id = kOpen,
            .text = "&Open...",
            .standardKey = QKeySequence::Open,
+           .statusTip = "Open a network map",
            .iconName = "document-open",
            .enabled = WhenIdle(),
            .handler = [&f] { f.QuerySaveMap() && f.OpenMap({}); }});
     t.Add({.id = kSave,
            .text = "&Save",
            .standardKey = QKeySequence::Save,
+           .statusTip = "Save the network map",
            .iconName = "document-save",
            .handler = [&f] { f.SaveMap(); }});
-    t.Add({.id = kSaveAs, .text = "Save &As...", .handler = [&f] { f.SaveMapAs(); }});
+    t.Add({.id = kSaveAs,
+           .text = "Save &As...",
+           .statusTip = "Save the network map under a new name",
+           .handler = [&f] { f.SaveMapAs(); }});
     t.Add({.id = kProperties,
            .text = "Propert&ies...",
+           .statusTip = "Show the folder that holds the map file",
            .enabled = [&f] { return !f.Model().GetPathName().empty(); },
            .handler = [this] { ShowProperties(); }});
     // Exit closes the window as its close box does, with the same question about a changed map; the
     // system this follows ended at once and lost the changes.
-    t.Add({.id = kExit, .text = "E&xit", .enabled = WhenIdle(), .handler = [this] { close(); }});
+    t.Add({.id = kExit,
+           .text = "E&xit",
+           .statusTip = "Quit Tarnwick; asks to save a changed map",
+           .enabled = WhenIdle(),
+           .handler = [this] { close(); }});
 }
 
 void CMainFrame::DeclareConnectionCommands()
@@ -171,14 +184,17 @@ void CMainFrame::DeclareConnectionCommands()
     t.Add({.id = kConnect,
            .text = "&Connect...",
            .shortcut = QKeySequence(QStringLiteral("Alt+C")),
+           .statusTip = "Connect to a target, or disconnect from it",
            .iconName = "network-wired",
            .enabled = WhenIdle([this, &f] { return f.IsConnected() || bool(m_connectDialog); }),
            .dynamicText = [&f]
            { return f.IsConnected() ? QStringLiteral("Disconnect...") : QStringLiteral("Connect..."); },
            .handler = [&f] { f.OnConnect(); }});
-    t.Add({.id = kHalCommands, .text = "&HAL Commands...", .enabled = WhenIdle(), .handler = [this] {
-               ShowHalCommands();
-           }});
+    t.Add({.id = kHalCommands,
+           .text = "&HAL Commands...",
+           .statusTip = "Send single maintenance reads and writes to the target",
+           .enabled = WhenIdle(),
+           .handler = [this] { ShowHalCommands(); }});
 }
 
 void CMainFrame::DeclareSettingsCommands()
@@ -206,12 +222,19 @@ void CMainFrame::DeclareSettingsCommands()
            .text = "Transport Type &Large",
            .checked = [] { return GetDefaultDestIDSize() != 8; },
            .handler = [&f] { f.SetTransportType(true); }});
-    t.Add({.id = kLabels, .text = "&Labels...", .handler = [this] { ShowLabels(); }});
+    t.Add({.id = kLabels,
+           .text = "&Labels...",
+           .statusTip = "Choose which texts the map labels show",
+           .handler = [this] { ShowLabels(); }});
     t.Add({.id = kCaptureTemplate,
            .text = "&Capture Active Map as Template",
+           .statusTip = "Copy the active map into the template map",
            .enabled = WhenIdle(),
            .handler = [&f] { f.CaptureActiveMapAsTemplate(); }});
-    t.Add({.id = kLogging, .text = "&Logging...", .handler = [this] { ShowLogging(); }});
+    t.Add({.id = kLogging,
+           .text = "&Logging...",
+           .statusTip = "Switch the debug log categories, empty or show the log",
+           .handler = [this] { ShowLogging(); }});
 }
 
 void CMainFrame::BuildMenus()
