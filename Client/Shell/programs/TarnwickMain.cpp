@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,12 @@ namespace
 {
 bool HasDisplay()
 {
-    // QT_QPA_PLATFORM names a platform that needs none (offscreen, for instance).
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name); value && *value)
             return true;
-    return false;
+    // Platforms that draw into memory need none.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0);
 }
 
 // The windowed side of starting: the profile, then the one main frame.

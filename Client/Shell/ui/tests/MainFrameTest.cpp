@@ -69,6 +69,10 @@ TEST_F(MainFrameUi, CreatesItsPartsWithTheirTexts)
     EXPECT_EQ(frame.PaneLabel(CMainFrame::kMapSizePane)->text(), "640 x 480");
     EXPECT_EQ(frame.PaneLabel(CMainFrame::kPointerPane)->text(), "");
     EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "Not Connected");
+    frame.show();
+    for (int pane = 1; pane < CMainFrame::kPaneCount; ++pane) // the panes stand in their order
+        EXPECT_LT(frame.PaneLabel(CMainFrame::Pane(pane - 1))->x(),
+                  frame.PaneLabel(CMainFrame::Pane(pane))->x());
 
     // Every menu item is a built command; there is no second main window to open.
     std::set<QString> texts;
@@ -156,6 +160,10 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     prompt.QueueAnswer(IDYES); // disconnect
     ASSERT_TRUE(frame.RunCommand(kConnect));
     EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "Not Connected");
+    frame.show();
+    for (int pane = 1; pane < CMainFrame::kPaneCount; ++pane) // the panes stand in their order
+        EXPECT_LT(frame.PaneLabel(CMainFrame::Pane(pane - 1))->x(),
+                  frame.PaneLabel(CMainFrame::Pane(pane))->x());
     prompt.QueueAnswer(IDNO); // do not save
 }
 
