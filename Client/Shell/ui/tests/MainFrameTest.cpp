@@ -237,3 +237,20 @@ TEST_F(MainFrameUi, HalDebugDialogReadsTheHost)
     CRioHal::GetInstance()->SetConnection(nullptr);
     connection.Disconnect();
 }
+
+TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
+{
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.removeToolBar(frame.ToolBar());
+        frame.addToolBar(Qt::LeftToolBarArea, frame.ToolBar());
+        frame.ToolBar()->show();
+        ASSERT_TRUE(frame.close());
+    }
+    std::string state;
+    ReadRegString("SizeBarState", "State", "", state, HIVE_USER);
+    EXPECT_FALSE(state.empty());
+    CMainFrame again;
+    EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
