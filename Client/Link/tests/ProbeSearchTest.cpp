@@ -44,13 +44,6 @@ std::string HandWrittenAnswer(uint8_t status, uint8_t deviceLow = 0x34)
     return bytes;
 }
 
-// A free loopback UDP port: bound by the kernel's choice, then let go.
-uint16_t FreeUdpPort()
-{
-    CLoopbackSocket probe(SOCK_DGRAM);
-    return probe.Port();
-}
-
 // The search of the connection dialog, sent to 127.0.0.1 on free ports with time on a manual clock.
 class ProbeSearchTest : public ::testing::Test
 {
@@ -58,8 +51,8 @@ protected:
     ProbeSearchTest()
     {
         m_settings.broadcastAddress = kLoopback;
-        m_settings.searchReplyPort = FreeUdpPort();
-        m_settings.searchPort = FreeUdpPort();
+        m_settings.searchReplyPort = FreeLoopbackUdpPort();
+        m_settings.searchPort = FreeLoopbackUdpPort();
     }
 
     // The simulated probe answering the search.
