@@ -26,6 +26,11 @@ struct ProbeSimConfig
     uint32_t capabilityMask = 0x3FF;
     bool answerCapabilities = true; // false: stay silent on the capability request, as old servers do
 
+    // Bad peers: a TCP client whose replies have not moved for this long is dropped; the state of a UDP
+    // source (a request begun in its datagrams) is forgotten after this long without a datagram.
+    uint32_t stalledClientMs = 30000;
+    uint32_t udpSourceIdleMs = 2000;
+
     // Faults.
     bool refuseConnections = false; // TCP connects are refused, UDP requests ignored
     int32_t dropAfterRequests =

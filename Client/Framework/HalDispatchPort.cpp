@@ -186,9 +186,11 @@ int32_t GetAckIDStatus(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucInbou
     if ((lStatus = ReadEfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset,
                                       &value)) != 0)
         return lStatus;
-    Put(pucInbound, static_cast<uint8_t>((value >> 24) & 0x1F));
-    Put(pucOutstanding, static_cast<uint8_t>((value >> 8) & 0x1F));
-    Put(pucOutbound, static_cast<uint8_t>(value & 0x1F));
+    const auto field = [value](uint32_t shift)
+    { return static_cast<uint8_t>((value >> shift) & RioReg::AckIDFieldMask); };
+    Put(pucInbound, field(RioReg::AckIDInboundShift));
+    Put(pucOutstanding, field(RioReg::AckIDOutstandingShift));
+    Put(pucOutbound, field(RioReg::AckIDOutboundShift));
     return 0;
 }
 

@@ -43,6 +43,9 @@ class CProcessRunner
 public:
     virtual ~CProcessRunner() = default;
     virtual ProcessResult Run(const ProcessRequest& request) = 0;
+    // Starts request.program on its own (its argument list and working folder as for Run; no input, no
+    // output kept, no time limit) and returns without waiting: 0, or the errno that kept it from starting.
+    virtual int32_t StartDetached(const ProcessRequest& request);
 };
 
 // The runner in force; one on the operating system's process calls until a program or test installs another.

@@ -21,3 +21,9 @@ void CScriptedProcessRunner::QueueResult(const ProcessResult& result)
 {
     m_results.push_back(result);
 }
+
+int32_t CScriptedProcessRunner::StartDetached(const ProcessRequest& request)
+{
+    m_started.push_back(request);
+    return m_startResult;
+}

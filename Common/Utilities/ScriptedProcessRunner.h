@@ -16,6 +16,10 @@ public:
     CScriptedProcessRunner& operator=(const CScriptedProcessRunner&) = delete;
 
     ProcessResult Run(const ProcessRequest& request) override;
+    // Records the request; answers 0 unless told otherwise.
+    int32_t StartDetached(const ProcessRequest& request) override;
+    void SetStartResult(int32_t error) { m_startResult = error; }
+    const std::vector<ProcessRequest>& Started() const { return m_started; }
 
     void QueueResult(const ProcessResult& result);
     const std::vector<ProcessRequest>& Requests() const { return m_requests; }
@@ -24,4 +28,6 @@ private:
     CProcessRunner* m_previous;
     std::deque<ProcessResult> m_results;
     std::vector<ProcessRequest> m_requests;
+    std::vector<ProcessRequest> m_started;
+    int32_t m_startResult = 0;
 };

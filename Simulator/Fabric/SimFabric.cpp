@@ -169,8 +169,7 @@ uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint
 void CSimFabric::Record(const Request& request, bool bWrite, uint32_t ulOffset, uint32_t ulValue,
                         int32_t lStatus, int32_t lPE)
 {
-    m_trace.push_back(
-        SimAccess{bWrite, request.ulDestID, request.ucHopCount, ulOffset, ulValue, lStatus, lPE});
+    m_trace.Push(SimAccess{bWrite, request.ulDestID, request.ucHopCount, ulOffset, ulValue, lStatus, lPE});
 }
 
 int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32_t* pulOut, uint32_t ulOffset,

@@ -158,6 +158,7 @@ std::shared_ptr<CSimMaintTarget> LoadFabric(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     auto fabric = std::make_shared<CSimFabric>();
+    fabric->SetTraceLimit(0); // nobody reads it here, and the program serves for hours
     std::string error = "cannot be opened";
     if (in.is_open())
     {
