@@ -41,8 +41,8 @@ CConnectDlgEx::CConnectDlgEx(const ConnectPreferences& preferences, std::vector<
 
 void CConnectDlgEx::accept()
 {
-    if (m_ethernet->IsSearching())
-        return;
+    // Connect while a search runs ends the search; the rows found so far stay.
+    m_ethernet->StopSearch();
     int32_t kind = 0;
     uint32_t parameter = 0;
     if (!m_logic.Accept(kind, parameter))

@@ -27,6 +27,9 @@ CLinkInfoDlg::CLinkInfoDlg(QWidget* parent) : QDialog(parent), m_report(new QTex
 {
     setWindowTitle(tr("Link Status"));
     m_report->setReadOnly(true);
+    // Room for a report's usual lines without scrolling.
+    const QFontMetrics metrics = m_report->fontMetrics();
+    m_report->setMinimumSize(metrics.averageCharWidth() * 64, metrics.lineSpacing() * 20);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_report);

@@ -25,6 +25,7 @@ CPEInfoDialog::CPEInfoDialog(CPEInfoDialogLogic& texts, QWidget* parent) : QDial
         {
             auto* edit = new QLineEdit(text, this);
             edit->setReadOnly(!field.editable);
+            edit->setFrame(field.editable); // what cannot be edited reads as text
             widget = edit;
         }
         form->addRow(QString::fromUtf8(field.label), widget);

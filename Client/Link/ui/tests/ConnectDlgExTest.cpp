@@ -140,9 +140,15 @@ TEST_F(ConnectDlgExTest, ConnectWithoutARowKeepsTheDialogOpen)
     EXPECT_EQ(dialog->Preferences().defaultIpAddress, 0x0A00001Eu);
 }
 
-TEST_F(ConnectDlgExTest, ClosingDuringASearchStopsIt)
+TEST_F(ConnectDlgExTest, ConnectOrCancelDuringASearchStopsIt)
 {
     auto dialog = OpenDialog();
+    dialog->EthernetPage()->FindButton()->click();
+    ASSERT_TRUE(dialog->EthernetPage()->IsSearching());
+    dialog->ConnectButton()->click(); // no row chosen yet: refused, but the search is over
+    EXPECT_FALSE(dialog->EthernetPage()->IsSearching());
+    EXPECT_EQ(dialog->windowTitle(), "Connect to Target");
+    EXPECT_TRUE(dialog->isVisible());
     dialog->EthernetPage()->FindButton()->click();
     ASSERT_TRUE(dialog->EthernetPage()->IsSearching());
     dialog->reject();

@@ -51,6 +51,7 @@ TEST(PEInfoDialogUi, OkHandsTheEditsBack)
     EXPECT_EQ(name->text(), "host");
     name->setText("bridge 0");
     EXPECT_FALSE(texts.Changed()); // not before OK
+    SaveScreen(dialog, "pe-info-dialog");
     dialog.accept();
     EXPECT_TRUE(texts.Changed());
     EXPECT_EQ(texts.Text(CPEInfoDialogLogic::COMMON_NAME), "bridge 0");
@@ -63,6 +64,7 @@ TEST(LinkInfoDlgUi, EachRunGetsItsFormat)
     dialog.AddText("Output error", false, true, true, 200, 0x0000FF, true);
     dialog.AddText("Retrying", false, false, false, 200, 0x008CFF, false);
     dialog.Render();
+    SaveScreen(dialog, "link-info-dialog");
     QTextDocument* document = dialog.Report()->document();
     EXPECT_EQ(document->toPlainText(), "Port 1\nOutput error\nRetrying");
     const auto formatAt = [&](int position)
