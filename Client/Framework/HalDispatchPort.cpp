@@ -2,7 +2,9 @@
 #include "FrameworkDebug.h"
 #include "HalDispatchCommon.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 using namespace hal_detail;
 
@@ -10,7 +12,8 @@ namespace
 {
 bool IsLaneSpeed(uint32_t ulMHz)
 {
-    return ulMHz == 1250 || ulMHz == 2500 || ulMHz == 3125 || ulMHz == 5000 || ulMHz == 6250;
+    return std::find(std::begin(TWFM_LANE_SPEEDS_MHZ), std::end(TWFM_LANE_SPEEDS_MHZ), ulMHz) !=
+           std::end(TWFM_LANE_SPEEDS_MHZ);
 }
 
 // Reads a time-out register into the caller's variable after writing the caller's value into it.

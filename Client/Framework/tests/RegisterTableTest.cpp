@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -184,6 +185,9 @@ TEST(RegisterTable, SpeedCodesGiveTheirMHz)
     EXPECT_EQ(LaneSpeedCodeMHz(0x26), 3125u) << "only bits 1:0 count";
     EXPECT_EQ(LaneSpeedCodeOf(2500), 1u);
     EXPECT_EQ(LaneSpeedCodeOf(5000), kLaneSpeedCodeNone);
+
+    EXPECT_EQ(std::vector<uint32_t>(std::begin(TWFM_LANE_SPEEDS_MHZ), std::end(TWFM_LANE_SPEEDS_MHZ)),
+              (std::vector<uint32_t>{1250, 2500, 3125, 5000, 6250}));
 
     // The Tsi721's baud-rate codes; 6250 MHz has none.
     const uint32_t typed[][3] = {
