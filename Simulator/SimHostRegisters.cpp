@@ -34,7 +34,7 @@ int32_t CSimHostRegisters::Read(const Address& address, uint32_t offset, uint32_
     const auto it = m_registers.find(offset & ~3u);
     const uint32_t word = it == m_registers.end() ? 0 : it->second;
     value = (word >> LaneShift(offset, size)) & LaneMask(size);
-    m_trace.push_back({false, offset, size, value});
+    m_trace.Push({false, offset, size, value});
     return 0;
 }
 
@@ -47,7 +47,7 @@ int32_t CSimHostRegisters::Write(const Address& address, uint32_t offset, uint32
     const uint32_t shift = LaneShift(offset, size);
     const uint32_t mask = LaneMask(size) << shift;
     word = (word & ~mask) | ((value << shift) & mask);
-    m_trace.push_back({true, offset, size, value & LaneMask(size)});
+    m_trace.Push({true, offset, size, value & LaneMask(size)});
     return 0;
 }
 
@@ -67,5 +67,5 @@ uint32_t CSimHostRegisters::GetRegister(uint32_t offset) const
 std::vector<CSimHostRegisters::Access> CSimHostRegisters::Trace() const
 {
     std::lock_guard guard(m_lock);
-    return m_trace;
+    return m_trace.Items();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimMaintTarget.h"
+#include "SimRecentLog.h"
 #include "StatusCodes.h"
 
 #include <map>
@@ -9,7 +10,7 @@
 
 // The host's own maintenance registers (destination ID 0xFFFFFFFF, hop count 0) as a sparse file of
 // 32-bit registers; registers never written read 0. Requests to any other PE time out, as they would
-// on a probe with nothing attached. Every access is traced for tests.
+// on a probe with nothing attached. The recent accesses are traced for tests.
 class CSimHostRegisters : public CSimMaintTarget
 {
 public:
@@ -35,5 +36,5 @@ private:
 
     mutable std::mutex m_lock;
     std::map<uint32_t, uint32_t> m_registers;
-    std::vector<Access> m_trace;
+    CSimRecentLog<Access> m_trace;
 };

@@ -3,6 +3,7 @@
 #include "ProbeSimConfig.h"
 #include "SimByteSpace.h"
 #include "SimFaults.h"
+#include "SimRecentLog.h"
 #include "SimReply.h"
 #include "SimTraffic.h"
 
@@ -38,7 +39,7 @@ public:
     // Faults to show, per request type.
     CSimFaults& Faults() { return m_faults; }
 
-    // Types of the requests received, in order.
+    // Types of the recent requests received, in order.
     std::vector<uint32_t> RequestTypes() const;
 
 private:
@@ -51,5 +52,5 @@ private:
     CSimTraffic m_traffic;
     CSimFaults m_faults;
     mutable std::mutex m_lock;
-    std::vector<uint32_t> m_requestTypes;
+    CSimRecentLog<uint32_t> m_requestTypes;
 };

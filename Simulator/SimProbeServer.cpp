@@ -8,8 +8,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -17,25 +19,29 @@
 
 namespace
 {
-// Sends all bytes on a stream socket, waiting a bounded time whenever the peer's window is full.
-bool SendStream(int fd, const uint8_t* bytes, size_t count)
+// Accepting pauses this long when no file descriptor is left, instead of polling a listener that stays
+// readable; the pending connections wait in the queue.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+constexpr size_t kMaxDatagramsPerWake = 64; // other peers get their turn between bursts
+
+// The longest accept queue the system allows.
+int ListenBacklog()
 {
-    size_t sent = 0;
-    while (sent < count)
-    {
-        const ssize_t n = send(fd, bytes + sent, count - sent, MSG_NOSIGNAL);
-        if (n > 0)
-            sent += static_cast<size_t>(n);
-        else if (n < 0 && (errno == EAGAIN || errno == EINTR))
-        {
-            pollfd entry{fd, POLLOUT, 0};
-            if (poll(&entry, 1, 1000) <= 0)
-                return false;
-        }
-        else
-            return false;
-    }
-    return true;
+    std::ifstream file("/proc/sys/net/core/somaxconn");
+    int backlog = 0;
+    return file >> backlog && backlog > 0 ? backlog : SOMAXCONN;
+}
+
+uint64_t SourceKey(const sockaddr_in& source)
+{
+    return uint64_t{source.sin_addr.s_addr} << 16 | source.sin_port;
+}
+
+int MsUntil(std::chrono::steady_clock::time_point when)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(0, left.count() + 1));
 }
 } // namespace
 
@@ -45,8 +51,18 @@ struct CSimProbeServer::Peer
     sockaddr_in udpAddress{}; // where a UDP peer's replies go
     CTwkMsgParser parser;
     CSimFrameCollector collector;
+    size_t nextFrame = 0; // the first of the collector's frames not served yet
     int32_t requests = 0;
     bool dropped = false;
+    bool closeWhenSent = false;
+    uint32_t repliesAhead = 0;   // computed, not yet handed to the socket
+    std::vector<uint8_t> out;    // reply bytes the socket has not taken yet
+    size_t outSent = 0;          // of out
+    Clock::time_point lastMoved; // when out last moved, or a UDP datagram last came
+
+    bool Waiting() const { return nextFrame < collector.frames.size(); }
+    size_t OutBytes() const { return out.size() - outSent; }
+    bool MayServe() const { return repliesAhead < kMaxRepliesAhead && OutBytes() < kMaxBytesAhead; }
 };
 
 CSimProbeServer::CSimProbeServer(const ProbeSimConfig& config) : m_probe(config) {}
@@ -127,7 +143,7 @@ bool CSimProbeServer::Start(std::string& error)
     if (m_wake < 0 || !BindPorts(error))
         return false;
     // A bound socket that does not listen answers every connect with a reset: a refused connection.
-    if (!config.refuseConnections && listen(m_tcp, 8) != 0)
+    if (!config.refuseConnections && listen(m_tcp, ListenBacklog()) != 0)
     {
         error = std::string("cannot listen: ") + std::strerror(errno);
         return false;
@@ -163,6 +179,9 @@ void CSimProbeServer::Stop()
         if (peer->fd >= 0)
             close(peer->fd);
     m_peers.clear();
+    m_udpSources.clear();
+    m_pending.clear();
+    m_numPeers = 0;
     CloseSockets();
     if (m_wake >= 0)
         close(m_wake);
@@ -171,14 +190,30 @@ void CSimProbeServer::Stop()
 
 int CSimProbeServer::NextTimeoutMs() const
 {
-    if (m_pending.empty())
-        return -1;
-    const auto due = std::min_element(m_pending.begin(), m_pending.end(),
-                                      [](const Pending& a, const Pending& b) { return a.due < b.due; })
-                         ->due;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<int64_t>(0, left.count() + 1));
+    std::optional<Clock::time_point> next;
+    const auto consider = [&next](Clock::time_point when) { next = next ? std::min(*next, when) : when; };
+    for (const Pending& p : m_pending)
+        consider(p.due);
+    for (const auto& [id, peer] : m_peers)
+        if (peer->fd >= 0 && peer->OutBytes() > 0)
+            consider(peer->lastMoved + std::chrono::milliseconds(m_probe.Config().stalledClientMs));
+    if (m_acceptPausedUntil > Clock::now())
+        consider(m_acceptPausedUntil);
+    return next ? MsUntil(*next) : -1;
+}
+
+// A client is read from only when its earlier requests are served, and watched for room while its
+// replies wait: one that never reads holds a bounded amount and blocks no one else.
+void CSimProbeServer::PollPeers(std::vector<pollfd>& fds, std::vector<uint64_t>& ids) const
+{
+    for (const auto& [id, peer] : m_peers)
+        if (peer->fd >= 0)
+        {
+            const short events =
+                static_cast<short>((peer->Waiting() ? 0 : POLLIN) | (peer->OutBytes() ? POLLOUT : 0));
+            fds.push_back({peer->fd, events, 0});
+            ids.push_back(id);
+        }
 }
 
 void CSimProbeServer::Run()
@@ -186,15 +221,11 @@ void CSimProbeServer::Run()
     while (!m_stop)
     {
         // A socket that refuses connections is not listening; poll would report it hung up at once.
-        const int listener = m_probe.Config().refuseConnections ? -1 : m_tcp;
-        std::vector<pollfd> fds = {{m_wake, POLLIN, 0}, {listener, POLLIN, 0}, {m_udp, POLLIN, 0}};
+        const bool accepting = !m_probe.Config().refuseConnections && Clock::now() >= m_acceptPausedUntil;
+        std::vector<pollfd> fds = {
+            {m_wake, POLLIN, 0}, {accepting ? m_tcp : -1, POLLIN, 0}, {m_udp, POLLIN, 0}};
         std::vector<uint64_t> ids;
-        for (const auto& [id, peer] : m_peers)
-            if (peer->fd >= 0)
-            {
-                fds.push_back({peer->fd, POLLIN, 0});
-                ids.push_back(id);
-            }
+        PollPeers(fds, ids);
         if (poll(fds.data(), fds.size(), NextTimeoutMs()) < 0 && errno != EINTR)
             return;
         if (m_stop)
@@ -204,23 +235,45 @@ void CSimProbeServer::Run()
         if (fds[2].revents & POLLIN)
             ReadUdp();
         for (size_t i = 0; i < ids.size(); ++i)
-            if (fds[i + 3].revents & (POLLIN | POLLHUP | POLLERR))
+        {
+            const short revents = fds[i + 3].revents;
+            const auto found = m_peers.find(ids[i]);
+            if (found == m_peers.end())
+                continue;
+            if ((revents & POLLOUT) && !Flush(ids[i]))
+                continue;
+            if (revents & (POLLIN | POLLHUP | POLLERR))
                 ReadTcp(ids[i]);
+            else if (revents & POLLOUT)
+                Serve(ids[i]);
+        }
         SendPending();
+        DropStalled(Clock::now());
     }
 }
 
 void CSimProbeServer::Accept()
 {
-    const int fd = accept4(m_tcp, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
-        return;
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto peer = std::make_unique<Peer>();
-    peer->fd = fd;
-    peer->parser.SetListener(&peer->collector);
-    m_peers.emplace(m_nextId++, std::move(peer));
+    for (;;)
+    {
+        const int fd = accept4(m_tcp, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+        {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            {
+                ++m_acceptFailures;
+                m_acceptPausedUntil = Clock::now() + kAcceptPause;
+            }
+            return;
+        }
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        auto peer = std::make_unique<Peer>();
+        peer->fd = fd;
+        peer->parser.SetListener(&peer->collector);
+        m_peers.emplace(m_nextId++, std::move(peer));
+        m_numPeers = m_peers.size();
+    }
 }
 
 void CSimProbeServer::ReadTcp(uint64_t id)
@@ -242,40 +295,74 @@ void CSimProbeServer::ReadTcp(uint64_t id)
 void CSimProbeServer::ReadUdp()
 {
     std::vector<uint8_t> buffer(65536);
-    sockaddr_in source{};
-    socklen_t length = sizeof source;
-    const ssize_t n =
-        recvfrom(m_udp, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&source), &length);
-    if (n < 0 || m_probe.Config().refuseConnections)
-        return;
-    auto found = std::find_if(m_peers.begin(), m_peers.end(),
-                              [&](const auto& entry)
-                              {
-                                  const Peer& p = *entry.second;
-                                  return p.fd < 0 && p.udpAddress.sin_addr.s_addr == source.sin_addr.s_addr &&
-                                         p.udpAddress.sin_port == source.sin_port;
-                              });
-    if (found == m_peers.end())
+    for (size_t i = 0; i < kMaxDatagramsPerWake; ++i)
     {
-        auto peer = std::make_unique<Peer>();
-        peer->udpAddress = source;
-        peer->parser.SetListener(&peer->collector);
-        found = m_peers.emplace(m_nextId++, std::move(peer)).first;
+        sockaddr_in source{};
+        socklen_t length = sizeof source;
+        const ssize_t n =
+            recvfrom(m_udp, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&source), &length);
+        if (n < 0)
+            return;
+        if (m_probe.Config().refuseConnections)
+            continue;
+        const uint64_t id = UdpPeer(source);
+        // A source with requests still waiting floods the server: its datagram is lost.
+        if (id == 0 || m_peers.at(id)->Waiting())
+            continue;
+        m_peers.at(id)->parser.Parse(buffer.data(), static_cast<size_t>(n));
+        Serve(id);
     }
-    found->second->parser.Parse(buffer.data(), static_cast<size_t>(n));
-    Serve(found->first);
+}
+
+// The peer of a UDP source, afresh when its last datagram is older than the idle time: what it began
+// then is no part of what it sends now. 0 when too many sources are kept.
+uint64_t CSimProbeServer::UdpPeer(const sockaddr_in& source)
+{
+    const auto now = Clock::now();
+    const auto idle = std::chrono::milliseconds(m_probe.Config().udpSourceIdleMs);
+    if (now - m_lastUdpSweep >= idle || m_udpSources.size() >= kMaxUdpSources)
+        ExpireUdpSources(now);
+    const auto found = m_udpSources.find(SourceKey(source));
+    if (found != m_udpSources.end() && now - m_peers.at(found->second)->lastMoved < idle)
+    {
+        m_peers.at(found->second)->lastMoved = now;
+        return found->second;
+    }
+    if (found != m_udpSources.end())
+        ClosePeer(found->second);
+    if (m_udpSources.size() >= kMaxUdpSources)
+        return 0;
+    auto peer = std::make_unique<Peer>();
+    peer->udpAddress = source;
+    peer->parser.SetListener(&peer->collector);
+    peer->lastMoved = now;
+    const uint64_t id = m_nextId++;
+    m_peers.emplace(id, std::move(peer));
+    m_udpSources.emplace(SourceKey(source), id);
+    m_numPeers = m_peers.size();
+    return id;
+}
+
+void CSimProbeServer::ExpireUdpSources(Clock::time_point now)
+{
+    m_lastUdpSweep = now;
+    const auto idle = std::chrono::milliseconds(m_probe.Config().udpSourceIdleMs);
+    std::vector<uint64_t> expired;
+    for (const auto& [key, id] : m_udpSources)
+        if (now - m_peers.at(id)->lastMoved >= idle)
+            expired.push_back(id);
+    for (uint64_t id : expired)
+        ClosePeer(id);
 }
 
 void CSimProbeServer::Serve(uint64_t id)
 {
     Peer& peer = *m_peers.at(id);
-    std::vector<std::vector<uint8_t>> frames = std::move(peer.collector.frames);
-    peer.collector.frames.clear();
     const ProbeSimConfig& config = m_probe.Config();
-    for (const auto& frame : frames)
+    std::vector<std::vector<uint8_t>>& frames = peer.collector.frames;
+    for (; peer.nextFrame < frames.size() && peer.MayServe() && !peer.dropped; ++peer.nextFrame)
     {
-        if (peer.dropped)
-            return;
+        const std::vector<uint8_t>& frame = frames[peer.nextFrame];
         const FrameHeader header = FrameHeader::Decode(frame.data());
         SimReply reply = m_probe.Handle(header.type, {frame.begin() + FrameHeader::kSize, frame.end()});
         if (config.dropAfterRequests >= 0 && peer.requests++ == config.dropAfterRequests)
@@ -285,46 +372,103 @@ void CSimProbeServer::Serve(uint64_t id)
             reply.closeLink = true;
             peer.dropped = true;
         }
-        const auto due =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(config.replyDelayMs + reply.delayMs);
+        const auto due = Clock::now() + std::chrono::milliseconds(config.replyDelayMs + reply.delayMs);
+        ++peer.repliesAhead;
         m_pending.push_back({due, id, std::move(reply)});
+    }
+    if (!peer.Waiting() || peer.dropped)
+    {
+        frames.clear();
+        peer.nextFrame = 0;
     }
 }
 
 void CSimProbeServer::SendPending()
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     std::vector<Pending> due;
     auto split = std::stable_partition(m_pending.begin(), m_pending.end(),
                                        [&](const Pending& p) { return p.due > now; });
     std::move(split, m_pending.end(), std::back_inserter(due));
     m_pending.erase(split, m_pending.end());
-    for (const Pending& p : due)
+    for (Pending& p : due)
         Deliver(p.peer, p.reply);
+    for (const Pending& p : due)
+        if (m_peers.count(p.peer))
+            Serve(p.peer);
 }
 
-void CSimProbeServer::Deliver(uint64_t id, const SimReply& reply)
+void CSimProbeServer::Deliver(uint64_t id, SimReply& reply)
 {
     const auto found = m_peers.find(id);
     if (found == m_peers.end())
         return;
     Peer& peer = *found->second;
-    if (peer.fd >= 0)
+    --peer.repliesAhead;
+    if (peer.fd < 0)
     {
-        std::vector<uint8_t> stream;
+        // A datagram the socket has no room for is lost, as a datagram may be.
         for (const auto& piece : reply.pieces)
-            stream.insert(stream.end(), piece.begin(), piece.end());
-        if (!SendStream(peer.fd, stream.data(), stream.size()))
+            sendto(m_udp, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                   reinterpret_cast<const sockaddr*>(&peer.udpAddress), sizeof peer.udpAddress);
+        if (reply.closeLink)
+            ClosePeer(id);
+        return;
+    }
+    if (peer.OutBytes() == 0)
+        peer.lastMoved = Clock::now();
+    for (const auto& piece : reply.pieces)
+        peer.out.insert(peer.out.end(), piece.begin(), piece.end());
+    peer.closeWhenSent = peer.closeWhenSent || reply.closeLink;
+    Flush(id);
+}
+
+// Hands the socket what it takes without waiting, and lets the peer go once a reply that ends the link
+// is out; false when the peer is gone.
+bool CSimProbeServer::Flush(uint64_t id)
+{
+    Peer& peer = *m_peers.at(id);
+    while (peer.OutBytes() > 0)
+    {
+        const ssize_t n =
+            send(peer.fd, peer.out.data() + peer.outSent, peer.OutBytes(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            break;
+        if (n <= 0)
         {
             ClosePeer(id);
-            return;
+            return false;
+        }
+        peer.outSent += static_cast<size_t>(n);
+        peer.lastMoved = Clock::now();
+    }
+    if (peer.OutBytes() == 0)
+    {
+        peer.out.clear();
+        peer.outSent = 0;
+        if (peer.closeWhenSent)
+        {
+            ClosePeer(id);
+            return false;
         }
     }
-    else
-        for (const auto& piece : reply.pieces)
-            sendto(m_udp, piece.data(), piece.size(), MSG_NOSIGNAL,
-                   reinterpret_cast<const sockaddr*>(&peer.udpAddress), sizeof peer.udpAddress);
-    if (reply.closeLink)
+    else if (peer.outSent > kMaxBytesAhead)
+    {
+        peer.out.erase(peer.out.begin(), peer.out.begin() + static_cast<std::ptrdiff_t>(peer.outSent));
+        peer.outSent = 0;
+    }
+    return true;
+}
+
+// A client whose replies have not moved for the stall time has stopped reading: it is let go.
+void CSimProbeServer::DropStalled(Clock::time_point now)
+{
+    const auto limit = std::chrono::milliseconds(m_probe.Config().stalledClientMs);
+    std::vector<uint64_t> stalled;
+    for (const auto& [id, peer] : m_peers)
+        if (peer->fd >= 0 && peer->OutBytes() > 0 && now - peer->lastMoved >= limit)
+            stalled.push_back(id);
+    for (uint64_t id : stalled)
         ClosePeer(id);
 }
 
@@ -335,6 +479,9 @@ void CSimProbeServer::ClosePeer(uint64_t id)
         return;
     if (found->second->fd >= 0)
         close(found->second->fd);
+    else
+        m_udpSources.erase(SourceKey(found->second->udpAddress));
     m_peers.erase(found);
+    m_numPeers = m_peers.size();
     std::erase_if(m_pending, [id](const Pending& p) { return p.peer == id; });
 }

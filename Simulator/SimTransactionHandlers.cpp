@@ -82,8 +82,7 @@ SimReply SimWrite(CSimProbe& probe, const std::vector<uint8_t>& body)
 SimReply SimErrorList(CSimProbe& probe, const std::vector<uint8_t>&)
 {
     const std::vector<CSimTraffic::Error> errors = probe.Traffic().Errors();
-    std::vector<uint8_t> block(8, 0);
-    StoreBe32(block.data(), static_cast<uint32_t>(errors.size()));
+    const std::vector<uint8_t> block = EncodeErrorListBlock({static_cast<uint32_t>(errors.size()), 0});
     SimReply reply = SimReply::Frame(GetProbeLayout(ProbeOp::ErrorList).requestType + 1, {block});
     for (const CSimTraffic::Error& error : errors)
         reply.pieces.push_back(EncodeErrorRecord({error.code, error.text}));

@@ -17,7 +17,8 @@ const char kUsage[] = "usage: tarnwick-discover [--address A] [--port N] [--enum
                       "  --port N     the server's port (default: the ProbeServerPort setting, 15000)\n"
                       "  --enumerate  hand out destination IDs (host 1, then from 5 in steps of 1)\n"
                       "  --scan IDS   destination IDs to try, hexadecimal, comma-separated (5,6,7), where\n"
-                      "               a PE does not answer to the probe's own ID FFh\n";
+                      "               a PE does not answer to the probe's own ID FFh\n"
+                      "IDs are 16-bit (probe ID FFFFh) when the DefaultDestIDSize setting is 16.\n";
 
 int Walk(const ProbeToolOptions& options, std::FILE* out)
 {

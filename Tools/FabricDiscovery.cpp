@@ -5,6 +5,7 @@
 #include "FrameworkStatus.h"
 #include "NetworkContainer.h"
 #include "RioHal.h"
+#include "SettingsStore.h"
 #include "StatusCodes.h"
 #include "UserPrompt.h"
 
@@ -58,29 +59,44 @@ int32_t CFabricDiscovery::Run(bool enumerate, const std::vector<uint32_t>& scanI
     FreeRoutes();
     RegisterCallbacks();
     TWFM_ClearLinkFailure();
-    status = Discover(enumerate ? TWFM_DISC_ENUMERATE : 0, kResponseTimeout, kLinkTimeout, scanIds.data(),
+    status = Discover(Flags(enumerate), kResponseTimeout, kLinkTimeout, scanIds.data(),
                       static_cast<uint32_t>(scanIds.size()), kPriority, hostId, kFirstDestID,
                       kDestIDIncrement, nullptr, &m_net);
     return TWFM_CallerStatus(status, &FrameworkStatusToAppStatus);
 }
 
-// Enumeration gives the host its ID; a plain discovery takes the one it has, and a host without one
-// (FFh is the probe's own ID, FEh unassigned) cannot hold locks or receive answers.
+// With the destination-ID size setting at 16 the target-access object marks every request large, so
+// the walk must use 16-bit IDs too, as the enumeration dialog asks: probe ID FFFFh.
+uint32_t CFabricDiscovery::Flags(bool enumerate)
+{
+    return (enumerate ? TWFM_DISC_ENUMERATE : 0) | (LongIDs() ? TWFM_DISC_USE_LONG_DEST_IDS : 0);
+}
+
+bool CFabricDiscovery::LongIDs()
+{
+    return GetDefaultDestIDSize() == 16;
+}
+
+// Enumeration gives the host its ID; a plain discovery takes the one it has (of the size the walk
+// uses), and a host without one (the probe's own ID FFh or FFFFh, FEh or FFFEh unassigned) cannot hold
+// locks or receive answers.
 int32_t CFabricDiscovery::HostDestID(bool enumerate, uint16_t& id) const
 {
     id = kHostDestID;
     if (enumerate)
         return 0;
     uint16_t id8 = 0xFF;
-    const int32_t status = CRioHal::GetInstance()->GetDeviceID(0, kLocalDevice, 0, &id8, nullptr);
+    uint16_t id16 = 0xFFFF;
+    const int32_t status = CRioHal::GetInstance()->GetDeviceID(0, kLocalDevice, 0, &id8, &id16);
     if (status != 0)
         return status;
-    if (id8 == 0xFF || id8 == 0xFE)
+    const uint16_t none = LongIDs() ? 0xFFFF : 0xFF;
+    id = LongIDs() ? id16 : id8;
+    if (id == none || id == none - 1)
     {
         ShowMessage("The host PE has no destination ID of its own: enumerate the fabric (--enumerate).",
                     MB_OK | MB_ICONERROR);
         return TW_ERR_INVALID_PARAMETER;
     }
-    id = id8;
     return 0;
 }

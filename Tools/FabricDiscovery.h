@@ -22,7 +22,8 @@ public:
     CFabricDiscovery(const CFabricDiscovery&) = delete;
     CFabricDiscovery& operator=(const CFabricDiscovery&) = delete;
 
-    // Walks the fabric from the host PE; with enumerate hands out destination IDs, without it reads
+    // Walks the fabric from the host PE, with 16-bit destination IDs when the destination-ID size setting
+    // is 16; with enumerate hands out destination IDs, without it reads
     // them and leaves the fabric's IDs alone. A PE that does not answer to the probe's own ID (an
     // endpoint holding an ID) is tried with each of scanIds. Returns 0 or the application status that
     // ended the walk; what was found up to then stays in the container.
@@ -30,6 +31,8 @@ public:
     const RioNetwork& Network() const { return m_net; }
 
 private:
+    static uint32_t Flags(bool enumerate);
+    static bool LongIDs();
     int32_t HostDestID(bool enumerate, uint16_t& id) const;
     void FreeRoutes();
 

@@ -2,6 +2,7 @@
 
 #include "ConnectionKind.h"
 #include "ProbeConnection.h"
+#include "SettingsStore.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,18 +21,19 @@ bool ParsePort(const char* text, uint16_t& port)
     return true;
 }
 
-// The destination IDs of a scan sequence: at most as many as the enumeration dialog holds, each an
-// 8-bit ID.
+// The destination IDs of a scan sequence: at most as many as the enumeration dialog holds, each an ID
+// of the size the destination-ID size setting gives.
 bool ParseScanIds(const char* text, std::vector<uint32_t>& ids)
 {
     constexpr size_t kMaxScanIds = 256;
+    const unsigned long largest = GetDefaultDestIDSize() == 16 ? 0xFFFF : 0xFF;
     ids.clear();
     for (const char* at = text;; ++at)
     {
         char* end = nullptr;
         errno = 0;
         const unsigned long id = std::strtoul(at, &end, 16);
-        if (errno != 0 || end == at || id > 0xFF || ids.size() == kMaxScanIds)
+        if (errno != 0 || end == at || id > largest || ids.size() == kMaxScanIds)
             return false;
         ids.push_back(static_cast<uint32_t>(id));
         if (*end == '\0')

@@ -17,8 +17,12 @@ function(tarnwick_tests name)
 endfunction()
 
 # tarnwick_ui_library(<name> LIBS <libs...>): the folder's Qt sources (ui/*.cpp, ui/*.h, ui/*.qrc) as
-# one static library. Core targets never link Qt; only these and the programs do.
+# one static library. Core targets never link Qt; only these and the programs do. Without TARNWICK_GUI
+# (the fuzz build) neither these nor their tests exist.
 function(tarnwick_ui_library name)
+  if(NOT TARNWICK_GUI)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
@@ -31,7 +35,7 @@ endfunction()
 # tarnwick_ui_tests(<name> [DIR <dir>] LIBS <libs...>): one GoogleTest program from <dir>/*.cpp (default
 # ui/tests) with a QApplication on the offscreen platform; screenshots go to <build>/screens.
 function(tarnwick_ui_tests name)
-  if(NOT TARNWICK_TESTS)
+  if(NOT TARNWICK_TESTS OR NOT TARNWICK_GUI)
     return()
   endif()
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})

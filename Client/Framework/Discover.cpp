@@ -363,6 +363,7 @@ int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTi
     s.ulBreadcrumbBase = DrawBreadcrumbBase(s.ulBreadcrumbBase);
     s.switchStack.clear();
     s.rememberedRoutes.clear();
+    s.rememberedKeys.clear();
     s.rememberedDefaultPorts.clear();
     const bool enumerate = s.Has(TWFM_DISC_ENUMERATE);
     ReportProgress(enumerate ? "Enumerating RapidIO Network.  Please wait..."

@@ -38,6 +38,16 @@ void DumpStack()
     DebugPrintf(TWFM_DEBUG_DISCOVERY, "SwitchStack %s\n", stack.substr(0, kDumpSize).c_str());
     DebugPrintf(TWFM_DEBUG_DISCOVERY, "Remembered routes %s\n", routes.substr(0, kDumpSize).c_str());
 }
+
+// Drops the remembered routes of one stack entry.
+void ForgetRoutes(uint32_t ulStackEntry)
+{
+    DiscoveryState& s = TWFM_Discovery();
+    std::erase_if(s.rememberedRoutes,
+                  [ulStackEntry](const RememberedRoute& r) { return r.ulStackEntry == ulStackEntry; });
+    s.rememberedKeys.erase(s.rememberedKeys.lower_bound({ulStackEntry, 0}),
+                           s.rememberedKeys.lower_bound({ulStackEntry + 1, 0}));
+}
 } // namespace
 
 int32_t PushSwitch(uint16_t wVendorID, uint16_t wDeviceID, uint8_t ucLocalPort, uint32_t ulDestID,
@@ -64,7 +74,7 @@ int32_t PopSwitch(bool bRestore)
     const int32_t lStatus = bRestore ? RestoreRoute(top) : 0;
     // What a failed restore left belongs to this switch alone: the next switch pushed at this index must
     // neither inherit it nor be refused its own entries as already present.
-    std::erase_if(s.rememberedRoutes, [top](const RememberedRoute& r) { return r.ulStackEntry == top; });
+    ForgetRoutes(top);
     std::erase_if(s.rememberedDefaultPorts, [top](const auto& d) { return d.first == top; });
     s.switchStack.pop_back();
     DumpStack();
@@ -75,12 +85,11 @@ int32_t RememberRoute(uint32_t ulStackEntry, uint16_t wDestID, uint8_t ucPort, u
                       uint32_t ulSpecialType)
 {
     DiscoveryState& s = TWFM_Discovery();
-    for (const RememberedRoute& r : s.rememberedRoutes)
-        if (r.ulStackEntry == ulStackEntry && r.wRouteDestID == wDestID)
-        {
-            LogDiscoveryText("RememberRoute: entry already present.  Not adding it.\n");
-            return 0;
-        }
+    if (!s.rememberedKeys.emplace(ulStackEntry, wDestID).second)
+    {
+        LogDiscoveryText("RememberRoute: entry already present.  Not adding it.\n");
+        return 0;
+    }
     s.rememberedRoutes.push_back(RememberedRoute{ulStackEntry, wDestID, ucPort, ulType, ulSpecialType});
     return 0;
 }
@@ -92,13 +101,12 @@ int32_t RestoreRoute(uint32_t ulStackEntry)
         return TWFM_ERR_INVALID_PARAMETER;
     const SwitchStackEntry& e = s.switchStack[ulStackEntry];
     auto& routes = s.rememberedRoutes;
-    for (auto it = routes.begin(); it != routes.end();)
+    // Newest first: two IDs may share one table entry (a CPS table holds one entry per upper byte above
+    // FFh), and the second saved the first one's temporary port, so the oldest saved value goes back last.
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it)
     {
         if (it->ulStackEntry != ulStackEntry)
-        {
-            ++it;
             continue;
-        }
         const int32_t lStatus = RouteAddEntry(STACK_ENTRY_ADDRESS(e), e.ucTable, it->wRouteDestID,
                                               it->ucRoutePort, it->ulType, it->ulSpecialType);
         if (lStatus != 0)
@@ -107,8 +115,8 @@ int32_t RestoreRoute(uint32_t ulStackEntry)
                              TWFM_GetErrorText(lStatus));
             return lStatus;
         }
-        it = routes.erase(it);
     }
+    ForgetRoutes(ulStackEntry);
     auto& defaults = s.rememberedDefaultPorts;
     const auto saved = std::find_if(defaults.begin(), defaults.end(),
                                     [ulStackEntry](const auto& d) { return d.first == ulStackEntry; });

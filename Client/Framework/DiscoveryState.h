@@ -52,6 +52,7 @@ struct DiscoveryState
     // Every entry a temporary route overwrote, kept until its switch is popped: a long scan sequence
     // overwrites many, and each must be restored for the fabric to be left as found.
     std::vector<RememberedRoute> rememberedRoutes;
+    std::set<std::pair<uint32_t, uint16_t>> rememberedKeys; // (stack index, ID) of each remembered route
     // Default ports a temporary route took over where the table could not hold the ID, by stack index.
     std::vector<std::pair<uint32_t, uint8_t>> rememberedDefaultPorts;
     std::set<uint32_t> givenDestIDs; // destination IDs this enumeration has handed out

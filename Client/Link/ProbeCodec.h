@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameHeader.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -9,7 +11,7 @@
 // The request and reply layouts of the probe protocol, declared once: the command layer, the simulated
 // probe and the tests all read them from here. Every integer on the wire is big-endian.
 
-constexpr uint32_t PROBE_HEADER_BYTES = 8;
+constexpr uint32_t PROBE_HEADER_BYTES = FrameHeader::kSize;
 
 enum class ProbeOp : uint8_t
 {
@@ -164,6 +166,13 @@ struct FlashRequest
 constexpr uint32_t RIO_ERROR_RECORD_BYTES = 132;
 constexpr uint32_t RIO_ERROR_TEXT_BYTES = 128;
 
+// The block that opens an error-list reply: how many records follow, and the status.
+struct RioErrorListBlock
+{
+    uint32_t count = 0;
+    int32_t status = 0;
+};
+
 struct RioErrorRecord
 {
     uint32_t code = 0;
@@ -174,6 +183,7 @@ struct RioErrorRecord
 std::vector<uint8_t> EncodeMaintRead(const MaintRequest& r);
 std::vector<uint8_t> EncodeMaintWrite(const MaintRequest& r);
 bool DecodeMaintRead(std::span<const uint8_t> body, MaintRequest& r);
+bool DecodeMaintWrite(std::span<const uint8_t> body, MaintRequest& r);
 std::vector<uint8_t> EncodeDataRequest(const DataRequest& r);
 bool DecodeDataRequest(std::span<const uint8_t> body, DataRequest& r);
 std::vector<uint8_t> EncodeMessageSend(const MessageSendRequest& r);
@@ -187,14 +197,17 @@ bool DecodeMemoryRequest(std::span<const uint8_t> body, MemoryRequest& r);
 std::vector<uint8_t> EncodeFlashRequest(const FlashRequest& r);
 bool DecodeFlashRequest(std::span<const uint8_t> body, FlashRequest& r);
 
-// Reply headers the client reads fields from (the rest are echoes and status, see the layouts).
+// Reply headers the client reads fields from (the rest are echoes and status, see the layouts). A
+// reply shorter than its layout decodes as zeros.
 void DecodeMaintTiming(std::span<const uint8_t> reply, uint32_t& timingA, uint32_t& timingB);
 std::vector<uint8_t> EncodeMessageGetReply(const MessageGetReply& r);
 MessageGetReply DecodeMessageGetReply(std::span<const uint8_t> reply);
 std::vector<uint8_t> EncodeDoorbellGetReply(const DoorbellGetReply& r);
 DoorbellGetReply DecodeDoorbellGetReply(std::span<const uint8_t> reply);
+std::vector<uint8_t> EncodeErrorListBlock(const RioErrorListBlock& r);
+RioErrorListBlock DecodeErrorListBlock(std::span<const uint8_t> block);
 std::vector<uint8_t> EncodeErrorRecord(const RioErrorRecord& r);
-// The text stops at the first NUL or after 128 bytes, whichever comes first.
+// The text stops at the first NUL, after 128 bytes or at the end of record, whichever comes first.
 RioErrorRecord DecodeErrorRecord(std::span<const uint8_t> record);
 
 // A reply header as a server builds it: the echoed request bytes, zero elsewhere, and the status.

@@ -1,6 +1,6 @@
 #include "ProbeCommands.h"
 
-#include "ByteOrder.h"
+#include "FrameHeader.h"
 #include "StatusCodes.h"
 
 #include <algorithm>
@@ -80,9 +80,10 @@ int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule lengt
         uint8_t header[PROBE_HEADER_BYTES];
         if (const int32_t failed = ReceiveHeader(header, layout.receiveCode))
             return failed;
-        reply.remaining = LoadBe32(header + 4);
+        const FrameHeader frame = FrameHeader::Decode(header);
+        reply.remaining = frame.bodyLength;
         int32_t rc = WRONG_REPLY;
-        if (LoadBe32(header) == layout.requestType + 1 && length.Accepts(reply.remaining) &&
+        if (frame.type == layout.requestType + 1 && length.Accepts(reply.remaining) &&
             reply.remaining >= layout.replyFixed)
         {
             if (const int32_t failed =
@@ -192,7 +193,7 @@ void CProbeCommands::AwaitLateReplies()
         uint8_t header[PROBE_HEADER_BYTES];
         uint32_t got = PROBE_HEADER_BYTES;
         const bool came = m_transport->Receive(header, got, m_timeoutMs);
-        if (!came || !DropBytes(LoadBe32(header + 4)))
+        if (!came || !DropBytes(FrameHeader::Decode(header).bodyLength))
         {
             // What has not come by now is taken as lost; a part that did come is dropped.
             sync.unanswered = 0;
@@ -322,7 +323,7 @@ int32_t CProbeCommands::ErrorList(std::vector<RioErrorRecord>& records)
     Reply reply;
     if (const int32_t rc = Exchange({layout, {}}, {layout.replyFixed, 0, true}, reply))
         return rc;
-    const uint32_t count = LoadBe32(reply.fixed.data());
+    const uint32_t count = DecodeErrorListBlock(reply.fixed).count;
     if (count > reply.remaining / RIO_ERROR_RECORD_BYTES)
         return Finish(WRONG_REPLY, reply);
     uint8_t record[RIO_ERROR_RECORD_BYTES];

@@ -1,43 +1,49 @@
 #include "ServerInfoRecord.h"
 
-#include "ByteOrder.h"
+#include "WireFields.h"
 
+#include <algorithm>
+
+namespace
+{
 // Every field is big-endian, the driver versions too: the server is a big-endian machine that
 // writes its words as they are, so taking them unconverted would show version 2 as 33554432.
+struct ServerInfoBody
+{
+    using Message = ServerInfoRecord;
+    static constexpr size_t kSize = ServerInfoRecord::kSize;
+    template <class M, class F>
+    static constexpr void Fields(M& r, F&& field)
+    {
+        field(0, r.interfaceVersion);
+        field(4, r.deviceId);
+        field(6, r.vendorId);
+        field(8, r.smallDestId);
+        field(10, r.largeDestId);
+        field(12, r.largeDestIdPresent);
+        field(20, r.numLocalPorts);
+        field(24, r.serverMajor);
+        field(25, r.serverMinor);
+        field(28, r.driverMajor);
+        field(32, r.driverMinor);
+        field(36, r.osType);
+        field(38, r.processorType);
+    }
+};
+static_assert(FieldsFitBody<ServerInfoBody>());
+} // namespace
+
 ServerInfoRecord ServerInfoRecord::Decode(const uint8_t* bytes)
 {
     ServerInfoRecord r;
-    r.interfaceVersion = LoadBe32(bytes + 0);
-    r.deviceId = LoadBe16(bytes + 4);
-    r.vendorId = LoadBe16(bytes + 6);
-    r.smallDestId = LoadBe16(bytes + 8);
-    r.largeDestId = LoadBe16(bytes + 10);
-    r.largeDestIdPresent = LoadBe32(bytes + 12);
-    r.numLocalPorts = LoadBe32(bytes + 20);
-    r.serverMajor = bytes[24];
-    r.serverMinor = bytes[25];
-    r.driverMajor = LoadBe32(bytes + 28);
-    r.driverMinor = LoadBe32(bytes + 32);
-    r.osType = LoadBe16(bytes + 36);
-    r.processorType = LoadBe16(bytes + 38);
+    DecodeBody<ServerInfoBody>({bytes, kSize}, r);
     return r;
 }
 
 std::array<uint8_t, ServerInfoRecord::kSize> ServerInfoRecord::Encode() const
 {
+    const std::vector<uint8_t> body = EncodeBody<ServerInfoBody>(*this);
     std::array<uint8_t, kSize> bytes{};
-    StoreBe32(bytes.data() + 0, interfaceVersion);
-    StoreBe16(bytes.data() + 4, deviceId);
-    StoreBe16(bytes.data() + 6, vendorId);
-    StoreBe16(bytes.data() + 8, smallDestId);
-    StoreBe16(bytes.data() + 10, largeDestId);
-    StoreBe32(bytes.data() + 12, largeDestIdPresent);
-    StoreBe32(bytes.data() + 20, numLocalPorts);
-    bytes[24] = serverMajor;
-    bytes[25] = serverMinor;
-    StoreBe32(bytes.data() + 28, driverMajor);
-    StoreBe32(bytes.data() + 32, driverMinor);
-    StoreBe16(bytes.data() + 36, osType);
-    StoreBe16(bytes.data() + 38, processorType);
+    std::copy(body.begin(), body.end(), bytes.begin());
     return bytes;
 }

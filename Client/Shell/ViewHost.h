@@ -1,5 +1,9 @@
 #pragma once
 
+#include "LabelOptions.h"
+#include "MapDefaults.h"
+
+#include <cstdint>
 #include <string>
 
 class CNetworkModel;
@@ -21,4 +25,18 @@ public:
     virtual void SetPointerPositionText(const std::string& text) = 0;
     // The map-size pane ("%d x %d").
     virtual void SetMapSizeText(const std::string& text) = 0;
+
+    // Runs a command of the frame or of a tool on the view's context (the PE information on a double
+    // click, the link status of a connection end); false when nobody handles it.
+    virtual bool RunCommand(int32_t /*commandId*/) { return false; }
+    // The network browser follows a single selected PE.
+    virtual void SelectPEInBrowser(int32_t /*pe*/) {}
+    // The route dialog of two selected PEs, shown for PEs with secondary IDs and hidden otherwise.
+    virtual void ShowRouteDialog(int32_t /*firstPE*/, int32_t /*secondPE*/, bool /*visible*/) {}
+
+    // The preferences the view reads: the pictures behind the map and the label options of a print.
+    virtual bool DrawWaterMark() { return true; }
+    virtual bool DrawWordMark() { return true; }
+    virtual LabelOptions GetPrintLabels() { return MapDefaults::Get().Print; }
+    virtual void SetPrintLabels(const LabelOptions& labels) { MapDefaults::Get().Print = labels; }
 };

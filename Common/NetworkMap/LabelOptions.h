@@ -14,4 +14,5 @@ struct LabelOptions
     bool PortWidths = true;
     bool PortSpeeds = true;
     bool VisualRoutes = true;
+    bool FaultIndicators = false;
 };

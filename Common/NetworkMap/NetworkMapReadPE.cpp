@@ -54,14 +54,6 @@ bool ParseTypeWord10(const std::string& word, uint32_t& flags)
     return false;
 }
 
-// A symbol names bitmap files in the bitmap folder; anything that could lead elsewhere is refused.
-bool IsPlainFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
-           std::none_of(name.begin(), name.end(),
-                        [](char c) { return c == '/' || c == '\\' || uint8_t(c) < 0x20; });
-}
-
 bool ParseDottedAddress(const std::string& text, uint32_t& address)
 {
     unsigned a = 0, b = 0, c = 0, d = 0;

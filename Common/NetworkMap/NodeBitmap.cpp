@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "SafeFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,4 +29,11 @@ CNodeBitmap CNodeBitmap::Load(const std::string& path)
         bitmap.Height = int32_t(height);
     }
     return bitmap;
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+           std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || uint8_t(c) < 0x20; });
 }

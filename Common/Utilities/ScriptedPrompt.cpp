@@ -10,10 +10,26 @@ CScriptedPrompt::~CScriptedPrompt()
 int32_t CScriptedPrompt::MessageBox(const std::string& text, const std::string& caption, uint32_t type)
 {
     std::lock_guard guard(m_lock);
-    m_messages.push_back({text, caption, type});
+    m_messages.push_back({text, caption, type, {}});
+    return Next(type).answer;
+}
+
+int32_t CScriptedPrompt::MessageBoxWithCheck(const std::string& text, const std::string& caption,
+                                             uint32_t type, const std::string& checkText, bool& checked)
+{
+    std::lock_guard guard(m_lock);
+    m_messages.push_back({text, caption, type, checkText});
+    const Answer next = Next(type);
+    if (next.check >= 0)
+        checked = next.check != 0;
+    return next.answer;
+}
+
+CScriptedPrompt::Answer CScriptedPrompt::Next(uint32_t type)
+{
     if (m_answers.empty())
-        return DefaultAnswer(type);
-    const int32_t answer = m_answers.front();
+        return {DefaultAnswer(type), -1};
+    const Answer answer = m_answers.front();
     m_answers.pop_front();
     return answer;
 }
@@ -40,7 +56,13 @@ void CScriptedPrompt::EndWaitCursor()
 void CScriptedPrompt::QueueAnswer(int32_t answer)
 {
     std::lock_guard guard(m_lock);
-    m_answers.push_back(answer);
+    m_answers.push_back({answer, -1});
+}
+
+void CScriptedPrompt::QueueAnswer(int32_t answer, bool check)
+{
+    std::lock_guard guard(m_lock);
+    m_answers.push_back({answer, check ? 1 : 0});
 }
 
 std::vector<CScriptedPrompt::Message> CScriptedPrompt::Messages() const

@@ -17,6 +17,7 @@ public:
         std::string text;
         std::string caption;
         uint32_t type = 0;
+        std::string checkText; // empty for a box without a check box
     };
 
     CScriptedPrompt();
@@ -25,12 +26,17 @@ public:
     CScriptedPrompt& operator=(const CScriptedPrompt&) = delete;
 
     int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t type) override;
+    // Ticks or clears the check box as the queued answer says; an unscripted answer leaves it as it was.
+    int32_t MessageBoxWithCheck(const std::string& text, const std::string& caption, uint32_t type,
+                                const std::string& checkText, bool& checked) override;
     void Beep(uint32_t type) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
     // The next message boxes get these answers, in order.
     void QueueAnswer(int32_t answer);
+    // The next message box gets answer with its check box left ticked (or not) as check says.
+    void QueueAnswer(int32_t answer, bool check);
 
     std::vector<Message> Messages() const;
     std::vector<std::string> Texts() const;
@@ -44,7 +50,14 @@ private:
     CUserPrompt* m_previous;
     mutable std::mutex m_lock;
     std::vector<Message> m_messages;
-    std::deque<int32_t> m_answers;
+    struct Answer
+    {
+        int32_t answer = 0;
+        int check = -1; // -1: leave the check box as it is
+    };
+    Answer Next(uint32_t type);
+
+    std::deque<Answer> m_answers;
     int m_beeps = 0;
     int m_waitDepth = 0;
     int m_waitShown = 0;

@@ -41,6 +41,15 @@ public:
 
     // Shows text with the buttons and icon of type; returns the answer (IDOK, IDYES, ...).
     virtual int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t type) = 0;
+    // The same with a check box labelled checkText below the text, ticked when checked is true on entry;
+    // checked holds its state when the box closes. A prompt without check boxes shows the plain box.
+    virtual int32_t MessageBoxWithCheck(const std::string& text, const std::string& caption, uint32_t type,
+                                        const std::string& checkText, bool& checked)
+    {
+        (void)checkText;
+        (void)checked;
+        return MessageBox(text, caption, type);
+    }
     // The sound that goes with a message-box icon (MB_OK for the plain beep).
     virtual void Beep(uint32_t type) = 0;
     // Nested: the cursor is busy while at least one Begin is not yet ended.

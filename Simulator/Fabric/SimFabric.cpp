@@ -14,6 +14,7 @@ uint32_t CSimFabric::AddPE(const SimPEConfig& config)
     const uint32_t index = NumPEs();
     m_pes.push_back(std::make_unique<CSimPE>(config));
     m_links.emplace_back(config.ulNumPorts);
+    m_names.emplace(config.name, index);
     if (config.bHost && !m_host)
         m_host = index;
     return index;
@@ -34,7 +35,7 @@ bool CSimFabric::Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint3
         if (CSimFamily* family = PE(pe).Family())
             family->SetPortSpeedMHz(PE(pe), port, ulSpeedMHz);
     }
-    SetLinkTrained(ulPEA, ulPortA, bTrained);
+    SetLinkTrained(ulPEA, ulPortA, bTrained && LinkRunsAt(ulPEA, ulPortA, ulSpeedMHz));
     return true;
 }
 
@@ -56,15 +57,23 @@ void CSimFabric::Retrain(uint32_t ulPE)
     for (const TrainAt& link : m_trainAt)
         if (link.ulPE == ulPE ||
             (Partner(link.ulPE, link.ulPort) && Partner(link.ulPE, link.ulPort)->first == ulPE))
-            SetLinkTrained(link.ulPE, link.ulPort, PE(link.ulPE).PortSpeedMHz(link.ulPort) == link.ulMHz);
+            SetLinkTrained(link.ulPE, link.ulPort,
+                           PE(link.ulPE).PortSpeedMHz(link.ulPort) == link.ulMHz &&
+                               LinkRunsAt(link.ulPE, link.ulPort, link.ulMHz));
+}
+
+bool CSimFabric::LinkRunsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz) const
+{
+    const auto partner = Partner(ulPE, ulPort);
+    return m_pes[ulPE]->RunsAtMHz(ulMHz) && (!partner || m_pes[partner->first]->RunsAtMHz(ulMHz));
 }
 
 std::optional<uint32_t> CSimFabric::FindPE(const std::string& name) const
 {
-    for (uint32_t i = 0; i < m_pes.size(); ++i)
-        if (m_pes[i]->Config().name == name)
-            return i;
-    return std::nullopt;
+    const auto found = m_names.find(name);
+    if (found == m_names.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::pair<uint32_t, uint32_t>> CSimFabric::Partner(uint32_t ulPE, uint32_t ulPort) const
@@ -160,8 +169,7 @@ uint32_t CSimFabric::AccessWord(CSimPE& pe, bool bWrite, uint32_t ulOffset, uint
 void CSimFabric::Record(const Request& request, bool bWrite, uint32_t ulOffset, uint32_t ulValue,
                         int32_t lStatus, int32_t lPE)
 {
-    m_trace.push_back(
-        SimAccess{bWrite, request.ulDestID, request.ucHopCount, ulOffset, ulValue, lStatus, lPE});
+    m_trace.Push(SimAccess{bWrite, request.ulDestID, request.ucHopCount, ulOffset, ulValue, lStatus, lPE});
 }
 
 int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32_t* pulOut, uint32_t ulOffset,

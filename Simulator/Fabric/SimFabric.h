@@ -2,12 +2,14 @@
 
 #include "MaintenanceAccess.h"
 #include "SimPE.h"
+#include "SimRecentLog.h"
 #include "StatusCodes.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One register access seen by the fabric: one entry per word of a request.
@@ -25,7 +27,7 @@ struct SimAccess
 // A simulated RapidIO fabric: PEs joined by links between ports. A maintenance request leaves the
 // host's local port, travels by hop count and destination ID through the switches' routing tables,
 // and its response comes back to the host's current ID the same way, so a wrong route really loses
-// the packet. Every access is recorded in a trace.
+// the packet. The recent accesses are kept in a bounded trace.
 class CSimFabric : public CMaintenanceAccess
 {
 public:
@@ -56,8 +58,13 @@ public:
                        const uint32_t* pulWords, uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride,
                        bool bLargeIDs) override;
 
-    const std::vector<SimAccess>& Trace() const { return m_trace; }
-    void ClearTrace() { m_trace.clear(); }
+    // The recent accesses, oldest first (at most the trace limit), and the count of all since the last
+    // clear.
+    const std::vector<SimAccess>& Trace() const { return m_trace.Items(); }
+    uint64_t AccessCount() const { return m_trace.Total(); }
+    void ClearTrace() { m_trace.Clear(); }
+    // 0 keeps no trace; the count goes on.
+    void SetTraceLimit(size_t limit) { m_trace.SetLimit(limit); }
 
     // Fault knobs.
     void SetLostPacketStatus(int32_t lStatus) { m_lLostStatus = lStatus; }
@@ -94,6 +101,8 @@ private:
                 int32_t lPE);
 
     void Retrain(uint32_t ulPE);
+    // Both ends' registers can select the lane speed.
+    bool LinkRunsAt(uint32_t ulPE, uint32_t ulPort, uint32_t ulMHz) const;
 
     struct TrainAt
     {
@@ -108,10 +117,11 @@ private:
     };
 
     std::vector<std::unique_ptr<CSimPE>> m_pes;
+    std::unordered_map<std::string, uint32_t> m_names;     // the first PE of each name
     std::vector<std::vector<std::optional<Link>>> m_links; // per PE, per port
     std::vector<TrainAt> m_trainAt;
     std::optional<uint32_t> m_host;
-    std::vector<SimAccess> m_trace;
+    CSimRecentLog<SimAccess> m_trace;
     int32_t m_lLostStatus = kLostPacketStatus;
     bool m_bLenient = false;
     int32_t m_lInjectedStatus = 0;

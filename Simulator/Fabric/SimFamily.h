@@ -40,6 +40,12 @@ public:
         (void)pe, (void)ulPort;
         return 0;
     }
+    // Whether the port's registers can select the lane speed; a link never trains at one they cannot.
+    virtual bool RunsAtMHz(uint32_t ulMHz) const
+    {
+        (void)ulMHz;
+        return true;
+    }
     // Programs the registers for the speed a link of the description runs at.
     virtual void SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz)
     {

@@ -72,6 +72,8 @@ public:
     CSimFamily* Family() const { return m_family.get(); }
     // The lane speed of a port: what the family's registers select, else what the link runs at.
     uint32_t PortSpeedMHz(uint32_t ulPort) const;
+    // Whether the PE's registers can run a port at the lane speed.
+    bool RunsAtMHz(uint32_t ulMHz) const { return !m_family || m_family->RunsAtMHz(ulMHz); }
 
     void SetAcceptAll(bool bOn) { m_bAcceptAll = bOn; }
     void SetSilent(bool bSilent) { m_bSilent = bSilent; }
@@ -95,8 +97,8 @@ private:
     std::vector<SimPortState> m_ports;
     std::map<uint32_t, uint32_t> m_registers;
     std::vector<uint8_t> m_routes;
-    uint32_t m_ulBaseID = 0x00FFFFFF;
-    uint16_t m_wLock = 0xFFFF;
+    uint32_t m_ulBaseID = RioReg::BaseDeviceIDReset;
+    uint16_t m_wLock = RioReg::LockFree;
     uint32_t m_ulRouteSelect = 0;
     uint32_t m_ulMaskPort = 0;
     uint32_t m_ulAssocSelect = 0;

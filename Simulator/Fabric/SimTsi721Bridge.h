@@ -15,6 +15,7 @@ public:
     bool Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue) override;
     bool Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort) override;
     uint32_t PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const override;
+    bool RunsAtMHz(uint32_t ulMHz) const override;
     void SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz) override;
 
     CSimI2cMaster& I2c() { return m_i2c; }

@@ -209,6 +209,31 @@ TEST_F(DiscoverCommandTest, HopCountsFollowTheShortestPath)
         << output;
 }
 
+// With the destination-ID size setting at 16 the walk uses 16-bit IDs and the probe ID FFFFh, so it
+// reaches past the first switch; a discovery afterwards finds the endpoints by their 16-bit IDs.
+TEST_F(DiscoverCommandTest, SixteenBitSettingWalksWithLongIDs)
+{
+    SetDefaultDestIDSize(16);
+    Serve("pe host device=0x80AB vendor=0x0038 ports=1 host large\n"
+          "pe A device=0x0374 vendor=0x0038 ports=8 switch large\n"
+          "pe B device=0x0578 vendor=0x000D ports=4 switch large\n"
+          "pe e1 device=0x0001 vendor=0x006A large\npe e2 device=0x0002 vendor=0x006A large\n"
+          "link host:0 A:0\nlink A:3 B:0\nlink A:1 e1:0\nlink B:2 e2:0\n");
+    ASSERT_EQ(Run({"--enumerate"}), 0) << output;
+    ASSERT_TRUE(prompt.Texts().empty()) << prompt.LastText();
+    int count = 0;
+    std::map<std::string, std::string> ids;
+    for (const Row& r : PERows(output, count))
+        ids[r.device] = r.id;
+    EXPECT_EQ(
+        ids, (std::map<std::string, std::string>{
+                 {"80ABh", "0001h"}, {"0374h", "-"}, {"0578h", "-"}, {"0001h", "0005h"}, {"0002h", "0006h"}}))
+        << output;
+    const std::string enumerated = output;
+    ASSERT_EQ(Run({"--scan", "5,6"}), 0) << output;
+    EXPECT_EQ(output.substr(output.find('\n')), enumerated.substr(enumerated.find('\n')));
+}
+
 struct FailureCase
 {
     const char* name;

@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTARNWICK_TESTS=OFF -DTARNWICK_GUI=OFF -DTARNWICK_FUZZ=ON \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fconstexpr-steps=100000000" >/dev/null
 cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz MapFileFuzz \
-  SettingsFileFuzz DebugKeyFuzz CorrantFuzz >/dev/null
+  SettingsFileFuzz DebugKeyFuzz CorrantFuzz SRecordFuzz >/dev/null
 
 # run <folder/target> <seed files...>
 run() {
@@ -44,3 +44,4 @@ run Common/NetworkMap/MapFileFuzz Common/NetworkMap/tests/fixtures/*.twm
 run Common/Utilities/SettingsFileFuzz Common/Utilities/fuzz/seeds/user.json
 run Common/Utilities/DebugKeyFuzz Common/Utilities/fuzz/seeds/key-*
 run Corrant/CorrantFuzz Corrant/fuzz/seeds/*
+run Common/Utilities/SRecordFuzz Common/Utilities/fuzz/*.sre

@@ -89,9 +89,9 @@ void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
         const int32_t status =
             Discover(TWFM_DISC_ENUMERATE, 0, 0, nullptr, 0, 2, 1, kFirstID, 1, nullptr, &net);
         const auto t1 = std::chrono::steady_clock::now();
-        const size_t accesses = fabric.Trace().size();
+        const uint64_t accesses = fabric.AccessCount();
         uint32_t word = 0;
-        for (size_t i = 0; i < accesses; ++i)
+        for (uint64_t i = 0; i < accesses; ++i)
             PlatformMaintRead(nullptr, 0, 0xFFFFFFFF, 0, 0, &word, 1, 4, 4, 0, 2);
         const auto t2 = std::chrono::steady_clock::now();
 

@@ -236,7 +236,7 @@ TEST_F(DiscoveryTest, EndpointAccessOrder)
 // The standard-register accesses a switch sees, in order: identity, breadcrumb check, lock, breadcrumb,
 // features, port information and the entry port's width, multicast features; then per port its training,
 // errors, link request and width, the reverse route for the host saved and set, the probe's and the
-// endpoint's routes saved and set, all three put back; the untrained port; the lock released.
+// endpoint's routes saved and set, all three put back newest first; the untrained port; the lock released.
 TEST_F(DiscoveryTest, SwitchAccessOrder)
 {
     Load(
@@ -255,11 +255,11 @@ TEST_F(DiscoveryTest, SwitchAccessOrder)
     char tag[40];
     std::snprintf(tag, sizeof tag, "W 06C=%X", fabric.PE(1).Read(RioReg::ComponentTag, 0));
     const std::vector<std::string> expected = {
-        "R 000=0", "R 06C=0", "W 068=1", "R 068=0",  tag,        "R 010=0", "R 014=0",  "R 15C=0", "R 010=0",
-        "R 00C=0", "R 178=0", "R 00C=0", "R 178=0",  "R 00C=0",  "W 160=4", "W 160=4",  "R 164=0", "R 17C=0",
-        "W 070=1", "R 074=0", "W 070=1", "W 074=0",  "W 070=FF", "R 074=0", "W 070=FF", "W 074=1", "W 070=5",
-        "R 074=0", "W 070=5", "W 074=1", "W 070=FF", "W 074=FF", "W 070=5", "W 074=FF", "W 070=1", "W 074=FF",
-        "R 00C=0", "R 198=0", "R 068=0", "W 068=1",  "R 068=0",
+        "R 000=0", "R 06C=0", "W 068=1", "R 068=0", tag,        "R 010=0",  "R 014=0",  "R 15C=0", "R 010=0",
+        "R 00C=0", "R 178=0", "R 00C=0", "R 178=0", "R 00C=0",  "W 160=4",  "W 160=4",  "R 164=0", "R 17C=0",
+        "W 070=1", "R 074=0", "W 070=1", "W 074=0", "W 070=FF", "R 074=0",  "W 070=FF", "W 074=1", "W 070=5",
+        "R 074=0", "W 070=5", "W 074=1", "W 070=5", "W 074=FF", "W 070=FF", "W 074=FF", "W 070=1", "W 074=FF",
+        "R 00C=0", "R 198=0", "R 068=0", "W 068=1", "R 068=0",
     };
     EXPECT_EQ(seen, expected);
 }

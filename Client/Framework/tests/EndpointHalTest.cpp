@@ -42,6 +42,31 @@ TEST_F(Tsi721Test, LaneSpeedThroughControl2)
     EXPECT_EQ(SetPortSpeedMHz(LOCAL_BRIDGE, 0, 6250), TWFM_ERR_NOT_SUPPORTED);
 }
 
+// A link of the description trains only at a lane speed the bridge's HAL can report: 6250 MHz has no
+// baud-rate code in Port 0 Control 2, so such a link stays down instead of reading as 0 MHz.
+TEST_F(DiscoveryTest, Tsi721TrainsOnlyAtSpeedsItsHalReports)
+{
+    const struct
+    {
+        uint32_t ulMHz;
+        bool bTrained;
+    } cases[] = {{1250, true}, {2500, true}, {3125, true}, {5000, true}, {6250, false}};
+    for (const auto& c : cases)
+    {
+        fabric = CSimFabric{};
+        Load(("pe host device=0x80AB vendor=0x0038 ports=1 host\npe sw device=0x0374 vendor=0x0038 ports=8 "
+              "switch\nlink host:0 sw:0 speed=" +
+              std::to_string(c.ulMHz) + "\n")
+                 .c_str());
+        uint32_t trained = 2;
+        uint32_t mhz = 0;
+        ASSERT_EQ(IsPortTrained(LOCAL_BRIDGE, 0, &trained), 0);
+        ASSERT_EQ(GetPortSpeedMHz(LOCAL_BRIDGE, 0, &mhz), 0);
+        EXPECT_EQ(trained, c.bTrained ? 1u : 0u) << c.ulMHz;
+        EXPECT_EQ(mhz, c.bTrained ? c.ulMHz : 0u) << c.ulMHz;
+    }
+}
+
 TEST_F(Tsi721Test, EepromWritesVerifiesAndReads)
 {
     ASSERT_EQ(EepromInit(BRIDGE), 0);

@@ -233,6 +233,26 @@ TEST_F(SimFabricTest, InjectedStatusFailsTheNextRequests)
     EXPECT_EQ(Read(0xFF, 0, 0, value), 0);
 }
 
+// The trace keeps the recent accesses only, within its limit, and counts all of them; with no limit
+// it keeps none.
+TEST_F(SimFabricTest, TraceKeepsTheRecentAccessesWithinItsLimit)
+{
+    fabric.SetTraceLimit(100);
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(Write(0xFF, 0, 0x100 + 4 * (i % 16), i), 0);
+    EXPECT_EQ(fabric.AccessCount(), 1000u);
+    ASSERT_GE(fabric.Trace().size(), 50u);
+    ASSERT_LE(fabric.Trace().size(), 100u);
+    EXPECT_EQ(fabric.Trace().back().ulValue, 999u);
+    EXPECT_EQ(fabric.Trace().front().ulValue, 1000 - fabric.Trace().size());
+    fabric.SetTraceLimit(0);
+    EXPECT_TRUE(fabric.Trace().empty());
+    ASSERT_EQ(Read(0xFF, 0, 0x100, value), 0);
+    EXPECT_TRUE(fabric.Trace().empty());
+    EXPECT_EQ(fabric.AccessCount(), 1001u);
+}
+
 TEST(FabricMaintTargetTest, ProbeTargetReachesPEsBehindTheHost)
 {
     auto fabric = std::make_shared<CSimFabric>();
