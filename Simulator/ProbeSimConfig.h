@@ -15,6 +15,13 @@ struct ProbeSimConfig
     uint16_t tcpPort = 0;
     uint16_t udpPort = 0;
 
+    // The probe search: the port the identification request comes to (0 picks a free one), the port
+    // the answer goes to at the requester's address, and the status the answer reports (1 ready for
+    // TCP, 4 ready for UDP, 2 busy, 3 not available).
+    uint16_t searchPort = 0;
+    uint16_t searchReplyPort = 15002;
+    uint8_t searchStatus = 1;
+
     ServerInfoRecord info;
     uint32_t capabilityMask = 0x3FF;
     bool answerCapabilities = true; // false: stay silent on the capability request, as old servers do

@@ -1,5 +1,6 @@
 #include "SimProbe.h"
 
+#include "RioRegisters.h"
 #include "SimHostRegisters.h"
 #include "SimProbeHandlers.h"
 
@@ -8,10 +9,12 @@ namespace
 // The host's identity registers, so that a client reading them sees the same PE the server names.
 void FillIdentity(CSimHostRegisters& host, const ServerInfoRecord& info)
 {
-    host.SetRegister(0x00, uint32_t{info.deviceId} << 16 | info.vendorId); // Device Identity CAR
-    host.SetRegister(0x08, 0x0001006A);                                    // Assembly Identity: a probe
-    host.SetRegister(0x10, 0x20000000);                                    // Features: processor
-    host.SetRegister(0x60, uint32_t{info.smallDestId & 0xFFu} << 16 | info.largeDestId); // Base Device ID
+    host.SetRegister(RioReg::DeviceIdentity, uint32_t{info.deviceId} << 16 | info.vendorId);
+    host.SetRegister(RioReg::AssemblyIdentity, 0x0001006A); // a probe
+    host.SetRegister(RioReg::PEFeatures, RioReg::FeatProcessor);
+    host.SetRegister(RioReg::BaseDeviceID, (uint32_t{info.smallDestId} & RioReg::BaseDeviceIDSmallMask)
+                                                   << RioReg::BaseDeviceIDSmallShift |
+                                               info.largeDestId);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "SimProbeHandlers.h"
 
 #include "ByteOrder.h"
+#include "ProbeCodec.h"
 #include "ProbeMessageType.h"
 #include "SimMaintTarget.h"
 #include "SimProbe.h"
@@ -14,7 +15,7 @@ namespace
 constexpr uint64_t kMaxDataBytes = 0x100000; // far above any maintenance block a tool reads
 constexpr size_t kDataPiece = 0x200;         // no client reads data in smaller pieces
 
-struct MaintRequest
+struct MaintAccess
 {
     CSimMaintTarget::Address address;
     uint32_t offset = 0;
@@ -23,22 +24,16 @@ struct MaintRequest
     uint32_t stride = 0;
 };
 
-// Addressing fields and hop count, common to reads and writes; the rest sits at fieldsAt.
-MaintRequest DecodeMaint(const std::vector<uint8_t>& body, size_t fieldsAt)
+MaintAccess ToAccess(const MaintRequest& r)
 {
-    MaintRequest r;
-    r.address.localPort = body[0];
-    r.address.largeIds = body[3] != 0;
-    r.address.destinationId = LoadBe32(&body[4]);
-    r.address.hopCount = body[8];
-    r.offset = LoadBe32(&body[fieldsAt]);
-    r.count = LoadBe32(&body[fieldsAt + 4]);
-    r.size = LoadBe32(&body[fieldsAt + 8]);
-    r.stride = LoadBe32(&body[fieldsAt + 12]);
-    return r;
+    return {{r.addr.localPort, r.addr.destId, r.hopCount, r.addr.largeIds != 0},
+            r.offset,
+            r.wordCount,
+            r.accessSize,
+            r.stride};
 }
 
-bool DataFits(const MaintRequest& r)
+bool DataFits(const MaintAccess& r)
 {
     return uint64_t{r.count} * r.size <= kMaxDataBytes && (r.size == 1 || r.size == 2 || r.size == 4);
 }
@@ -66,7 +61,7 @@ SimReply Disconnect(CSimProbe&, const std::vector<uint8_t>&)
 }
 
 // Reads every element, stopping at the first failure; the status goes into the reply header.
-int32_t ReadElements(CSimMaintTarget& target, const MaintRequest& r, std::vector<uint8_t>& data)
+int32_t ReadElements(CSimMaintTarget& target, const MaintAccess& r, std::vector<uint8_t>& data)
 {
     for (uint32_t i = 0; i < r.count; ++i)
     {
@@ -82,10 +77,12 @@ SimReply MaintRead(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     std::vector<uint8_t> header(kMaintReadReplyHeaderSize);
     std::copy_n(body.begin(), std::min(body.size(), kMaintReadRequestSize), header.begin());
-    const MaintRequest r = body.size() == kMaintReadRequestSize ? DecodeMaint(body, 16) : MaintRequest{};
+    MaintRequest request;
+    const bool valid = body.size() == kMaintReadRequestSize && DecodeMaintRead(body, request);
+    const MaintAccess r = ToAccess(request);
     std::vector<uint8_t> data;
     int32_t status = TW_ERR_MESSAGE_SIZE;
-    if (body.size() == kMaintReadRequestSize && DataFits(r))
+    if (valid && DataFits(r))
     {
         data.resize(size_t{r.count} * r.size);
         status = ReadElements(*probe.Target(), r, data);
@@ -101,7 +98,7 @@ SimReply MaintRead(CSimProbe& probe, const std::vector<uint8_t>& body)
     return reply;
 }
 
-int32_t WriteElements(CSimMaintTarget& target, const MaintRequest& r, const uint8_t* data)
+int32_t WriteElements(CSimMaintTarget& target, const MaintAccess& r, const uint8_t* data)
 {
     for (uint32_t i = 0; i < r.count; ++i)
         if (const int32_t status = target.Write(r.address, r.offset + i * r.stride, r.size,
@@ -115,9 +112,9 @@ SimReply MaintWrite(CSimProbe& probe, const std::vector<uint8_t>& body)
     std::vector<uint8_t> reply(kMaintWriteReplySize);
     std::copy_n(body.begin(), std::min(body.size(), kMaintWriteRequestFixedSize), reply.begin());
     int32_t status = TW_ERR_MESSAGE_SIZE;
-    if (body.size() >= kMaintWriteRequestFixedSize)
+    if (MaintRequest request; DecodeMaintWrite(body, request))
     {
-        const MaintRequest r = DecodeMaint(body, 12);
+        const MaintAccess r = ToAccess(request);
         if (DataFits(r) && body.size() == kMaintWriteRequestFixedSize + size_t{r.count} * r.size)
             status = WriteElements(*probe.Target(), r, body.data() + kMaintWriteRequestFixedSize);
     }

@@ -17,8 +17,12 @@ function(tarnwick_tests name)
 endfunction()
 
 # tarnwick_ui_library(<name> LIBS <libs...>): the folder's Qt sources (ui/*.cpp, ui/*.h, ui/*.qrc) as
-# one static library. Core targets never link Qt; only these and the programs do.
+# one static library. Core targets never link Qt; only these and the programs do. Without TARNWICK_GUI
+# (the fuzz build) neither these nor their tests exist.
 function(tarnwick_ui_library name)
+  if(NOT TARNWICK_GUI)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
@@ -31,7 +35,7 @@ endfunction()
 # tarnwick_ui_tests(<name> [DIR <dir>] LIBS <libs...>): one GoogleTest program from <dir>/*.cpp (default
 # ui/tests) with a QApplication on the offscreen platform; screenshots go to <build>/screens.
 function(tarnwick_ui_tests name)
-  if(NOT TARNWICK_TESTS)
+  if(NOT TARNWICK_TESTS OR NOT TARNWICK_GUI)
     return()
   endif()
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
@@ -49,6 +53,16 @@ function(tarnwick_ui_tests name)
     PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# tarnwick_fuzzer(<name> LIBS <libs...>): one libFuzzer target from the folder's fuzz/<name>.cpp (clang,
+# with -DTARNWICK_FUZZ=ON; scripts/test.d/fuzz-readers.sh builds and runs them).
+function(tarnwick_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} fuzz/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
+
 # tarnwick_bench(<name> SOURCES <files...> LIBS <libs...>): one Google Benchmark program of the folder,
 # built by every build but the fuzzing one wherever the library is installed, and run by hand from the
 # folder's build directory (build/default/<folder>/<name> in the release build); ctest does not run it.
@@ -63,17 +77,4 @@ function(tarnwick_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-endfunction()
-
-# tarnwick_fuzzer(<name> LIBS <libs...>): the libFuzzer target fuzz/<name>.cpp of the folder, built only
-# by the fuzzing build (TARNWICK_FUZZ, clang), which the scripts in scripts/test.d make and run.
-function(tarnwick_fuzzer name)
-  if(NOT TARNWICK_FUZZ)
-    return()
-  endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(${name} fuzz/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endfunction()

@@ -1,4 +1,5 @@
 #include "CpsGen2PortMap.h"
+#include "CpsRegisters.h"
 
 namespace
 {
@@ -110,12 +111,13 @@ void Map1616(CpsGen2PortMap* pMap, uint32_t q, uint32_t v)
 
 bool CpsGen2Is1616(uint16_t wDeviceID)
 {
-    return wDeviceID == 0x0378 || wDeviceID == 0x0379;
+    return CpsReg::Is1616(wDeviceID);
 }
 
 bool CpsGen2HasPortMap(uint16_t wDeviceID)
 {
-    return wDeviceID == 0x0374 || wDeviceID == 0x0375 || wDeviceID == 0x0377 || CpsGen2Is1616(wDeviceID);
+    return wDeviceID == CpsReg::DevCps1848 || wDeviceID == CpsReg::DevCps1432 ||
+           wDeviceID == CpsReg::Dev0377 || CpsGen2Is1616(wDeviceID);
 }
 
 uint32_t CpsGen2QuadValue(uint16_t wDeviceID, uint32_t ulQuadConfig, uint32_t ulQuad)
@@ -132,11 +134,11 @@ bool BuildCpsGen2PortMap(uint16_t wDeviceID, uint32_t ulQuadConfig, CpsGen2PortM
     for (uint32_t q = 0; q < kCpsGen2NumQuads; ++q)
     {
         const uint32_t v = CpsGen2QuadValue(wDeviceID, ulQuadConfig, q);
-        if (wDeviceID == 0x0374)
+        if (wDeviceID == CpsReg::DevCps1848)
             Map0374(pMap, q, v);
-        else if (wDeviceID == 0x0375)
+        else if (wDeviceID == CpsReg::DevCps1432)
             Map0375(pMap, q, v);
-        else if (wDeviceID == 0x0377)
+        else if (wDeviceID == CpsReg::Dev0377)
             Map0377(pMap, q, v);
         else
             Map1616(pMap, q, v);

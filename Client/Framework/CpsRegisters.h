@@ -8,6 +8,24 @@ namespace CpsReg
 {
 constexpr uint16_t Vendor = 0x0038;
 
+// Device IDs: Gen1 035Ah to 035Fh; Gen2 CPS1848, CPS1432, 0377h, SPS1616, CPS1616; the 70K2000 PPS.
+constexpr uint16_t DevGen1First = 0x035A;
+constexpr uint16_t DevGen1Last = 0x035F;
+constexpr uint16_t DevCps1848 = 0x0374;
+constexpr uint16_t DevCps1432 = 0x0375;
+constexpr uint16_t Dev0377 = 0x0377;
+constexpr uint16_t DevSps1616 = 0x0378;
+constexpr uint16_t DevCps1616 = 0x0379;
+constexpr uint16_t Dev70K2000 = 0x0310;
+constexpr bool IsGen1(uint16_t wDeviceID)
+{
+    return wDeviceID >= DevGen1First && wDeviceID <= DevGen1Last;
+}
+constexpr bool Is1616(uint16_t wDeviceID)
+{
+    return wDeviceID == DevSps1616 || wDeviceID == DevCps1616;
+}
+
 // Route access: select the table, then the destination ID through the standard 70h, then the entry at 74h.
 constexpr uint32_t RouteTableSelect = 0x10070; // 0 = every port (table FFh), else input port + 1
 constexpr uint32_t RouteDestID = 0x70;

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kClockRates[] = {1250, 2500, 3125, 5000, 6250};
 constexpr uint32_t kNoSwitchID = 0xFFFFFFFF;
 
 // The PE being walked: its identity and the address it answers at.
@@ -196,7 +195,7 @@ int32_t SwitchDestID(Target& t, uint32_t* pulID)
 // An untrained port may train at another lane speed.
 int32_t TryClockRates(const Target& t, uint8_t ucPort, uint32_t* pulTrained)
 {
-    for (uint32_t mhz : kClockRates)
+    for (uint32_t mhz : TWFM_LANE_SPEEDS_MHZ)
     {
         LogDiscoveryText("Setting the port speed to %d MHz to see if it trains...\n", static_cast<int>(mhz));
         int32_t lStatus = SetPortSpeedMHz(PE_ADDRESS(t), ucPort, mhz);
@@ -286,7 +285,7 @@ int32_t ExploreThroughPort(uint32_t ulHostID, const Target& t, const RioPE* pe, 
 {
     int32_t lStatus = 0;
     const uint32_t ulNode = pe->ulNodeID;
-    const uint8_t table = pe->ulPerPortRouting ? ucPort : 0xFF;
+    const uint8_t table = pe->ulPerPortRouting ? ucPort : TWFM_SHARED_TABLE;
     const uint16_t host = static_cast<uint16_t>(ulHostID);
     uint8_t savedPort = 0;
     uint32_t savedType = 0, savedSpecial = 0;
@@ -298,7 +297,7 @@ int32_t ExploreThroughPort(uint32_t ulHostID, const Target& t, const RioPE* pe, 
     if (StepFailed(lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, ucEntry, eTWFM_RouteTypePort, 0),
                    "attempting to add a temporary reverse-direction routing table entry") ||
         StepFailed(lStatus = PushSwitch(t.wVendorID, t.wDeviceID, 0, t.ulDestID, t.ucHop,
-                                        pe->ulPerPortRouting ? ucEntry : 0xFF, ucPort),
+                                        pe->ulPerPortRouting ? ucEntry : TWFM_SHARED_TABLE, ucPort),
                    "attempting to add the most recently discovered switch to the switch stack"))
         return lStatus;
     if ((lStatus = DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID,
@@ -381,7 +380,7 @@ int32_t UploadTables(const Target& t, RioPE* pe)
     if (!pe->ulPerPortRouting)
     {
         LogDiscoveryText("Uploading routing table from switch at node %d\n", node);
-        if (const int32_t lStatus = UploadTable(t, pe, 0xFF, 0); lStatus != 0)
+        if (const int32_t lStatus = UploadTable(t, pe, TWFM_SHARED_TABLE, 0); lStatus != 0)
             LogDiscoveryText("Unable to upload routing table for node %d. Error %d '%s'\n", node, -lStatus,
                              TWFM_GetErrorText(lStatus));
         return 0;

@@ -57,9 +57,10 @@ uint32_t MergeBaseID(uint32_t ulOld, const uint16_t* pwDestID, const uint16_t* p
 {
     uint32_t value = ulOld;
     if (pwDestID)
-        value = (value & ~0x00FF0000u) | (uint32_t{*pwDestID} << 16);
+        value = (value & ~(RioReg::BaseDeviceIDSmallMask << RioReg::BaseDeviceIDSmallShift)) |
+                (uint32_t{*pwDestID} << RioReg::BaseDeviceIDSmallShift);
     if (pwLongDestID)
-        value = (value & ~0x0000FFFFu) | *pwLongDestID;
+        value = (value & ~RioReg::BaseDeviceIDLargeMask) | *pwLongDestID;
     return value;
 }
 

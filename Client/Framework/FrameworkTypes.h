@@ -12,6 +12,12 @@ constexpr uint32_t TWFM_PE_UNIQUE_ID_SIZE = 256;
 constexpr uint32_t TWFM_PE_COMMENT_SIZE = 512;
 constexpr uint32_t TWFM_CONN_UNIQUE_ID_SIZE = 80;
 
+// The lane speeds a port can be set to, slowest first.
+inline constexpr uint32_t TWFM_LANE_SPEEDS_MHZ[] = {1250, 2500, 3125, 5000, 6250};
+
+// The routing-table selector of the table every port shares (a switch without per-port tables).
+constexpr uint8_t TWFM_SHARED_TABLE = 0xFF;
+
 // PE type flags (ulType).
 constexpr uint32_t TWFM_PE_BRIDGE = 0x01;
 constexpr uint32_t TWFM_PE_SWITCH = 0x02;

@@ -21,8 +21,9 @@ int32_t SetDeviceIDAmc460(TWFM_PE_ADDRESS_PARAMS, const uint16_t* pwDestID, cons
         return lStatus;
     const uint32_t value = MergeBaseID(old, pwDestID, pwLongDestID);
     const uint32_t target = IsLocalDevice(ulDestID, ucHopCount) ? ulDestID
-                            : GetUseLongDestIDs()               ? (value & 0xFFFF)
-                                                                : ((value >> 16) & 0xFF);
+                            : GetUseLongDestIDs()
+                                ? (value & RioReg::BaseDeviceIDLargeMask)
+                                : ((value >> RioReg::BaseDeviceIDSmallShift) & RioReg::BaseDeviceIDSmallMask);
     DebugPrintf(TWFM_DEBUG_FAMILY, "Updating BASE_ID register on AMC460\n");
     if ((lStatus = WriteReg(ucLocalPort, target, ucHopCount, RioReg::BaseDeviceID, value)) == 0)
         return 0;

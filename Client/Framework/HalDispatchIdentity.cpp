@@ -1,4 +1,5 @@
 // Identity, IDs, component tag and the capability registers.
+#include "FamilyCommon.h"
 #include "FrameworkDebug.h"
 #include "HalDispatchCommon.h"
 
@@ -55,15 +56,16 @@ int32_t GetDeviceID(TWFM_PE_ADDRESS_PARAMS, uint16_t* pwDestID, uint16_t* pwLong
     lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::BaseDeviceID, &value);
     if (lStatus == 0)
     {
-        Put(pwDestID, static_cast<uint16_t>((value >> 16) & 0xFF));
-        Put(pwLongDestID, static_cast<uint16_t>(value & 0xFFFF));
+        Put(pwDestID,
+            static_cast<uint16_t>((value >> RioReg::BaseDeviceIDSmallShift) & RioReg::BaseDeviceIDSmallMask));
+        Put(pwLongDestID, static_cast<uint16_t>(value & RioReg::BaseDeviceIDLargeMask));
     }
     return lStatus;
 }
 
 int32_t SetDeviceID(TWFM_PE_ADDRESS_PARAMS, const uint16_t* pwDestID, const uint16_t* pwLongDestID)
 {
-    if (pwDestID && *pwDestID >= 0x100)
+    if (pwDestID && *pwDestID > RioReg::BaseDeviceIDSmallMask)
         return TWFM_ERR_INVALID_PARAMETER;
     int32_t lStatus = 0;
     if (RunFamily(lStatus, &HalInterface::HalSetDeviceID, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
@@ -73,11 +75,8 @@ int32_t SetDeviceID(TWFM_PE_ADDRESS_PARAMS, const uint16_t* pwDestID, const uint
     lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, RioReg::BaseDeviceID, &value);
     if (lStatus != 0)
         return lStatus;
-    if (pwDestID)
-        value = (value & ~0x00FF0000u) | (uint32_t{*pwDestID} << 16);
-    if (pwLongDestID)
-        value = (value & ~0x0000FFFFu) | *pwLongDestID;
-    return WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::BaseDeviceID, value);
+    return WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::BaseDeviceID,
+                    MergeBaseID(value, pwDestID, pwLongDestID));
 }
 
 int32_t GetComponentTag(TWFM_PE_ADDRESS_PARAMS, uint32_t* pulTag)

@@ -10,15 +10,15 @@ uint32_t MaskCommand(uint32_t ulOperation)
     switch (ulOperation)
     {
     case 1:
-        return 0x10; // add port
+        return RioReg::McastMaskCmdAddPort;
     case 2:
-        return 0x20; // delete port
+        return RioReg::McastMaskCmdDeletePort;
     case 4:
-        return 0x40; // delete all
+        return RioReg::McastMaskCmdDeleteAll;
     case 5:
-        return 0x50; // add all
+        return RioReg::McastMaskCmdAddAll;
     default:
-        return 0x00; // verify
+        return RioReg::McastMaskCmdVerify;
     }
 }
 
@@ -86,7 +86,8 @@ int32_t MulticastMaskOp(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint16_t w
     if (RunFamily(lStatus, &HalInterface::HalMulticastMaskOp, wVendorID, wDeviceID, TWFM_PE_ADDRESS_ARGS,
                   ulOperation, wMask, ucPort, pulPresent))
         return lStatus;
-    const uint32_t command = (uint32_t{wMask} << 16) | (uint32_t{ucPort} << 8) | MaskCommand(ulOperation);
+    const uint32_t command = (uint32_t{wMask} << RioReg::McastMaskShift) |
+                             (uint32_t{ucPort} << RioReg::McastPortShift) | MaskCommand(ulOperation);
     if ((lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastMaskPort, command)) != 0)
         return lStatus;
     return ulOperation == 0
@@ -104,7 +105,8 @@ int32_t MulticastAssocOp(TWFM_PE_ADDRESS_PARAMS, uint32_t ulOperation, uint32_t 
                   ulOperation, ulLarge, wHighDestID, wDestID, wMask, ucPort, pulPresent))
         return lStatus;
     const uint32_t words[2] = {(uint32_t{wHighDestID} << 16) | wDestID,
-                               (uint32_t{wMask} << 16) | (uint32_t{ucPort} << 8) |
+                               (uint32_t{wMask} << RioReg::McastMaskShift) |
+                                   (uint32_t{ucPort} << RioReg::McastPortShift) |
                                    (ulLarge ? RioReg::AssocLargeTransport : 0) | AssocCommand(ulOperation)};
     if ((lStatus = MaintWrite(ucLocalPort, ulDestID, ucHopCount, RioReg::MulticastAssociateSelect, words, 2,
                               4, 4)) != 0)

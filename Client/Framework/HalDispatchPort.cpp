@@ -2,7 +2,9 @@
 #include "FrameworkDebug.h"
 #include "HalDispatchCommon.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 using namespace hal_detail;
 
@@ -10,7 +12,8 @@ namespace
 {
 bool IsLaneSpeed(uint32_t ulMHz)
 {
-    return ulMHz == 1250 || ulMHz == 2500 || ulMHz == 3125 || ulMHz == 5000 || ulMHz == 6250;
+    return std::find(std::begin(TWFM_LANE_SPEEDS_MHZ), std::end(TWFM_LANE_SPEEDS_MHZ), ulMHz) !=
+           std::end(TWFM_LANE_SPEEDS_MHZ);
 }
 
 // Reads a time-out register into the caller's variable after writing the caller's value into it.
@@ -186,9 +189,11 @@ int32_t GetAckIDStatus(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint8_t* pucInbou
     if ((lStatus = ReadEfPortRegister(TWFM_PE_ADDRESS_ARGS, RioReg::EfPortLocalAckIDStatus, ucPort, &offset,
                                       &value)) != 0)
         return lStatus;
-    Put(pucInbound, static_cast<uint8_t>((value >> 24) & 0x1F));
-    Put(pucOutstanding, static_cast<uint8_t>((value >> 8) & 0x1F));
-    Put(pucOutbound, static_cast<uint8_t>(value & 0x1F));
+    const auto field = [value](uint32_t shift)
+    { return static_cast<uint8_t>((value >> shift) & RioReg::AckIDFieldMask); };
+    Put(pucInbound, field(RioReg::AckIDInboundShift));
+    Put(pucOutstanding, field(RioReg::AckIDOutstandingShift));
+    Put(pucOutbound, field(RioReg::AckIDOutboundShift));
     return 0;
 }
 

@@ -12,7 +12,6 @@ using namespace hal_detail;
 
 namespace
 {
-constexpr uint16_t kDevice70K2000 = 0x0310;
 constexpr uint32_t kRouteSettleMs = 75;
 constexpr uint32_t kPortBits = 0x1F;
 
@@ -26,7 +25,7 @@ int32_t RouteAddEntry70K(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint16_t wRout
                          uint32_t ulRouteType, uint32_t ulSpecialType)
 {
     uint32_t value = 0;
-    if (ucTable != 0xFF)
+    if (ucTable != TWFM_SHARED_TABLE)
         return TWFM_ERR_ROUTING_UNSUPPORTED;
     if (!CpsGen1EncodeEntry(ulRouteType, ucPort, ulSpecialType, &value))
         return TWFM_ERR_DRIVER_PARAMETER;
@@ -59,13 +58,13 @@ int32_t GetRoutingTable70K(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t* pulCount, 
 
 int32_t PutRoutingTable70K(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t ulCount, const RouteEntry* pEntries)
 {
-    return CpsPutRoutingTable(TWFM_PE_ADDRESS_ARGS, 0xFF, ulCount, pEntries, CpsGen1EncodeEntry);
+    return CpsPutRoutingTable(TWFM_PE_ADDRESS_ARGS, TWFM_SHARED_TABLE, ulCount, pEntries, CpsGen1EncodeEntry);
 }
 
 constexpr HalInterface Make70K2000()
 {
     HalInterface r{};
-    r.ulIdentity = TWFM_IDENTITY(kDevice70K2000, CpsReg::Vendor);
+    r.ulIdentity = TWFM_IDENTITY(CpsReg::Dev70K2000, CpsReg::Vendor);
     r.HalGetPortWidth = CpsGen1GetPortWidth;
     r.HalGetPortSpeedMHz = CpsGen1GetPortSpeedMHz;
     r.HalSetPortSpeedMHz = SetPortSpeedMHz70K;

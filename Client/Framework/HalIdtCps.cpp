@@ -6,6 +6,7 @@
 #include "HalDispatchCommon.h"
 #include "HalFamilies.h"
 #include "IdtCpsGen2.h"
+#include "LaneSpeedCodes.h"
 #include "PortControlFields.h"
 
 #include <vector>
@@ -79,8 +80,8 @@ int32_t Gen1QuadPeersUntrained(TWFM_PE_ADDRESS_PARAMS, const uint32_t* pulQuads,
 
 int32_t Gen1SetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulMHz)
 {
-    const uint32_t code = ulMHz == 1250 ? 0 : ulMHz == 2500 ? 1 : ulMHz == 3125 ? 2 : 3;
-    if (code == 3)
+    const uint32_t code = LaneSpeedCodeOf(ulMHz);
+    if (code == kLaneSpeedCodeNone)
         return TWFM_ERR_INVALID_PARAMETER;
     uint32_t quads[CpsReg::Gen1NumQuads] = {};
     uint32_t quad = 0;
@@ -152,7 +153,7 @@ constexpr HalInterface Gen1Record(uint16_t wDeviceID)
 
 constexpr HalInterface Gen2Record(uint16_t wDeviceID)
 {
-    const bool b1616 = wDeviceID == 0x0378 || wDeviceID == 0x0379;
+    const bool b1616 = CpsReg::Is1616(wDeviceID);
     HalInterface r{};
     r.ulIdentity = TWFM_IDENTITY(wDeviceID, CpsReg::Vendor);
     r.HalGetPortWidth = CpsGen2GetPortWidth;
@@ -172,9 +173,12 @@ constexpr HalInterface Gen2Record(uint16_t wDeviceID)
 }
 
 const HalInterface kCpsRecords[] = {
-    Gen1Record(0x035A), Gen1Record(0x035B), Gen1Record(0x035C), Gen1Record(0x035D),
-    Gen1Record(0x035E), Gen1Record(0x035F), Gen2Record(0x0374), Gen2Record(0x0375),
-    Gen2Record(0x0377), Gen2Record(0x0378), Gen2Record(0x0379),
+    Gen1Record(CpsReg::DevGen1First),     Gen1Record(CpsReg::DevGen1First + 1),
+    Gen1Record(CpsReg::DevGen1First + 2), Gen1Record(CpsReg::DevGen1First + 3),
+    Gen1Record(CpsReg::DevGen1First + 4), Gen1Record(CpsReg::DevGen1Last),
+    Gen2Record(CpsReg::DevCps1848),       Gen2Record(CpsReg::DevCps1432),
+    Gen2Record(CpsReg::Dev0377),          Gen2Record(CpsReg::DevSps1616),
+    Gen2Record(CpsReg::DevCps1616),
 };
 } // namespace
 
@@ -240,14 +244,13 @@ int32_t CpsGen1GetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t*
 {
     (void)wVendorID;
     (void)wDeviceID;
-    static constexpr uint32_t kMHz[] = {1250, 2500, 3125, 0};
     uint32_t quads[CpsReg::Gen1NumQuads] = {};
     uint32_t quad = 0;
     int32_t lStatus = ReadGen1Quads(ucLocalPort, ulDestID, ucHopCount, quads);
     if (lStatus == 0)
         lStatus = Gen1QuadOfPort(quads, ucPort, &quad);
     if (lStatus == 0)
-        *pulMHz = kMHz[quads[quad] & CpsReg::Gen1QuadSpeedMask];
+        *pulMHz = LaneSpeedCodeMHz(quads[quad]);
     return lStatus;
 }
 
@@ -358,14 +361,14 @@ void CpsGen1DecodeEntry(uint32_t ulValue, uint8_t* pucPort, uint32_t* pulType, u
 
 uint32_t CpsTableBase(uint8_t ucTable)
 {
-    return ucTable == 0xFF ? CpsReg::SharedTable : CpsReg::PortTable(ucTable);
+    return ucTable == TWFM_SHARED_TABLE ? CpsReg::SharedTable : CpsReg::PortTable(ucTable);
 }
 
 // Points the entry register at a table's entry for a destination ID.
 int32_t SelectRouteEntry(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint8_t ucTable,
                          uint16_t wRoutedID)
 {
-    const uint32_t select = ucTable == 0xFF ? 0 : ucTable + 1u;
+    const uint32_t select = ucTable == TWFM_SHARED_TABLE ? 0 : ucTable + 1u;
     const int32_t lStatus = WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteTableSelect, select);
     return lStatus != 0 ? lStatus
                         : WriteReg(ucLocalPort, ulDestID, ucHopCount, CpsReg::RouteDestID, wRoutedID);

@@ -235,7 +235,7 @@ int32_t CpsGen2GetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t*
 
 int32_t CpsGen2SetPortSpeedMHz(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulMHz)
 {
-    if (wDeviceID != 0x0374 && wDeviceID != 0x0375 && wDeviceID != 0x0377)
+    if (wDeviceID != CpsReg::DevCps1848 && wDeviceID != CpsReg::DevCps1432 && wDeviceID != CpsReg::Dev0377)
         return TWFM_ERR_DRIVER_PARAMETER;
     const int32_t lStatus = SetSpeedSteps(TWFM_PE_ADDRESS_ARGS, ucPort, ulMHz);
     if (lStatus == 0)

@@ -5,6 +5,7 @@
 #include "FrameworkDebug.h"
 #include "HalDispatchCommon.h"
 #include "HalFamilies.h"
+#include "LaneSpeedCodes.h"
 
 #include <vector>
 
@@ -26,7 +27,7 @@ constexpr uint32_t kBlockWords = 256;
 
 uint32_t TableBase(uint8_t ucTable)
 {
-    return ucTable == 0xFF ? kSharedTable : kPortTableBase + kPortStride * ucTable;
+    return ucTable == TWFM_SHARED_TABLE ? kSharedTable : kPortTableBase + kPortStride * ucTable;
 }
 
 uint32_t EntryWord(uint8_t ucTable, uint32_t id)
@@ -37,7 +38,7 @@ uint32_t EntryWord(uint8_t ucTable, uint32_t id)
 // Clears (bOpen) or sets again bit 5 of the port register of a per-port table.
 int32_t TableAccess(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint8_t ucTable, bool bOpen)
 {
-    if (ucTable == 0xFF)
+    if (ucTable == TWFM_SHARED_TABLE)
         return 0;
     const uint32_t offset = kPortRegisterBase + kPortStride * ucTable;
     uint32_t value = 0;
@@ -49,11 +50,10 @@ int32_t TableAccess(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, 
 int32_t PortSpeed6352(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t* pulMHz)
 {
     (void)wVendorID, (void)wDeviceID;
-    static constexpr uint32_t kMHz[] = {1250, 2500, 3125, 0};
     uint32_t value = 0;
     const int32_t lStatus = ReadReg(ucLocalPort, ulDestID, ucHopCount, kSpeedRegister, &value);
     if (lStatus == 0)
-        *pulMHz = kMHz[value & 3];
+        *pulMHz = LaneSpeedCodeMHz(value);
     return lStatus;
 }
 

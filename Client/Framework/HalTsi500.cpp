@@ -39,7 +39,7 @@ int32_t IsPortTrained500(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulTr
 // The Tsi500 has no shared table, and its nibbles hold 8-bit IDs only.
 int32_t CheckRoute(uint8_t ucTable, uint16_t wRoutedID)
 {
-    if (ucTable == 0xFF)
+    if (ucTable == TWFM_SHARED_TABLE)
         return TWFM_ERR_NOT_SUPPORTED;
     return wRoutedID < Tsi57xReg::Tsi500TableEntries ? 0 : TWFM_ERR_ROUTING_UNSUPPORTED;
 }
@@ -89,7 +89,7 @@ int32_t GetRoutingTable500(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t* pu
     (void)wVendorID, (void)wDeviceID;
     if (!pulCount || !ppEntries)
         return TWFM_ERR_INVALID_PARAMETER;
-    if (ucTable == 0xFF)
+    if (ucTable == TWFM_SHARED_TABLE)
         return TWFM_ERR_NOT_SUPPORTED;
     DebugPrintf(TWFM_DEBUG_FAMILY, "Loading routing table for IDT Tsi%x\n", 0x500u);
     std::vector<RouteEntry> routes;
@@ -113,7 +113,7 @@ int32_t PutRoutingTable500(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, uint32_t ulC
                            const RouteEntry* pEntries)
 {
     (void)wVendorID, (void)wDeviceID;
-    if (ucTable == 0xFF)
+    if (ucTable == TWFM_SHARED_TABLE)
         return TWFM_ERR_NOT_SUPPORTED;
     if (!pEntries)
         return 0;

@@ -6,6 +6,7 @@
 #include "HalDispatchCommon.h"
 #include "HalFamilies.h"
 #include "I2cEeprom.h"
+#include "LaneSpeedCodes.h"
 #include "PortControlFields.h"
 #include "Tsi500Hal.h"
 #include "Tsi57xRegisters.h"
@@ -50,12 +51,11 @@ int32_t GetPortControl57x(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulF
 int32_t GetPortSpeed57x(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t* pulMHz)
 {
     (void)wVendorID;
-    static constexpr uint32_t kMHz[] = {1250, 2500, 3125, 0};
     uint32_t value = 0;
     const int32_t lStatus =
         ReadReg(ucLocalPort, ulDestID, ucHopCount, MacSpeedRegister(wDeviceID, ucPort), &value);
     if (lStatus == 0)
-        *pulMHz = kMHz[value & Tsi57xReg::MacSpeedMask];
+        *pulMHz = LaneSpeedCodeMHz(value);
     return lStatus;
 }
 
@@ -81,8 +81,8 @@ int32_t PartnerUntrained(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort)
 
 int32_t SetPortSpeed57x(TWFM_PE_ADDRESS_PARAMS, uint8_t ucPort, uint32_t ulMHz)
 {
-    const uint32_t code = ulMHz == 1250 ? 0 : ulMHz == 2500 ? 1 : ulMHz == 3125 ? 2 : 3;
-    if (code == 3 || ucPort == 0)
+    const uint32_t code = LaneSpeedCodeOf(ulMHz);
+    if (code == kLaneSpeedCodeNone || ucPort == 0)
         return TWFM_ERR_NOT_SUPPORTED;
     int32_t lStatus = PartnerUntrained(TWFM_PE_ADDRESS_ARGS, ucPort);
     const uint32_t reg = MacSpeedRegister(wDeviceID, ucPort);
@@ -101,8 +101,9 @@ int32_t SetPortSpeedTsi577(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t)
 
 bool RouteRegisters(uint8_t ucTable, uint32_t* pulSelect, uint32_t* pulPort)
 {
-    *pulSelect = ucTable == 0xFF ? RioReg::RouteConfigDestIDSelect : Tsi57xReg::RouteSelect(ucTable);
-    *pulPort = ucTable == 0xFF ? RioReg::RouteConfigPortSelect : Tsi57xReg::RoutePort(ucTable);
+    *pulSelect =
+        ucTable == TWFM_SHARED_TABLE ? RioReg::RouteConfigDestIDSelect : Tsi57xReg::RouteSelect(ucTable);
+    *pulPort = ucTable == TWFM_SHARED_TABLE ? RioReg::RouteConfigPortSelect : Tsi57xReg::RoutePort(ucTable);
     return true;
 }
 
@@ -154,7 +155,7 @@ int32_t MoveTablePorts(TWFM_PE_ADDRESS_PARAMS, uint8_t ucTable, std::vector<uint
 {
     (void)wVendorID, (void)wDeviceID;
     int32_t lStatus = 0;
-    if (ucTable == 0xFF)
+    if (ucTable == TWFM_SHARED_TABLE)
     {
         for (uint32_t id = 0; id < Tsi57xReg::TableEntries && lStatus == 0; ++id)
         {

@@ -9,21 +9,6 @@ using namespace hal_detail;
 
 namespace
 {
-struct Tsi721Speed
-{
-    uint32_t ulMHz;
-    uint32_t ulBaud;
-    uint32_t ulEnable;
-};
-
-// Highest enabled rate first: with no baud rate selected the fastest enabled one wins.
-constexpr Tsi721Speed kSpeeds[] = {
-    {5000, 4, Tsi721Reg::Enable5000},
-    {3125, 3, Tsi721Reg::Enable3125},
-    {2500, 2, Tsi721Reg::Enable2500},
-    {1250, 1, Tsi721Reg::Enable1250},
-};
-
 int32_t GetPortSpeed721(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t* pulMHz)
 {
     (void)wVendorID, (void)wDeviceID;
@@ -33,10 +18,10 @@ int32_t GetPortSpeed721(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t* pulMHz)
         return lStatus;
     const uint32_t baud = value >> Tsi721Reg::BaudShift;
     *pulMHz = 0;
-    for (const Tsi721Speed& speed : kSpeeds)
+    for (const Tsi721Speed& speed : Tsi721Reg::kSpeeds)
         if (speed.ulBaud == baud)
             *pulMHz = speed.ulMHz;
-    for (const Tsi721Speed& speed : kSpeeds)
+    for (const Tsi721Speed& speed : Tsi721Reg::kSpeeds)
         if (*pulMHz == 0 && (value & speed.ulEnable))
             *pulMHz = speed.ulMHz;
     return 0;
@@ -46,7 +31,7 @@ int32_t SetPortSpeed721(TWFM_PE_ADDRESS_PARAMS, uint8_t, uint32_t ulMHz)
 {
     (void)wVendorID, (void)wDeviceID;
     const Tsi721Speed* pSpeed = nullptr;
-    for (const Tsi721Speed& speed : kSpeeds)
+    for (const Tsi721Speed& speed : Tsi721Reg::kSpeeds)
         if (speed.ulMHz == ulMHz)
             pSpeed = &speed;
     if (!pSpeed)

@@ -108,8 +108,10 @@ int32_t GetSecondary0030(TWFM_PE_ADDRESS_PARAMS, uint32_t ulIndex, uint16_t* pwD
     const int32_t lStatus = NreadWord(ucLocalPort, ulDestID, kSecondaryIDBase + 4 * ulIndex, &word);
     if (lStatus == 0)
     {
-        Put(pwDestID, static_cast<uint16_t>((word >> 16) & 0xFF));
-        Put(pwLongDestID, static_cast<uint16_t>(word & 0xFFFF));
+        // Laid out as the Base Device ID CSR.
+        Put(pwDestID,
+            static_cast<uint16_t>((word >> RioReg::BaseDeviceIDSmallShift) & RioReg::BaseDeviceIDSmallMask));
+        Put(pwLongDestID, static_cast<uint16_t>(word & RioReg::BaseDeviceIDLargeMask));
     }
     return lStatus;
 }

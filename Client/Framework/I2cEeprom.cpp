@@ -161,12 +161,6 @@ int32_t I2cEepromSetDevice(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, uint32_t ulA
     return t.Write(I2cReg::Device, (value & ~fields) | wanted);
 }
 
-int32_t I2cEepromInit(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase)
-{
-    const uint8_t header[8] = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    return I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, ulBase, sizeof header, 0, header);
-}
-
 namespace
 {
 std::vector<uint8_t> Bytes(const std::vector<uint32_t>& words)
@@ -178,6 +172,12 @@ std::vector<uint8_t> Bytes(const std::vector<uint32_t>& words)
     return bytes;
 }
 } // namespace
+
+int32_t I2cEepromInit(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase)
+{
+    const std::vector<uint8_t> empty = Bytes({EepromList::EmptyHeader, EepromList::EmptySecond});
+    return I2cEepromWrite(TWFM_PE_ADDRESS_ARGS, ulBase, static_cast<uint16_t>(empty.size()), 0, empty.data());
+}
 
 int32_t I2cEepromAppendRegisters(TWFM_PE_ADDRESS_PARAMS, uint32_t ulBase, const std::vector<uint32_t>& pairs)
 {

@@ -63,11 +63,31 @@ constexpr uint32_t FeatExtendedFeatures = 0x00000008;
 
 // Values and fields.
 constexpr uint32_t LockFree = 0xFFFF;
+
+// Base Device ID CSR: the 8-bit ID in 23:16, the 16-bit ID in 15:0; both all ones after reset.
+constexpr uint32_t BaseDeviceIDSmallShift = 16;
+constexpr uint32_t BaseDeviceIDSmallMask = 0xFF;
+constexpr uint32_t BaseDeviceIDLargeMask = 0xFFFF;
+constexpr uint32_t BaseDeviceIDFields = 0x00FFFFFF;
 constexpr uint32_t BaseDeviceIDReset = 0x00FFFFFF;
+
 constexpr uint32_t RouteConfigExtended = 0x80000000; // 70h: four IDs per access
 constexpr uint8_t RoutePortUnrouted = 0xFF;
+
+// Multicast Mask Port CSR (80h) and Multicast Associate Operations CSR (88h): mask number 31:16, port
+// 15:8, command, and the port-present answer of a write-to-verify in bit 0.
+constexpr uint32_t McastMaskShift = 16;
+constexpr uint32_t McastPortShift = 8;
+constexpr uint32_t McastPortMask = 0xFF;
 constexpr uint32_t MulticastPresent = 0x00000001;
+constexpr uint32_t McastMaskCmdField = 0x70;
+constexpr uint32_t McastMaskCmdVerify = 0x00;
+constexpr uint32_t McastMaskCmdAddPort = 0x10;
+constexpr uint32_t McastMaskCmdDeletePort = 0x20;
+constexpr uint32_t McastMaskCmdDeleteAll = 0x40;
+constexpr uint32_t McastMaskCmdAddAll = 0x50;
 constexpr uint32_t AssocLargeTransport = 0x80;
+constexpr uint32_t AssocCmdField = 0x60;
 constexpr uint32_t AssocCmdDelete = 0x40;
 constexpr uint32_t AssocCmdAdd = 0x60;
 constexpr uint32_t McastInfoBlockAssoc = 0x80000000;
@@ -90,5 +110,11 @@ constexpr uint32_t LinkRespAckIDShift = 5;
 constexpr uint32_t LinkRespAckIDMask = 0x1F;
 constexpr uint32_t LinkRespStatusMask = 0x1F;
 constexpr uint32_t LinkStatusOK = 0x10;
+
+// Port n Local ackID Status CSR: inbound 28:24, outstanding 12:8, outbound 4:0.
 constexpr uint32_t AckIDClearOutstanding = 0x80000000;
+constexpr uint32_t AckIDFieldMask = 0x1F;
+constexpr uint32_t AckIDInboundShift = 24;
+constexpr uint32_t AckIDOutstandingShift = 8;
+constexpr uint32_t AckIDOutboundShift = 0;
 } // namespace RioReg

@@ -18,6 +18,27 @@ constexpr uint32_t Enable5000 = 1u << 18;
 constexpr uint32_t Enable6250 = 1u << 16;
 constexpr uint32_t EnableKeep = 0xFEAAFFFF; // every bit but the enables
 
+} // namespace Tsi721Reg
+
+// One lane speed of the Tsi721: its baud-rate code (bits 31:28 of Port 0 Control 2) and enable bit.
+struct Tsi721Speed
+{
+    uint32_t ulMHz;
+    uint32_t ulBaud;
+    uint32_t ulEnable;
+};
+
+namespace Tsi721Reg
+{
+// The speeds the bridge reports and selects, fastest first: with no baud rate selected the fastest
+// enabled one runs. The 6250 MHz enable has no baud-rate code, so it is not one of them.
+inline constexpr Tsi721Speed kSpeeds[] = {
+    {5000, 4, Enable5000},
+    {3125, 3, Enable3125},
+    {2500, 2, Enable2500},
+    {1250, 1, Enable1250},
+};
+
 // RapidIO interface enable (bit 2), asked about when the bridge is the local device.
 constexpr uint32_t SrioEnable = 0x48004;
 constexpr uint32_t SrioEnableBit = 0x4;

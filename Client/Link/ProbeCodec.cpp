@@ -4,6 +4,7 @@
 #include "ByteOrder.h"
 #include "FrameHeader.h"
 #include "ProbeMessageType.h"
+#include "ServerInfoRecord.h"
 #include "StatusCodes.h"
 #include "WireFields.h"
 
@@ -20,39 +21,39 @@ constexpr int32_t WRONG_REPLY = TW_ERR_INCORRECT_RESPONSE;
 // Addressing, offset and addresses are mismatches (-18); counts and sizes are wrong replies (-15).
 // clang-format off
 constexpr ProbeOpLayout LAYOUTS[] = {
-    {ProbeOp::MaintRead, 3, 36, 48, 36, 44, TW_ERR_SEND_CONFIG_READ, TW_ERR_RECV_CONFIG_READ,
+    {ProbeOp::MaintRead, MSG_MAINT_READ, 36, 48, 36, 44, TW_ERR_SEND_CONFIG_READ, TW_ERR_RECV_CONFIG_READ,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {8, 1, MISMATCH}, {16, 4, MISMATCH}, {20, 4, WRONG_REPLY}}}},
-    {ProbeOp::MaintWrite, 5, 32, 36, 32, 32, TW_ERR_SEND_CONFIG_WRITE, TW_ERR_RECV_CONFIG_WRITE,
+    {ProbeOp::MaintWrite, MSG_MAINT_WRITE, 32, 36, 32, 32, TW_ERR_SEND_CONFIG_WRITE, TW_ERR_RECV_CONFIG_WRITE,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {8, 1, MISMATCH}, {12, 4, MISMATCH}, {16, 4, WRONG_REPLY}}}},
-    {ProbeOp::Nread, 0x0F, 32, 36, 32, 32, TW_ERR_SEND_DATA_READ, TW_ERR_RECV_DATA_READ,
+    {ProbeOp::Nread, MSG_NREAD, 32, 36, 32, 32, TW_ERR_SEND_DATA_READ, TW_ERR_RECV_DATA_READ,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {16, 4, MISMATCH}, {20, 4, MISMATCH}, {24, 4, WRONG_REPLY}}}},
-    {ProbeOp::Write, 0x11, 32, 36, 32, 32, TW_ERR_SEND_DATA_WRITE, TW_ERR_RECV_DATA_WRITE,
+    {ProbeOp::Write, MSG_NWRITE, 32, 36, 32, 32, TW_ERR_SEND_DATA_WRITE, TW_ERR_RECV_DATA_WRITE,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {16, 4, MISMATCH}, {20, 4, MISMATCH}, {24, 4, WRONG_REPLY}}}},
-    {ProbeOp::ErrorList, 0x13, 0, 8, 0, 4, TW_ERR_SEND_GET_RIO_ERROR, TW_ERR_RECV_GET_RIO_ERROR,
+    {ProbeOp::ErrorList, MSG_RIO_ERROR_LIST, 0, 8, 0, 4, TW_ERR_SEND_GET_RIO_ERROR, TW_ERR_RECV_GET_RIO_ERROR,
      {}},
-    {ProbeOp::MessageSend, 0x15, 28, 32, 28, 28, TW_ERR_SEND_MESSAGE, TW_ERR_RECV_MESSAGE,
+    {ProbeOp::MessageSend, MSG_MESSAGE_SEND, 28, 32, 28, 28, TW_ERR_SEND_MESSAGE, TW_ERR_RECV_MESSAGE,
      {{{0, 1, MISMATCH}, {8, 4, MISMATCH}, {24, 4, WRONG_REPLY}}}},
-    {ProbeOp::DoorbellSend, 0x17, 16, 20, 16, 16, TW_ERR_SEND_DOORBELL, TW_ERR_RECV_DOORBELL,
+    {ProbeOp::DoorbellSend, MSG_DOORBELL_SEND, 16, 20, 16, 16, TW_ERR_SEND_DOORBELL, TW_ERR_RECV_DOORBELL,
      {{{0, 1, MISMATCH}, {4, 4, MISMATCH}, {12, 2, MISMATCH}}}},
-    {ProbeOp::MessageGet, 0x19, 8, 32, 0, 28, TW_ERR_SEND_MESSAGE, TW_ERR_RECV_MESSAGE,
+    {ProbeOp::MessageGet, MSG_MESSAGE_GET, 8, 32, 0, 28, TW_ERR_SEND_MESSAGE, TW_ERR_RECV_MESSAGE,
      {}},
-    {ProbeOp::DoorbellGet, 0x1B, 8, 16, 0, 12, TW_ERR_SEND_DOORBELL, TW_ERR_RECV_DOORBELL,
+    {ProbeOp::DoorbellGet, MSG_DOORBELL_GET, 8, 16, 0, 12, TW_ERR_SEND_DOORBELL, TW_ERR_RECV_DOORBELL,
      {}},
-    {ProbeOp::MemoryRead, 0x1D, 20, 24, 16, 20, TW_ERR_SEND_MEM_READ, TW_ERR_RECV_MEM_READ,
+    {ProbeOp::MemoryRead, MSG_MEMORY_READ, 20, 24, 16, 20, TW_ERR_SEND_MEM_READ, TW_ERR_RECV_MEM_READ,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}, {12, 4, WRONG_REPLY}}}},
-    {ProbeOp::MemoryWrite, 0x1F, 20, 24, 16, 20, TW_ERR_SEND_MEM_WRITE, TW_ERR_RECV_MEM_WRITE,
+    {ProbeOp::MemoryWrite, MSG_MEMORY_WRITE, 20, 24, 16, 20, TW_ERR_SEND_MEM_WRITE, TW_ERR_RECV_MEM_WRITE,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}, {12, 4, WRONG_REPLY}}}},
-    {ProbeOp::FlashRead, 0x23, 16, 20, 12, 16, TW_ERR_SEND_FLASH_READ, TW_ERR_RECV_FLASH_READ,
+    {ProbeOp::FlashRead, MSG_FLASH_READ, 16, 20, 12, 16, TW_ERR_SEND_FLASH_READ, TW_ERR_RECV_FLASH_READ,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}}}},
-    {ProbeOp::FlashWrite, 0x25, 16, 20, 12, 16, TW_ERR_SEND_FLASH_WRITE, TW_ERR_RECV_FLASH_WRITE,
+    {ProbeOp::FlashWrite, MSG_FLASH_WRITE, 16, 20, 12, 16, TW_ERR_SEND_FLASH_WRITE, TW_ERR_RECV_FLASH_WRITE,
      {{{0, 4, MISMATCH}, {4, 4, MISMATCH}, {8, 4, WRONG_REPLY}}}},
-    {ProbeOp::ServerInfo, 9, 0, 136, 0, NO_STATUS, TW_ERR_SEND_IDENT, TW_ERR_RECV_IDENT,
+    {ProbeOp::ServerInfo, MSG_SERVER_INFO, 0, ServerInfoRecord::kSize, 0, NO_STATUS, TW_ERR_SEND_IDENT, TW_ERR_RECV_IDENT,
      {}},
-    {ProbeOp::ServerCaps, 0x21, 0, 128, 0, NO_STATUS, TW_ERR_SEND_IDENT, TW_ERR_RECV_IDENT,
+    {ProbeOp::ServerCaps, MSG_SERVER_CAPS, 0, kServerCapsRecordSize, 0, NO_STATUS, TW_ERR_SEND_IDENT, TW_ERR_RECV_IDENT,
      {}},
-    {ProbeOp::DataGen, 0x0B, 212, 228, 0, 212, TW_ERR_SEND_DATA_GEN, TW_ERR_RECV_DATA_GEN,
+    {ProbeOp::DataGen, MSG_DATA_GENERATION, 212, 228, 0, 212, TW_ERR_SEND_DATA_GEN, TW_ERR_RECV_DATA_GEN,
      {}},
-    {ProbeOp::Disconnect, 7, 0, 0, 0, NO_STATUS, 0, 0,
+    {ProbeOp::Disconnect, MSG_DISCONNECT, 0, 0, 0, NO_STATUS, 0, 0,
      {}},
 };
 // clang-format on
@@ -75,6 +76,12 @@ constexpr size_t ReplySize(ProbeOp op)
 {
     return LAYOUTS[static_cast<size_t>(op)].replyFixed;
 }
+
+// The sizes the transports name for the pieces they cut are the layouts' own.
+static_assert(kMaintReadRequestSize == RequestSize(ProbeOp::MaintRead) &&
+              kMaintReadReplyHeaderSize == ReplySize(ProbeOp::MaintRead) &&
+              kMaintWriteRequestFixedSize == RequestSize(ProbeOp::MaintWrite) &&
+              kMaintWriteReplySize == ReplySize(ProbeOp::MaintWrite));
 
 // The field lists of the bodies (see WireFields.h): offsets as the protocol lays them out.
 template <class A, class F>
@@ -260,6 +267,31 @@ static_assert(FieldsFitBody<MaintReadBody>() && FieldsFitBody<MaintWriteBody>() 
               FieldsFitBody<MemoryBody>() && FieldsFitBody<FlashBody>() &&
               FieldsFitBody<MessageGetReplyBody>() && FieldsFitBody<DoorbellGetReplyBody>() &&
               FieldsFitBody<ErrorListBlockBody>());
+// Every echo the client checks is a whole field of the request, as the field list lays it out.
+template <class Body>
+constexpr bool EchoesAreFields(ProbeOp op)
+{
+    for (const ProbeEchoField& echo : LAYOUTS[static_cast<size_t>(op)].echo)
+    {
+        bool found = echo.size == 0;
+        typename Body::Message message{};
+        Body::Fields(message, [&](size_t at, const auto& value)
+                     { found = found || (at == echo.offset && sizeof value == echo.size); });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(EchoesAreFields<MaintReadBody>(ProbeOp::MaintRead) &&
+              EchoesAreFields<MaintWriteBody>(ProbeOp::MaintWrite) &&
+              EchoesAreFields<DataBody>(ProbeOp::Nread) && EchoesAreFields<DataBody>(ProbeOp::Write) &&
+              EchoesAreFields<MessageSendBody>(ProbeOp::MessageSend) &&
+              EchoesAreFields<DoorbellSendBody>(ProbeOp::DoorbellSend) &&
+              EchoesAreFields<MemoryBody>(ProbeOp::MemoryRead) &&
+              EchoesAreFields<MemoryBody>(ProbeOp::MemoryWrite) &&
+              EchoesAreFields<FlashBody>(ProbeOp::FlashRead) &&
+              EchoesAreFields<FlashBody>(ProbeOp::FlashWrite));
+
 // The bodies that two operations share are the same size for both.
 static_assert(RequestSize(ProbeOp::Write) == DataBody::kSize &&
               RequestSize(ProbeOp::DoorbellGet) == QueueBody::kSize &&
@@ -327,6 +359,11 @@ std::vector<uint8_t> EncodeMaintWrite(const MaintRequest& r)
 bool DecodeMaintRead(std::span<const uint8_t> b, MaintRequest& r)
 {
     return DecodeBody<MaintReadBody>(b, r);
+}
+
+bool DecodeMaintWrite(std::span<const uint8_t> b, MaintRequest& r)
+{
+    return DecodeBody<MaintWriteBody>(b, r);
 }
 
 std::vector<uint8_t> EncodeDataRequest(const DataRequest& r)

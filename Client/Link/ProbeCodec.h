@@ -183,6 +183,7 @@ struct RioErrorRecord
 std::vector<uint8_t> EncodeMaintRead(const MaintRequest& r);
 std::vector<uint8_t> EncodeMaintWrite(const MaintRequest& r);
 bool DecodeMaintRead(std::span<const uint8_t> body, MaintRequest& r);
+bool DecodeMaintWrite(std::span<const uint8_t> body, MaintRequest& r);
 std::vector<uint8_t> EncodeDataRequest(const DataRequest& r);
 bool DecodeDataRequest(std::span<const uint8_t> body, DataRequest& r);
 std::vector<uint8_t> EncodeMessageSend(const MessageSendRequest& r);

@@ -437,7 +437,10 @@ bool CProbeConnection::ReceiveFrom(uint8_t* buffer, uint32_t& count, int32_t sec
         return m_serial && m_serial->Read(buffer, count, seconds, microseconds);
     const uint32_t room = count;
     count = 0;
-    if (m_socket < 0 || WaitReadable(seconds, microseconds) <= 0)
+    // A time-out is told apart from a datagram that could not be taken (too long, or an error).
+    const int ready = m_socket < 0 ? -1 : WaitReadable(seconds, microseconds);
+    m_timedOut = ready == 0;
+    if (ready <= 0)
         return false;
     sockaddr_in source{};
     socklen_t length = sizeof source;

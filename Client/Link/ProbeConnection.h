@@ -40,6 +40,8 @@ public:
     // how many arrived; LastReceiveTimedOut tells a silent time-out from a reported failure.
     bool Receive(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds);
     bool SendBroadcast(const uint8_t* bytes, uint32_t count);
+    // One datagram and its sender; a datagram longer than count is dropped and gives false. On false,
+    // LastReceiveTimedOut says whether nothing came at all.
     bool ReceiveFrom(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds,
                      uint32_t& senderAddress);
     bool Shutdown();

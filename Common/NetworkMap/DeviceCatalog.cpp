@@ -1,5 +1,6 @@
 #include "DeviceCatalog.h"
 
+#include "ModuleFolder.h"
 #include "SettingsStore.h"
 
 namespace
@@ -28,7 +29,7 @@ const CDeviceCatalog* SetDeviceCatalog(const CDeviceCatalog* catalog)
 std::string GetBitmapFolder()
 {
     std::string folder;
-    ReadRegString("Directories", "BitmapDir", "/usr/share/tarnwick/bitmaps/", folder, HIVE_USER);
+    ReadRegString("Directories", "BitmapDir", GetDefaultBitmapDir(), folder, HIVE_USER);
     if (!folder.empty() && folder.back() != '/')
     {
         folder += '/';

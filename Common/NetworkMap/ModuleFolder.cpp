@@ -7,17 +7,28 @@
 
 namespace fs = std::filesystem;
 
-std::string GetDefaultModuleDir()
+// share/tarnwick/<name> beside an installed program, else the build tree's copy.
+static std::string DataFolder(const char* name, const char* buildFolder)
 {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error)
     {
-        const fs::path installed = program.parent_path().parent_path() / "share" / "tarnwick" / "Modules";
+        const fs::path installed = program.parent_path().parent_path() / "share" / "tarnwick" / name;
         if (fs::is_directory(installed, error))
             return installed.string() + "/";
     }
-    return TARNWICK_BUILD_MODULE_DIR;
+    return buildFolder;
+}
+
+std::string GetDefaultModuleDir()
+{
+    return DataFolder("Modules", TARNWICK_BUILD_MODULE_DIR);
+}
+
+std::string GetDefaultBitmapDir()
+{
+    return DataFolder("bitmaps", TARNWICK_BUILD_BITMAP_DIR);
 }
 
 std::string GetModuleDir()

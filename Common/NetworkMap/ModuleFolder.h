@@ -9,6 +9,9 @@
 // share/tarnwick/Modules beside the program, or the build tree's copy when the program is not installed.
 std::string GetModuleDir();
 std::string GetDefaultModuleDir();
+// The default of the "BitmapDir" setting (section "Directories", user settings): the node bitmaps in
+// share/tarnwick/bitmaps beside the program, or the build tree's copy.
+std::string GetDefaultBitmapDir();
 
 // "<folder>/<digit>_<DDDD><VVVV><extension>", device and vendor ID in upper-case hexadecimal.
 std::string DeviceFilePath(const std::string& folder, int32_t digit, uint16_t deviceId, uint16_t vendorId,

@@ -1,17 +1,22 @@
 #include "NodeBitmap.h"
 
 #include "ByteOrder.h"
+#include "SafeFile.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 CNodeBitmap CNodeBitmap::Load(const std::string& path)
 {
     CNodeBitmap bitmap;
     bitmap.Path = path;
-    std::ifstream file(path, std::ios::binary);
+    // Only the header is read; a FIFO or device named like a bitmap is not waited on.
+    const CUniqueFd file = OpenRegularFile(path, O_RDONLY);
     unsigned char header[26] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
+    if (!file || ::read(file.Get(), header, sizeof header) != ssize_t(sizeof header) || header[0] != 'B' ||
+        header[1] != 'M')
     {
         return bitmap;
     }
@@ -24,4 +29,11 @@ CNodeBitmap CNodeBitmap::Load(const std::string& path)
         bitmap.Height = int32_t(height);
     }
     return bitmap;
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+           std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || uint8_t(c) < 0x20; });
 }

@@ -14,3 +14,6 @@ struct CNodeBitmap
     static CNodeBitmap Load(const std::string& path);
     bool IsEmpty() const { return Width == 0 && Height == 0; }
 };
+
+// A symbol names bitmap files in the bitmap folder; a name that could lead elsewhere is refused.
+bool IsPlainFileName(const std::string& name);

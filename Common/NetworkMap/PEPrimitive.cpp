@@ -145,7 +145,11 @@ void CPEPrimitive::SetDeviceType(uint16_t vendorID, uint16_t deviceID, bool isSw
     {
         CommonName = description.CommonName;
         TypeFlags = description.TypeFlags;
-        Symbol = description.Symbol;
+        // The device index file names the bitmaps; a name that leaves the bitmap folder is not used.
+        Symbol = IsPlainFileName(description.Symbol)
+                     ? description.Symbol
+                     : SymbolFromCapabilities(IsSwitch(), TypeFlags & kProcessor, TypeFlags & kMemory,
+                                              TypeFlags & kBridge);
     }
     else
     {

@@ -2,10 +2,10 @@
 
 #include "CpsGen2PortMap.h"
 #include "CpsRegisters.h"
+#include "LaneSpeedCodes.h"
 
 namespace
 {
-constexpr uint32_t kGen1Codes[] = {1250, 2500, 3125, 0};
 constexpr uint32_t kMaxPlls = 16;
 constexpr uint32_t kMaxLanes = 48;
 
@@ -108,7 +108,7 @@ bool CSimCpsSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint3
     {
         const uint32_t index = CpsTableIndex(m_ulDestID) % CpsReg::TableEntries;
         // The 70K2000 has one table; select 0 writes every port's table.
-        const bool shared = m_ulSelect == 0 || m_wDeviceID == 0x0310;
+        const bool shared = m_ulSelect == 0 || m_wDeviceID == CpsReg::Dev70K2000;
         for (uint32_t p = 0; p < m_ulNumPorts; ++p)
             if (shared || p + 1 == m_ulSelect)
                 m_tables[p][index] = ulValue & 0xFF;
@@ -161,7 +161,7 @@ uint32_t CSimCpsSwitch::PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const
     if (!IsGen2())
     {
         const int32_t q = Gen1QuadOfPort(ulPort);
-        return q < 0 ? 0 : kGen1Codes[m_quads[q] & CpsReg::Gen1QuadSpeedMask];
+        return q < 0 ? 0 : LaneSpeedCodeMHz(m_quads[q]);
     }
     CpsGen2PortMap map{};
     if (!BuildCpsGen2PortMap(m_wDeviceID, m_ulQuadConfig, &map) || ulPort >= kCpsGen2MaxPorts ||
@@ -188,9 +188,8 @@ void CSimCpsSwitch::SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz)
     if (!IsGen2())
     {
         const int32_t q = Gen1QuadOfPort(ulPort);
-        for (uint32_t code = 0; q >= 0 && code < 3; ++code)
-            if (kGen1Codes[code] == ulMHz)
-                m_quads[q] = (m_quads[q] & ~CpsReg::Gen1QuadSpeedClear) | code;
+        if (const uint32_t code = LaneSpeedCodeOf(ulMHz); q >= 0 && code != kLaneSpeedCodeNone)
+            m_quads[q] = (m_quads[q] & ~CpsReg::Gen1QuadSpeedClear) | code;
         return;
     }
     CpsGen2PortMap map{};

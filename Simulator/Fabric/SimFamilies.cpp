@@ -14,8 +14,8 @@ std::unique_ptr<CSimFamily> MakeSimFamily(const SimPEConfig& config)
     const uint16_t device = config.wDeviceID;
     if (config.wVendorID == CpsReg::Vendor && device == Tsi721Reg::Device)
         return std::make_unique<CSimTsi721Bridge>();
-    const bool cpsGen1 = device >= 0x035A && device <= 0x035F;
-    if (config.wVendorID == CpsReg::Vendor && (cpsGen1 || device == 0x0310 || CpsGen2HasPortMap(device)))
+    if (config.wVendorID == CpsReg::Vendor &&
+        (CpsReg::IsGen1(device) || device == CpsReg::Dev70K2000 || CpsGen2HasPortMap(device)))
         return std::make_unique<CSimCpsSwitch>(config);
     if (config.wVendorID == Tsi57xReg::Vendor && device == Tsi57xReg::DevTsi500)
         return std::make_unique<CSimTsi500Switch>(config);

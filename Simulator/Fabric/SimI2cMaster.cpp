@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr uint32_t kEepromBytes = 0x10000;
+constexpr uint32_t kEepromBytes = I2cReg::CmdAddressMask + 1; // every address a command can name
 }
 
 CSimI2cMaster::CSimI2cMaster(uint32_t ulBase) : m_ulBase(ulBase), m_eeprom(kEepromBytes, 0xFF) {}

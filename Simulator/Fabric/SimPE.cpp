@@ -25,7 +25,7 @@ CSimPE::CSimPE(const SimPEConfig& config)
     if (!m_config.bHasFeatures)
         m_config.ulFeatures = DefaultFeatures(m_config);
     if (const auto it = m_registers.find(RioReg::BaseDeviceID); it != m_registers.end())
-        m_ulBaseID = it->second & 0x00FFFFFF;
+        m_ulBaseID = it->second & RioReg::BaseDeviceIDFields;
     m_registers.emplace(RioReg::RouteDefaultPort, RioReg::RoutePortUnrouted);
     m_family = MakeSimFamily(m_config);
     m_bSilent = m_config.bSilent;
@@ -97,7 +97,7 @@ void CSimPE::Write(uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort, 
     case kEF:
         return; // read-only
     case RioReg::BaseDeviceID:
-        m_ulBaseID = ulValue & 0x00FFFFFF;
+        m_ulBaseID = ulValue & RioReg::BaseDeviceIDFields;
         return;
     case RioReg::HostBaseDeviceIDLock:
         // Free: the writer takes it. Held: only the holder's own ID frees it.
@@ -167,18 +167,24 @@ bool CSimPE::WritePortRegister(uint32_t ulOffset, uint32_t ulValue, uint32_t ulL
     {
     case RioReg::EfPortLinkMaintRequest:
         // A link partner answers with its expected ackID and an OK link; nothing answers an idle link.
-        port.ulLinkResponse = port.bTrained ? RioReg::LinkRespValid |
-                                                  (((port.ulAckIDStatus >> 24) & RioReg::LinkRespAckIDMask)
-                                                   << RioReg::LinkRespAckIDShift) |
-                                                  RioReg::LinkStatusOK
-                                            : 0;
+        port.ulLinkResponse =
+            port.bTrained
+                ? RioReg::LinkRespValid |
+                      (((port.ulAckIDStatus >> RioReg::AckIDInboundShift) & RioReg::LinkRespAckIDMask)
+                       << RioReg::LinkRespAckIDShift) |
+                      RioReg::LinkStatusOK
+                : 0;
         return true;
     case RioReg::EfPortLocalAckIDStatus:
     {
-        const uint32_t outbound = ulValue & 0x1F;
+        const uint32_t outbound = (ulValue >> RioReg::AckIDOutboundShift) & RioReg::AckIDFieldMask;
         const uint32_t outstanding =
-            (ulValue & RioReg::AckIDClearOutstanding) ? outbound : (port.ulAckIDStatus >> 8) & 0x1F;
-        port.ulAckIDStatus = (ulValue & 0x1F000000) | (outstanding << 8) | outbound;
+            (ulValue & RioReg::AckIDClearOutstanding)
+                ? outbound
+                : (port.ulAckIDStatus >> RioReg::AckIDOutstandingShift) & RioReg::AckIDFieldMask;
+        port.ulAckIDStatus = (ulValue & (RioReg::AckIDFieldMask << RioReg::AckIDInboundShift)) |
+                             (outstanding << RioReg::AckIDOutstandingShift) |
+                             (outbound << RioReg::AckIDOutboundShift);
         return true;
     }
     case RioReg::EfPortErrorStatus:
@@ -221,22 +227,22 @@ void CSimPE::SetRoute(uint32_t ulDestID, uint8_t ucPort)
 
 void CSimPE::MulticastMaskCommand(uint32_t ulValue)
 {
-    const uint32_t mask = ulValue >> 16;
-    const uint32_t port = (ulValue >> 8) & 0xFF;
+    const uint32_t mask = ulValue >> RioReg::McastMaskShift;
+    const uint32_t port = (ulValue >> RioReg::McastPortShift) & RioReg::McastPortMask;
     bool present = false;
-    switch (ulValue & 0x70)
+    switch (ulValue & RioReg::McastMaskCmdField)
     {
-    case 0x10:
+    case RioReg::McastMaskCmdAddPort:
         m_maskPorts.insert({mask, port});
         break;
-    case 0x20:
+    case RioReg::McastMaskCmdDeletePort:
         m_maskPorts.erase({mask, port});
         break;
-    case 0x40:
+    case RioReg::McastMaskCmdDeleteAll:
         for (uint32_t p = 0; p < m_config.ulNumPorts; ++p)
             m_maskPorts.erase({mask, p});
         break;
-    case 0x50:
+    case RioReg::McastMaskCmdAddAll:
         for (uint32_t p = 0; p < m_config.ulNumPorts; ++p)
             m_maskPorts.insert({mask, p});
         break;
@@ -249,9 +255,10 @@ void CSimPE::MulticastMaskCommand(uint32_t ulValue)
 
 void CSimPE::MulticastAssocCommand(uint32_t ulValue)
 {
-    const auto key = std::make_tuple(m_ulAssocSelect, ulValue >> 16, (ulValue >> 8) & 0xFF);
+    const auto key = std::make_tuple(m_ulAssocSelect, ulValue >> RioReg::McastMaskShift,
+                                     (ulValue >> RioReg::McastPortShift) & RioReg::McastPortMask);
     bool present = false;
-    switch (ulValue & 0x60)
+    switch (ulValue & RioReg::AssocCmdField)
     {
     case RioReg::AssocCmdDelete:
         m_associations.erase(key);
@@ -273,7 +280,8 @@ bool CSimPE::AcceptsDestID(uint32_t ulDestID, bool bLargeIDs) const
 
 uint32_t CSimPE::BaseID(bool bLargeIDs) const
 {
-    return bLargeIDs ? (m_ulBaseID & 0xFFFF) : ((m_ulBaseID >> 16) & 0xFF);
+    return bLargeIDs ? (m_ulBaseID & RioReg::BaseDeviceIDLargeMask)
+                     : ((m_ulBaseID >> RioReg::BaseDeviceIDSmallShift) & RioReg::BaseDeviceIDSmallMask);
 }
 
 int32_t CSimPE::RoutePort(uint32_t ulDestID, bool bLargeIDs, uint32_t ulIngressPort) const

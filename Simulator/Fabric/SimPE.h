@@ -97,8 +97,8 @@ private:
     std::vector<SimPortState> m_ports;
     std::map<uint32_t, uint32_t> m_registers;
     std::vector<uint8_t> m_routes;
-    uint32_t m_ulBaseID = 0x00FFFFFF;
-    uint16_t m_wLock = 0xFFFF;
+    uint32_t m_ulBaseID = RioReg::BaseDeviceIDReset;
+    uint16_t m_wLock = RioReg::LockFree;
     uint32_t m_ulRouteSelect = 0;
     uint32_t m_ulMaskPort = 0;
     uint32_t m_ulAssocSelect = 0;

@@ -1,10 +1,10 @@
 #include "SimTsi57xSwitch.h"
 
+#include "LaneSpeedCodes.h"
 #include "Tsi57xRegisters.h"
 
 namespace
 {
-constexpr uint32_t kCodes[] = {1250, 2500, 3125, 0};
 
 bool Is574Family(uint16_t wDeviceID)
 {
@@ -114,13 +114,13 @@ std::optional<int32_t> CSimTsi57xSwitch::RoutePort(const CSimPE& pe, uint32_t ul
 uint32_t CSimTsi57xSwitch::PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const
 {
     (void)pe;
-    return ulPort / 2 < m_macSpeed.size() ? kCodes[m_macSpeed[ulPort / 2] & Tsi57xReg::MacSpeedMask] : 0;
+    return ulPort / 2 < m_macSpeed.size() ? LaneSpeedCodeMHz(m_macSpeed[ulPort / 2]) : 0;
 }
 
 void CSimTsi57xSwitch::SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz)
 {
     (void)pe;
-    for (uint32_t code = 0; code < 3 && ulPort / 2 < m_macSpeed.size(); ++code)
-        if (kCodes[code] == ulMHz)
-            m_macSpeed[ulPort / 2] = code;
+    if (const uint32_t code = LaneSpeedCodeOf(ulMHz);
+        code != kLaneSpeedCodeNone && ulPort / 2 < m_macSpeed.size())
+        m_macSpeed[ulPort / 2] = code;
 }

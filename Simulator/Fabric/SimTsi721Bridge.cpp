@@ -2,24 +2,6 @@
 
 #include "Tsi721Registers.h"
 
-namespace
-{
-struct Rate
-{
-    uint32_t ulMHz;
-    uint32_t ulBaud;
-    uint32_t ulEnable;
-};
-
-// The rates its HAL can select and report; the register's 6250 MHz enable has no baud-rate code.
-constexpr Rate kRates[] = {
-    {5000, 4, Tsi721Reg::Enable5000},
-    {3125, 3, Tsi721Reg::Enable3125},
-    {2500, 2, Tsi721Reg::Enable2500},
-    {1250, 1, Tsi721Reg::Enable1250},
-};
-} // namespace
-
 CSimTsi721Bridge::CSimTsi721Bridge() : m_i2c(Tsi721Reg::I2cBase) {}
 
 bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
@@ -29,7 +11,7 @@ bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPor
         return m_i2c.Read(ulOffset, pulValue);
     // The selected baud rate shows only while the link runs.
     uint32_t baud = 0;
-    for (const Rate& rate : kRates)
+    for (const Tsi721Speed& rate : Tsi721Reg::kSpeeds)
         if (pe.Port(0).bTrained && rate.ulMHz == PortSpeedMHz(pe, 0))
             baud = rate.ulBaud;
     *pulValue = (baud << Tsi721Reg::BaudShift) | m_ulEnables;
@@ -49,7 +31,7 @@ bool CSimTsi721Bridge::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, ui
 uint32_t CSimTsi721Bridge::PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const
 {
     (void)pe, (void)ulPort;
-    for (const Rate& rate : kRates)
+    for (const Tsi721Speed& rate : Tsi721Reg::kSpeeds)
         if (m_ulEnables & rate.ulEnable)
             return rate.ulMHz;
     return 0;
@@ -57,7 +39,7 @@ uint32_t CSimTsi721Bridge::PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const
 
 bool CSimTsi721Bridge::RunsAtMHz(uint32_t ulMHz) const
 {
-    for (const Rate& rate : kRates)
+    for (const Tsi721Speed& rate : Tsi721Reg::kSpeeds)
         if (rate.ulMHz == ulMHz)
             return true;
     return false;
@@ -66,7 +48,7 @@ bool CSimTsi721Bridge::RunsAtMHz(uint32_t ulMHz) const
 void CSimTsi721Bridge::SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz)
 {
     (void)pe, (void)ulPort;
-    for (const Rate& rate : kRates)
+    for (const Tsi721Speed& rate : Tsi721Reg::kSpeeds)
         if (rate.ulMHz == ulMHz)
             m_ulEnables = rate.ulEnable;
 }

@@ -4,6 +4,7 @@
 #include "FabricParser.h"
 #include "SimProbeSerial.h"
 #include "SimProbeServer.h"
+#include "SimSearchResponder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,6 +23,10 @@ const char kUsage[] = "usage: tarnwick-probesim [options]\n"
                       "  --address A            listen on IPv4 address A (default 127.0.0.1)\n"
                       "  --tcp-port N           TCP port (default 15000; 0 picks a free one)\n"
                       "  --udp-port N           UDP port (default 15000; 0 picks a free one)\n"
+                      "  --search-port N        UDP port of the probe search (default 15001)\n"
+                      "  --search-reply-port N  port search answers go to (default 15002)\n"
+                      "  --search-status N      status the search answer reports (default 1)\n"
+                      "  --no-search            do not answer the probe search\n"
                       "  --interface-version X  interface version, hexadecimal (default 20130405)\n"
                       "  --device-id X          host device ID, hexadecimal (default 80AB)\n"
                       "  --vendor-id X          host vendor ID, hexadecimal (default 0038)\n"
@@ -59,6 +64,12 @@ struct NumberOption
 const NumberOption kNumberOptions[] = {
     {"--tcp-port", 10, 0xFFFF, [](ProbeSimConfig& c, uint64_t v) { c.tcpPort = static_cast<uint16_t>(v); }},
     {"--udp-port", 10, 0xFFFF, [](ProbeSimConfig& c, uint64_t v) { c.udpPort = static_cast<uint16_t>(v); }},
+    {"--search-port", 10, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.searchPort = static_cast<uint16_t>(v); }},
+    {"--search-reply-port", 10, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.searchReplyPort = static_cast<uint16_t>(v); }},
+    {"--search-status", 10, 0xFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.searchStatus = static_cast<uint8_t>(v); }},
     {"--interface-version", 16, 0xFFFFFFFF,
      [](ProbeSimConfig& c, uint64_t v) { c.info.interfaceVersion = static_cast<uint32_t>(v); }},
     {"--device-id", 16, 0xFFFF,
@@ -118,7 +129,8 @@ bool ApplyOption(const std::string& name, const char* value, ProbeSimConfig& con
     return false;
 }
 
-bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial, std::string& fabricFile)
+bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial, bool& search,
+                    std::string& fabricFile)
 {
     for (int i = 1; i < argc; ++i)
     {
@@ -129,6 +141,8 @@ bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial,
             config.answerCapabilities = false;
         else if (name == "--serial")
             serial = true;
+        else if (name == "--no-search")
+            search = false;
         else if (name == "--refuse")
             config.refuseConnections = true;
         else if (i + 1 >= argc || !ApplyOption(name, argv[++i], config))
@@ -170,9 +184,11 @@ int main(int argc, char** argv)
     }
     ProbeSimConfig config;
     config.tcpPort = config.udpPort = 15000;
+    config.searchPort = 15001;
     bool serial = false;
+    bool search = true;
     std::string fabricFile;
-    if (!ParseArguments(argc, argv, config, serial, fabricFile))
+    if (!ParseArguments(argc, argv, config, serial, search, fabricFile))
         return 2;
     std::shared_ptr<CSimMaintTarget> fabric;
     if (!fabricFile.empty() && !(fabric = LoadFabric(fabricFile)))
@@ -195,6 +211,12 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("tcp-port %u\nudp-port %u\n", server.TcpPort(), server.UdpPort());
+    // The search port is a fixed one that another probe may hold: without it the probe still serves.
+    CSimSearchResponder responder(server.Probe());
+    if (search && !responder.Start(error))
+        std::fprintf(stderr, "tarnwick-probesim: %s; the probe search is not answered\n", error.c_str());
+    else if (search)
+        std::printf("search-port %u\n", responder.Port());
     // The serial line is a probe of its own: it shares the configuration, not the state.
     CSimProbeSerial line(config);
     if (fabric)
@@ -210,6 +232,7 @@ int main(int argc, char** argv)
     int signal = 0;
     sigwait(&stop, &signal);
     line.Stop();
+    responder.Stop();
     server.Stop();
     return 0;
 }

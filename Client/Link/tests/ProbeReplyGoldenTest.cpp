@@ -4,6 +4,7 @@
 // fails here even when the codec and the simulated probe agree with each other.
 #include "ProbeCommands.h"
 #include "ScriptedTransport.h"
+#include "ServerCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,19 @@ TEST(ProbeReplyGolden, RequestDecodersReadHandWrittenBodies)
     EXPECT_FALSE(
         DecodeMaintRead(Hex("02DDDD01 00001234 05DDDD01 0A0B0C0D 00000060 00000003 00000002 00000008"), m));
 
+    ASSERT_TRUE(
+        DecodeMaintWrite(Hex("01DDDD00 000000AB 02DDDDDD 00000100 00000002 00000004 00000004 00000001"), m));
+    EXPECT_EQ(m.addr.localPort, 1);
+    EXPECT_EQ(m.addr.largeIds, 0);
+    EXPECT_EQ(m.addr.destId, 0xABu);
+    EXPECT_EQ(m.hopCount, 2);
+    EXPECT_EQ(m.timed, 0) << "a write has no timing";
+    EXPECT_EQ(m.offset, 0x100u);
+    EXPECT_EQ(m.wordCount, 2u);
+    EXPECT_EQ(m.accessSize, 4u);
+    EXPECT_EQ(m.stride, 4u);
+    EXPECT_EQ(m.priority, 1u);
+
     DataRequest d;
     ASSERT_TRUE(
         DecodeDataRequest(Hex("01DDDD00 00000034 00000002 00000001 00000007 80000010 00000020 DDDDDDDD"), d));
@@ -343,4 +357,37 @@ TEST(ProbeReplyGolden, ShortBodiesAreNeverReadPastTheirEnd)
     const RioErrorListBlock block = DecodeErrorListBlock(Hex("00000003 FFFFFFF0"));
     EXPECT_EQ(block.count, 3u);
     EXPECT_EQ(block.status, -16);
+}
+
+// Each bit of the capability mask with the text shown for it and the first interface version past
+// which it counts, typed from the protocol's table.
+TEST(ProbeReplyGolden, CapabilityBitsKeepTheirTextsAndVersions)
+{
+    struct Typed
+    {
+        uint32_t bit;
+        const char* text;
+        uint32_t versionsAbove;
+    };
+    const Typed typed[] = {
+        {0x1, "Memory Read", 0x2007090F},
+        {0x2, "Memory Write", 0x2007090F},
+        {0x4, "Local Traffic Generator", 0x2007090F},
+        {0x8, "Remote Traffic Generator", 0x2007090F},
+        {0x10, "Doorbell Transmission", 0x2007090F},
+        {0x20, "Doorbell Reception", 0x2007090F},
+        {0x40, "Message Transmission", 0x2007090F},
+        {0x80, "Message Reception", 0x2007090F},
+        {0x100, "Flash Read", 0x20071020},
+        {0x200, "Flash Write", 0x20071020},
+        {0x400, nullptr, 0x2007090F},
+    };
+    const auto& table = CServerCaps::Table();
+    ASSERT_EQ(table.size(), std::size(typed));
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        EXPECT_EQ(table[i].bit, typed[i].bit) << i;
+        EXPECT_STREQ(table[i].text, typed[i].text) << i;
+        EXPECT_EQ(table[i].versionsAbove, typed[i].versionsAbove) << i;
+    }
 }

@@ -207,11 +207,13 @@ class KnowsOneDevice : public CDeviceCatalog
 public:
     bool Describe(uint16_t vendor, uint16_t device, DeviceDescription& out) const override
     {
-        if (vendor != 0x0038 || device != 0x0376)
+        if (vendor != 0x0038 || (device != 0x0376 && device != 0x0377))
         {
             return false;
         }
-        out = DeviceDescription{"Tsi578", CPEPrimitive::kSwitch, "tsi578"};
+        // The second device's index file names bitmaps outside the bitmap folder.
+        out =
+            DeviceDescription{"Tsi578", CPEPrimitive::kSwitch, device == 0x0376 ? "tsi578" : "../../tsi578"};
         return true;
     }
 };
@@ -233,6 +235,7 @@ TEST_F(DeviceTypeTest, SymbolAndBitmapsFromTheLibraryOrTheCapabilities)
         {0xFFFF, 0xFFFF, false, false, false, false, 0x20, "null-reg", "-kwn"},
         {0xFFFE, 0xFFFE, true, false, false, false, 0x10, "unkwn-reg", "-kwn"},
         {0x0038, 0x0376, false, false, false, false, 0x02, "tsi578", "-kwn"},
+        {0x0038, 0x0377, false, false, false, false, 0x02, "sw-reg", "-kwn"},
         {0x0001, 0x0002, true, false, true, false, 0x06, "sw-mem", "-unkwn"},
         {0x0001, 0x0002, false, true, false, true, 0x09, "ep-reg", "-unkwn"},
         {0x0001, 0x0002, false, false, false, true, 0x01, "br-reg", "-unkwn"},

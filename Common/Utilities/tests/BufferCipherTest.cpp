@@ -1,6 +1,7 @@
 #include "BufferCipher.h"
 
 #include "SettingsStore.h"
+#include "TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,7 @@ namespace
 class BufferCipher : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cipher-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("TARNWICK_CONFIG_HOME", m_folder.c_str(), 1);
-        ResetSettingsStore();
-    }
-    void TearDown() override
-    {
-        unsetenv("TARNWICK_CONFIG_HOME");
-        ResetSettingsStore();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    std::filesystem::path m_folder;
+    CTemporarySettings m_settings;
 };
 
 // FIPS-197 appendix C.3: AES-256 with key 00 01 .. 1F.

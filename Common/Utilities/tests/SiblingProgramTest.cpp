@@ -4,6 +4,7 @@
 #include "ScriptedProcessRunner.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
+#include "TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,7 @@ namespace
 class SiblingProgram : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sibling-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        setenv("TARNWICK_CONFIG_HOME", m_folder.c_str(), 1);
-        ResetSettingsStore();
-    }
-    void TearDown() override
-    {
-        unsetenv("TARNWICK_CONFIG_HOME");
-        ResetSettingsStore();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    std::filesystem::path m_folder;
+    CTemporarySettings m_settings;
     CScriptedPrompt m_prompt;
     CScriptedProcessRunner m_runner;
 };

@@ -1,0 +1,42 @@
+#include "ConnectDlgExLogic.h"
+
+#include "SettingsStore.h"
+
+namespace
+{
+const char kSection[] = "Preferences";
+const char kLastTab[] = "LastConnTab";
+} // namespace
+
+void CConnectDlgExLogic::Open(const ConnectPreferences& preferences, std::vector<int32_t> comPorts)
+{
+    m_preferences = preferences;
+    m_ethernet.Open();
+    m_internet.Open(preferences);
+    m_rs232.Open(preferences, std::move(comPorts));
+    SetTab(static_cast<int32_t>(ReadRegDword(kSection, kLastTab, CONNECT_TAB_ETHERNET, HIVE_USER)));
+}
+
+void CConnectDlgExLogic::SetTab(int32_t tab)
+{
+    m_tab = tab >= 0 && tab < CONNECT_TAB_COUNT ? tab : CONNECT_TAB_ETHERNET;
+}
+
+bool CConnectDlgExLogic::Accept(int32_t& kind, uint32_t& parameter)
+{
+    switch (m_tab)
+    {
+    case CONNECT_TAB_INTERNET:
+        return m_internet.Accept(m_ethernet.IsUdp(), kind, parameter, m_preferences);
+    case CONNECT_TAB_RS232:
+        return m_rs232.Accept(kind, parameter, m_preferences);
+    default:
+        return m_ethernet.Accept(kind, parameter);
+    }
+}
+
+void CConnectDlgExLogic::Close()
+{
+    WriteRegDword(kSection, kLastTab, static_cast<uint32_t>(m_tab), HIVE_USER);
+    m_ethernet.Close();
+}

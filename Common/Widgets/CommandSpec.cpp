@@ -1,0 +1,8 @@
+#include "CommandSpec.h"
+
+#include "BusyGate.h"
+
+CommandRule WhenIdle(CommandRule rule)
+{
+    return [rule = std::move(rule)] { return !CBusyGate::Instance().IsBusy() && (!rule || rule()); };
+}

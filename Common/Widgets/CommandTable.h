@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CommandSpec.h"
+#include "MenuEntry.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+// A program's (or a view's) commands as data: each becomes one QAction, placed in the menus, toolbars
+// and context menus built from menu entries. Commands that the table does not hold are left out of
+// what it builds, never shown dead. The enable and check rules are asked again before a menu shows,
+// on a timer for the toolbar, whenever the busy gate opens or shuts, and after each command; a command
+// whose rule says no at the moment it is triggered (a shortcut pressed before the toolbar caught up) is
+// not run.
+//
+// A frame that holds a view offers commands to the view first: OfferFirstTo(viewTable) makes the view's
+// command of an id win over the frame's own when both have one.
+class CCommandTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    // owner receives the actions, so that their shortcuts work while it (or a child) has the focus.
+    explicit CCommandTable(QWidget* owner, Qt::ShortcutContext context = Qt::WindowShortcut);
+    ~CCommandTable() override;
+
+    QAction* Add(const CommandSpec& spec);
+    // The command leaves the table and every menu and toolbar it was placed in (a macro or plug-in gone).
+    void Remove(int32_t id);
+    void OfferFirstTo(CCommandTable* first) { m_first = first; }
+    // The action of id, looked up in the table offered first and then here; nullptr when none has it.
+    QAction* Find(int32_t id) const;
+    bool Contains(int32_t id) const { return Find(id) != nullptr; }
+    // Runs the command when its rule allows it now; false when it was not run.
+    bool Execute(int32_t id);
+
+    // A menu resource (its first sub-menu is the popup), for context menus by number.
+    void AddMenuResource(int32_t resourceId, const MenuEntry& resource);
+    const MenuEntry* MenuResource(int32_t resourceId) const;
+
+    QMenu* BuildMenu(const MenuEntry& subMenu, QWidget* parent);
+    void BuildMenuBar(QMenuBar* bar, const std::vector<MenuEntry>& menus);
+    // 0 in ids places a separator.
+    void BuildToolBar(QToolBar* bar, const std::vector<int32_t>& ids);
+
+    // Asks every rule of this table again.
+    void Update();
+    // Asks the rules of one action (of whichever table made it).
+    static void UpdateAction(QAction* action);
+    // Asks the rules every intervalMs while the program runs (for toolbars, which have no show event).
+    void StartIdleUpdates(int intervalMs = 250);
+
+private:
+    struct Entry
+    {
+        CommandSpec spec;
+        QAction* action = nullptr;
+    };
+
+    void Apply(const Entry& entry) const;
+    bool Allowed(const Entry& entry) const;
+    bool Run(const Entry& entry);
+    void Triggered(int32_t id);
+    void FillMenu(QMenu* menu, const MenuEntry& subMenu);
+    const Entry* EntryFor(int32_t id) const;
+
+    QPointer<QWidget> m_owner;
+    Qt::ShortcutContext m_context;
+    QPointer<CCommandTable> m_first;
+    std::map<int32_t, Entry> m_entries;
+    std::map<int32_t, MenuEntry> m_menuResources;
+    QTimer* m_idleTimer = nullptr;
+    int m_gateListener = 0;
+};
