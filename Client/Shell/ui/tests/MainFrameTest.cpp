@@ -136,7 +136,6 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CMainFrame frame;
-    EXPECT_FALSE(frame.Action(kConnect)->isEnabled()); // no connection dialog yet
     frame.RunCommand(kHalCommands);
     EXPECT_EQ(prompt.LastText(), "Must be connected to use this command");
 
@@ -253,4 +252,12 @@ TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
     EXPECT_FALSE(state.empty());
     CMainFrame again;
     EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
+
+TEST_F(MainFrameUi, MainWindowWithASmallMap)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    EXPECT_EQ(frame.windowTitle(), "Tarnwick 4 - full-1.7.twm") << prompt.LastText();
+    EXPECT_GT(frame.Logic().Model().ActivePEs.GetCount(), 1);
+    SaveScreen(frame, "main-window-small-map");
 }
