@@ -60,6 +60,9 @@ bool IsSafeFifo(const struct stat& st, const char* path)
         return Refuse(path, "it is not a FIFO");
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return Refuse(path, "users other than its owner can write to it");
+    // Its owner may always write to it, or grant that to anybody.
+    if (st.st_uid != geteuid())
+        return Refuse(path, "it does not belong to the user running Orrick");
     return true;
 }
 

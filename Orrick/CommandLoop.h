@@ -21,8 +21,9 @@ constexpr int kOrrickBusErrorStatus = -1000;
 OrrickCommand DecodeCommand(const uint8_t (&bytes)[kOrrickCommandSize]);
 
 // Opens the command FIFO for reading. The FIFO grants read and write access to physical memory, so a
-// path that is not a FIFO, or one that users other than its owner can write, is refused with the reason
-// on standard error. Returns the descriptor, or -1 after reporting why.
+// path that is not a FIFO, one that users other than its owner can write, or one that belongs to another
+// user than the one running the program is refused with the reason on standard error. Returns the descriptor,
+// or -1 after reporting why.
 int OpenCommandFifo(const char* path);
 
 // Installs SIGBUSHandler for SIGBUS.

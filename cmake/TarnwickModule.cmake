@@ -52,3 +52,13 @@ function(tarnwick_ui_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# tarnwick_fuzzer(<name> LIBS <libs...>): one libFuzzer target from the folder's fuzz/<name>.cpp (clang,
+# with -DTARNWICK_FUZZ=ON; scripts/test.d/fuzz-readers.sh builds and runs them).
+function(tarnwick_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} fuzz/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()

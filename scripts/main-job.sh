@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The main job, run by scripts/run.sh after the build. Until the Tarnwick window exists (it replaces
-# this job), it starts the simulated probe on a free loopback port with a sample fabric (a host, a
-# switch and three endpoints), asks it over TCP for its server information with tarnwick-probe-info,
-# discovers and enumerates the fabric with tarnwick-discover, and stops the simulator again.
+# The main job, run by scripts/run.sh after the build: starts the simulated probe on a free loopback
+# port with a sample fabric (a host, a switch and three endpoints; TARNWICK_FABRIC=path for another),
+# opens the Tarnwick window connected to it over TCP, and stops the simulator when the window closes.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bin=${TARNWICK_BUILD_DIR:-build/default}
 
-fabric=${TARNWICK_FABRIC:-Simulator/Fabric/samples/host-switch-endpoints.fab}
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Tarnwick needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set): run this in a desktop session, or under xvfb-run: xvfb-run bash scripts/run.sh" >&2
+  exit 1
+fi
 
-echo "Tarnwick: the window is not built yet; exploring the simulated probe's fabric ($fabric) instead."
+fabric=${TARNWICK_FABRIC:-Simulator/Fabric/samples/host-switch-endpoints.fab}
 out=$(mktemp)
 "$bin/Simulator/tarnwick-probesim" --address 127.0.0.1 --tcp-port 0 --udp-port 0 --fabric "$fabric" >"$out" &
 sim=$!
@@ -29,6 +31,5 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "tarnwick-probesim printed no port" >&2; exit 1; }
 
-"$bin/Tools/tarnwick-probe-info" --address 127.0.0.1 --port "$port"
-echo
-"$bin/Tools/tarnwick-discover" --address 127.0.0.1 --port "$port" --enumerate
+echo "Tarnwick: the simulated probe ($fabric) listens on 127.0.0.1 port $port; close the window to stop it."
+"$bin/Client/Shell/tarnwick" --tcp "127.0.0.1:$port" "$@"

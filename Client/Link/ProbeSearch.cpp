@@ -18,15 +18,15 @@ constexpr uint32_t kBufferSize = IdentifyReply::kDatagramSize + 1;
 // A step takes at most this many datagrams before it lets the window paint again.
 constexpr uint32_t kDatagramsPerStep = 32;
 
-// Anyone on the network can send to the reply port: a datagram that is not an answer is noted in
-// the log and skipped, so that it can neither end the search nor put up a message box.
-void LogIgnored(IdentifyReply::Check check, uint32_t count)
+// Anyone on the network can send to the reply port. On purpose, a datagram that is not an answer no
+// longer ends the search with a message box: it is noted in the log and skipped, and the search goes on.
+void LogIgnored(IdentifyReply::Check check, uint32_t count, int error)
 {
     std::string text;
     switch (check)
     {
     case IdentifyReply::Check::WRONG_SIZE:
-        text = StringPrintf("RecvFrom failed:  read %d bytes.  Error %d", static_cast<int>(count), 0);
+        text = StringPrintf("RecvFrom failed:  read %d bytes.  Error %d", static_cast<int>(count), error);
         break;
     case IdentifyReply::Check::WRONG_TYPE:
         text = "Invalid response to TWK_IDENTIFY";
@@ -96,8 +96,10 @@ bool CProbeSearch::TakeOne(uint32_t waitMs)
     uint8_t buffer[kBufferSize];
     uint32_t count = kBufferSize;
     uint32_t sender = 0;
+    errno = 0;
     const bool received = m_receiver.ReceiveFrom(buffer, count, static_cast<int32_t>(waitMs / 1000),
                                                  static_cast<int32_t>(waitMs % 1000 * 1000), sender);
+    const int error = errno;
     if (!received && m_receiver.LastReceiveTimedOut())
         return false;
     ++m_datagrams;
@@ -107,7 +109,7 @@ bool CProbeSearch::TakeOne(uint32_t waitMs)
     {
         // Longer than the buffer (already dropped by the socket) or a receive error.
         ++m_ignored;
-        LogIgnored(IdentifyReply::Check::WRONG_SIZE, count);
+        LogIgnored(IdentifyReply::Check::WRONG_SIZE, count, error);
     }
     return true;
 }
@@ -119,7 +121,7 @@ void CProbeSearch::Accept(const uint8_t* datagram, uint32_t count, uint32_t send
     if (check != IdentifyReply::Check::OK)
     {
         ++m_ignored;
-        LogIgnored(check, count);
+        LogIgnored(check, count, 0);
         return;
     }
     m_lastAnswerMs = GetClock().TickMs();

@@ -1,5 +1,7 @@
 #include "RioHal.h"
 
+#include "ExchangeScope.h"
+
 #include "ByteOrder.h"
 #include "Clock.h"
 #include "ConnectionKind.h"
@@ -212,6 +214,7 @@ int32_t CRioHal::MaintWrite8(uint8_t localPort, uint32_t destId, uint8_t hopCoun
 // Logs the request, performs it by the kind of link and logs the outcome.
 int32_t CRioHal::Maint(const MaintCall& call)
 {
+    const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     const uint32_t bytes = call.wordCount * call.size;
     if (call.write)
@@ -305,6 +308,7 @@ int32_t CRioHal::MaintOverDirectLink(const MaintCall& call, int32_t kind)
 int32_t CRioHal::DataRead(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                           uint32_t transferType, uint32_t priority, uint8_t* buffer, uint32_t byteCount)
 {
+    const CExchangeScope exchange;
     CTransactionLog::GetInstance().Write("Nread %x 0 %x %x%08x %x # ", destId, priority, addressHigh,
                                          addressLow, byteCount);
     const int32_t status = m_commands.DataRead(
@@ -317,6 +321,7 @@ int32_t CRioHal::DataRead(uint8_t localPort, uint32_t destId, uint32_t addressHi
 int32_t CRioHal::DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
                             uint32_t addressLow, uint8_t*, uint32_t byteCount)
 {
+    const CExchangeScope exchange;
     CTransactionLog::GetInstance().Write("Nread %x 0 %x %x%08x%08x %x # ", destId, priority, extAddress,
                                          addressHigh, addressLow, byteCount);
     // XXX the Tsi721 driver binding that carries these is not part of the program yet.
@@ -327,6 +332,7 @@ int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t pr
                              uint32_t addressHigh, uint32_t addressLow, const uint8_t* data,
                              uint32_t byteCount)
 {
+    const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     log.WriteText(WriteWord(transferType));
     log.Write("%x %x %x%08x%08x %x ", destId, priority, extAddress, addressHigh, addressLow, byteCount);
@@ -338,6 +344,7 @@ int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t pr
 int32_t CRioHal::DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                            uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount)
 {
+    const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     log.WriteText(WriteWord(transferType));
     log.Write("%x %x %x%08x %x ", destId, priority, addressHigh, addressLow, byteCount);
@@ -350,6 +357,7 @@ int32_t CRioHal::DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressH
 int32_t CRioHal::MessageSend(uint8_t localPort, uint32_t destId, uint32_t priority, bool multiPacket,
                              uint32_t mailbox, const uint8_t* data, uint32_t packetBytes, uint32_t totalBytes)
 {
+    const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     log.Write("Message %x %x %x %x ", destId, mailbox, packetBytes, totalBytes);
     LogBytes(data, totalBytes, false);
@@ -363,22 +371,26 @@ int32_t CRioHal::MessageSend(uint8_t localPort, uint32_t destId, uint32_t priori
 int32_t CRioHal::MessageGet(uint32_t queue, uint32_t mode, MessageGetReply& info, uint8_t* buffer,
                             uint32_t bufferSize)
 {
+    const CExchangeScope exchange;
     return m_commands.MessageGet({queue, mode}, info, buffer, bufferSize);
 }
 
 int32_t CRioHal::DoorbellSend(uint8_t localPort, uint32_t destId, uint32_t priority, uint16_t info)
 {
+    const CExchangeScope exchange;
     CTransactionLog::GetInstance().Write("Doorbell %x %x # ", destId, info);
     return Logged(m_commands.DoorbellSend({Addressing(localPort, destId), priority, info}));
 }
 
 int32_t CRioHal::DoorbellGet(uint32_t queue, uint32_t mode, DoorbellGetReply& info)
 {
+    const CExchangeScope exchange;
     return m_commands.DoorbellGet({queue, mode}, info);
 }
 
 int32_t CRioHal::GetRioErrorText(std::string& text)
 {
+    const CExchangeScope exchange;
     std::vector<RioErrorRecord> records;
     const int32_t status = m_commands.ErrorList(records);
     text.clear();
@@ -397,6 +409,7 @@ int32_t CRioHal::GetRioErrorText(std::string& text)
 int32_t CRioHal::MemoryRead(uint32_t addressHigh, uint32_t addressLow, uint32_t count, uint32_t elementSize,
                             uint8_t* buffer)
 {
+    const CExchangeScope exchange;
     CTransactionLog::GetInstance().Write("MemRead %x%08x %x %x # ", addressHigh, addressLow, count,
                                          elementSize);
     // No direct link reaches a probe's memory. (A PCIe link used to report success without reading.)
@@ -413,6 +426,7 @@ int32_t CRioHal::MemoryRead(uint32_t addressHigh, uint32_t addressLow, uint32_t 
 int32_t CRioHal::MemoryWrite(uint32_t addressHigh, uint32_t addressLow, uint32_t count, uint32_t elementSize,
                              const uint8_t* data)
 {
+    const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     log.Write("MemWrite %x%08x %x %x ", addressHigh, addressLow, count, elementSize);
     LogBytes(data, count * elementSize, true);
@@ -424,6 +438,7 @@ int32_t CRioHal::MemoryWrite(uint32_t addressHigh, uint32_t addressLow, uint32_t
 
 int32_t CRioHal::FlashRead(uint32_t addressHigh, uint32_t addressLow, uint8_t* buffer, uint32_t byteCount)
 {
+    const CExchangeScope exchange;
     CTransactionLog::GetInstance().Write("FlashRead %x%08x %x # ", addressHigh, addressLow, byteCount);
     if (!CServerCaps::GetInstance().Has(CServerCaps::FLASH_READ))
         return Logged(TW_ERR_SERVER_UNSUPPORTED);
@@ -436,6 +451,7 @@ int32_t CRioHal::FlashRead(uint32_t addressHigh, uint32_t addressLow, uint8_t* b
 int32_t CRioHal::FlashWrite(uint32_t addressHigh, uint32_t addressLow, const uint8_t* data,
                             uint32_t byteCount)
 {
+    const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     log.Write("FlashWrite HI:%08x LO:%08x Size:%x ", addressHigh, addressLow, byteCount);
     LogBytes(data, byteCount, true);
@@ -455,6 +471,7 @@ int32_t CRioHal::CheckPortIntermittent(uint16_t, uint16_t, uint8_t, uint32_t, ui
 
 int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
 {
+    const CExchangeScope exchange;
     capabilityMask = 0;
     const int32_t kind = ConnectedKind();
     if (IsDirectLink(kind))

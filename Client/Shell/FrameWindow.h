@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// What the main frame's logic needs of the window that shows it: the view, the undo history, the
-// file and connection dialogs, and a word when the title, the panes or the command states change.
-// The Qt main window implements it; tests use a recording fake.
+// What the main frame's logic needs of the window that shows it: the view, the connection dialog and a word
+// when the title, the panes or the command states change. The Qt main window implements it; tests use a
+// recording fake.
 class CFrameWindow
 {
 public:
@@ -14,11 +14,8 @@ public:
     virtual void RepaintView() = 0;
     // The view scrolls over width x height.
     virtual void SetViewScrollSize(int32_t width, int32_t height) = 0;
-    virtual void ClearUndoHistory() = 0;
     // The title, a pane text or the connected state changed.
     virtual void FrameStateChanged() = 0;
-    // The map file to open (save false) or to save to; false when the person cancels.
-    virtual bool ChooseMapPath(bool save, std::string& path) = 0;
     // The connection dialog: false when cancelled, else the dialog kind (1-9) and its parameter.
     virtual bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) = 0;
 };

@@ -1,6 +1,9 @@
 #include "MainFrameLogic.h"
 
 #include "DrawPE.h"
+#include "ExchangeScope.h"
+#include "FileChooser.h"
+#include "FrameCommands.h"
 #include "FrameTexts.h"
 #include "FrameWindow.h"
 #include "NumberNotation.h"
@@ -30,6 +33,17 @@ constexpr int32_t kScrollMargin = 30;
 const char kUntitled[] = "Tarnwick - Untitled";
 const char kTitlePrefix[] = "Tarnwick 4 - ";
 const char kDisconnectQuestion[] = "Are you sure you want to disconnect?";
+
+// The map file to open or to save to; false when the person cancels.
+bool ChooseMapPath(bool save, std::string& path)
+{
+    FileChooserRequest request;
+    request.filter = "Tarnwick Network Map Files (*.twm)|*.twm|All Files|*.*||";
+    request.defaultExtension = "twm";
+    request.initialPath = path;
+    request.save = save;
+    return GetFileChooser().Choose(request, path);
+}
 
 bool IsDirectLink(int32_t kind)
 {
@@ -85,7 +99,7 @@ bool CMainFrameLogic::NewMap(bool keepConnection)
 void CMainFrameLogic::ResetMap()
 {
     m_model.Modified = false;
-    m_window.ClearUndoHistory();
+    m_undo.Clear();
     m_model.Reset();
     UpdateMapSize();
     m_window.RepaintView();
@@ -107,7 +121,7 @@ bool CMainFrameLogic::QuerySaveMap()
 bool CMainFrameLogic::OpenMap(const std::string& path)
 {
     std::string chosen = path;
-    if (chosen.empty() && !m_window.ChooseMapPath(false, chosen))
+    if (chosen.empty() && !ChooseMapPath(false, chosen))
         return false;
     bool read = false;
     {
@@ -125,7 +139,7 @@ bool CMainFrameLogic::OpenMap(const std::string& path)
 
 void CMainFrameLogic::OpenedMap(const std::string& path)
 {
-    m_window.ClearUndoHistory();
+    m_undo.Clear();
     m_model.Modified = false;
     DisconnectTarget();
     m_recent.Add(path);
@@ -162,7 +176,7 @@ bool CMainFrameLogic::SaveMapAs()
 bool CMainFrameLogic::SaveTo(bool askPath)
 {
     std::string path = m_model.GetPathName();
-    if (askPath && !m_window.ChooseMapPath(true, path))
+    if (askPath && !ChooseMapPath(true, path))
         return false;
     bool saved = false;
     {
@@ -229,6 +243,28 @@ void CMainFrameLogic::UpdateMapSize()
     Changed();
 }
 
+void CMainFrameLogic::SetPointerPositionText(const std::string& text)
+{
+    m_pointerText = text;
+    Changed();
+}
+
+void CMainFrameLogic::SetMapSizeText(const std::string& text)
+{
+    m_mapSizeText = text;
+    Changed();
+}
+
+bool CMainFrameLogic::DrawWaterMark()
+{
+    return CPreferences::GetInstance()->WaterMark();
+}
+
+bool CMainFrameLogic::DrawWordMark()
+{
+    return CPreferences::GetInstance()->WordMark();
+}
+
 void CMainFrameLogic::SetStatusMessage(const std::string& text)
 {
     m_statusMessage = text;
@@ -263,12 +299,19 @@ bool CMainFrameLogic::ConnectTarget(int32_t dialogKind, uint32_t parameter)
     if (m_connected)
         return false;
     const int32_t kind = TransportKindForDialog(dialogKind);
-    if (kind < 0 || !m_connection.Connect(kind, parameter))
+    if (kind < 0)
         return false;
-    CRioHal& hal = *CRioHal::GetInstance();
-    hal.SetConnection(&m_connection);
-    uint32_t mask = 0;
-    const int32_t status = hal.GetServerInfo(m_hostInfo, mask);
+    int32_t status = 0;
+    {
+        // A failure the link reports is shown when the exchange has returned, not in the middle of it.
+        CExchangeScope exchange;
+        if (!m_connection.Connect(kind, parameter))
+            return false;
+        CRioHal& hal = *CRioHal::GetInstance();
+        hal.SetConnection(&m_connection);
+        uint32_t mask = 0;
+        status = hal.GetServerInfo(m_hostInfo, mask);
+    }
     if (status != 0)
     {
         ShowMessage(StatusCodeToText(status), MB_OK | MB_ICONERROR);
@@ -289,15 +332,18 @@ bool CMainFrameLogic::DisconnectTarget()
 {
     if (!m_connection.IsConnected())
         return false;
-    if (!IsDirectLink(m_connection.GetKind()))
-        CProbeProtocol(m_connection).SendHeader(MSG_DISCONNECT, 0);
-    m_connection.Shutdown();
-    m_connection.Disconnect();
-    CRioHal::GetInstance()->SetConnection(nullptr);
+    {
+        CExchangeScope exchange;
+        if (!IsDirectLink(m_connection.GetKind()))
+            CProbeProtocol(m_connection).SendHeader(MSG_DISCONNECT, 0);
+        m_connection.Shutdown();
+        m_connection.Disconnect();
+        CRioHal::GetInstance()->SetConnection(nullptr);
+    }
     m_connectionText = NotConnectedText();
     m_connected = false;
     // The history must not undo the link's own changes to the map (the host PE it added).
-    m_window.ClearUndoHistory();
+    m_undo.Clear();
     Changed();
     return true;
 }
@@ -321,7 +367,7 @@ void CMainFrameLogic::OnConnect()
         return;
     }
     // Connecting changes the map; an undo must not reach back past it.
-    m_window.ClearUndoHistory();
+    m_undo.Clear();
     if (AdoptStoredHost())
         return;
     if (!QueryNewMapForHost())
@@ -329,16 +375,93 @@ void CMainFrameLogic::OnConnect()
         DisconnectTarget();
         return;
     }
-    uint32_t features = 0;
-    if (CRioHal::GetInstance()->MaintRead(0, kHostDestID, 0, kFeaturesCar, &features, 1, 4, 2) != 0)
-        features = 0;
-    CPEPrimitive& host = CreateHostPE(features);
-    PlaceHostNode(host);
-    DiscoverAroundHost(host, features);
-    GroupProbeAndPartner(host);
+    {
+        CExchangeScope exchange;
+        uint32_t features = 0;
+        if (CRioHal::GetInstance()->MaintRead(0, kHostDestID, 0, kFeaturesCar, &features, 1, 4, 2) != 0)
+            features = 0;
+        CPEPrimitive& host = CreateHostPE(features);
+        PlaceHostNode(host);
+        DiscoverAroundHost(host, features);
+        GroupProbeAndPartner(host);
+    }
     m_window.RepaintView();
     SetModified();
     Changed();
+}
+
+bool CMainFrameLogic::RunCommand(int32_t commandId)
+{
+    if (commandId == FrameCommand::kConnectToPE)
+        OnConnectToPE();
+    else if (commandId == FrameCommand::kDisconnectPE)
+        OnDisconnectPE();
+    else
+        return false;
+    return true;
+}
+
+void CMainFrameLogic::OnConnectToPE()
+{
+    if (m_connection.IsConnected() && IsDirectLink(m_connection.GetKind()))
+    {
+        OnConnect();
+        return;
+    }
+    if (CPEPrimitive* current = ConnectedHostOfLink())
+    {
+        if (ShowMessage("Disconnect from current target?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        DisconnectTarget();
+        current->IsConnected = false;
+    }
+    CPEPrimitive* pe = SelectedPE();
+    if (!pe)
+        return;
+    MarkHostDrawings();
+    // The link details the PE was reached through are handed on as the Connect command does, and a
+    // link left half open by a failure is closed, so the next attempt does not find it in use.
+    StoreLinkDetails(pe->ConnectionType, pe->ServerAddress);
+    if (!ConnectTarget(pe->ConnectionType, pe->ServerAddress))
+    {
+        DisconnectTarget();
+        return;
+    }
+    m_undo.Clear();
+    pe->IsConnected = true;
+    MarkHostDrawings();
+    m_window.RepaintView();
+}
+
+void CMainFrameLogic::OnDisconnectPE()
+{
+    if (ShowMessage(kDisconnectQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CPEPrimitive* pe = SelectedPE();
+    if (!pe)
+        return;
+    DisconnectTarget();
+    pe->IsConnected = false;
+    MarkHostDrawings();
+    m_window.RepaintView();
+}
+
+CPEPrimitive* CMainFrameLogic::SelectedPE() const
+{
+    int pos = 0;
+    const CDrawPrimitive* node = m_model.GetFirstSelected(CDrawPrimitive::kPENode, false, pos);
+    return node ? m_model.CurrentPEs().FindByID(node->AssociatedPrimitive) : nullptr;
+}
+
+CPEPrimitive* CMainFrameLogic::ConnectedHostOfLink() const
+{
+    if (!m_connected)
+        return nullptr;
+    for (const auto& pe : m_model.ActivePEs)
+        if (pe->IsProbeHost && pe->IsConnected && pe->ServerAddress == m_parameter &&
+            pe->ConnectionType == m_dialogKind)
+            return pe.get();
+    return nullptr;
 }
 
 void CMainFrameLogic::StoreLinkDetails(int32_t dialogKind, uint32_t parameter)

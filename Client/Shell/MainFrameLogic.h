@@ -5,6 +5,8 @@
 #include "ProbeConnection.h"
 #include "RecentFileList.h"
 #include "ServerInfoRecord.h"
+#include "UndoHistory.h"
+#include "ViewHost.h"
 
 #include <cstdint>
 #include <string>
@@ -13,12 +15,13 @@ class CFrameWindow;
 
 // The main frame's document and connection: the network map with its file, title and modified flag,
 // the recent-file list, the one link to the target and the host PE it reaches, and the status pane
-// texts. The Qt main window is a view over it and shows what it says.
-class CMainFrameLogic
+// texts, and the one undo history. The network view reaches the document through it. The Qt main
+// window is a view over it and shows what it says.
+class CMainFrameLogic : public CViewHost
 {
 public:
     explicit CMainFrameLogic(CFrameWindow& window);
-    ~CMainFrameLogic();
+    ~CMainFrameLogic() override;
     CMainFrameLogic(const CMainFrameLogic&) = delete;
     CMainFrameLogic& operator=(const CMainFrameLogic&) = delete;
 
@@ -39,8 +42,17 @@ public:
     void SetDefaultBase(int base);
     // The view's scroll size and the map-size pane from the current map's size.
     void UpdateMapSize();
-    void SetModified() { m_model.Modified = true; }
     bool IsModified() const { return m_model.Modified; }
+
+    // What the view needs of its frame.
+    CNetworkModel& GetNetworkModel() override { return m_model; }
+    CUndoHistory& GetUndoHistory() override { return m_undo; }
+    void SetModified() override { m_model.Modified = true; }
+    void SetPointerPositionText(const std::string& text) override;
+    void SetMapSizeText(const std::string& text) override;
+    bool DrawWaterMark() override;
+    bool DrawWordMark() override;
+    bool RunCommand(int32_t commandId) override;
 
     // Connection.
     bool ConnectTarget(int32_t dialogKind, uint32_t parameter);
@@ -48,6 +60,9 @@ public:
     // The Connect command: disconnects when connected, else runs the connection dialog, connects and
     // finds or creates the host PE.
     void OnConnect();
+    // The PE context menu: connect to the selected PE through the link stored with it, and disconnect.
+    void OnConnectToPE();
+    void OnDisconnectPE();
     bool IsConnected() const { return m_connected; }
     CProbeConnection& Connection() { return m_connection; }
     const ServerInfoRecord& HostIdentity() const { return m_hostInfo; }
@@ -61,6 +76,7 @@ public:
     const std::string& TransportText() const { return m_transportText; }
     const std::string& MapSizeText() const { return m_mapSizeText; }
     const std::string& StatusMessage() const { return m_statusMessage; }
+    const std::string& PointerPositionText() const { return m_pointerText; }
     void SetStatusMessage(const std::string& text);
     // "Connect...\tAlt+C" or "Disconnect...\tAlt+C".
     std::string ConnectMenuText() const;
@@ -79,10 +95,13 @@ private:
     void DiscoverAroundHost(CPEPrimitive& host, uint32_t features);
     void GroupProbeAndPartner(CPEPrimitive& host);
     void MarkHostDrawings();
+    CPEPrimitive* SelectedPE() const;
+    CPEPrimitive* ConnectedHostOfLink() const;
     void Changed();
 
     CFrameWindow& m_window;
     CNetworkModel m_model;
+    CUndoHistory m_undo;
     CRecentFileList m_recent;
     CProbeConnection m_connection;
     CNoHostDiscovery m_noDiscovery;
@@ -96,4 +115,5 @@ private:
     std::string m_transportText;
     std::string m_mapSizeText;
     std::string m_statusMessage;
+    std::string m_pointerText;
 };

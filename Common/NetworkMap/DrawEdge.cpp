@@ -12,7 +12,8 @@ namespace
 {
 constexpr ArgbColor kBendPointColour = 0xFF006400;
 constexpr int32_t kBendPointDiameter = 6;
-constexpr double kEndLabelDistance = 15.0;
+// Past the edge of a node's 48-unit picture, so that the port numbers are not drawn under it.
+constexpr double kEndLabelDistance = 36.0;
 } // namespace
 
 bool CDrawEdge::HitTest(int32_t x, int32_t y, int* pointIndex) const

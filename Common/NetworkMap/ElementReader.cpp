@@ -106,18 +106,7 @@ bool CElementReader::Text(Name name, std::string& out) const
         return false;
     }
     out.clear();
-    for (pugi::xml_node part = child.first_child();; part = part.next_sibling())
-    {
-        const pugi::xml_node_type type = part.type();
-        if (type == pugi::node_null)
-        {
-            break;
-        }
-        if (type == pugi::node_pcdata || type == pugi::node_cdata)
-        {
-            out += part.value();
-        }
-    }
+    CXMLHelper::AppendNodeText(child, out);
     return true;
 }
 

@@ -47,7 +47,8 @@ public:
     // The first child element of that name, or an empty node.
     pugi::xml_node Child(Name name) const;
     bool Has(Name name) const { return bool(Child(name)); }
-    // The text exactly as stored (free texts keep their blanks and line ends).
+    // The text of the child and its descendants exactly as stored (free texts keep their blanks and line
+    // ends).
     bool Text(Name name, std::string& out) const;
     // The text without surrounding white space.
     bool Trimmed(Name name, std::string& out) const;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ElementReader.h"
 #include "NodeBitmap.h"
 #include "XMLHelper.h"
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,7 +24,6 @@ class CXmlLineWriter;
 class CDrawNode;
 class CDrawEdge;
 class CWatchItem;
-class CElementReader;
 
 // Where an older file placed a PE on its single view.
 struct LegacyPlace
@@ -74,13 +75,18 @@ private:
     bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
     bool ReadPE(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
-    void ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadVDIDs(const CElementReader& node, CElementReader::Name countName, const char* prefix,
+                   std::array<uint16_t, 2>& ids, uint16_t& read);
+    // Optional numbers of one width; one present but beyond its field fails with "Bad <name>".
+    template <typename T>
+    bool ReadFields(const CElementReader& node, std::initializer_list<CElementReader::Field<T>> fields);
     bool ReadPEType(const CElementReader& node, CPEPrimitive& pe);
-    void ReadPEHost(const CElementReader& node, CPEPrimitive& pe);
-    void ReadPEPorts(const CElementReader& node, CPEPrimitive& pe);
-    void ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPEHost(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPEPorts(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe);
     void ReadPERegisters(const CElementReader& node, CPEPrimitive& pe);
-    void ReadPETables(const CElementReader& node, CPEPrimitive& pe);
+    bool ReadPETables(const CElementReader& node, CPEPrimitive& pe);
     bool ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
                          std::vector<pugi::xml_node>* paths);
     bool ReadViews(CNetworkModel& model, pugi::xml_node content, bool templateMap);

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
+#include "SafeFile.h"
 #include "SettingsStore.h"
 #include "TextEncoding.h"
 #include "UniqueIDGenerator.h"
@@ -16,14 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <new>
 
 namespace
 {
 // Far above any real map; a larger file is refused before it is read into memory.
-constexpr std::streamoff kMaxFileSize = std::streamoff(512) << 20;
+constexpr size_t kMaxFileSize = size_t(512) << 20;
 
 bool IsAscii(std::string_view text)
 {
@@ -69,33 +68,17 @@ bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
         model.Reset();
         return Fail("Open failed.  File not found.");
     }
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!std::filesystem::is_regular_file(path) || !file)
+    std::string bytes;
+    const FileReadResult result = ReadFileLimited(path, kMaxFileSize, bytes);
+    if (result != FileReadResult::Ok)
     {
         model.Reset();
-        return Fail("Unable to open file.");
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kMaxFileSize)
-    {
-        model.Reset();
-        return Fail("Unable to allocate memory for register file.");
-    }
-    // Left uninitialised: the read fills it, and maps can be large.
-    const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(size)]);
-    if (!bytes)
-    {
-        model.Reset();
-        return Fail("Unable to allocate memory for register file.");
-    }
-    file.seekg(0);
-    if (!file.read(bytes.get(), size))
-    {
-        model.Reset();
-        return Fail("Read failed\n");
+        return Fail(result == FileReadResult::CannotOpen ? "Unable to open file."
+                    : result == FileReadResult::TooLarge ? "Unable to allocate memory for register file."
+                                                         : "Read failed\n");
     }
     const std::string pathName = model.GetPathName(), fileName = model.GetFileName();
-    const bool ok = ReadBuffer(model, bytes.get(), size_t(size));
+    const bool ok = ReadBuffer(model, bytes.data(), bytes.size());
     if (ok)
     {
         model.SetPathName(pathName);
@@ -126,8 +109,13 @@ bool CNetworkMap::ReadBuffer(CNetworkModel& model, char* data, size_t size)
         data = decoded.data();
         size = decoded.size();
     }
+    // Control characters that XML cannot hold make the file ill-formed, as they stand or as references.
+    const std::string_view text(data, size);
+    const bool references = CXMLHelper::MayReferToControls(text);
     pugi::xml_document document;
-    if (!document.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8))
+    if (HasXmlControls(text) ||
+        !document.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8) ||
+        (references && CXMLHelper::HoldsControls(document)))
     {
         return Fail("Error parsing file");
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -66,39 +67,83 @@ bool ParseDottedAddress(const std::string& text, uint32_t& address)
     return true;
 }
 
-// Reads "<prefix>_0" .. up to count IDs, stopping at the first missing one; the model holds two.
-uint16_t ReadVDIDs(const CElementReader& node, CElementReader::Name countName, const char* prefix,
-                   std::array<uint16_t, 2>& ids)
+// A number of the width of its field, filling the whole text.
+bool ParseField(const CElementReader& node, CElementReader::Name name, uint8_t& out)
 {
-    int32_t count = 0;
-    if (!node.Int(countName, count))
+    int32_t value = 0;
+    return node.Range(name, 0xFF, value) && (out = uint8_t(value), true);
+}
+
+bool ParseField(const CElementReader& node, CElementReader::Name name, uint16_t& out)
+{
+    int32_t value = 0;
+    return node.Range(name, 0xFFFF, value) && (out = uint16_t(value), true);
+}
+
+bool ParseField(const CElementReader& node, CElementReader::Name name, uint32_t& out)
+{
+    return node.UInt(name, out);
+}
+
+bool ParseField(const CElementReader& node, CElementReader::Name name, int32_t& out)
+{
+    return node.Int(name, out);
+}
+
+// An optional number: absent, the field keeps its default; present, it must be a number that fits the
+// field, which a value beyond it or no number at all does not. False then, with out untouched.
+template <typename T>
+bool ReadOptional(const CElementReader& node, CElementReader::Name name, T& out)
+{
+    return !node.Has(name) || ParseField(node, name, out);
+}
+
+std::string BadName(CElementReader::Name name)
+{
+    return "Bad " + std::string(name.Text, name.Length);
+}
+} // namespace
+
+// Reads "<prefix>_0" .. up to count IDs, stopping at the first missing one; the model holds two.
+bool CNetworkMap::ReadVDIDs(const CElementReader& node, CElementReader::Name countName, const char* prefix,
+                            std::array<uint16_t, 2>& ids, uint16_t& read)
+{
+    uint16_t count = 0;
+    if (!ReadOptional(node, countName, count))
     {
-        return 0;
+        return Fail(BadName(countName));
     }
-    uint16_t read = 0;
-    for (int i = 0; i < std::min(count, CPEPrimitive::kMaxVDIDs); ++i, ++read)
+    read = 0;
+    for (int i = 0; i < std::min<int>(count, CPEPrimitive::kMaxVDIDs); ++i, ++read)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s_%d", prefix, i);
-        int32_t id = 0;
-        if (!node.Range(CElementReader::Name(name, std::strlen(name)), 0xFFFF, id))
+        char text[32];
+        std::snprintf(text, sizeof text, "%s_%d", prefix, i);
+        const CElementReader::Name name(text, std::strlen(text));
+        if (!node.Has(name))
         {
             break;
         }
-        ids[size_t(i)] = uint16_t(id);
+        if (!ParseField(node, name, ids[size_t(i)]))
+        {
+            return Fail(BadName(name));
+        }
     }
-    return read;
+    return true;
 }
 
-void ReadWord(const CElementReader& node, CElementReader::Name name, uint16_t& out)
+template <typename T>
+bool CNetworkMap::ReadFields(const CElementReader& node,
+                             std::initializer_list<CElementReader::Field<T>> fields)
 {
-    int32_t value = 0;
-    if (node.Range(name, 0xFFFF, value))
+    for (const CElementReader::Field<T>& field : fields)
     {
-        out = uint16_t(value);
+        if (!ReadOptional(node, field.name, *field.value))
+        {
+            return Fail(BadName(field.name));
+        }
     }
+    return true;
 }
-} // namespace
 
 bool CNetworkMap::ReadPEType(const CElementReader& node, CPEPrimitive& pe)
 {
@@ -124,29 +169,30 @@ bool CNetworkMap::ReadPEType(const CElementReader& node, CPEPrimitive& pe)
     return ok || Fail("Bad Type");
 }
 
-void CNetworkMap::ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe)
 {
-    if (!node.Has("ShortDestID"))
+    const CElementReader::Name shortName =
+        node.Has("ShortDestID") ? CElementReader::Name("ShortDestID") : CElementReader::Name("DestID");
+    if (!ReadFields<uint16_t>(node, {{shortName, &pe.ShortDestID}, {"OrigShortDestID", &pe.OrigShortDestID}}))
     {
-        ReadWord(node, "DestID", pe.ShortDestID);
+        return false;
     }
-    ReadWord(node, "ShortDestID", pe.ShortDestID);
-    ReadWord(node, "OrigShortDestID", pe.OrigShortDestID);
-    if (node.Has("LongDestID"))
+    pe.HasLongDestID = node.Has("LongDestID");
+    if (pe.HasLongDestID &&
+        !ReadFields<uint16_t>(node, {{"LongDestID", &pe.LongDestID}, {"OrigLongDestID", &pe.OrigLongDestID}}))
     {
-        pe.HasLongDestID = true;
-        ReadWord(node, "LongDestID", pe.LongDestID);
-        ReadWord(node, "OrigLongDestID", pe.OrigLongDestID);
+        return false;
     }
-    if (m_minor >= 6)
+    if (m_minor < 6)
     {
-        ReadWord(node, "VDID_Caps", pe.VDID_Caps);
-        ReadWord(node, "VDID_NumSecondaryIDs", pe.VDID_NumSecondaryIDs);
-        ReadWord(node, "VDID_Impl", pe.VDID_Impl);
-        pe.VDID_NumShortIDs = ReadVDIDs(node, "VDID_NumShortIDs", "VDID_ShortID", pe.VDID_ShortIDs);
-        pe.VDID_NumLongIDs =
-            pe.HasLongDestID ? ReadVDIDs(node, "VDID_NumLongIDs", "VDID_LongID", pe.VDID_LongIDs) : 0;
+        return true;
     }
+    return ReadFields<uint16_t>(node, {{"VDID_Caps", &pe.VDID_Caps},
+                                       {"VDID_NumSecondaryIDs", &pe.VDID_NumSecondaryIDs},
+                                       {"VDID_Impl", &pe.VDID_Impl}}) &&
+           ReadVDIDs(node, "VDID_NumShortIDs", "VDID_ShortID", pe.VDID_ShortIDs, pe.VDID_NumShortIDs) &&
+           (!pe.HasLongDestID ||
+            ReadVDIDs(node, "VDID_NumLongIDs", "VDID_LongID", pe.VDID_LongIDs, pe.VDID_NumLongIDs));
 }
 
 bool CNetworkMap::ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe)
@@ -187,12 +233,11 @@ bool CNetworkMap::ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe)
     pe.HasPerPortRoutingTables =
         node.Bool("HasPerPortRoutingTables", std::find(std::begin(kPerPortDevices), std::end(kPerPortDevices),
                                                        identity) != std::end(kPerPortDevices));
-    ReadPEDestIDs(node, pe);
     pe.UseLongIDs = m_longIDs;
-    return true;
+    return ReadPEDestIDs(node, pe);
 }
 
-void CNetworkMap::ReadPEHost(const CElementReader& node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPEHost(const CElementReader& node, CPEPrimitive& pe)
 {
     std::string text;
     if (m_minor <= 5)
@@ -207,20 +252,28 @@ void CNetworkMap::ReadPEHost(const CElementReader& node, CPEPrimitive& pe)
                                 : address == 0xFFFFFFFE ? CPEPrimitive::kJTAG
                                                         : CPEPrimitive::kEthernetTCP;
         }
-        return;
+        return true;
     }
     uint64_t address = 0;
     std::string kind;
-    if (node.Trimmed("TarnwickServerAddress", text) &&
-        CElementReader::ParseHex(text.c_str(), UINT32_MAX, address) && node.Trimmed("ConnectionType", kind))
+    if (!node.Trimmed("TarnwickServerAddress", text))
+    {
+        return true;
+    }
+    if (!CElementReader::ParseHex(text.c_str(), UINT32_MAX, address))
+    {
+        return Fail("Bad TarnwickServerAddress");
+    }
+    if (node.Trimmed("ConnectionType", kind))
     {
         pe.IsProbeHost = true;
         pe.ServerAddress = uint32_t(address);
         pe.ConnectionType = MapFileWords::Find(MapFileWords::kConnectionTypes, kind) + 1;
     }
+    return true;
 }
 
-void CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
 {
     int p = 0;
     for (pugi::xml_node infoNode : node.Child("PortInfoList").children("PortInfo"))
@@ -240,34 +293,30 @@ void CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
         {
             continue;
         }
-        for (auto [name, field] : {CElementReader::Field<uint8_t>{"InitialWidth", &port.InitialWidth},
-                                   {"CurrentWidth", &port.CurrentWidth},
-                                   {"CurrentLane", &port.CurrentLane},
-                                   {"OverrideWidth", &port.OverrideWidth}})
+        if (!ReadFields<uint8_t>(info, {{"InitialWidth", &port.InitialWidth},
+                                        {"CurrentWidth", &port.CurrentWidth},
+                                        {"CurrentLane", &port.CurrentLane},
+                                        {"OverrideWidth", &port.OverrideWidth}}) ||
+            !ReadFields<uint32_t>(info, {{"Speed", &port.SpeedMHz}}))
         {
-            int32_t value = 0;
-            if (info.Range(name, 0xFF, value))
-            {
-                *field = uint8_t(value);
-            }
+            return false;
         }
         port.PoweredDown = info.Bool("PoweredDown", false);
-        uint32_t speed = 0;
-        if (info.UInt("Speed", speed))
-        {
-            port.SpeedMHz = speed;
-        }
     }
+    return true;
 }
 
-void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
 {
     if (pugi::xml_node capsNode = node.Child("MulticastCaps"))
     {
         const CElementReader caps(capsNode);
         int32_t maxAssociations = 0, maxMasks = 0;
-        caps.Int("MaxAssocationsPerMask", maxAssociations);
-        caps.Int("MaxMasks", maxMasks);
+        if (!ReadFields<int32_t>(caps,
+                                 {{"MaxAssocationsPerMask", &maxAssociations}, {"MaxMasks", &maxMasks}}))
+        {
+            return false;
+        }
         pe.Multicast.SetCaps(
             caps.Bool("SupportsMulticast", false), caps.Bool("SupportsSimpleAssociation", false),
             caps.Bool("SupportsBlockAssociation", false), caps.Bool("SupportsPerPortAssociation", false),
@@ -277,7 +326,10 @@ void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
     {
         const int index = pe.Multicast.AddMask(-1);
         int32_t id = -1;
-        CElementReader(maskNode).Int("MaskID", id);
+        if (!ReadFields<int32_t>(CElementReader(maskNode), {{"MaskID", &id}}))
+        {
+            return false;
+        }
         pe.Multicast.SetMaskID(index, id);
         int32_t value = 0;
         for (pugi::xml_node child : maskNode.children())
@@ -291,6 +343,7 @@ void CNetworkMap::ReadPEMulticast(const CElementReader& node, CPEPrimitive& pe)
             }
         }
     }
+    return true;
 }
 
 void CNetworkMap::ReadPERegisters(const CElementReader& node, CPEPrimitive& pe)
@@ -318,12 +371,16 @@ void CNetworkMap::ReadPERegisters(const CElementReader& node, CPEPrimitive& pe)
     }
 }
 
-void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
+bool CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
 {
-    int32_t port = 0;
-    if (node.Range("DefaultPort", 0xFF, port))
+    uint8_t port = 0;
+    if (!ReadOptional(node, "DefaultPort", port))
     {
-        pe.SetDefaultPort(uint8_t(port));
+        return Fail("Bad DefaultPort");
+    }
+    if (node.Has("DefaultPort"))
+    {
+        pe.SetDefaultPort(port);
     }
     for (pugi::xml_node tableNode = node.Child("RoutingTable"); tableNode;
          tableNode = tableNode.next_sibling("RoutingTable"))
@@ -340,22 +397,38 @@ void CNetworkMap::ReadPETables(const CElementReader& node, CPEPrimitive& pe)
         {
             CAttributeReader attributes(route);
             int32_t destID = 0, out = 0, special = 0;
-            if (!attributes.Int("DestID", destID) || !attributes.Int("Port", out) || destID < 0 ||
-                destID > 0xFFFF || out < 0 || out > 0xFF)
+            const char* destText = attributes.Value("DestID");
+            const char* portText = attributes.Value("Port");
+            if (!*destText || !*portText)
             {
-                break;
+                break; // a route without its destination or port ends the table
+            }
+            if (!CElementReader::ParseInt(destText, destID) || destID < 0 || destID > 0xFFFF)
+            {
+                return Fail("Bad DestID");
+            }
+            if (!CElementReader::ParseInt(portText, out) || out < 0 || out > 0xFF)
+            {
+                return Fail("Bad Port");
             }
             const std::string_view type = attributes.Value("Type");
             const int32_t kind = type == "Multicast" || type == "1" ? CRouteEntry::kMulticastRoute
                                  : type == "Special" || type == "2" ? CRouteEntry::kSpecialRoute
                                                                     : CRouteEntry::kPortRoute;
-            if (kind == CRouteEntry::kSpecialRoute && !attributes.Int("SpecialType", special))
+            const char* specialText =
+                kind == CRouteEntry::kSpecialRoute ? attributes.Value("SpecialType") : "";
+            if (kind == CRouteEntry::kSpecialRoute && !*specialText)
             {
                 continue;
+            }
+            if (*specialText && !CElementReader::ParseInt(specialText, special))
+            {
+                return Fail("Bad SpecialType");
             }
             table.SetRoute(uint16_t(destID), uint8_t(out), kind, special, true);
         }
     }
+    return true;
 }
 
 bool CNetworkMap::ReadPE(const CElementReader& node, CPEPrimitive& pe)
@@ -370,18 +443,24 @@ bool CNetworkMap::ReadPE(const CElementReader& node, CPEPrimitive& pe)
         for (pugi::xml_node slot = node.Child(name); slot; slot = slot.next_sibling(name.Text))
         {
             int32_t id = 0, index = 0;
-            if (CElementReader::AttributeInt(slot, "ID", id) &&
-                CElementReader::AttributeInt(slot, "Index", index) && (index == 0 || index == 1))
+            if (!CElementReader::AttributeInt(slot, "ID", id) ||
+                !CElementReader::AttributeInt(slot, "Index", index) || (index != 0 && index != 1))
             {
-                slots[size_t(index)] = 0x80000000u | (uint32_t(id) & 0xFFFF);
+                continue;
             }
+            if (id < 0 || id > 0xFFFF)
+            {
+                return Fail(BadName(name));
+            }
+            slots[size_t(index)] = 0x80000000u | uint32_t(id);
         }
     }
-    ReadPEMulticast(node, pe);
-    ReadPEPorts(node, pe);
-    ReadPEHost(node, pe);
+    if (!ReadPEMulticast(node, pe) || !ReadPEPorts(node, pe) || !ReadPEHost(node, pe) ||
+        !ReadPETables(node, pe))
+    {
+        return false;
+    }
     ReadPERegisters(node, pe);
-    ReadPETables(node, pe);
     DeviceDescription description;
     const bool known = (pe.DeviceID == 0xFFFF && pe.VendorID == 0xFFFF) ||
                        GetDeviceCatalog().Describe(pe.VendorID, pe.DeviceID, description);

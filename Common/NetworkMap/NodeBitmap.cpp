@@ -1,18 +1,22 @@
 #include "NodeBitmap.h"
 
 #include "ByteOrder.h"
+#include "SafeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 CNodeBitmap CNodeBitmap::Load(const std::string& path)
 {
     CNodeBitmap bitmap;
     bitmap.Path = path;
-    std::ifstream file(path, std::ios::binary);
+    // Only the header is read; a FIFO or device named like a bitmap is not waited on.
+    const CUniqueFd file = OpenRegularFile(path, O_RDONLY);
     unsigned char header[26] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
+    if (!file || ::read(file.Get(), header, sizeof header) != ssize_t(sizeof header) || header[0] != 'B' ||
+        header[1] != 'M')
     {
         return bitmap;
     }

@@ -39,8 +39,10 @@ int32_t CnbMessageBox::DoMessageBox(const std::string& key, const std::string& t
         return remembered;
     const int32_t answer =
         GetUserPrompt().MessageBoxWithCheck(text, "Tarnwick", type, CheckBoxCaption(type), m_dontAsk);
-    WriteRegDword(kSection, key + kDontAskSuffix, m_dontAsk ? 1 : 0, HIVE_USER);
-    if (m_dontAsk)
-        WriteRegDword(kSection, key + kResponseSuffix, static_cast<uint32_t>(answer), HIVE_USER);
+    // The answer is written before the mark that makes it count, so a write that fails leaves the next
+    // call asking again instead of returning an answer kept from an earlier time.
+    const bool remembered =
+        m_dontAsk && WriteRegDword(kSection, key + kResponseSuffix, static_cast<uint32_t>(answer), HIVE_USER);
+    WriteRegDword(kSection, key + kDontAskSuffix, remembered ? 1 : 0, HIVE_USER);
     return answer;
 }

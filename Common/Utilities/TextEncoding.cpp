@@ -162,6 +162,14 @@ std::string DecodeCp1252(std::string_view bytes)
     return out;
 }
 
+bool HasXmlControls(std::string_view text)
+{
+    bool found = false;
+    for (char c : text)
+        found |= !IsXmlChar(c); // no early exit: the loop stays one the compiler can vectorise
+    return found;
+}
+
 std::string StripXmlControls(std::string_view text)
 {
     std::string out;

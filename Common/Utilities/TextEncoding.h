@@ -18,6 +18,8 @@ inline bool IsXmlChar(char c)
     return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Whether text holds one of the control characters that XML cannot hold.
+bool HasXmlControls(std::string_view text);
 // text without the control characters that XML cannot hold (all below 20h but tab, line feed and
 // carriage return), which readers drop as the writers do.
 std::string StripXmlControls(std::string_view text);

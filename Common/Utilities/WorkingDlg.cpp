@@ -79,8 +79,7 @@ void CWorkingDlg::SetProgressPos(int32_t bar, int32_t pos)
 
 void CWorkingDlg::StepProgress(int32_t bar)
 {
-    const Bar& b = BarFor(bar);
-    SetProgressPos(bar, b.pos == INT32_MAX ? b.pos : b.pos + 1);
+    SetProgressPos(bar, BarFor(bar).pos + 1); // positions stay within 16 bits, so this cannot overflow
 }
 
 bool CWorkingDlg::AddDetailLine(const std::string& text)

@@ -19,9 +19,36 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// Finds a value holding a control character, walking without recursion.
+struct CControlFinder : pugi::xml_tree_walker
+{
+    bool found = false;
+    bool for_each(pugi::xml_node& node) override
+    {
+        found = HasXmlControls(node.value());
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute && !found;
+             attribute = attribute.next_attribute())
+            found = HasXmlControls(attribute.value());
+        return !found;
+    }
+};
+} // namespace
+
+bool CXMLHelper::MayReferToControls(std::string_view text)
+{
+    return text.find("&#") != std::string_view::npos;
+}
+
+bool CXMLHelper::HoldsControls(pugi::xml_node document)
+{
+    CControlFinder finder;
+    document.traverse(finder);
+    return finder.found;
+}
+
 // Walks the descendants in document order without recursion: a file may nest elements deeper than
 // the stack could follow.
-void AppendText(pugi::xml_node node, std::string& out)
+void CXMLHelper::AppendNodeText(pugi::xml_node node, std::string& out)
 {
     pugi::xml_node child = node.first_child();
     while (child && child != node)
@@ -40,6 +67,8 @@ void AppendText(pugi::xml_node node, std::string& out)
     }
 }
 
+namespace
+{
 int32_t LineOfOffset(const std::string& text, ptrdiff_t offset)
 {
     const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(offset, 0)), text.size());
@@ -107,7 +136,7 @@ XmlNodeList CXMLHelper::SelectChildNodes(pugi::xml_node parent, const char* name
 std::string CXMLHelper::GetNodeText(pugi::xml_node node)
 {
     std::string text;
-    AppendText(node, text);
+    AppendNodeText(node, text);
     return Trim(StripXmlControls(text));
 }
 

@@ -29,6 +29,15 @@ public:
     static pugi::xml_node SelectChildNode(pugi::xml_node parent, const char* name);
     static XmlNodeList SelectChildNodes(pugi::xml_node parent, const char* name);
     static std::string GetNodeText(pugi::xml_node node);
+    // The text of node and its descendants as stored, blanks and line ends kept.
+    static void AppendNodeText(pugi::xml_node node, std::string& out);
+
+    // XML cannot hold the control characters below 20h but tab, line feed and carriage return, neither
+    // as they stand nor as character references; a conforming parser refuses a document with one.
+    // Whether text, before parsing, may hold one as a reference, which only the parsed document shows.
+    static bool MayReferToControls(std::string_view text);
+    // Whether the parsed document holds one in a text or attribute value.
+    static bool HoldsControls(pugi::xml_node document);
 
     static bool GetChildText(pugi::xml_node parent, const char* name, std::string& out);
     // "0x" followed by hexadecimal digits (up to 32 bits, kept as their bit pattern), else decimal.

@@ -15,8 +15,8 @@ struct CommandSpec
 {
     int32_t id = 0;
     QString text; // the menu text, '&' before the mnemonic letter
-    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey; // the platform's own shortcut
-    QKeySequence shortcut;                                            // used when there is no standard key
+    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey; // the platform's own shortcuts
+    QKeySequence shortcut; // one more (or the only one, without a standard key)
     QString statusTip;
     QString iconName;    // a freedesktop icon theme name
     QString iconFile;    // our own drawing in a Qt resource, used when the theme has no such icon

@@ -52,10 +52,10 @@ QAction* CCommandTable::Add(const CommandSpec& spec)
     auto* action = new QAction(spec.text, this);
     action->setData(spec.id);
     action->setProperty(kTableProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    if (spec.standardKey != QKeySequence::UnknownKey)
-        action->setShortcuts(spec.standardKey);
-    else if (!spec.shortcut.isEmpty())
-        action->setShortcut(spec.shortcut);
+    QList<QKeySequence> shortcuts = QKeySequence::keyBindings(spec.standardKey);
+    if (!spec.shortcut.isEmpty() && !shortcuts.contains(spec.shortcut))
+        shortcuts << spec.shortcut;
+    action->setShortcuts(shortcuts);
     action->setShortcutContext(m_context);
     action->setStatusTip(spec.statusTip);
     if (!spec.iconName.isEmpty() || !spec.iconFile.isEmpty())
@@ -71,6 +71,15 @@ QAction* CCommandTable::Add(const CommandSpec& spec)
     entry = Entry{spec, action};
     Apply(entry);
     return action;
+}
+
+void CCommandTable::Remove(int32_t id)
+{
+    const auto found = m_entries.find(id);
+    if (found == m_entries.end())
+        return;
+    delete found->second.action;
+    m_entries.erase(found);
 }
 
 const CCommandTable::Entry* CCommandTable::EntryFor(int32_t id) const

@@ -35,6 +35,8 @@ public:
     ~CCommandTable() override;
 
     QAction* Add(const CommandSpec& spec);
+    // The command leaves the table and every menu and toolbar it was placed in (a macro or plug-in gone).
+    void Remove(int32_t id);
     void OfferFirstTo(CCommandTable* first) { m_first = first; }
     // The action of id, looked up in the table offered first and then here; nullptr when none has it.
     QAction* Find(int32_t id) const;

@@ -76,6 +76,16 @@ QImage CPictureCache::Picture(int32_t id, QSize size, qreal devicePixelRatio)
     return image;
 }
 
+QSize CPictureCache::PictureSize(int32_t id)
+{
+    if (auto found = m_sizes.constFind(id); found != m_sizes.constEnd())
+        return *found;
+    const QString path = PicturePath(id);
+    const QSize size = path.isEmpty() ? QSize() : QSvgRenderer(path).defaultSize();
+    m_sizes.insert(id, size);
+    return size;
+}
+
 QImage CPictureCache::LoadFile(const QString& path)
 {
     if (auto found = m_files.constFind(path); found != m_files.constEnd())
@@ -105,4 +115,5 @@ void CPictureCache::Clear()
 {
     m_files.clear();
     m_scaled.clear();
+    m_sizes.clear();
 }

@@ -17,6 +17,8 @@ public:
 
     // Null when the program has no picture of that number.
     QImage Picture(int32_t id, QSize size, qreal devicePixelRatio);
+    // The picture's own size; empty when there is no such picture.
+    QSize PictureSize(int32_t id);
     // Null when the file cannot be read.
     QImage File(const QString& path, QSize size, qreal devicePixelRatio);
     // The resource path of picture id (":/tarnwick/pictures/<id>.svg"); empty when there is none.
@@ -30,4 +32,5 @@ private:
 
     QHash<QString, QImage> m_files;  // as read, keyed
     QHash<QString, QImage> m_scaled; // ready to draw, by name, size and ratio
+    QHash<int32_t, QSize> m_sizes;
 };

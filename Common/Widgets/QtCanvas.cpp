@@ -104,6 +104,30 @@ void CQtCanvas::DrawImageFile(const std::string& path, const CanvasRect& box)
         m_painter.drawImage(QPoint(box.x, box.y), image);
 }
 
+CanvasSize CQtCanvas::ImageSize(int32_t imageId)
+{
+    const QSize size = CPictureCache::Instance().PictureSize(imageId);
+    return size.isValid() ? CanvasSize{size.width(), size.height()} : CanvasSize{};
+}
+
+// The whole picture is rendered at the scale that brings source to the size of box, then the part cut.
+void CQtCanvas::DrawImagePart(int32_t imageId, const CanvasRect& source, const CanvasRect& box)
+{
+    const CanvasSize own = ImageSize(imageId);
+    if (own.width <= 0 || own.height <= 0 || source.width <= 0 || source.height <= 0 || box.width <= 0 ||
+        box.height <= 0)
+        return;
+    const double sx = double(box.width) / source.width;
+    const double sy = double(box.height) / source.height;
+    const QSize scaled(qRound(own.width * sx), qRound(own.height * sy));
+    const QImage image = CPictureCache::Instance().Picture(imageId, scaled, DevicePixelRatio());
+    if (image.isNull())
+        return;
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF part(source.x * sx * ratio, source.y * sy * ratio, box.width * ratio, box.height * ratio);
+    m_painter.drawImage(QRectF(ToRect(box)), image, part);
+}
+
 void CQtCanvas::FillEllipse(const CanvasRect& box, ArgbColor color)
 {
     m_painter.setPen(Qt::NoPen);

@@ -26,6 +26,11 @@ public:
     void DrawImageFile(const std::string& path, const CanvasRect& box) override;
     void FillEllipse(const CanvasRect& box, ArgbColor color) override;
 
+    // A program picture's own size; zero when there is none.
+    CanvasSize ImageSize(int32_t imageId);
+    // The part source (in the picture's own pixels) of a program picture, stretched into box.
+    void DrawImagePart(int32_t imageId, const CanvasRect& source, const CanvasRect& box);
+
     void Translate(double dx, double dy);
     void Scale(double sx, double sy);
     // Drawing outside rect (in the current coordinates) is cut off; clips nest by intersection.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QThread>
 
 #include <optional>
 
@@ -122,8 +123,15 @@ int32_t CQtUserPrompt::Show(const std::string& text, const std::string& caption,
     return Answer(*box, type);
 }
 
+// An exchange may end on another thread; the boxes are shown on the user-interface thread.
 void CQtUserPrompt::ShowHeldBack()
 {
+    if (QThread::currentThread() != m_uiThread.thread())
+    {
+        QMetaObject::invokeMethod(
+            &m_uiThread, [this] { ShowHeldBack(); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_showingHeld)
         return;
     m_showingHeld = true;

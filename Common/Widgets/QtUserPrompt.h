@@ -64,6 +64,7 @@ private:
                  const std::string& checkText, bool& checked);
     void ShowHeldBack();
 
+    QObject m_uiThread; // lives on the thread that shows the boxes; calls posted to it go with the prompt
     QPointer<QWidget> m_owner;
     Runner m_runner;
     std::deque<Held> m_held;

@@ -293,17 +293,23 @@ TEST(OrrickProgram, RefusesFifosOthersCanWriteAndOtherFiles)
         mode_t fifoMode;
         const char* target; // relative to the folder; empty for the FIFO itself
         const char* reason;
+        bool otherOwner = false; // the FIFO belongs to another user (only the super-user can arrange that)
     } cases[] = {
         {"group-writable", 0620, "", "users other than its owner can write to it"},
         {"world-writable", 0606, "", "users other than its owner can write to it"},
         {"regular file", 0600, "mem", "it is not a FIFO"},
         {"folder", 0600, ".", "it is not a FIFO"},
         {"missing", 0600, "nothing-here", "Orrick: Unable to open p2c_fifo: No such file or directory"},
+        {"another user's", 0600, "", "it does not belong to the user running Orrick", true},
     };
     for (const auto& k : cases)
     {
         SCOPED_TRACE(k.name);
+        if (k.otherOwner && geteuid() != 0)
+            continue;
         OrrickRun run(0x1000, k.fifoMode);
+        if (k.otherOwner)
+            ASSERT_EQ(chown(run.FifoPath().c_str(), 65534, static_cast<gid_t>(-1)), 0);
         run.Start(*k.target ? run.Dir() + "/" + k.target : run.FifoPath());
         EXPECT_EQ(run.Finish(), 255);
         EXPECT_NE(run.Stderr().find(k.reason), std::string::npos);

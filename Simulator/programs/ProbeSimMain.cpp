@@ -211,13 +211,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("tcp-port %u\nudp-port %u\n", server.TcpPort(), server.UdpPort());
+    // The search port is a fixed one that another probe may hold: without it the probe still serves.
     CSimSearchResponder responder(server.Probe());
     if (search && !responder.Start(error))
-    {
-        std::fprintf(stderr, "tarnwick-probesim: %s\n", error.c_str());
-        return 1;
-    }
-    if (search)
+        std::fprintf(stderr, "tarnwick-probesim: %s; the probe search is not answered\n", error.c_str());
+    else if (search)
         std::printf("search-port %u\n", responder.Port());
     // The serial line is a probe of its own: it shares the configuration, not the state.
     CSimProbeSerial line(config);

@@ -56,3 +56,10 @@ private:
 };
 
 constexpr uint32_t kLoopback = 0x7F000001;
+
+// A loopback UDP port that was free a moment ago: bound by the kernel's choice, then let go.
+inline uint16_t FreeLoopbackUdpPort()
+{
+    CLoopbackSocket socket(SOCK_DGRAM);
+    return socket.Port();
+}

@@ -1,4 +1,6 @@
 #include "ProbeSearch.h"
+#include "ConnectDialogKind.h"
+#include "ConnectEthernetLogic.h"
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "IdentifyReply.h"
@@ -44,13 +46,6 @@ std::string HandWrittenAnswer(uint8_t status, uint8_t deviceLow = 0x34)
     return bytes;
 }
 
-// A free loopback UDP port: bound by the kernel's choice, then let go.
-uint16_t FreeUdpPort()
-{
-    CLoopbackSocket probe(SOCK_DGRAM);
-    return probe.Port();
-}
-
 // The search of the connection dialog, sent to 127.0.0.1 on free ports with time on a manual clock.
 class ProbeSearchTest : public ::testing::Test
 {
@@ -58,8 +53,8 @@ protected:
     ProbeSearchTest()
     {
         m_settings.broadcastAddress = kLoopback;
-        m_settings.searchReplyPort = FreeUdpPort();
-        m_settings.searchPort = FreeUdpPort();
+        m_settings.searchReplyPort = FreeLoopbackUdpPort();
+        m_settings.searchPort = FreeLoopbackUdpPort();
     }
 
     // The simulated probe answering the search.
@@ -123,6 +118,25 @@ TEST_F(ProbeSearchTest, FindsTheSimulatedProbeWithItsColumnsAndEndsAfterTheReply
     m_clock.Advance(1);
     EXPECT_FALSE(m_search.Step(0));
     EXPECT_TRUE(m_prompt.Texts().empty());
+}
+
+TEST_F(ProbeSearchTest, AProbeReadyForUdpIsConnectedWithDialogKindTwo)
+{
+    ProbeSimConfig config;
+    config.searchStatus = 4;
+    StartProbe(config);
+    CConnectEthernetLogic page;
+    CProbeSearch search(page.Targets());
+    ASSERT_TRUE(search.Start(m_settings));
+    for (int i = 0; i < 100 && page.Targets().Rows().empty(); ++i)
+        search.Step(50);
+    ASSERT_EQ(page.Targets().Rows().size(), 1u);
+    page.Choose(0);
+    int32_t kind = 0;
+    uint32_t parameter = 0;
+    ASSERT_TRUE(page.Accept(kind, parameter));
+    EXPECT_EQ(kind, CONNECT_ETHERNET_UDP);
+    EXPECT_EQ(parameter, kLoopback);
 }
 
 TEST_F(ProbeSearchTest, ASecondSearchStartsFromAnEmptyList)

@@ -1,3 +1,4 @@
+#include "ExchangeScope.h"
 #include "ProbeMessageType.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
@@ -296,6 +297,33 @@ TEST_P(RioHalOverEveryLink, ADroppedLinkIsAFailureNotASuccess)
                   "Tarnwick Server has dropped the connection.\nError is 0, 'Unknown Error'");
     }
     EXPECT_NE(ReadWord(0x60), 0u);
+}
+
+// What the link says about a broken exchange is said while the exchange is still marked as running, so
+// the windowed prompt holds it back until the read has returned.
+class ExchangeNotingPrompt : public CScriptedPrompt
+{
+public:
+    int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t type) override
+    {
+        duringExchange.push_back(CExchangeScope::InProgress());
+        return CScriptedPrompt::MessageBox(text, caption, type);
+    }
+    std::vector<bool> duringExchange;
+};
+
+TEST_P(RioHalOverEveryLink, MessagesOfABrokenExchangeAreRaisedInsideIt)
+{
+    ExchangeNotingPrompt prompt;
+    m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.drop = true});
+    EXPECT_EQ(ReadWord(0x60), static_cast<uint32_t>(TW_ERR_RECV_CONFIG_READ));
+    EXPECT_FALSE(CExchangeScope::InProgress());
+    if (GetParam() == ProbeLink::Tcp)
+    {
+        EXPECT_FALSE(prompt.duringExchange.empty());
+    }
+    for (const bool inside : prompt.duringExchange)
+        EXPECT_TRUE(inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RioHalOverEveryLink,

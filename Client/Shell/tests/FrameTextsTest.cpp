@@ -1,5 +1,10 @@
 #include "FrameTexts.h"
+#include "FrameCommands.h"
+#include "MakerWebAddress.h"
+
 #include "ConnectionKind.h"
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +64,28 @@ TEST(FrameTexts, VersionAndGroupNames)
     EXPECT_EQ(ProbeGroupName(0x0201), "Tarnwick Probe 2.1");
     EXPECT_EQ(ProbeGroupName(0x0200), "Tarnwick Probe 2.0");
     EXPECT_EQ(MapSizeText(640, 480), "640 x 480");
+}
+
+TEST(FrameTexts, MakerWebHostNameOnlyForWebAddresses)
+{
+    EXPECT_EQ(MakerWebHostName("https://www.hollisden.com/"), "www.hollisden.com");
+    EXPECT_EQ(MakerWebHostName("http://example.org:8080/x"), "example.org");
+    EXPECT_EQ(MakerWebHostName("https://example.org"), "example.org");
+    EXPECT_EQ(MakerWebHostName("file:///etc/passwd"), "");
+    EXPECT_EQ(MakerWebHostName("www.hollisden.com"), "");
+}
+
+TEST(FrameTexts, MenusHoldNoSecondWindowCommand)
+{
+    std::vector<int32_t> ids;
+    const std::function<void(const std::vector<MenuEntry>&)> walk = [&](const std::vector<MenuEntry>& items)
+    {
+        for (const MenuEntry& item : items)
+            item.kind == MenuEntry::Kind::SubMenu ? walk(item.items) : ids.push_back(item.id);
+    };
+    walk(FrameMenus({}, {}));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 57613), 0);
+    for (int32_t id : {57600, 57601, 57602, 57603, 57604, 130, 133, 32874, 32875, 32876, 32937, 33005,
+                       33006, 33074, 33087, 33003, 57664, 33030})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
 }

@@ -1,4 +1,6 @@
 #include "DrawPE.h"
+#include "ExchangeScope.h"
+#include "FrameCommands.h"
 #include "MainFrameLogic.h"
 #include "ProbeMessageType.h"
 #include "RioHal.h"
@@ -92,12 +94,12 @@ TEST_P(MainFrameConnect, CreatesTheHostPEOnAnEmptyMap)
     config.info.numLocalPorts = 2;
     Start(config);
     Probe().HostRegisters().SetRegister(0x10, 0x20000000); // a processor endpoint
-    const int undoBefore = m_window.undoClears;
+    m_frame.GetUndoHistory().Push(Model());                // an edit before connecting
     ConnectAndConfirm();
+    EXPECT_FALSE(m_frame.GetUndoHistory().CanUndo()); // undo cannot take the connected host away
     EXPECT_TRUE(m_prompt.Texts().empty()) << m_prompt.LastText();
     EXPECT_EQ(m_frame.ConnectionText(), "127. 0. 0. 1");
     EXPECT_EQ(m_frame.ConnectMenuText(), "Disconnect...\tAlt+C");
-    EXPECT_GT(m_window.undoClears, undoBefore);
     EXPECT_TRUE(m_frame.IsModified());
 
     ASSERT_EQ(Model().ActivePEs.GetCount(), 1);
@@ -129,14 +131,14 @@ TEST_P(MainFrameConnect, DisconnectSendsTheNoticeAndReconnectReusesTheHost)
 {
     Start();
     ConnectAndConfirm();
-    const int undoBefore = m_window.undoClears;
+    m_frame.GetUndoHistory().Push(Model());
     DisconnectAnswering(IDNO);
     EXPECT_TRUE(m_frame.IsConnected());
     DisconnectAnswering(IDYES);
     EXPECT_EQ(m_prompt.LastText(), "Are you sure you want to disconnect?");
     EXPECT_FALSE(m_frame.IsConnected());
     EXPECT_EQ(m_frame.ConnectionText(), "Not Connected");
-    EXPECT_GT(m_window.undoClears, undoBefore);
+    EXPECT_FALSE(m_frame.GetUndoHistory().CanUndo());
     EXPECT_EQ(LastRequest(MSG_DISCONNECT), uint32_t(MSG_DISCONNECT));
     EXPECT_FALSE(Model().ActivePEs.GetAt(0)->IsConnected);
     EXPECT_FALSE(Model().CurrentNodes().ElementAt(0)->IsConnected);
@@ -209,19 +211,92 @@ TEST_P(MainFrameConnect, AnOldServerIsWarnedAndTheConnectionStands)
     }
 }
 
+namespace
+{
+// Records whether each message box came up inside a link exchange, where the windowed prompt holds it
+// back until the exchange has returned.
+class ExchangeRecordingPrompt : public CScriptedPrompt
+{
+public:
+    int32_t MessageBox(const std::string& text, const std::string& caption, uint32_t type) override
+    {
+        insideExchange.push_back(CExchangeScope::InProgress());
+        return CScriptedPrompt::MessageBox(text, caption, type);
+    }
+    std::vector<bool> insideExchange;
+};
+} // namespace
+
 TEST_P(MainFrameConnect, AFailedConnectLeavesTheFrameDisconnected)
 {
     ProbeSimConfig config;
     config.refuseConnections = true;
     Start(config);
+    ExchangeRecordingPrompt prompt;
     m_frame.OnConnect();
+    // A refused TCP link reports its failure inside the exchange, which the windowed prompt shows after
+    // the return; over UDP the server's silence is reported by the frame once the exchange has returned.
+    ASSERT_FALSE(prompt.insideExchange.empty());
+    EXPECT_EQ(prompt.insideExchange.front(), GetParam() == Link::Tcp);
+    EXPECT_FALSE(prompt.insideExchange.back() && GetParam() == Link::Udp);
     EXPECT_FALSE(m_frame.IsConnected());
     EXPECT_FALSE(m_frame.Connection().IsConnected());
     EXPECT_EQ(m_frame.ConnectionText(), "Not Connected");
     EXPECT_EQ(Model().ActivePEs.GetCount(), 0);
-    EXPECT_FALSE(m_prompt.Texts().empty());
     EXPECT_FALSE(m_frame.ConnectTarget(0, kLoopback)); // no such dialog kind
     EXPECT_FALSE(m_frame.ConnectTarget(10, kLoopback));
+}
+
+TEST_P(MainFrameConnect, ThePEMenuConnectsToTheSelectedHostAndDisconnects)
+{
+    Start();
+    auto host = std::make_unique<CPEPrimitive>();
+    host->IsProbeHost = true;
+    host->DeviceID = ProbeSimConfig().info.deviceId;
+    host->VendorID = ProbeSimConfig().info.vendorId;
+    host->ServerAddress = kLoopback;
+    host->ConnectionType = DialogKind();
+    CPEPrimitive& pe = *Model().ActivePEs.Append(std::move(host));
+    CDrawNode* node = Model().CurrentNodes().Append(std::make_unique<CDrawPE>(pe));
+    Model().SelectDrawObject(nullptr, 0, 0, node);
+
+    ASSERT_TRUE(m_frame.RunCommand(FrameCommand::kConnectToPE));
+    ASSERT_TRUE(m_frame.IsConnected()) << m_prompt.LastText();
+    EXPECT_TRUE(pe.IsConnected);
+    EXPECT_TRUE(node->IsConnected);
+    EXPECT_TRUE(m_prompt.Texts().empty());
+
+    m_prompt.QueueAnswer(IDNO);
+    m_frame.RunCommand(FrameCommand::kConnectToPE);
+    EXPECT_EQ(m_prompt.LastText(), "Disconnect from current target?");
+    EXPECT_TRUE(m_frame.IsConnected());
+
+    m_prompt.QueueAnswer(IDYES);
+    ASSERT_TRUE(m_frame.RunCommand(FrameCommand::kDisconnectPE));
+    EXPECT_EQ(m_prompt.LastText(), "Are you sure you want to disconnect?");
+    EXPECT_FALSE(m_frame.IsConnected());
+    EXPECT_FALSE(pe.IsConnected);
+    EXPECT_FALSE(node->IsConnected);
+    EXPECT_EQ(LastRequest(MSG_DISCONNECT), uint32_t(MSG_DISCONNECT));
+}
+
+TEST_P(MainFrameConnect, APEConnectThatFailsClosesItsLink)
+{
+    ProbeSimConfig config;
+    config.refuseConnections = true;
+    Start(config);
+    auto host = std::make_unique<CPEPrimitive>();
+    host->IsProbeHost = true;
+    host->ServerAddress = kLoopback;
+    host->ConnectionType = DialogKind();
+    CPEPrimitive& pe = *Model().ActivePEs.Append(std::move(host));
+    Model().SelectDrawObject(nullptr, 0, 0, Model().CurrentNodes().Append(std::make_unique<CDrawPE>(pe)));
+    m_frame.RunCommand(FrameCommand::kConnectToPE);
+    EXPECT_FALSE(m_frame.IsConnected());
+    // Over UDP the socket opened before the server stayed silent: it is closed again, so the next
+    // attempt is not refused as already connected.
+    EXPECT_FALSE(m_frame.Connection().IsConnected());
+    EXPECT_FALSE(pe.IsConnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MainFrameConnect, ::testing::Values(Link::Tcp, Link::Udp), LinkName);

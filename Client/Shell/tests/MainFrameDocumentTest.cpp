@@ -1,4 +1,5 @@
 #include "MainFrameLogic.h"
+#include "ScriptedFileChooser.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
@@ -29,6 +30,7 @@ protected:
 
     TempSettings settings;
     CScriptedPrompt prompt;
+    CScriptedFileChooser chooser;
     FakeFrameWindow window;
     CMainFrameLogic frame{window};
 };
@@ -45,14 +47,16 @@ TEST_F(MainFrameDocument, TitlesFollowTheMapFile)
     ASSERT_TRUE(frame.NewMap(false));
     EXPECT_EQ(frame.Title(), "Tarnwick - Untitled");
     frame.SetModified();
-    window.paths = {settings.File("saved.twm")};
+    chooser.QueuePath(settings.File("saved.twm"));
     prompt.QueueAnswer(IDYES);
     ASSERT_TRUE(frame.NewMap(false)); // asked, saved through Save As
-    EXPECT_EQ(window.chooserAsked, std::vector<bool>{true});
+    ASSERT_EQ(chooser.Requests().size(), 1u);
+    EXPECT_TRUE(chooser.Requests()[0].save);
+    EXPECT_EQ(chooser.Requests()[0].defaultExtension, "twm");
     EXPECT_EQ(frame.Title(), "Tarnwick - Untitled");
     EXPECT_TRUE(std::filesystem::exists(settings.File("saved.twm")));
     frame.SetModified();
-    window.paths = {settings.File("other.twm")};
+    chooser.QueuePath(settings.File("other.twm"));
     ASSERT_TRUE(frame.SaveMapAs());
     EXPECT_EQ(frame.Title(), "Tarnwick 4 - other.twm");
     EXPECT_FALSE(frame.IsModified());
@@ -77,20 +81,22 @@ TEST_F(MainFrameDocument, EverySaveQuestionAnswer)
     {
         SCOPED_TRACE(testing::Message() << c.hasPath << " " << c.answer);
         prompt.Clear();
-        window.chooserAsked.clear();
+        const size_t asked = chooser.Requests().size();
         if (c.hasPath)
             ASSERT_TRUE(frame.OpenMap(path));
         else
             ASSERT_TRUE(frame.NewMap(false));
         frame.Model().ActivePEs.Append(std::make_unique<CPEPrimitive>());
         frame.SetModified();
-        if (c.chooser)
-            window.paths = {*c.chooser ? settings.File(c.chooser) : ""};
+        if (c.chooser && *c.chooser)
+            chooser.QueuePath(settings.File(c.chooser));
+        else if (c.chooser)
+            chooser.QueueCancel();
         prompt.QueueAnswer(c.answer);
         EXPECT_EQ(frame.QuerySaveMap(), c.goesOn);
         ASSERT_EQ(prompt.Texts(), std::vector<std::string>{kSaveQuestion});
         EXPECT_EQ(prompt.Messages()[0].type, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-        EXPECT_EQ(window.chooserAsked.size(), c.chooser ? 1u : 0u);
+        EXPECT_EQ(chooser.Requests().size() - asked, c.chooser ? 1u : 0u);
         EXPECT_EQ(frame.IsModified(), !c.savedToFile);
         frame.Model().Modified = false;
     }

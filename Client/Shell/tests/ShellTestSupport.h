@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -42,17 +41,7 @@ class FakeFrameWindow : public CFrameWindow
 public:
     void RepaintView() override { ++repaints; }
     void SetViewScrollSize(int32_t width, int32_t height) override { scrollSize = {width, height}; }
-    void ClearUndoHistory() override { ++undoClears; }
     void FrameStateChanged() override { ++stateChanges; }
-    bool ChooseMapPath(bool save, std::string& path) override
-    {
-        chooserAsked.push_back(save);
-        if (paths.empty())
-            return false;
-        path = paths.front();
-        paths.pop_front();
-        return !path.empty();
-    }
     bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) override
     {
         ++connectDialogs;
@@ -64,13 +53,9 @@ public:
     }
 
     int repaints = 0;
-    int undoClears = 0;
     int stateChanges = 0;
     int connectDialogs = 0;
     std::pair<int32_t, int32_t> scrollSize{};
-    std::vector<bool> chooserAsked;
-    // Paths the file chooser answers with, in turn ("" cancels); cancels when empty.
-    std::deque<std::string> paths;
     // The connection dialog's answer; kind 0 cancels.
     std::pair<int32_t, uint32_t> connectAnswer{};
 };

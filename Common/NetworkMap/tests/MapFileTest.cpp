@@ -7,6 +7,7 @@
 #include "UniqueIDGenerator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -365,6 +366,73 @@ TEST_F(MapFileTest, FailureTexts)
     }
 }
 
+// A number that does not fit its field is refused as a missing required one is, never read as if absent;
+// a character XML cannot hold makes the file ill-formed, as a conforming parser finds it.
+TEST_F(MapFileTest, NumbersBeyondTheirFieldAndControlCharactersAreRefused)
+{
+    const std::string at = "<Symbol>sw-reg</Symbol><NumLocalPorts>4</NumLocalPorts>";
+    const std::string port = "<PortInfoList><PortInfo><Type>Serial</Type>";
+    const std::string route = "<RoutingTable Port=\"0\"><Route DestID=\"";
+    struct Case
+    {
+        std::string added, message;
+    };
+    const Case cases[] = {
+        {"<ShortDestID>65536</ShortDestID>", "Bad ShortDestID"},
+        {"<DestID>-1</DestID>", "Bad DestID"},
+        {"<OrigShortDestID>0x10</OrigShortDestID>", "Bad OrigShortDestID"},
+        {"<LongDestID>65536</LongDestID>", "Bad LongDestID"},
+        {"<LongDestID>5</LongDestID><OrigLongDestID>70000</OrigLongDestID>", "Bad OrigLongDestID"},
+        {"<VDID_Caps>65536</VDID_Caps>", "Bad VDID_Caps"},
+        {"<VDID_NumSecondaryIDs>-1</VDID_NumSecondaryIDs>", "Bad VDID_NumSecondaryIDs"},
+        {"<VDID_Impl>1e3</VDID_Impl>", "Bad VDID_Impl"},
+        {"<VDID_NumShortIDs>70000</VDID_NumShortIDs>", "Bad VDID_NumShortIDs"},
+        {"<VDID_NumShortIDs>1</VDID_NumShortIDs><VDID_ShortID_0>65536</VDID_ShortID_0>",
+         "Bad VDID_ShortID_0"},
+        {"<LongDestID>5</LongDestID><VDID_NumLongIDs>1</VDID_NumLongIDs><VDID_LongID_0>x</VDID_LongID_0>",
+         "Bad VDID_LongID_0"},
+        {"<ShortMCastDestID ID=\"65536\" Index=\"0\"/>", "Bad ShortMCastDestID"},
+        {"<MulticastCaps><MaxMasks>2147483648</MaxMasks></MulticastCaps>", "Bad MaxMasks"},
+        {"<MulticastMasks><Mask><MaskID>x</MaskID></Mask></MulticastMasks>", "Bad MaskID"},
+        {port + "<InitialWidth>256</InitialWidth></PortInfo></PortInfoList>", "Bad InitialWidth"},
+        {port + "<Speed Units=\"MHz\">4294967296</Speed></PortInfo></PortInfoList>", "Bad Speed"},
+        {"<DefaultPort>256</DefaultPort>", "Bad DefaultPort"},
+        {route + "65536\" Port=\"1\" Type=\"Port\"/></RoutingTable>", "Bad DestID"},
+        {route + "5\" Port=\"256\" Type=\"Port\"/></RoutingTable>", "Bad Port"},
+        {route + "5\" Port=\"1\" Type=\"Special\" SpecialType=\"x\"/></RoutingTable>", "Bad SpecialType"},
+        {"<ConnectionType>EthernetTCP</ConnectionType><TarnwickServerAddress>1ffffffff</"
+         "TarnwickServerAddress>",
+         "Bad TarnwickServerAddress"},
+        {"<Comment>a\x01z</Comment>", "Error parsing file"},
+        {"<Comment>a&#1;z</Comment>", "Error parsing file"},
+        {"<Comment>a&#x1F;z</Comment>", "Error parsing file"},
+        {"<Route DestID=\"&#x1B;\"/>", "Error parsing file"},
+    };
+    for (const Case& c : cases)
+    {
+        m_prompt.Clear();
+        EXPECT_FALSE(ReadText(Replaced(at, at + c.added))) << c.added;
+        EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{c.message}) << c.added;
+    }
+
+    // The largest values fit; a tab as a reference is a character XML holds; an element's text is that of
+    // its descendants too.
+    const std::string fits = "<ShortDestID>65535</ShortDestID><VDID_NumShortIDs>1</VDID_NumShortIDs>"
+                             "<VDID_ShortID_0>65535</VDID_ShortID_0><Comment>a&#9;b<i>c</i>d</Comment>"
+                             "<ShortMCastDestID ID=\"65535\" Index=\"1\"/>" +
+                             route + "65535\" Port=\"255\" Type=\"Port\"/></RoutingTable>";
+    m_prompt.Clear();
+    ASSERT_TRUE(ReadText(Replaced(at, at + fits))) << m_prompt.LastText();
+    const CPEPrimitive& sw = *model.ActivePEs.GetAt(1);
+    EXPECT_EQ(sw.ShortDestID, 0xFFFF);
+    EXPECT_EQ(sw.VDID_NumShortIDs, 1);
+    EXPECT_EQ(sw.VDID_ShortIDs[0], 0xFFFF);
+    EXPECT_EQ(sw.ShortMCastDestID[1], 0x8000FFFFu);
+    EXPECT_EQ(sw.Comment, "a\tbcd");
+    ASSERT_NE(sw.GetRoutingTable(0), nullptr);
+    EXPECT_EQ(sw.GetRoutingTable(0)->GetRouteCount(), 1);
+}
+
 TEST_F(MapFileTest, FileLevelFailures)
 {
     EXPECT_FALSE(model.OpenFile(TempPath("none.twm")));
@@ -372,6 +440,14 @@ TEST_F(MapFileTest, FileLevelFailures)
     EXPECT_TRUE(model.GetPathName().empty());
     EXPECT_FALSE(model.OpenFile(m_folder.string()));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
+    // A FIFO is not waited on; a file far larger than any map is not read into memory (it is sparse).
+    ASSERT_EQ(mkfifo(TempPath("fifo.twm").c_str(), 0600), 0);
+    EXPECT_FALSE(model.OpenFile(TempPath("fifo.twm")));
+    EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
+    std::ofstream(TempPath("huge.twm")) << "<";
+    std::filesystem::resize_file(TempPath("huge.twm"), (uintmax_t(512) << 20) + 1);
+    EXPECT_FALSE(model.OpenFile(TempPath("huge.twm")));
+    EXPECT_EQ(m_prompt.LastText(), "Unable to allocate memory for register file.");
     std::ofstream(TempPath("legacy.twm"))
         << "<?xml version=\"1.0\"?><TarnwickMap Version=\"1.3\"><PEList/></TarnwickMap>";
     EXPECT_FALSE(model.OpenFile(TempPath("legacy.twm")));

@@ -4,8 +4,11 @@
 #include "Clock.h"
 #include "DebugLog.h"
 #include "DesktopOpener.h"
+#include "FileChooser.h"
 #include "MemoryClipboard.h"
 #include "NumberNotation.h"
+#include "ProcessRunner.h"
+#include "ProgressWindows.h"
 #include "SettingsStore.h"
 #include "UserPrompt.h"
 
@@ -32,6 +35,9 @@ void CProcessStateReset::OnTestStart(const testing::TestInfo&)
     SetClock(nullptr);
     SetDesktopOpener(nullptr);
     SetClipboard(nullptr);
+    SetFileChooser(nullptr);
+    SetProcessRunner(nullptr);
+    SetProgressWindows(nullptr);
     if (auto* clipboard = dynamic_cast<CMemoryClipboard*>(&GetClipboard()))
         clipboard->Clear();
     ResetSettingsStore();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -111,6 +112,19 @@ TEST_F(NbMessageBoxTest, UntickedAnswerIsNotRemembered)
     EXPECT_EQ(ReadRegDword("Messages", "NoOverlapsResponse", 9, HIVE_USER), 9u);
     m_prompt.QueueAnswer(IDNO);
     EXPECT_EQ(CnbMessageBox().DoMessageBox("NoOverlaps", "Elliminate PE overlaps?", MB_YESNO, 0), IDNO);
+}
+
+// Settings that cannot be written leave the question to be asked again (the store says it could not
+// write, through the same prompt).
+TEST_F(NbMessageBoxTest, FailedWritesLeaveTheNextCallAsking)
+{
+    setenv("TARNWICK_CONFIG_HOME", "/dev/null/tarnwick", 1);
+    ResetSettingsStore();
+    m_prompt.QueueAnswer(IDNO, true);
+    EXPECT_EQ(CnbMessageBox().DoMessageBox("UseDefaultHostID", "Assign?", MB_YESNO, 0), IDNO);
+    CnbMessageBox().DoMessageBox("UseDefaultHostID", "Assign?", MB_YESNO, 0);
+    const auto texts = m_prompt.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Assign?"), 2);
 }
 
 TEST_F(NbMessageBoxTest, CheckBoxCaptionFollowsTheButtons)

@@ -207,6 +207,27 @@ TEST_F(SettingsStoreTest, AnUnreadableHiveGivesTheDefaultsAndIsSetAside)
     EXPECT_EQ(ReadRegDword("Preferences", "New", 0, HIVE_USER), 9u);
 }
 
+// A hive kept elsewhere and linked in (dotfiles) stays linked; a new hive is the user's alone.
+TEST_F(SettingsStoreTest, AWriteKeepsALinkedHiveLinkedAndANewHivePrivate)
+{
+    fs::create_directories(m_dir / "dotfiles");
+    std::ofstream(m_dir / "dotfiles" / "user.json") << "{}";
+    fs::permissions(m_dir / "dotfiles" / "user.json", fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("dotfiles/user.json", m_dir / "user.json");
+    ASSERT_TRUE(WriteRegDword("Preferences", "Linked", 3, HIVE_USER));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "user.json"));
+    EXPECT_EQ(ReadRegDword("Preferences", "Linked", 0, HIVE_USER), 3u);
+    EXPECT_EQ(Hive("dotfiles/user.json")[kPrefsKey]["Linked"], 3);
+    EXPECT_EQ(fs::status(m_dir / "dotfiles" / "user.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+
+    ASSERT_TRUE(WriteRegDword("Preferences", "Fresh", 1, HIVE_MACHINE));
+    EXPECT_EQ(fs::status(m_dir / "machine.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(SettingsStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
 {
     ASSERT_TRUE(WriteRegDword("Preferences", "MaxHops", 5, HIVE_USER));

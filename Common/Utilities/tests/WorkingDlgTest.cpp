@@ -1,8 +1,12 @@
 #include "WorkingDlg.h"
 #include "BusyGate.h"
+#include "ConsoleProgress.h"
 #include "ScriptedProgress.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -174,6 +178,32 @@ TEST(WorkingDlg, PinnedWindowIsHeldUntilClosed)
     dlg.OnPin();
     dlg.HoldWhilePinned(); // unpinned: returns at once
     EXPECT_EQ(progress.Last().pumps, 5);
+}
+
+// Without a window the caption, each new status and every details line go to the error stream, with
+// plain line ends.
+TEST(WorkingDlg, ConsoleProgressPrintsStatusAndDetails)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    CConsoleProgress console(out);
+    CProgressWindows* previous = SetProgressWindows(&console);
+    {
+        CWorkingDlg dlg("Generating script");
+        dlg.SetStatusText("PE 1");
+        dlg.SetStatusText("PE 1");
+        dlg.AddDetailLine("first\n");
+        dlg.SetStatusText("PE 2");
+        dlg.AddDetailLine("second\nthird");
+        EXPECT_FALSE(dlg.Cancelled());
+    }
+    SetProgressWindows(previous);
+    std::rewind(out);
+    std::string printed;
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out))
+        printed += char(c);
+    std::fclose(out);
+    EXPECT_EQ(printed, "Generating script\nPE 1\nfirst\nPE 2\nsecond\nthird\n");
 }
 
 TEST(BusyGate, ListenersHearOnlyTheOutermostChange)

@@ -127,6 +127,21 @@ TEST_F(CommandTableTest, BuildsMenusToolbarsAndContextMenus)
     EXPECT_EQ(FindMenuItemByText(file, "&Save"), 1);
     EXPECT_EQ(FindMenuItemByText(file, "Save"), -1);
     EXPECT_EQ(m_table.Find(kOpen)->shortcut(), QKeySequence(QKeySequence::Open));
+    m_table.Remove(kSave);
+    EXPECT_EQ(FindMenuItemByText(file, "&Save"), -1);
+    EXPECT_EQ(file->actions().size(), 3);
+    m_table.Add({kSave,
+                 "&Save",
+                 QKeySequence::Save,
+                 {},
+                 {},
+                 {},
+                 {},
+                 [this] { return m_modified; },
+                 {},
+                 {},
+                 [this] { m_ran.push_back(kSave); }});
+    file->insertAction(file->actions()[1], m_table.Find(kSave));
 
     m_modified = true;
     EXPECT_FALSE(m_table.Find(kSave)->isEnabled());
@@ -151,6 +166,21 @@ TEST_F(CommandTableTest, BuildsMenusToolbarsAndContextMenus)
     EXPECT_FALSE(m_table.Find(kLabels)->isChecked());
     popup->close();
     QApplication::processEvents();
+}
+
+// A standard key's bindings come first; one more shortcut may follow them.
+TEST_F(CommandTableTest, StandardAndExtraShortcuts)
+{
+    QAction* undo = m_table.Add({.id = 57643,
+                                 .text = "&Undo",
+                                 .standardKey = QKeySequence::Undo,
+                                 .shortcut = QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    const QList<QKeySequence> shortcuts = undo->shortcuts();
+    ASSERT_FALSE(shortcuts.isEmpty());
+    EXPECT_EQ(shortcuts.front(), QKeySequence::keyBindings(QKeySequence::Undo).front());
+    EXPECT_TRUE(shortcuts.contains(QKeySequence(Qt::ALT | Qt::Key_Backspace)));
+    QAction* print = m_table.Add({.id = 57607, .text = "&Print...", .shortcut = QKeySequence("Ctrl+P")});
+    EXPECT_EQ(print->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+P")});
 }
 
 // A frame offers commands to its view first: the view's command of an id wins, the rest stay the frame's.

@@ -176,3 +176,32 @@ TEST_F(QtCanvasTest, PicturesFollowTheDevicePixelRatio)
     EXPECT_EQ(dense.pixel(40, 40), kWhite);
 }
 } // namespace
+
+namespace
+{
+// The pictures behind the map have their own size; a part of one is stretched into its box.
+TEST_F(QtCanvasTest, PartsOfPicturesBehindTheMap)
+{
+    CanvasSize water;
+    CanvasSize none;
+    Paint(
+        [&](CQtCanvas& c)
+        {
+            water = c.ImageSize(169);
+            none = c.ImageSize(999999);
+            // The word mark's left quarter, unscaled, then nothing for a picture we lack.
+            c.DrawImagePart(311, {0, 0, 24, 30}, {0, 0, 24, 30});
+            c.DrawImagePart(999999, {0, 0, 10, 10}, {60, 0, 40, 40});
+            // The watermark's top-left square, halved.
+            c.DrawImagePart(169, {0, 0, 400, 400}, {40, 40, 40, 40});
+        });
+    EXPECT_EQ(water.width, 400);
+    EXPECT_EQ(water.height, 400);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_FALSE(AllWhite({0, 0, 24, 30}));
+    EXPECT_TRUE(AllWhite({25, 0, 15, 30}));
+    EXPECT_TRUE(AllWhite({60, 0, 40, 39}));
+    EXPECT_FALSE(AllWhite({40, 40, 40, 40}));
+    EXPECT_TRUE(AllWhite({81, 40, 39, 40}));
+}
+} // namespace

@@ -7,12 +7,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -140,6 +143,22 @@ TEST_F(QtUserPromptTest, MessagesDuringAnExchangeWaitUntilItReturns)
     EXPECT_FALSE(CBusyGate::Instance().IsBusy());
 }
 
+// A short message is widened to hold the check box's caption.
+TEST_F(QtUserPromptTest, ShortMessageIsWidenedForTheCheckBox)
+{
+    auto box = CQtUserPrompt::CreateBox("OK?", "Tarnwick", MB_OK, CnbMessageBox::CheckBoxCaption(MB_OK), true,
+                                        nullptr);
+    box->setModal(false);
+    box->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(box->checkBox(), nullptr);
+    EXPECT_TRUE(box->checkBox()->isChecked());
+    EXPECT_EQ(box->checkBox()->text(), "Do not show this message again");
+    EXPECT_GE(box->width(), box->checkBox()->sizeHint().width());
+    EXPECT_TRUE(box->rect().contains(box->checkBox()->geometry()));
+    box->close();
+}
+
 TEST_F(QtUserPromptTest, ScreenOfTheRememberedAnswerBox)
 {
     auto box =
@@ -150,5 +169,27 @@ TEST_F(QtUserPromptTest, ScreenOfTheRememberedAnswerBox)
     box->setModal(false);
     EXPECT_FALSE(SaveScreen(*box, "remembered-answer-box").empty());
     box->close();
+}
+} // namespace
+
+namespace
+{
+// An exchange that ends on another thread has its held messages shown on this one.
+TEST_F(QtUserPromptTest, HeldMessagesOfAnExchangeEndingElsewhereComeToThisThread)
+{
+    std::vector<bool> onThisThread;
+    const QThread* self = QThread::currentThread();
+    m_prompt.SetRunner(
+        [&](QMessageBox& box)
+        {
+            onThisThread.push_back(QThread::currentThread() == self);
+            box.button(QMessageBox::Ok)->click();
+        });
+    auto exchange = std::make_unique<CExchangeScope>();
+    ShowMessage("Link lost.");
+    std::thread([&] { exchange.reset(); }).join();
+    EXPECT_TRUE(onThisThread.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onThisThread, (std::vector<bool>{true}));
 }
 } // namespace

@@ -1,0 +1,20 @@
+// The link's process-wide objects, put back before every test as a program starts with them.
+#include "JtagLinkAccess.h"
+#include "PcieLinkAccess.h"
+#include "ProcessStateReset.h"
+#include "RioHal.h"
+#include "ServerCaps.h"
+#include "TransactionLog.h"
+
+namespace
+{
+void ResetLinkState()
+{
+    CRioHal::ReleaseInstance();
+    CServerCaps::GetInstance().Clear();
+    CTransactionLog::GetInstance().Enable(false);
+    SetJtagLinkAccess(nullptr);
+    SetPcieLinkAccess(nullptr);
+}
+const bool g_resetAdded = CProcessStateReset::Add(ResetLinkState);
+} // namespace

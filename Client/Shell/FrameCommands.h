@@ -1,0 +1,41 @@
+#pragma once
+
+#include "MenuEntry.h"
+
+#include <cstdint>
+#include <vector>
+
+// The main frame's own commands; the ids are those of the frame's menu and stay stable because
+// macros and plug-ins name commands by number.
+namespace FrameCommand
+{
+constexpr int32_t kNew = 57600;
+constexpr int32_t kOpen = 57601;
+constexpr int32_t kExit = 57602;
+constexpr int32_t kSave = 57603;
+constexpr int32_t kSaveAs = 57604;
+constexpr int32_t kFirstRecentFile = 57616;
+constexpr int32_t kLastRecentFile = 57631;
+constexpr int32_t kProperties = 33030;
+constexpr int32_t kConnect = 130;
+// The PE context menu's connect to this PE and disconnect.
+constexpr int32_t kConnectToPE = 32772;
+constexpr int32_t kDisconnectPE = 32773;
+constexpr int32_t kHalCommands = 133;
+constexpr int32_t kBaseHex = 32874;
+constexpr int32_t kBaseDecimal = 32875;
+constexpr int32_t kBaseBinary = 32876;
+constexpr int32_t kLabels = 32937;
+constexpr int32_t kTransportSmall = 33005;
+constexpr int32_t kTransportLarge = 33006;
+constexpr int32_t kCaptureTemplate = 33074;
+constexpr int32_t kLogging = 33087;
+constexpr int32_t kMakerWebSite = 33003;
+constexpr int32_t kAbout = 57664;
+} // namespace FrameCommand
+
+// The frame's menus, with the view's commands placed where the frame wants them; the texts are the
+// commands' own. The recent files go before Exit. Commands of tools not built yet are not in it; there is no
+// command for a second main window (see CMainFrame).
+std::vector<MenuEntry> FrameMenus(const std::vector<MenuEntry>& viewEditItems,
+                                  const std::vector<MenuEntry>& viewViewItems);

@@ -1,0 +1,121 @@
+// tarnwick: the Tarnwick window. Options are described by --help and in the README.
+#include "FrameCommands.h"
+#include "MainFrame.h"
+#include "ProbeLinkSettings.h"
+#include "QtSeams.h"
+#include "TarnwickApp.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    // Platforms that draw into memory need none.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0);
+}
+
+// The windowed side of starting: the profile, then the one main frame.
+class CQtStartup : public CAppStartup
+{
+public:
+    CQtStartup(const TarnwickCommandLine& commandLine, CQtSeams& seams)
+        : m_commandLine(commandLine), m_seams(seams)
+    {
+    }
+
+    void LoadProfile() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Hollisden"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    }
+    bool CreateMainFrame() override
+    {
+        m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
+        m_seams.SetOwner(m_frame.get());
+        return true;
+    }
+    void ShowMainFrame() override
+    {
+        m_frame->show();
+        if (m_commandLine.connectDialogKind != 0)
+            QTimer::singleShot(0, m_frame.get(), [this] { ConnectAtStart(); });
+    }
+
+private:
+    // Connects as the Connect command does, the address and port taken from the command line.
+    void ConnectAtStart()
+    {
+        ProbeLinkSettings settings = ProbeLinkSettings::Read();
+        settings.serverPort = m_commandLine.connectPort;
+        settings.localUdpPort = 0;
+        m_frame->Logic().Connection().SetLinkSettings(settings);
+        const TarnwickCommandLine line = m_commandLine;
+        m_frame->SetConnectDialog(
+            [line](QWidget*, int32_t& kind, uint32_t& parameter)
+            {
+                kind = line.connectDialogKind;
+                parameter = line.connectAddress;
+                return true;
+            });
+        m_frame->RunCommand(FrameCommand::kConnect);
+        m_frame->SetConnectDialog({});
+    }
+
+    const TarnwickCommandLine& m_commandLine;
+    CQtSeams& m_seams;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CTarnwickApp tarnwick;
+    std::string error;
+    if (!tarnwick.ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error))
+    {
+        std::fprintf(stderr, "tarnwick: %s\n%s", error.c_str(), TarnwickCommandLine::Usage());
+        return 2;
+    }
+    if (tarnwick.CommandLine().help)
+    {
+        std::fputs(TarnwickCommandLine::Usage(), stdout);
+        return 0;
+    }
+    std::string text;
+    if (tarnwick.HandleRegistration(text))
+    {
+        std::puts(text.c_str());
+        return 1;
+    }
+    if (!HasDisplay())
+    {
+        std::fputs("tarnwick: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it in a desktop "
+                   "session or under xvfb-run (xvfb-run tarnwick).\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    // Numbers are read and written in the C locale whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+    const std::unique_ptr<CQtSeams> seams = InstallQtSeams();
+    CQtStartup startup(tarnwick.CommandLine(), *seams);
+    if (!tarnwick.InitInstance(startup))
+        return 1;
+    const int result = application.exec();
+    tarnwick.ExitInstance();
+    return result;
+}

@@ -1,0 +1,396 @@
+#include "MainFrame.h"
+
+#include "AboutDlg.h"
+#include "BusyGate.h"
+#include "CommandTable.h"
+#include "DebugDlg.h"
+#include "DebugLoggingDlg.h"
+#include "DesktopOpener.h"
+#include "FrameCommands.h"
+#include "LabelsDlg.h"
+#include "MakerWebAddress.h"
+#include "NumberNotation.h"
+#include "Preferences.h"
+#include "SettingsStore.h"
+#include "UserPrompt.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <filesystem>
+
+using namespace FrameCommand;
+
+namespace
+{
+constexpr const char* kBarStateSection = "SizeBarState";
+constexpr const char* kBarStateValue = "State";
+
+// Pane widths follow these texts, as wide as the widest text each pane shows.
+const char* const kPaneWidths[CMainFrame::kPaneCount] = {"TT=XXXXX", "XXXXxXXXX", "XXXX,XXXX",
+                                                         "Not Connected", "XXXXXXXXXXXXXXXXXXXX"};
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
+{
+    // The splash of the system this follows held the window back for 2.5 s while it was being made;
+    // there is none here, so nothing blocks the user-interface thread at start.
+    setObjectName(QStringLiteral("MainFrame"));
+    resize(1024, 720);
+    CreateView();
+    CreateToolBar();
+    CreateBrowserDock();
+    CreateStatusBar();
+    DeclareCommands();
+    BuildMenus();
+    if (!mapPath.empty())
+        m_logic.OpenMap(mapPath);
+    m_logic.UpdateMapSize();
+    RestoreBarState();
+    FrameStateChanged();
+}
+
+// The commands' rules read the logic: they go before it does.
+CMainFrame::~CMainFrame()
+{
+    delete m_commands;
+    m_commands = nullptr;
+}
+
+void CMainFrame::SetConnectDialog(ConnectDialog dialog)
+{
+    m_connectDialog = std::move(dialog);
+    UpdateCommands();
+}
+
+void CMainFrame::CreateView()
+{
+    // XXX the network view takes this place when it lands; the frame only needs a widget to repaint.
+    m_view = new QWidget(this);
+    m_view->setObjectName(QStringLiteral("NetworkView"));
+    m_view->setAutoFillBackground(true);
+    m_view->setBackgroundRole(QPalette::Base);
+    setCentralWidget(m_view);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Tarnwick Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("TarnwickToolbar"));
+}
+
+void CMainFrame::CreateBrowserDock()
+{
+    // The network browser's place: it docks left or right only. It stays hidden and out of the menus
+    // until the browser is built.
+    m_browserDock = new QDockWidget(QStringLiteral("Active Network Browser"), this);
+    m_browserDock->setObjectName(QStringLiteral("NetworkBrowserBar"));
+    m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
+    m_browserDock->hide();
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    for (int i = 0; i < kPaneCount; ++i)
+    {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("pane%1").arg(i));
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(kPaneWidths[i])) +
+                               8);
+        label->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(label);
+        m_panes[i] = label;
+    }
+}
+
+void CMainFrame::DeclareCommands()
+{
+    m_commands = new CCommandTable(this);
+    DeclareFileCommands();
+    DeclareConnectionCommands();
+    DeclareSettingsCommands();
+    CCommandTable& t = *m_commands;
+    t.Add({.id = kMakerWebSite,
+           .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
+           .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
+           .handler = [this] { OpenMakerWebSite(); }});
+    t.Add({.id = kAbout,
+           .text = "&About Tarnwick...",
+           .statusTip = "Show the version of Tarnwick",
+           .iconName = "help-about",
+           .handler = [this] { ShowAbout(); }});
+}
+
+void CMainFrame::DeclareFileCommands()
+{
+    CCommandTable& t = *m_commands;
+    CMainFrameLogic& f = m_logic;
+    t.Add({.id = kNew,
+           .text = "&New",
+           .standardKey = QKeySequence::New,
+           .statusTip = "Start a new network map",
+           .iconName = "document-new",
+           .enabled = WhenIdle(),
+           .handler = [&f] { f.NewMap(false); }});
+    t.Add({.id = kOpen,
+           .text = "&Open...",
+           .standardKey = QKeySequence::Open,
+           .statusTip = "Open a network map",
+           .iconName = "document-open",
+           .enabled = WhenIdle(),
+           .handler = [&f] { f.QuerySaveMap() && f.OpenMap({}); }});
+    t.Add({.id = kSave,
+           .text = "&Save",
+           .standardKey = QKeySequence::Save,
+           .statusTip = "Save the network map",
+           .iconName = "document-save",
+           .handler = [&f] { f.SaveMap(); }});
+    t.Add({.id = kSaveAs,
+           .text = "Save &As...",
+           .statusTip = "Save the network map under a new name",
+           .handler = [&f] { f.SaveMapAs(); }});
+    t.Add({.id = kProperties,
+           .text = "Propert&ies...",
+           .statusTip = "Show the folder that holds the map file",
+           .enabled = [&f] { return !f.Model().GetPathName().empty(); },
+           .handler = [this] { ShowProperties(); }});
+    // Exit closes the window as its close box does, with the same question about a changed map; the
+    // system this follows ended at once and lost the changes.
+    t.Add({.id = kExit,
+           .text = "E&xit",
+           .statusTip = "Quit Tarnwick; asks to save a changed map",
+           .enabled = WhenIdle(),
+           .handler = [this] { close(); }});
+}
+
+void CMainFrame::DeclareConnectionCommands()
+{
+    CCommandTable& t = *m_commands;
+    CMainFrameLogic& f = m_logic;
+    t.Add({.id = kConnect,
+           .text = "&Connect...",
+           .shortcut = QKeySequence(QStringLiteral("Alt+C")),
+           .statusTip = "Connect to a target, or disconnect from it",
+           .iconName = "network-wired",
+           .enabled = WhenIdle([this, &f] { return f.IsConnected() || bool(m_connectDialog); }),
+           .dynamicText = [&f]
+           { return f.IsConnected() ? QStringLiteral("Disconnect...") : QStringLiteral("Connect..."); },
+           .handler = [&f] { f.OnConnect(); }});
+    t.Add({.id = kHalCommands,
+           .text = "&HAL Commands...",
+           .statusTip = "Send single maintenance reads and writes to the target",
+           .enabled = WhenIdle(),
+           .handler = [this] { ShowHalCommands(); }});
+}
+
+void CMainFrame::DeclareSettingsCommands()
+{
+    CCommandTable& t = *m_commands;
+    CMainFrameLogic& f = m_logic;
+    const struct
+    {
+        int32_t id;
+        const char* text;
+        int base;
+    } bases[] = {{kBaseHex, "Default Base &Hex", 16},
+                 {kBaseDecimal, "Default Base &Decimal", 10},
+                 {kBaseBinary, "Default Base &Binary", 2}};
+    for (const auto& b : bases)
+        t.Add({.id = b.id,
+               .text = b.text,
+               .checked = [base = b.base] { return GetDefaultBase() == base; },
+               .handler = [&f, base = b.base] { f.SetDefaultBase(base); }});
+    t.Add({.id = kTransportSmall,
+           .text = "Transport Type &Small",
+           .checked = [] { return GetDefaultDestIDSize() == 8; },
+           .handler = [&f] { f.SetTransportType(false); }});
+    t.Add({.id = kTransportLarge,
+           .text = "Transport Type &Large",
+           .checked = [] { return GetDefaultDestIDSize() != 8; },
+           .handler = [&f] { f.SetTransportType(true); }});
+    t.Add({.id = kLabels,
+           .text = "&Labels...",
+           .statusTip = "Choose which texts the map labels show",
+           .handler = [this] { ShowLabels(); }});
+    t.Add({.id = kCaptureTemplate,
+           .text = "&Capture Active Map as Template",
+           .statusTip = "Copy the active map into the template map",
+           .enabled = WhenIdle(),
+           .handler = [&f] { f.CaptureActiveMapAsTemplate(); }});
+    t.Add({.id = kLogging,
+           .text = "&Logging...",
+           .statusTip = "Switch the debug log categories, empty or show the log",
+           .handler = [this] { ShowLogging(); }});
+}
+
+void CMainFrame::BuildMenus()
+{
+    m_commands->BuildMenuBar(menuBar(), FrameMenus({}, {}));
+    m_commands->BuildToolBar(m_toolBar, {kNew, kOpen, kSave, 0, kConnect, 0, kAbout});
+    m_commands->StartIdleUpdates();
+    if (QAction* exit = m_commands->Find(kExit))
+        for (QAction* top : menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(exit))
+                m_fileMenu = top->menu();
+}
+
+// The recent files stand just before Exit, with a separator after them.
+void CMainFrame::FillRecentFiles()
+{
+    for (QAction* action : m_recentActions)
+        delete action;
+    m_recentActions.clear();
+    QAction* exit = m_commands ? m_commands->Find(kExit) : nullptr;
+    if (!m_fileMenu || !exit)
+        return;
+    if (!m_recentSeparator)
+        m_recentSeparator = m_fileMenu->insertSeparator(exit);
+    CRecentFileList& recent = m_logic.RecentFiles();
+    for (int i = 0; i < recent.GetCount(); ++i)
+    {
+        auto* action = new QAction(Text(recent.MenuText(i)), m_fileMenu);
+        action->setObjectName(QStringLiteral("recent%1").arg(i));
+        action->setEnabled(!CBusyGate::Instance().IsBusy());
+        connect(action, &QAction::triggered, this,
+                [this, i]
+                {
+                    if (!CBusyGate::Instance().IsBusy())
+                        m_logic.OpenRecentFile(i);
+                });
+        m_fileMenu->insertAction(m_recentSeparator, action);
+        m_recentActions.push_back(action);
+    }
+    m_recentSeparator->setVisible(recent.GetCount() > 0);
+}
+
+bool CMainFrame::RunCommand(int32_t id)
+{
+    return m_commands->Execute(id);
+}
+
+QAction* CMainFrame::Action(int32_t id) const
+{
+    return m_commands->Find(id);
+}
+
+void CMainFrame::UpdateCommands()
+{
+    m_commands->Update();
+    const bool busy = CBusyGate::Instance().IsBusy();
+    for (QAction* action : m_recentActions)
+        action->setEnabled(!busy);
+}
+
+void CMainFrame::RepaintView()
+{
+    m_view->update();
+}
+
+void CMainFrame::SetViewScrollSize(int32_t width, int32_t height)
+{
+    m_view->setProperty("scrollWidth", width);
+    m_view->setProperty("scrollHeight", height);
+}
+
+void CMainFrame::FrameStateChanged()
+{
+    setWindowTitle(Text(m_logic.Title()));
+    m_panes[kTransportPane]->setText(Text(m_logic.TransportText()));
+    m_panes[kMapSizePane]->setText(Text(m_logic.MapSizeText()));
+    m_panes[kPointerPane]->setText(Text(m_logic.PointerPositionText()));
+    m_panes[kConnectionPane]->setText(Text(m_logic.ConnectionText()));
+    m_panes[kStatusPane]->setText(Text(m_logic.StatusMessage()));
+    FillRecentFiles();
+    if (m_commands)
+        UpdateCommands();
+}
+
+bool CMainFrame::RunConnectDialog(int32_t& dialogKind, uint32_t& parameter)
+{
+    return m_connectDialog && m_connectDialog(this, dialogKind, parameter);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // A window closed under a running operation would pull the map and the link from under it.
+    if (CBusyGate::Instance().IsBusy() || !m_logic.QueryClose())
+    {
+        event->ignore();
+        return;
+    }
+    SaveBarState();
+    event->accept();
+}
+
+void CMainFrame::ShowLabels()
+{
+    CLabelsDlg dialog(*CPreferences::GetInstance(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_logic.Model().UpdateLabels();
+    RepaintView();
+}
+
+void CMainFrame::ShowHalCommands()
+{
+    if (!m_logic.IsConnected())
+    {
+        ShowMessage("Must be connected to use this command");
+        return;
+    }
+    CDebugDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::ShowLogging()
+{
+    CDebugLoggingDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::ShowAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+// The desktop has no properties sheet of a file: the folder that holds the map is shown instead.
+void CMainFrame::ShowProperties()
+{
+    const std::filesystem::path path(m_logic.Model().GetPathName());
+    GetDesktopOpener().Open(path.parent_path().string());
+}
+
+void CMainFrame::OpenMakerWebSite()
+{
+    const std::string address = GetMakerWebAddress();
+    if (!MakerWebHostName(address).empty())
+        GetDesktopOpener().Open(address);
+}
+
+void CMainFrame::RestoreBarState()
+{
+    std::string state;
+    ReadRegString(kBarStateSection, kBarStateValue, "", state, HIVE_USER);
+    if (!state.empty())
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+}
+
+void CMainFrame::SaveBarState() const
+{
+    WriteRegString(kBarStateSection, kBarStateValue, saveState().toBase64().toStdString(), HIVE_USER);
+}

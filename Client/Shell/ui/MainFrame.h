@@ -1,0 +1,103 @@
+#pragma once
+
+#include "FrameWindow.h"
+#include "MainFrameLogic.h"
+#include "MenuEntry.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <vector>
+
+class CCommandTable;
+struct CommandSpec;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// Tarnwick's one main window: the network view in the middle, the toolbar, the status panes, the
+// network browser's dock, and the menus of the frame's commands. It is a view over CMainFrameLogic,
+// which holds the map, the link and the texts shown. There is only ever one: no command opens a second
+// frame, since the link, the target-access object and the preferences belong to the whole process.
+class CMainFrame : public QMainWindow, public CFrameWindow
+{
+    Q_OBJECT
+public:
+    // The connection dialog: false when cancelled, else the dialog kind and its parameter.
+    using ConnectDialog = std::function<bool(QWidget* parent, int32_t& dialogKind, uint32_t& parameter)>;
+
+    // Status panes after the message area, in order.
+    enum Pane
+    {
+        kTransportPane,  // "TT=Small" or "TT=Large"
+        kMapSizePane,    // "%d x %d"
+        kPointerPane,    // "%d,%d" while the pointer is over the page
+        kConnectionPane, // "Not Connected" or the link
+        kStatusPane,     // the status message
+        kPaneCount
+    };
+
+    // mapPath: a map to open at once (empty: none).
+    explicit CMainFrame(const std::string& mapPath = {}, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CMainFrameLogic& Logic() { return m_logic; }
+    bool ConnectTarget(int32_t dialogKind, uint32_t parameter)
+    {
+        return m_logic.ConnectTarget(dialogKind, parameter);
+    }
+    bool DisconnectTarget() { return m_logic.DisconnectTarget(); }
+    void SetConnectDialog(ConnectDialog dialog);
+
+    // Runs a command of the frame as its menu item does; false when it is unknown or disabled.
+    bool RunCommand(int32_t id);
+    QAction* Action(int32_t id) const;
+    CCommandTable& Commands() { return *m_commands; }
+    QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QDockWidget* BrowserDock() const { return m_browserDock; }
+    // Brings every command's enabled, checked and text state up to date.
+    void UpdateCommands();
+
+    // CFrameWindow.
+    void RepaintView() override;
+    void SetViewScrollSize(int32_t width, int32_t height) override;
+    void FrameStateChanged() override;
+    bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateView();
+    void CreateToolBar();
+    void CreateBrowserDock();
+    void CreateStatusBar();
+    void DeclareCommands();
+    void DeclareFileCommands();
+    void DeclareConnectionCommands();
+    void DeclareSettingsCommands();
+    void BuildMenus();
+    void FillRecentFiles();
+    void ShowLabels();
+    void ShowHalCommands();
+    void ShowLogging();
+    void ShowAbout();
+    void ShowProperties();
+    void OpenMakerWebSite();
+    void RestoreBarState();
+    void SaveBarState() const;
+
+    CMainFrameLogic m_logic;
+    QWidget* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QDockWidget* m_browserDock = nullptr;
+    QLabel* m_panes[kPaneCount] = {};
+    QMenu* m_fileMenu = nullptr;
+    std::vector<QAction*> m_recentActions;
+    QAction* m_recentSeparator = nullptr;
+    CCommandTable* m_commands = nullptr;
+    ConnectDialog m_connectDialog;
+};

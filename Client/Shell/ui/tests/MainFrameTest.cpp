@@ -1,0 +1,256 @@
+#include "MainFrame.h"
+#include "../../tests/ShellTestSupport.h"
+#include "AboutDlg.h"
+#include "BusyScope.h"
+#include "DebugDlg.h"
+#include "DebugLoggingDlg.h"
+#include "FrameCommands.h"
+#include "LabelsDlg.h"
+#include "MapDefaults.h"
+#include "Preferences.h"
+#include "RioHal.h"
+#include "ScreenShot.h"
+#include "ScriptedPrompt.h"
+#include "SimProbeServer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace FrameCommand;
+
+namespace
+{
+constexpr uint32_t kLoopback = 0x7F000001;
+const char kSaveQuestion[] = "Save changes to the current network map?";
+
+std::vector<QAction*> MenuActions(QMenu& menu)
+{
+    std::vector<QAction*> all;
+    for (QAction* action : menu.actions())
+    {
+        if (action->menu())
+        {
+            const std::vector<QAction*> inner = MenuActions(*action->menu());
+            all.insert(all.end(), inner.begin(), inner.end());
+        }
+        else if (!action->isSeparator())
+            all.push_back(action);
+    }
+    return all;
+}
+
+class MainFrameUi : public ::testing::Test
+{
+protected:
+    TempSettings settings;
+    CScriptedPrompt prompt;
+};
+} // namespace
+
+TEST_F(MainFrameUi, CreatesItsPartsWithTheirTexts)
+{
+    CMainFrame frame;
+    EXPECT_EQ(frame.windowTitle(), "Tarnwick - Untitled");
+    ASSERT_NE(frame.centralWidget(), nullptr);
+    EXPECT_EQ(frame.centralWidget()->objectName(), "NetworkView");
+    EXPECT_EQ(frame.ToolBar()->windowTitle(), "Tarnwick Toolbar");
+    EXPECT_EQ(frame.BrowserDock()->windowTitle(), "Active Network Browser");
+    EXPECT_EQ(frame.BrowserDock()->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.PaneLabel(CMainFrame::kTransportPane)->text(), "TT=Small");
+    EXPECT_EQ(frame.PaneLabel(CMainFrame::kMapSizePane)->text(), "640 x 480");
+    EXPECT_EQ(frame.PaneLabel(CMainFrame::kPointerPane)->text(), "");
+    EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "Not Connected");
+    frame.show();
+    for (int pane = 1; pane < CMainFrame::kPaneCount; ++pane) // the panes stand in their order
+        EXPECT_LT(frame.PaneLabel(CMainFrame::Pane(pane - 1))->x(),
+                  frame.PaneLabel(CMainFrame::Pane(pane))->x());
+
+    // Every menu item is a built command; there is no second main window to open.
+    std::set<QString> texts;
+    for (QAction* top : frame.menuBar()->actions())
+        for (QAction* action : MenuActions(*top->menu()))
+            texts.insert(action->text());
+    EXPECT_EQ(frame.Action(57613), nullptr);
+    for (const char* text : {"&New", "&Open...", "&Save", "Save &As...", "E&xit", "Connect...", "&Labels...",
+                             "&Logging...", "&HAL Commands...", "&About Tarnwick...", "www.hollisden.com"})
+        EXPECT_EQ(texts.count(text), 1u) << text;
+    frame.Logic().SetModified();
+    prompt.QueueAnswer(IDNO);
+    frame.close();
+}
+
+TEST_F(MainFrameUi, ExitAsksToSaveAsClosingDoes)
+{
+    for (bool byExit : {true, false})
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.Logic().SetModified();
+        prompt.Clear();
+        prompt.QueueAnswer(IDCANCEL);
+        if (byExit)
+            frame.RunCommand(kExit);
+        else
+            frame.close();
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{kSaveQuestion});
+        EXPECT_TRUE(frame.isVisible()); // cancelled: the window stays with its map
+        EXPECT_TRUE(frame.Logic().IsModified());
+        prompt.QueueAnswer(IDNO);
+        EXPECT_TRUE(byExit ? frame.RunCommand(kExit) : frame.close());
+        EXPECT_FALSE(frame.isVisible());
+    }
+}
+
+TEST_F(MainFrameUi, TheBusyGateShutsCommandsAndTheWindow)
+{
+    CMainFrame frame;
+    frame.show();
+    {
+        CBusyScope busy;
+        frame.UpdateCommands();
+        for (int32_t id : {kNew, kOpen, kExit, kConnect, kHalCommands, kCaptureTemplate})
+            EXPECT_FALSE(frame.Action(id)->isEnabled()) << id;
+        EXPECT_TRUE(frame.Action(kAbout)->isEnabled());
+        EXPECT_FALSE(frame.RunCommand(kNew));
+        EXPECT_FALSE(frame.close());
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_TRUE(prompt.Texts().empty());
+    }
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.Action(kNew)->isEnabled());
+    EXPECT_TRUE(frame.close());
+}
+
+TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
+{
+    CSimProbeServer server{ProbeSimConfig()};
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    CMainFrame frame;
+    EXPECT_FALSE(frame.Action(kConnect)->isEnabled()); // no connection dialog yet
+    frame.RunCommand(kHalCommands);
+    EXPECT_EQ(prompt.LastText(), "Must be connected to use this command");
+
+    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
+    frame.SetConnectDialog(
+        [](QWidget*, int32_t& kind, uint32_t& parameter)
+        {
+            kind = 1;
+            parameter = kLoopback;
+            return true;
+        });
+    ASSERT_TRUE(frame.RunCommand(kConnect));
+    EXPECT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
+    EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "127. 0. 0. 1");
+    EXPECT_EQ(frame.Action(kConnect)->text(), "Disconnect...");
+    EXPECT_EQ(frame.Action(kConnect)->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
+    EXPECT_EQ(frame.Logic().Model().ActivePEs.GetCount(), 1);
+    EXPECT_TRUE(frame.Logic().IsModified());
+    SaveScreen(frame, "main-window");
+
+    prompt.QueueAnswer(IDYES); // disconnect
+    ASSERT_TRUE(frame.RunCommand(kConnect));
+    EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "Not Connected");
+    frame.show();
+    for (int pane = 1; pane < CMainFrame::kPaneCount; ++pane) // the panes stand in their order
+        EXPECT_LT(frame.PaneLabel(CMainFrame::Pane(pane - 1))->x(),
+                  frame.PaneLabel(CMainFrame::Pane(pane))->x());
+    prompt.QueueAnswer(IDNO); // do not save
+}
+
+TEST_F(MainFrameUi, RecentFilesAreMenuItems)
+{
+    CNetworkModel model;
+    model.Reset();
+    ASSERT_TRUE(model.SaveAs(settings.File("small.twm")));
+    CMainFrame frame(settings.File("small.twm"));
+    EXPECT_EQ(frame.windowTitle(), "Tarnwick 4 - small.twm");
+    QAction* recent = frame.findChild<QAction*>(QStringLiteral("recent0"));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->text().startsWith("&1 "));
+    EXPECT_TRUE(recent->text().endsWith("small.twm"));
+}
+
+TEST_F(MainFrameUi, AboutBoxShowsTheVersion)
+{
+    CAboutDlg about;
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("version"))->text(), "V4.1.003.0378");
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("installed"))->text(),
+              "Installed suite version: 4.1.3");
+    SaveScreen(about, "about");
+}
+
+TEST_F(MainFrameUi, LabelsDialogWritesTheViewFlagsOnOk)
+{
+    CPreferences preferences;
+    CLabelsDlg dialog(preferences);
+    EXPECT_FALSE(dialog.Box(0)->isChecked()); // device IDs
+    EXPECT_TRUE(dialog.Box(4)->isChecked());  // destination IDs
+    SaveScreen(dialog, "labels");
+    dialog.Box(0)->setChecked(true);
+    dialog.Box(10)->setChecked(false);
+    EXPECT_FALSE(preferences.ViewDeviceIDs()); // nothing before OK
+    dialog.Apply();
+    EXPECT_TRUE(preferences.ViewDeviceIDs());
+    EXPECT_FALSE(preferences.ViewPortSpeeds());
+    EXPECT_TRUE(MapDefaults::Get().View.DeviceIDs);
+    preferences.SetViewDeviceIDs(false);
+    preferences.SetViewPortSpeeds(true);
+}
+
+TEST_F(MainFrameUi, LoggingDialogSwitchesACategoryAtOnce)
+{
+    CDebugLoggingDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString("Debug Log '" + DebugLogPath() + "'"));
+    EXPECT_EQ(dialog.CategoryBox(DEBUG_LOG_DISCOVERY)->text(), "Discovery Logging");
+    dialog.CategoryBox(DEBUG_LOG_DISCOVERY)->setChecked(true);
+    EXPECT_TRUE(DebugLogIsEnabled(DEBUG_LOG_DISCOVERY));
+    SaveScreen(dialog, "debug-logging");
+    dialog.CategoryBox(DEBUG_LOG_DISCOVERY)->setChecked(false);
+    EXPECT_FALSE(DebugLogIsEnabled(DEBUG_LOG_DISCOVERY));
+}
+
+TEST_F(MainFrameUi, HalDebugDialogReadsTheHost)
+{
+    CSimProbeServer server{ProbeSimConfig()};
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    CProbeConnection connection;
+    ASSERT_TRUE(server.ConnectClient(connection, CONN_TCP));
+    CRioHal::GetInstance()->SetConnection(&connection);
+    CDebugDlg dialog;
+    dialog.ReadEdits().offset->setText(QStringLiteral("0"));
+    dialog.ReadEdits().destId->setText(QStringLiteral("FFFFFFFFh"));
+    dialog.SendRead();
+    EXPECT_EQ(dialog.ReadEdits().retVal->text(), "0");
+    EXPECT_EQ(dialog.ReadEdits().data->text(), "0x80ab0038"); // the device identity
+    SaveScreen(dialog, "hal-debug");
+    CRioHal::GetInstance()->SetConnection(nullptr);
+    connection.Disconnect();
+}
+
+TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
+{
+    {
+        CMainFrame frame;
+        frame.show();
+        frame.removeToolBar(frame.ToolBar());
+        frame.addToolBar(Qt::LeftToolBarArea, frame.ToolBar());
+        frame.ToolBar()->show();
+        ASSERT_TRUE(frame.close());
+    }
+    std::string state;
+    ReadRegString("SizeBarState", "State", "", state, HIVE_USER);
+    EXPECT_FALSE(state.empty());
+    CMainFrame again;
+    EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
