@@ -5,11 +5,13 @@
 #include "ChildView.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
+#include "DesktopOpener.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
 #include "RioHal.h"
+#include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
 #include "SimProbeServer.h"
@@ -272,4 +274,38 @@ TEST_F(MainFrameUi, MainWindowWithASmallMap)
     EXPECT_EQ(frame.windowTitle(), "Tarnwick 4 - full-1.7.twm") << prompt.LastText();
     EXPECT_GT(frame.Logic().Model().ActivePEs.GetCount(), 1);
     SaveScreen(frame, "main-window-small-map");
+}
+
+namespace
+{
+class RecordingOpener : public CDesktopOpener
+{
+public:
+    int32_t Open(const std::string& path) override
+    {
+        opened.push_back(path);
+        return SHELL_SUCCESS;
+    }
+    std::vector<std::string> opened;
+};
+} // namespace
+
+TEST_F(MainFrameUi, PropertiesAndTheWebSiteGoToTheDesktop)
+{
+    RecordingOpener opener;
+    CScopedSeam<CDesktopOpener> seam(&SetDesktopOpener, &opener);
+    CMainFrame frame;
+    EXPECT_FALSE(frame.RunCommand(kProperties)); // no file yet
+    ASSERT_TRUE(frame.RunCommand(kMakerWebSite));
+    WriteRegString("Preferences", "MakerWebAddress", "file:///etc/passwd", HIVE_USER);
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.RunCommand(kMakerWebSite)); // only a web address is handed on
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"https://www.hollisden.com/"});
+
+    CNetworkModel model;
+    model.Reset();
+    ASSERT_TRUE(model.SaveAs(settings.File("kept.twm")));
+    ASSERT_TRUE(frame.Logic().OpenMap(settings.File("kept.twm")));
+    ASSERT_TRUE(frame.RunCommand(kProperties));
+    EXPECT_EQ(opener.opened.back(), std::filesystem::path(settings.File("kept.twm")).parent_path().string());
 }
