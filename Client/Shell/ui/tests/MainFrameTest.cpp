@@ -17,12 +17,14 @@
 #include "SimProbeServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplashScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,18 @@ TEST_F(MainFrameUi, CreatesItsPartsWithTheirTexts)
         EXPECT_EQ(texts.count(text), 1u) << text;
     frame.Logic().SetModified();
     prompt.QueueAnswer(IDNO);
+    frame.close();
+}
+
+TEST_F(MainFrameUi, NoSplashHoldsTheWindowBack)
+{
+    CMainFrame frame;
+    frame.show();
+    // Made and shown without a splash window or a wait of its own: nothing but the frame is up.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QSplashScreen*>(widget), nullptr);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     frame.close();
 }
 
