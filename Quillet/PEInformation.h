@@ -18,4 +18,6 @@ struct RegisterBlockValues
     std::string name;
     bool msbHi = false;   // MSB_Hi: bit 31 is the most significant bit
     bool ioSpace = false; // IO memory space, else maintenance space
+
+    bool operator==(const RegisterBlockValues&) const = default;
 };
