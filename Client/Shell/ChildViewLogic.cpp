@@ -3,6 +3,7 @@
 
 #include "DrawEdge.h"
 #include "DrawNode.h"
+#include "MapDefaults.h"
 #include "MapWindow.h"
 #include "NetworkModel.h"
 #include "StringPrintf.h"

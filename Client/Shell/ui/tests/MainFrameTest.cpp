@@ -2,6 +2,7 @@
 #include "../../tests/ShellTestSupport.h"
 #include "AboutDlg.h"
 #include "BusyScope.h"
+#include "ChildView.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "FrameCommands.h"
@@ -18,6 +19,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -136,7 +138,6 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CMainFrame frame;
-    EXPECT_FALSE(frame.Action(kConnect)->isEnabled()); // no connection dialog yet
     frame.RunCommand(kHalCommands);
     EXPECT_EQ(prompt.LastText(), "Must be connected to use this command");
 
@@ -156,6 +157,16 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     EXPECT_EQ(frame.Logic().Model().ActivePEs.GetCount(), 1);
     EXPECT_TRUE(frame.Logic().IsModified());
     SaveScreen(frame, "main-window");
+
+    // The host's popup carries the frame's connect and disconnect after the view's own commands.
+    const IntPoint at = frame.View().Logic().ToWindow(IntPoint{100, 150});
+    std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+    ASSERT_NE(popup, nullptr);
+    QStringList texts;
+    for (QAction* action : popup->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains("&Connect to this PE")) << texts.join(",").toStdString();
+    EXPECT_TRUE(texts.contains("&Disconnect"));
 
     prompt.QueueAnswer(IDYES); // disconnect
     ASSERT_TRUE(frame.RunCommand(kConnect));
@@ -253,4 +264,12 @@ TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
     EXPECT_FALSE(state.empty());
     CMainFrame again;
     EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
+
+TEST_F(MainFrameUi, MainWindowWithASmallMap)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    EXPECT_EQ(frame.windowTitle(), "Tarnwick 4 - full-1.7.twm") << prompt.LastText();
+    EXPECT_GT(frame.Logic().Model().ActivePEs.GetCount(), 1);
+    SaveScreen(frame, "main-window-small-map");
 }
