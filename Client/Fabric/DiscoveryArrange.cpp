@@ -138,7 +138,8 @@ const CDrawEdge* GuideEdge(const Guide& guide, const CNetworkModel& model, const
 void PlaceEdges(const CNetworkModel& model, const Guide* guide, CMapView::MapSide& side,
                 const std::vector<CDrawNode*>& nodeOfPE)
 {
-    auto nodeOf = [&](int32_t pe) { return pe >= 0 && size_t(pe) < nodeOfPE.size() ? nodeOfPE[size_t(pe)] : nullptr; };
+    auto nodeOf = [&](int32_t pe)
+    { return pe >= 0 && size_t(pe) < nodeOfPE.size() ? nodeOfPE[size_t(pe)] : nullptr; };
     for (const auto& c : model.ActiveConnections)
     {
         CDrawNode* start = nodeOf(c->PE1);
@@ -200,7 +201,8 @@ void SpreadParallelEdges(CMapView::MapSide& side)
 
 // The guide's groups again, over the new nodes of the same PEs; groups inside groups first.
 int32_t RebuildGroup(CNetworkModel& model, const Guide& guide, const CDrawNode& group,
-                     const CMapView::MapSide& guideSide, const std::unordered_map<std::string, int32_t>& newNodeOf)
+                     const CMapView::MapSide& guideSide,
+                     const std::unordered_map<std::string, int32_t>& newNodeOf)
 {
     std::vector<int32_t> members;
     for (const auto& node : guideSide.Nodes)
@@ -218,8 +220,8 @@ int32_t RebuildGroup(CNetworkModel& model, const Guide& guide, const CDrawNode& 
         if (it != newNodeOf.end())
             members.push_back(it->second);
     }
-    const CDrawNode* made = members.empty() ? nullptr
-                                            : model.CreateGroup(CMapView::kGroupedView, members, group.Label.Text);
+    const CDrawNode* made =
+        members.empty() ? nullptr : model.CreateGroup(CMapView::kGroupedView, members, group.Label.Text);
     return made ? made->UniqueID : -1;
 }
 

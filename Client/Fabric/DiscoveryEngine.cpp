@@ -97,11 +97,12 @@ void CDiscovery::LogError(int32_t status, const std::string& step)
     {
         std::string rio;
         m_hal->GetRioErrorText(rio);
-        Log(StringPrintf("Error %d (%s) encountered when %s.\r\n%s\r\n", -status, StatusCodeToText(status).c_str(),
-                         step.c_str(), rio.c_str()));
+        Log(StringPrintf("Error %d (%s) encountered when %s.\r\n%s\r\n", -status,
+                         StatusCodeToText(status).c_str(), step.c_str(), rio.c_str()));
         return;
     }
-    Log(StringPrintf("Error %d (%s) encountered when %s.", -status, StatusCodeToText(status).c_str(), step.c_str()));
+    Log(StringPrintf("Error %d (%s) encountered when %s.", -status, StatusCodeToText(status).c_str(),
+                     step.c_str()));
 }
 
 void CDiscovery::OnFoundPE(uint16_t deviceID, uint16_t vendorID)
@@ -141,10 +142,11 @@ int32_t CDiscovery::CheckHostDestID(bool largeIds)
     if (ReadRegDword(CnbMessageBox::kSection, "UseDefaultHostIDDontAsk", 1, HIVE_USER) == 0)
     {
         CDataEntryDlgLogic dlg;
-        dlg.SetPrompt(largeIds ? "Please enter a large transport destination ID for the Host PE.  This value must "
-                                 "be unique in the system and must be in the range 0 to 65533 (FFFDh)"
-                               : "Please enter a small transport destination ID for the Host PE.  This value must "
-                                 "be unique in the system and must be in the range 0 to 253 (FDh)");
+        dlg.SetPrompt(largeIds
+                          ? "Please enter a large transport destination ID for the Host PE.  This value must "
+                            "be unique in the system and must be in the range 0 to 65533 (FFFDh)"
+                          : "Please enter a small transport destination ID for the Host PE.  This value must "
+                            "be unique in the system and must be in the range 0 to 253 (FDh)");
         dlg.SetLabel("Destination ID");
         dlg.SetValue(id);
         dlg.SetDisplayBase(GetDefaultBase());
@@ -162,7 +164,8 @@ int32_t CDiscovery::CheckHostDestID(bool largeIds)
     return status;
 }
 
-int32_t CDiscovery::Walk(bool log, const DiscoveryOptions& options, const RioNetwork& previous, RioNetwork& found)
+int32_t CDiscovery::Walk(bool log, const DiscoveryOptions& options, const RioNetwork& previous,
+                         RioNetwork& found)
 {
     RegisterProgressReportCallback(&OnProgressReport, this);
     RegisterLogCallback(log ? &OnLog : nullptr, this);
@@ -175,8 +178,8 @@ int32_t CDiscovery::Walk(bool log, const DiscoveryOptions& options, const RioNet
     TWFM_ClearLinkFailure();
     int32_t status = Discover(options.Flags(), Preference("ResponseTimeout", 0xFFFF00) << 8,
                               Preference("LinkTimeout", 0xFFFF00) << 8, options.ScanIDs.data(),
-                              uint32_t(options.ScanIDs.size()), kPriority, options.HostDestID, options.FirstDestID,
-                              options.DestIDIncrement, &old, &found);
+                              uint32_t(options.ScanIDs.size()), kPriority, options.HostDestID,
+                              options.FirstDestID, options.DestIDIncrement, &old, &found);
     status = TWFM_CallerStatus(status, &FrameworkStatusToAppStatus);
     guard.Finish(status);
     RegisterProgressReportCallback(nullptr, nullptr);
@@ -205,10 +208,11 @@ void CDiscovery::ReportUnsupportedSwitch(int32_t status)
 {
     if (status != TW_ERR_NOT_SUPPORTED_FOR_PE)
         return;
-    ShowMessage(StringPrintf("Discovery stopped at the PE with device ID %04Xh and vendor ID %04Xh: Tarnwick has "
-                             "no support for this device, so its routing tables cannot be set up.",
-                             m_lastDevice, m_lastVendor),
-                MB_OK | MB_ICONERROR);
+    ShowMessage(
+        StringPrintf("Discovery stopped at the PE with device ID %04Xh and vendor ID %04Xh: Tarnwick has "
+                     "no support for this device, so its routing tables cannot be set up.",
+                     m_lastDevice, m_lastVendor),
+        MB_OK | MB_ICONERROR);
 }
 
 int32_t CDiscovery::RunDiscovery(bool log, const DiscoveryOptions& given, CNetworkModel& working,
@@ -221,11 +225,12 @@ int32_t CDiscovery::RunDiscovery(bool log, const DiscoveryOptions& given, CNetwo
         if (const int32_t status = CheckHostDestID(options.UseLongDestIDs); status != 0)
             return status;
     m_workingModel = &working;
-    m_previousIsActiveMap = working.TemplatePEs.GetCount() == 0 || working.TemplateConnections.GetCount() == 0;
+    m_previousIsActiveMap =
+        working.TemplatePEs.GetCount() == 0 || working.TemplateConnections.GetCount() == 0;
     NetworkContainer previous;
-    CNetworkConversion::ToContainer(m_previousIsActiveMap ? working.ActivePEs : working.TemplatePEs,
-                                    m_previousIsActiveMap ? working.ActiveConnections : working.TemplateConnections,
-                                    previous);
+    CNetworkConversion::ToContainer(
+        m_previousIsActiveMap ? working.ActivePEs : working.TemplatePEs,
+        m_previousIsActiveMap ? working.ActiveConnections : working.TemplateConnections, previous);
     NetworkContainer found;
     found.Allocate(kCapacity, kCapacity);
     int32_t status = Walk(log, options, previous.Network, found.Network);

@@ -43,8 +43,8 @@ public:
     static void AddNullPE(CNetworkModel& model, const CPEPrimitive& parent, int32_t port);
     static void AddUnknownPE(CNetworkModel& model, const CPEPrimitive& parent, int32_t port);
 
-    bool ProgramRoute(CNetworkModel& model, const CPEPrimitive& host, const CRouteFinder& route, uint16_t destID,
-                      int hops, bool reverse);
+    bool ProgramRoute(CNetworkModel& model, const CPEPrimitive& host, const CRouteFinder& route,
+                      uint16_t destID, int hops, bool reverse);
     bool TestRoute(CNetworkModel& model, const CPEPrimitive& host, const CRouteFinder& route, uint16_t destID,
                    int hops, bool reverse);
 

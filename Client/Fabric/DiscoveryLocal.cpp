@@ -24,8 +24,8 @@ constexpr int32_t kHostX = 300;
 constexpr int32_t kHostY = 320;
 constexpr double kCircleRadius = 200.0;
 
-std::unique_ptr<CPEPrimitive> PlaceholderPE(const CNetworkModel& model, const CPEPrimitive& parent, int32_t port,
-                                            bool unknown)
+std::unique_ptr<CPEPrimitive> PlaceholderPE(const CNetworkModel& model, const CPEPrimitive& parent,
+                                            int32_t port, bool unknown)
 {
     auto pe = std::make_unique<CPEPrimitive>();
     pe->SetID(model.ActivePEs.GetCount());
@@ -108,7 +108,8 @@ bool CDiscovery::DiscoverLocalPE(CNetworkModel& model, const CPEPrimitive& hostP
     uint32_t caps[7] = {};
     if (m_hal->GetMulticastCaps(ven, dev, 0, kHostDevice, 0, &caps[0], &caps[1], &caps[2], &caps[3], &caps[4],
                                 &caps[5], &caps[6]) == 0)
-        host.Multicast.SetCaps(caps[0], caps[1], caps[2], caps[3], int32_t(caps[4]), int32_t(caps[5]), caps[6]);
+        host.Multicast.SetCaps(caps[0], caps[1], caps[2], caps[3], int32_t(caps[4]), int32_t(caps[5]),
+                               caps[6]);
     if (dev == kTsi721Device && ven == kTsi721Vendor)
     {
         uint32_t control = 0;
@@ -160,8 +161,8 @@ int32_t CDiscovery::DiscoverLinkPartner(CNetworkModel& model)
     m_hal->ClearPortErrors(ven, dev, 0, kHostDevice, 0, 0, remaining);
     PortInfo& port = host->Ports[0];
     uint32_t poweredDown = 0, type = 0;
-    m_hal->GetPortWidth(ven, dev, 0, kHostDevice, 0, 0, &port.CurrentWidth, &port.CurrentLane, &port.InitialWidth,
-                        &port.OverrideWidth, &poweredDown, &type);
+    m_hal->GetPortWidth(ven, dev, 0, kHostDevice, 0, 0, &port.CurrentWidth, &port.CurrentLane,
+                        &port.InitialWidth, &port.OverrideWidth, &poweredDown, &type);
     bool trained = false;
     if (m_hal->IsPortTrained(ven, dev, 0, kHostDevice, 0, 0, trained) != 0 || !trained)
         return 0;

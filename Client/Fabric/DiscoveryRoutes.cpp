@@ -20,12 +20,13 @@ struct Address
 
 // One switch of the route: reached (a temporary route when needed), then its entry for destID written
 // or compared with the route's output port.
-bool CDiscovery::RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, uint8_t outPort, uint16_t destID,
-                          bool reverse, bool write)
+bool CDiscovery::RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, uint8_t outPort,
+                          uint16_t destID, bool reverse, bool write)
 {
-    const char* format = write ? "Adding forward route to port %d of PE %d for destination ID %Xh to go out port %d\n"
-                         : reverse ? "Testing reverse route to port %d of PE %d for destination ID %Xh to go out port %d\n"
-                                   : "Testing forward route to port %d of PE %d for destination ID %Xh to go out port %d\n";
+    const char* format =
+        write     ? "Adding forward route to port %d of PE %d for destination ID %Xh to go out port %d\n"
+        : reverse ? "Testing reverse route to port %d of PE %d for destination ID %Xh to go out port %d\n"
+                  : "Testing forward route to port %d of PE %d for destination ID %Xh to go out port %d\n";
     Log(StringPrintf(format, inPort, node + 1, destID, outPort));
     CPEPrimitive* pe = model.ActivePEs.FindByID(node);
     const CPEPrimitive* host = model.ActivePEs.GetConnectedHost();
@@ -39,7 +40,8 @@ bool CDiscovery::RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, ui
     Address at{kHostDevice, 0};
     if (pe->GetID() != host->GetID())
     {
-        const int32_t status = m_hal->ProgramRouteToPE(model.ActiveConnections, host->GetID(), node, large, hops);
+        const int32_t status =
+            m_hal->ProgramRouteToPE(model.ActiveConnections, host->GetID(), node, large, hops);
         if (status != 0)
         {
             LogError(status, StringPrintf("configuring FF routing tables to get to node %d", node));
@@ -52,8 +54,8 @@ bool CDiscovery::RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, ui
     {
         uint8_t port = 0;
         uint32_t type = 0, special = 0;
-        const int32_t status =
-            m_hal->RouteGetEntry(pe->VendorID, pe->DeviceID, 0, at.destId, at.hops, table, destID, port, type, special);
+        const int32_t status = m_hal->RouteGetEntry(pe->VendorID, pe->DeviceID, 0, at.destId, at.hops, table,
+                                                    destID, port, type, special);
         if (status != 0)
         {
             LogError(status, StringPrintf(reverse ? "testing routing table entry to switch at node %d"
@@ -63,8 +65,11 @@ bool CDiscovery::RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, ui
         }
         if (type == 0 || type == 1 || (!reverse && type == 2) || (type == 3 && port == outPort))
             return true;
-        Log(type == 3 ? StringPrintf("There is already an existing port route to port %d here, so can't modify it.\n", port)
-                      : StringPrintf("There is already a type %d routing table entry here, so can't modify it.\n", int(type)));
+        Log(type == 3
+                ? StringPrintf(
+                      "There is already an existing port route to port %d here, so can't modify it.\n", port)
+                : StringPrintf("There is already a type %d routing table entry here, so can't modify it.\n",
+                               int(type)));
         return false;
     }
     const int32_t status =
@@ -82,8 +87,8 @@ bool CDiscovery::RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, ui
 
 // The PEs between the route's ends, each with the port the packet enters by and the one it leaves by;
 // in reverse the packet runs from the far end back, through the same PEs with the ports swapped.
-bool CDiscovery::WalkRoute(CNetworkModel& model, const CRouteFinder& route, uint16_t destID, int hops, bool reverse,
-                           bool write)
+bool CDiscovery::WalkRoute(CNetworkModel& model, const CRouteFinder& route, uint16_t destID, int hops,
+                           bool reverse, bool write)
 {
     const int n = route.GetNumHops();
     int treated = 0;
@@ -102,14 +107,14 @@ bool CDiscovery::WalkRoute(CNetworkModel& model, const CRouteFinder& route, uint
     return true;
 }
 
-bool CDiscovery::ProgramRoute(CNetworkModel& model, const CPEPrimitive&, const CRouteFinder& route, uint16_t destID,
-                              int hops, bool reverse)
+bool CDiscovery::ProgramRoute(CNetworkModel& model, const CPEPrimitive&, const CRouteFinder& route,
+                              uint16_t destID, int hops, bool reverse)
 {
     return WalkRoute(model, route, destID, hops, reverse, true);
 }
 
-bool CDiscovery::TestRoute(CNetworkModel& model, const CPEPrimitive&, const CRouteFinder& route, uint16_t destID,
-                           int hops, bool reverse)
+bool CDiscovery::TestRoute(CNetworkModel& model, const CPEPrimitive&, const CRouteFinder& route,
+                           uint16_t destID, int hops, bool reverse)
 {
     return WalkRoute(model, route, destID, hops, reverse, false);
 }

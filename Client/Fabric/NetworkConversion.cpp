@@ -198,7 +198,8 @@ void CNetworkConversion::RoutesFromRecord(const RioPE& r, CPEPrimitive& pe)
         const RouteEntry* entries = TWFM_RT_GetRouteEntries(handle);
         CRoutingTable* table = pe.GetOrCreateRoutingTable(int(p));
         for (uint32_t i = 0; entries && i < count; ++i)
-            table->SetRoute(entries[i].wDestID, entries[i].ucPort, int32_t(std::min<uint32_t>(entries[i].ulType, 5)),
+            table->SetRoute(entries[i].wDestID, entries[i].ucPort,
+                            int32_t(std::min<uint32_t>(entries[i].ulType, 5)),
                             int32_t(entries[i].ulSpecialType), false);
         table->ClearModified();
     }
@@ -207,8 +208,9 @@ void CNetworkConversion::RoutesFromRecord(const RioPE& r, CPEPrimitive& pe)
 void CNetworkConversion::MulticastFromRecord(const RioPE& r, CPEPrimitive& pe)
 {
     if (r.ulMcastCapsKnown)
-        pe.Multicast.SetCaps(r.ulMcastSupported, r.ulMcastSimpleAssoc, r.ulMcastBlockAssoc, r.ulMcastPerPortAssoc,
-                             int32_t(r.ulMcastMaxAssocPerMask), int32_t(r.ulMcastMaxMasks), r.ulMcastNeedsRoutes);
+        pe.Multicast.SetCaps(r.ulMcastSupported, r.ulMcastSimpleAssoc, r.ulMcastBlockAssoc,
+                             r.ulMcastPerPortAssoc, int32_t(r.ulMcastMaxAssocPerMask),
+                             int32_t(r.ulMcastMaxMasks), r.ulMcastNeedsRoutes);
     for (uint32_t m = 0; r.pMcastMasks && m < r.ulNumMcastMasks; ++m)
     {
         const RioMulticastMask& mask = r.pMcastMasks[m];
