@@ -9,6 +9,7 @@
 #include "RioHal.h"
 #include "RouteResolver.h"
 #include "ScriptedPrompt.h"
+#include "ServerInfoRecord.h"
 #include "SettingsStore.h"
 #include "SimProbeServer.h"
 
@@ -63,6 +64,10 @@ protected:
         ASSERT_TRUE(m_connection.Connect(CONN_TCP, m_server->Address()));
         Hal().SetConnection(&m_connection);
         Hal().SetReplyTimeoutMs(400);
+        // What the frame does on connecting: learn what the probe can do.
+        ServerInfoRecord info{};
+        uint32_t capabilities = 0;
+        ASSERT_EQ(Hal().GetServerInfo(info, capabilities), 0);
         auto fabric = std::make_shared<CSimFabric>();
         ASSERT_TRUE(CFabricParser::Parse(kRegisterFabric, *fabric, error)) << error;
         m_target = std::make_shared<CFabricMaintTarget>(fabric);
