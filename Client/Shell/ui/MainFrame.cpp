@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,7 +53,6 @@ QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
 } // namespace
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
