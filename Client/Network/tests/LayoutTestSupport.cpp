@@ -1,6 +1,7 @@
 #include "LayoutTestSupport.h"
 
 #include "MapTestSupport.h"
+#include "SettingsStore.h"
 
 #include <fstream>
 #include <map>
@@ -20,6 +21,8 @@ void LoadFabricAsMap(CNetworkModel& model, const std::string& fabricFile)
 {
     std::ifstream in(fabricFile);
     std::map<std::string, int32_t> ids;
+    std::string bitmaps;
+    ReadRegString("Directories", "BitmapDir", "", bitmaps, HIVE_USER);
     std::string text;
     while (std::getline(in, text))
     {
@@ -30,8 +33,10 @@ void LoadFabricAsMap(CNetworkModel& model, const std::string& fabricFile)
         {
             const bool isSwitch = text.find(" switch") != std::string::npos;
             ids[a] = model.ActivePEs.GetCount();
-            AddPE(model.ActivePEs, isSwitch ? CPEPrimitive::kSwitch : CPEPrimitive::kProcessor,
-                  uint16_t(model.ActivePEs.GetCount()), isSwitch ? 8 : 1);
+            CPEPrimitive& pe =
+                AddPE(model.ActivePEs, isSwitch ? CPEPrimitive::kSwitch : CPEPrimitive::kProcessor,
+                      uint16_t(model.ActivePEs.GetCount()), isSwitch ? 8 : 1);
+            pe.SetBitmapPaths(bitmaps, true);
         }
         else if (kind == "link")
         {

@@ -15,6 +15,7 @@
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
 #include "UserPrompt.h"
+#include "ValidationCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -81,6 +82,8 @@ CMainFrame::~CMainFrame()
 {
     delete m_commands;
     m_commands = nullptr;
+    delete m_validation;
+    m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -154,6 +157,7 @@ void CMainFrame::DeclareCommands()
     DeclareFileCommands();
     DeclareConnectionCommands();
     DeclareSettingsCommands();
+    DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
@@ -278,6 +282,18 @@ void CMainFrame::DeclareSettingsCommands()
            .text = "&Logging...",
            .statusTip = "Switch the debug log categories, empty or show the log",
            .handler = [this] { ShowLogging(); }});
+}
+
+void CMainFrame::DeclareNetworkCommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_validation = new CValidationCommands(
+        {.isConnected = [&f] { return f.IsConnected(); },
+         .model = [&f]() -> CNetworkModel& { return f.Model(); },
+         .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
+         .repaint = [this] { RepaintView(); }},
+        this);
+    m_validation->Declare(*m_commands);
 }
 
 void CMainFrame::BuildMenus()
