@@ -33,6 +33,11 @@ void CQuilletLogic::Select(const TreeSelection& selection)
     if (selection == m_structure.selection &&
         (selection.kind != kItemRegister || m_editor.HasWorkingRegister()))
         return;
+    OpenSelection(selection);
+}
+
+void CQuilletLogic::OpenSelection(const TreeSelection& selection)
+{
     m_editor.Close();
     m_structure.selection = FindTreeNode(m_tree, selection) ? selection : TreeSelection{};
     const TreeSelection& s = m_structure.selection;
@@ -117,8 +122,7 @@ bool CQuilletLogic::QueryClose()
         return true;
     // The window stays open on the register that was being edited.
     Rebuild();
-    m_structure.selection = {};
-    Select(selection);
+    OpenSelection(selection);
     return false;
 }
 
@@ -206,8 +210,6 @@ bool CQuilletLogic::RunStructureCommand(int32_t id)
     if (changed)
         m_document.SetModified(true);
     Rebuild();
-    const TreeSelection after = m_structure.selection;
-    m_structure.selection = {kItemRoot, "\x01", -2}; // forces Select to open the register again
-    Select(changed ? after : before);
+    OpenSelection(changed ? m_structure.selection : before);
     return changed;
 }

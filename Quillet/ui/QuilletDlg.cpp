@@ -301,7 +301,7 @@ void CQuilletDlg::ChooseColor()
 {
     CRegisterEditLogic& e = m_logic->Editor();
     ArgbColor color = 0;
-    if (!e.DialogColor(color) || !m_ownDialogs->ChooseColor(color))
+    if (!e.DialogColor(color) || !m_logic->Dialogs().ChooseColor(color))
         return;
     e.SetColor(color);
     for (QLineEdit* edit : findChildren<QLineEdit*>())
