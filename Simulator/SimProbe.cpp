@@ -57,3 +57,9 @@ std::vector<uint32_t> CSimProbe::RequestTypes() const
     std::lock_guard guard(m_lock);
     return m_requestTypes.Items();
 }
+
+uint64_t CSimProbe::RequestCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_requestTypes.Total();
+}

@@ -41,6 +41,8 @@ public:
 
     // Types of the recent requests received, in order.
     std::vector<uint32_t> RequestTypes() const;
+    // All requests received, each one round trip.
+    uint64_t RequestCount() const;
 
 private:
     ProbeSimConfig m_config;

@@ -62,3 +62,19 @@ function(tarnwick_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endfunction()
+
+# tarnwick_bench(<name> SOURCES <files...> LIBS <libs...>): one Google Benchmark program of the folder,
+# built by every build but the fuzzing one wherever the library is installed, and run by hand from the
+# folder's build directory (build/default/<folder>/<name> in the release build); ctest does not run it.
+function(tarnwick_bench name)
+  if(TARNWICK_FUZZ)
+    return()
+  endif()
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

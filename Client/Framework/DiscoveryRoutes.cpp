@@ -23,14 +23,19 @@ void DumpStack()
     std::string stack;
     std::string routes;
     char item[64];
+    // Only what fits in the line is formatted: thousands of routes may be remembered on a large fabric.
     for (const SwitchStackEntry& e : s.switchStack)
     {
+        if (stack.size() >= kDumpSize)
+            break;
         std::snprintf(item, sizeof item, "[%04x/%04x id %x hop %u table %u port %u] ", e.wVendorID,
                       e.wDeviceID, e.ulDestID, e.ucHopCount, e.ucTable, e.ucRoutePort);
         stack += item;
     }
     for (const RememberedRoute& r : s.rememberedRoutes)
     {
+        if (routes.size() >= kDumpSize)
+            break;
         std::snprintf(item, sizeof item, "[%u: %x -> %u type %u/%u] ", r.ulStackEntry, r.wRouteDestID,
                       r.ucRoutePort, r.ulType, r.ulSpecialType);
         routes += item;

@@ -162,7 +162,9 @@ int32_t CRioHal::ConnectedKind() const
 
 RioAddressing CRioHal::Addressing(uint8_t localPort, uint32_t destId) const
 {
-    const bool large = GetDefaultDestIDSize() == 16;
+    // The request's own ID size, the framework's large-ID flag: a walk with 16-bit IDs must reach a
+    // 16-bit fabric whatever the destination-ID size setting says.
+    const bool large = GetUseLongDestIDs();
     return RioAddressing{localPort, static_cast<uint8_t>(large ? 1 : 0), MaskDestId(destId, large)};
 }
 

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+class CConnectionList;
+class CPEList;
+class CPEPrimitive;
 class CProbeConnection;
+class CRouteFinder;
 class CRoutingTable;
 struct ServerInfoRecord;
 
@@ -183,6 +187,37 @@ public:
     int32_t IsPerPortRouting(uint16_t vendorId, uint16_t deviceId);
     int32_t SwitchHasDestID(uint16_t vendorId, uint16_t deviceId);
 
+    // Routes to a PE of the map (RioHalRoutes.cpp). How a packet for destId leaves host and whether it
+    // passes target under the map's tables: 0 or TW_ERR_NO_ROUTE.
+    enum RouteTables : int32_t
+    {
+        kAllTables = 1,       // the tables as the model holds them, edited or not
+        kUnmodifiedTables = 2 // tables edited in the model count as missing
+    };
+    static int32_t FindRouteToPE(const CPEPrimitive& host, const CPEPrimitive& target, const CPEList& pes,
+                                 const CConnectionList& conns, uint32_t& destId, uint32_t& hopCount,
+                                 bool useEditedTables, CRouteFinder* route = nullptr);
+    static int32_t CheckRouteByTables(const CPEList& pes, const CConnectionList& conns, int32_t hostPE,
+                                      int32_t targetPE, uint16_t hostId, uint16_t destId, CRouteFinder* route,
+                                      int32_t mode);
+    // Programs the routed ID (FFh or FFFFh) toward target and the host's ID back, in every switch of
+    // the shortest path; hopCount gets the number of switches passed. No path: TW_ERR_NO_ROUTE.
+    int32_t ProgramRouteToPE(const CConnectionList& conns, int32_t hostNode, int32_t targetNode,
+                             bool largeIds, uint32_t& hopCount);
+
+    // Probe helpers (RioHalProbeHelpers.cpp).
+    bool IsProbeHost(uint16_t* assemblyId = nullptr);
+    static constexpr uint32_t kProbeSettingsSize = 0xD4;
+    int32_t GetProbeSettings(uint8_t* buffer);
+    int32_t SetProbeSettings(const uint8_t* buffer);
+    // count: in, how many flags the caller has room for; out, the ports the device has.
+    int32_t ArePortsTrained(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
+                            uint8_t hopCount, uint32_t& count, bool* trained);
+    int32_t Tsi500WriteIndirect(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t block,
+                                uint32_t reg, uint32_t value);
+    int32_t Tsi500ReadIndirect(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t block,
+                               uint32_t reg, uint32_t& value);
+
 private:
     CRioHal();
 
@@ -212,6 +247,11 @@ private:
     int32_t ConnectedKind() const;
     RioAddressing Addressing(uint8_t localPort, uint32_t destId) const;
     int32_t ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind);
+    int32_t ProgramHop(uint32_t destId, uint8_t hopCount, uint16_t routedId, uint16_t hostId,
+                       uint8_t outPort);
+    int32_t Tsi500Command(uint8_t localPort, uint32_t destId, uint8_t hopCount, uint32_t command,
+                          uint32_t& state);
+    int32_t ProbeSettingsAddress(uint32_t& high, uint32_t& low);
 
     // Registers the device families in their fixed order; a family that fails is reported and skipped.
     static void RegisterDeviceFamilies();

@@ -3,6 +3,7 @@
 
 #include "DrawEdge.h"
 #include "DrawNode.h"
+#include "MapDefaults.h"
 #include "MapWindow.h"
 #include "NetworkModel.h"
 #include "StringPrintf.h"
@@ -329,6 +330,18 @@ void CChildViewLogic::SelectBand()
     for (const auto& node : Model().CurrentNodes())
     {
         if (node->Visible && !node->Selected && Intersects(node->Bounds, band))
+        {
+            Model().SelectDrawObject(m_window, OriginX(), OriginY(), node.get());
+        }
+    }
+    FollowSelectionInBrowser();
+}
+
+void CChildViewLogic::SelectAll()
+{
+    for (const auto& node : Model().CurrentNodes())
+    {
+        if (node->Visible && !node->Selected)
         {
             Model().SelectDrawObject(m_window, OriginX(), OriginY(), node.get());
         }

@@ -56,7 +56,11 @@ void CChildViewLogic::Render(CViewCanvas& canvas, bool printing, bool drawMarks,
 
 void CChildViewLogic::RenderPage(CViewCanvas& canvas, CanvasSize page)
 {
-    canvas.FillRectangle(CanvasRect{kPageMargin, kPageMargin, page.width, page.height}, kShadow);
+    // The shadow is the page's size, 10 down and right; only its two strips beside the page show, so
+    // only they are filled (a large page would otherwise be filled twice over on every paint).
+    canvas.FillRectangle(CanvasRect{page.width, kPageMargin, kPageMargin, page.height}, kShadow);
+    canvas.FillRectangle(CanvasRect{kPageMargin, page.height, page.width - kPageMargin, kPageMargin},
+                         kShadow);
     canvas.FillRectangle(CanvasRect{0, 0, page.width, page.height}, kPage);
     const CanvasPen pen = IsTemplateShown() ? CanvasPen{kTemplateBorder, 2} : CanvasPen{kBlack, 1};
     canvas.DrawLine(0, 0, page.width, 0, pen);

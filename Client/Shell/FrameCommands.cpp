@@ -1,20 +1,19 @@
 #include "FrameCommands.h"
 
 using namespace FrameCommand;
+using namespace ViewCommand;
 
-std::vector<MenuEntry> FrameMenus(const std::vector<MenuEntry>& viewEditItems,
-                                  const std::vector<MenuEntry>& viewViewItems)
+std::vector<MenuEntry> FrameMenus()
 {
     using M = MenuEntry;
-    std::vector<MenuEntry> view = viewViewItems;
-    if (!view.empty())
-        view.push_back(M::Separator());
-    view.push_back(M::Command(kLabels));
     return {
         M::SubMenu("&File", {M::Command(kNew), M::Command(kOpen), M::Command(kSave), M::Command(kSaveAs),
-                             M::Separator(), M::Command(kProperties), M::Separator(), M::Command(kExit)}),
-        M::SubMenu("&Edit", viewEditItems),
-        M::SubMenu("&View", view),
+                             M::Separator(), M::Command(kPrint), M::Command(kPrintPreview), M::Separator(),
+                             M::Command(kProperties), M::Separator(), M::Command(kExit)}),
+        M::SubMenu("&Edit", {M::Command(kUndo), M::Command(kRedo), M::Separator(), M::Command(kCopyMap)}),
+        M::SubMenu("&View", {M::Command(kActiveMap), M::Command(kTemplateMap), M::Separator(),
+                             M::Command(kGroup), M::Command(kOpenGroup), M::Command(kGroupProperties),
+                             M::Command(kPrevious), M::Command(kNext), M::Separator(), M::Command(kLabels)}),
         M::SubMenu("&Connection", {M::Command(kConnect), M::Command(kHalCommands)}),
         M::SubMenu("&Settings",
                    {M::SubMenu("Transport &Type", {M::Command(kTransportSmall), M::Command(kTransportLarge)}),

@@ -34,8 +34,24 @@ constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
 } // namespace FrameCommand
 
-// The frame's menus, with the view's commands placed where the frame wants them; the texts are the
-// commands' own. The recent files go before Exit. Commands of tools not built yet are not in it; there is no
-// command for a second main window (see CMainFrame).
-std::vector<MenuEntry> FrameMenus(const std::vector<MenuEntry>& viewEditItems,
-                                  const std::vector<MenuEntry>& viewViewItems);
+// The network view's commands that the frame's menus place; the view declares and runs them.
+namespace ViewCommand
+{
+constexpr int32_t kUndo = 57643;
+constexpr int32_t kRedo = 57644;
+constexpr int32_t kCopyMap = 32869;
+constexpr int32_t kPrint = 57607;
+constexpr int32_t kPrintPreview = 57609;
+constexpr int32_t kGroup = 34017;
+constexpr int32_t kOpenGroup = 34026;
+constexpr int32_t kGroupProperties = 34024;
+constexpr int32_t kPrevious = 34019;
+constexpr int32_t kNext = 34020;
+constexpr int32_t kActiveMap = 33072;
+constexpr int32_t kTemplateMap = 33071;
+} // namespace ViewCommand
+
+// The frame's menus, with the view's commands placed among them; the texts are the commands' own. The
+// recent files go before Exit. Commands of tools not built yet are not in it; there is no command for a
+// second main window (see CMainFrame).
+std::vector<MenuEntry> FrameMenus();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LabelOptions.h"
-#include "MapDefaults.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +33,10 @@ public:
     // The route dialog of two selected PEs, shown for PEs with secondary IDs and hidden otherwise.
     virtual void ShowRouteDialog(int32_t /*firstPE*/, int32_t /*secondPE*/, bool /*visible*/) {}
 
-    // The preferences the view reads: the pictures behind the map and the label options of a print.
-    virtual bool DrawWaterMark() { return true; }
-    virtual bool DrawWordMark() { return true; }
-    virtual LabelOptions GetPrintLabels() { return MapDefaults::Get().Print; }
-    virtual void SetPrintLabels(const LabelOptions& labels) { MapDefaults::Get().Print = labels; }
+    // The preferences the view reads: the pictures behind the map and the label options of a print
+    // (the program's preferences unless a host keeps its own).
+    virtual bool DrawWaterMark();
+    virtual bool DrawWordMark();
+    virtual LabelOptions GetPrintLabels();
+    virtual void SetPrintLabels(const LabelOptions& labels);
 };

@@ -1,12 +1,16 @@
-// Discovery with enumeration of a generated fabric of about 500 PEs through the target-access object and
-// the simulated probe over TCP loopback, against as many raw single-word maintenance round trips over the
-// same link, both measured in the same run. The ratio shows what the walk adds beyond its accesses (it
-// should add no waiting of its own); transactions per PE show how many accesses the walk needs.
+// Discovery with enumeration of generated fabrics through the target-access object and the simulated
+// probe over TCP loopback, against raw single-word maintenance round trips on a plain socket to the same
+// server. Both sides are repeated and interleaved, as the link benchmark does, so that both see the same
+// load on a shared machine; the walk's time over its round trips times the raw round trip (medians)
+// shows what the walk adds beyond its round trips (goal: at most 1.2). Fabrics: a tree of about 540 PEs
+// with 8-bit IDs, and one of about 5000 PEs of CPS switches with 16-bit IDs. The round trips of a walk
+// are counted first on the fabric in memory; every timed walk must take as many.
 #include "Discovery.h"
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "FrameworkPlatform.h"
 #include "FrameworkState.h"
+#include "FrameworkStatus.h"
 #include "HalFamilies.h"
 #include "ManualClock.h"
 #include "NetworkContainer.h"
@@ -14,108 +18,343 @@
 #include "ProbeConnection.h"
 #include "RioHal.h"
 #include "RoutePool.h"
+#include "SettingsStore.h"
 #include "SimProbeServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr uint32_t kSwitches = 36;
-constexpr uint32_t kEndpointsPerSwitch = 6;
-constexpr uint32_t kCapacity = 1000;
 constexpr uint32_t kFirstID = 5;
+constexpr int kRepetitions = 3;
 
-// A tree of 16-port switches: port 0 up, ports 1 and 2 to child switches, ports 3-8 to endpoints, the
-// rest untrained: about 540 PEs with 8-bit IDs.
-std::string GenerateFabric()
+struct FabricCase
 {
-    static const char* const kFamilies[] = {"device=0x0374 vendor=0x0038", "device=0x0568 vendor=0x000D",
-                                            "device=0x035C vendor=0x0038"};
-    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host\n";
+    std::string name;
+    std::string text;
+    uint32_t ulFlags;
+    uint32_t ulCapacity;
+    uint64_t ullRoundTrips = 0; // of one walk, counted by the server
+    uint32_t ulRecords = 0;
+};
+
+// A tree of switches: port 0 up, ports 1 to children to child switches, the next ports to endpoints, the
+// rest free. Every PE line gets the extra fields.
+std::string Tree(uint32_t switches, uint32_t ports, uint32_t children, uint32_t endpoints,
+                 const std::vector<std::string>& families, const std::string& extra)
+{
+    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host" + extra + "\n";
     std::string links = "link host:0 s1:0\n";
-    for (uint32_t k = 1; k <= kSwitches; ++k)
+    for (uint32_t k = 1; k <= switches; ++k)
     {
-        text += "pe s" + std::to_string(k) + " " + kFamilies[k % 3] + " ports=16 switch\n";
-        for (uint32_t c : {2 * k, 2 * k + 1})
-            if (c <= kSwitches)
-                links += "link s" + std::to_string(k) + ":" + std::to_string(c - 2 * k + 1) + " s" +
-                         std::to_string(c) + ":0\n";
-        for (uint32_t e = 0; e < kEndpointsPerSwitch; ++e)
+        const std::string sw = "s" + std::to_string(k);
+        text += "pe " + sw + " " + families[k % families.size()] + " ports=" + std::to_string(ports) +
+                " switch" + extra + "\n";
+        for (uint32_t i = 1; i <= children; ++i)
+            if (const uint32_t child = children * (k - 1) + 1 + i; child <= switches)
+                links += "link " + sw + ":" + std::to_string(i) + " s" + std::to_string(child) + ":0\n";
+        for (uint32_t e = 0; e < endpoints; ++e)
         {
             const std::string name = "e" + std::to_string(k) + "_" + std::to_string(e);
-            text += "pe " + name + " device=0x0001 vendor=0x006A\n";
-            links += "link s" + std::to_string(k) + ":" + std::to_string(3 + e) + " " + name + ":0\n";
+            text += "pe " + name + " device=0x0001 vendor=0x006A" + extra + "\n";
+            links += "link " + sw + ":" + std::to_string(children + 1 + e) + " " + name + ":0\n";
         }
     }
     return text + links;
 }
 
-void BM_DiscoverVersusRawRoundTrips(benchmark::State& state)
+std::vector<FabricCase> Cases()
 {
-    const std::string text = GenerateFabric();
-    CSimProbeServer server{ProbeSimConfig{}};
-    CProbeConnection connection;
-    std::string error;
-    if (!server.Start(error) || !server.ConnectClient(connection, CONN_TCP))
+    return {
+        {"Tree541_8bit",
+         Tree(36, 16, 2, 6,
+              {"device=0x0374 vendor=0x0038", "device=0x0568 vendor=0x000D", "device=0x035C vendor=0x0038"},
+              ""),
+         TWFM_DISC_ENUMERATE, 1000},
+        // 18-port CPS switches with four child switches each: five levels deep.
+        {"Cps4999_16bit", Tree(357, 18, 4, 13, {"device=0x035B vendor=0x0038"}, " large"),
+         TWFM_DISC_ENUMERATE | TWFM_DISC_USE_LONG_DEST_IDS, 7000},
+    };
+}
+
+CSimProbeServer* g_server = nullptr;
+int g_raw = -1;
+
+// The round trips of one enumeration, counted on a copy of the fabric in memory: one per maintenance
+// request the framework makes, as each is one exchange with the probe.
+struct CountingFabric
+{
+    CSimFabric fabric;
+    uint64_t ullRequests = 0;
+
+    static int32_t Read(void* ctx, uint8_t lp, uint32_t dest, uint8_t hop, uint32_t off, uint32_t* data,
+                        uint32_t count, uint32_t size, uint32_t stride, uint32_t large, uint32_t)
     {
-        state.SkipWithError(("no simulated probe: " + error).c_str());
-        return;
+        auto& self = *static_cast<CountingFabric*>(ctx);
+        ++self.ullRequests;
+        return self.fabric.MaintRead(lp, dest, hop, off, data, count, size, stride, large != 0);
     }
-    CRioHal::GetInstance()->SetConnection(&connection);
-    CManualClock clock;
-    std::vector<RioPE> pes(kCapacity);
-    std::vector<RioConnection> conns(kCapacity);
-    double walkSeconds = 0, rawSeconds = 0, transactions = 0, records = 0;
-    for (auto _ : state)
+    static int32_t Write(void* ctx, uint8_t lp, uint32_t dest, uint8_t hop, uint32_t off,
+                         const uint32_t* data, uint32_t count, uint32_t size, uint32_t stride, uint32_t large,
+                         uint32_t)
     {
-        state.PauseTiming();
-        CSimFabric fabric;
+        auto& self = *static_cast<CountingFabric*>(ctx);
+        ++self.ullRequests;
+        return self.fabric.MaintWrite(lp, dest, hop, off, data, count, size, stride, large != 0);
+    }
+};
+
+int32_t CountRoundTrips(FabricCase& c)
+{
+    CountingFabric counting;
+    std::string error;
+    CFabricParser::Parse(c.text, counting.fabric, error);
+    counting.fabric.SetTraceLimit(0);
+    TWFM_ResetModuleState();
+    TWFM_PlatformCallbacks callbacks{};
+    callbacks.pContext = &counting;
+    callbacks.pfnMaintRead = &CountingFabric::Read;
+    callbacks.pfnMaintWrite = &CountingFabric::Write;
+    callbacks.pfnToFrameworkStatus = &AppStatusToFrameworkStatus;
+    TWFM_SetPlatform(&callbacks);
+    RegisterDeviceFamilies(nullptr, nullptr);
+    std::vector<RioPE> pes(c.ulCapacity);
+    std::vector<RioConnection> conns(c.ulCapacity);
+    RioNetwork net{0, 0, c.ulCapacity, c.ulCapacity, pes.data(), conns.data()};
+    const int32_t status = Discover(c.ulFlags, 0, 0, nullptr, 0, 2, 1, kFirstID, 1, nullptr, &net);
+    c.ullRoundTrips = counting.ullRequests;
+    c.ulRecords = net.ulNumPEs;
+    TWFM_FreePERoutes(pes.data(), net.ulNumPEs);
+    TWFM_ResetModuleState();
+    return status;
+}
+
+// A fresh copy of the fabric behind the server and a fresh framework, ready for one enumeration.
+class CWalkSetup
+{
+public:
+    explicit CWalkSetup(FabricCase& c)
+        : m_case(c), m_pes(c.ulCapacity),
+          m_conns(c.ulCapacity), m_net{0, 0, c.ulCapacity, c.ulCapacity, m_pes.data(), m_conns.data()}
+    {
         std::string error;
-        CFabricParser::Parse(text, fabric, error);
-        server.Probe().SetTarget(
-            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&fabric, [](CSimFabric*) {})));
+        CFabricParser::Parse(c.text, m_fabric, error);
+        m_fabric.SetTraceLimit(0);
+        // The target-access object marks requests large by the destination-ID size setting.
+        SetDefaultDestIDSize(c.ulFlags & TWFM_DISC_USE_LONG_DEST_IDS ? 16 : 8);
+        g_server->Probe().SetTarget(
+            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&m_fabric, [](CSimFabric*) {})));
         TWFM_ResetModuleState();
         TWFM_SetPlatform(&PlatformCallbackTable());
         RegisterDeviceFamilies(nullptr, nullptr);
-        RioNetwork net{0, 0, kCapacity, kCapacity, pes.data(), conns.data()};
+    }
+    ~CWalkSetup()
+    {
+        TWFM_FreePERoutes(m_pes.data(), m_net.ulNumPEs);
+        g_server->Probe().SetTarget(nullptr);
+    }
+    CWalkSetup(const CWalkSetup&) = delete;
+    CWalkSetup& operator=(const CWalkSetup&) = delete;
+
+    // The walk's status; it must take the round trips the count found, for the ratio to hold.
+    int32_t Run()
+    {
+        const uint64_t before = g_server->Probe().RequestCount();
+        const int32_t status = Discover(m_case.ulFlags, 0, 0, nullptr, 0, 2, 1, kFirstID, 1, nullptr, &m_net);
+        return status == 0 && g_server->Probe().RequestCount() - before != m_case.ullRoundTrips ? -1 : status;
+    }
+
+private:
+    FabricCase& m_case;
+    CSimFabric m_fabric;
+    std::vector<RioPE> m_pes;
+    std::vector<RioConnection> m_conns;
+    RioNetwork m_net;
+};
+
+// The walk alone is timed; building the fabric and the container is not.
+void BM_Walk(benchmark::State& state, FabricCase* c)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto setup = std::make_unique<CWalkSetup>(*c);
         state.ResumeTiming();
+        if (setup->Run() != 0)
+            state.SkipWithError("discovery failed or took other round trips than counted");
+        state.PauseTiming();
+        setup.reset();
+        state.ResumeTiming();
+    }
+    state.counters["runs/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["records"] = c->ulRecords;
+    state.counters["round_trips_per_record"] = static_cast<double>(c->ullRoundTrips) / c->ulRecords;
+}
 
-        const auto t0 = std::chrono::steady_clock::now();
-        const int32_t status =
-            Discover(TWFM_DISC_ENUMERATE, 0, 0, nullptr, 0, 2, 1, kFirstID, 1, nullptr, &net);
-        const auto t1 = std::chrono::steady_clock::now();
-        const uint64_t accesses = fabric.AccessCount();
-        uint32_t word = 0;
-        for (uint64_t i = 0; i < accesses; ++i)
-            PlatformMaintRead(nullptr, 0, 0xFFFFFFFF, 0, 0, &word, 1, 4, 4, 0, 2);
-        const auto t2 = std::chrono::steady_clock::now();
+bool ReceiveAll(int fd, uint8_t* buffer, size_t count)
+{
+    for (size_t got = 0; got < count;)
+    {
+        const ssize_t n = recv(fd, buffer + got, count - got, 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
 
-        if (status != 0)
+void Put32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// Plain single-word maintenance reads of the host in the pieces the client sends and reads them in
+// (header, body; reply header, fixed part, data): the raw round trip the walks are measured against.
+constexpr uint32_t kRawRoundTrips = 20000;
+
+void BM_RawRoundTrips(benchmark::State& state)
+{
+    uint8_t header[8] = {}, body[36] = {};
+    Put32(header, 3);
+    Put32(header + 4, sizeof body);
+    Put32(body + 4, 0xFFFFFFFF);
+    Put32(body + 16, 0x60);
+    Put32(body + 20, 1);
+    Put32(body + 24, 4);
+    Put32(body + 28, 4);
+    uint8_t reply[8 + 48 + 4];
+    for (auto _ : state)
+        for (uint32_t i = 0; i < kRawRoundTrips; ++i)
         {
-            state.SkipWithError(("discovery failed with status " + std::to_string(status)).c_str());
-            break;
+            send(g_raw, header, sizeof header, MSG_NOSIGNAL);
+            send(g_raw, body, sizeof body, MSG_NOSIGNAL);
+            if (!ReceiveAll(g_raw, reply, 8) || !ReceiveAll(g_raw, reply + 8, 48) ||
+                !ReceiveAll(g_raw, reply + 56, 4))
+            {
+                state.SkipWithError("link lost");
+                return;
+            }
         }
-        walkSeconds += std::chrono::duration<double>(t1 - t0).count();
-        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-        transactions = static_cast<double>(accesses);
-        records = net.ulNumPEs;
-        TWFM_FreePERoutes(pes.data(), net.ulNumPEs);
-        server.Probe().SetTarget(nullptr);
+    state.counters["runs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRawRoundTrips,
+                                                  benchmark::Counter::kIsRate);
+}
+
+// Keeps the median rate of each benchmark so that the ratios can be printed after the table.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const auto found = run.counters.find("runs/s");
+            if (run.aggregate_name == "median" && found != run.counters.end())
+                rates[run.run_name.function_name] = found->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+int ConnectRaw(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The settings the walk changes go to a folder of the run's own, not the user's.
+    std::string config = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
+    if (mkdtemp(config.data()) == nullptr)
+        return 1;
+    setenv("TARNWICK_CONFIG_HOME", config.c_str(), 1);
+    ResetSettingsStore();
+    CSimProbeServer server{ProbeSimConfig{}};
+    CProbeConnection connection;
+    std::string error;
+    if (!server.Start(error) || !server.ConnectClient(connection, CONN_TCP) ||
+        (g_raw = ConnectRaw(server.TcpPort())) < 0)
+    {
+        std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
+        return 1;
+    }
+    g_server = &server;
+    CRioHal::GetInstance()->SetConnection(&connection);
+    CManualClock clock; // the lock waits take no time
+    std::vector<FabricCase> cases = Cases();
+    for (FabricCase& c : cases)
+    {
+        if (const int32_t status = CountRoundTrips(c); status != 0)
+        {
+            std::fprintf(stderr, "discovery of %s failed with status %d\n", c.name.c_str(), status);
+            return 1;
+        }
+        benchmark::RegisterBenchmark(("Walk/" + c.name).c_str(), BM_Walk, &c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRepetitions)
+            ->UseRealTime();
+        std::printf("%s: %u records (PEs and the Null PEs of free ports), %llu round trips\n", c.name.c_str(),
+                    c.ulRecords, static_cast<unsigned long long>(c.ullRoundTrips));
+    }
+    benchmark::RegisterBenchmark("Raw", BM_RawRoundTrips)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(2 * kRepetitions)
+        ->UseRealTime();
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // walk time / (round trips x raw round-trip time), from the medians
+    const double raw = reporter.rates["Raw"];
+    for (const FabricCase& c : cases)
+    {
+        const double walk = reporter.rates["Walk/" + c.name];
+        if (walk > 0 && raw > 0)
+            std::printf(
+                "%s: %u records, %.1f round trips per record; walk / (round trips x raw round trip): %.2f "
+                "(goal 1.20)\n",
+                c.name.c_str(), c.ulRecords, static_cast<double>(c.ullRoundTrips) / c.ulRecords,
+                raw / (walk * static_cast<double>(c.ullRoundTrips)));
     }
     CRioHal::GetInstance()->SetConnection(nullptr);
     connection.Disconnect();
+    close(g_raw);
     server.Stop();
-    state.counters["PEs"] = records;
-    state.counters["transactions_per_PE"] = transactions / records;
-    state.counters["walk_over_raw"] = rawSeconds > 0 ? walkSeconds / rawSeconds : 0;
+    std::filesystem::remove_all(config);
+    return 0;
 }
-
-BENCHMARK(BM_DiscoverVersusRawRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
-} // namespace
-
-BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 // The link's process-wide objects, put back before every test as a program starts with them.
+#include "I2CLinkAccess.h"
 #include "JtagLinkAccess.h"
 #include "PcieLinkAccess.h"
 #include "ProcessStateReset.h"
@@ -14,6 +15,7 @@ void ResetLinkState()
     CServerCaps::GetInstance().Clear();
     CTransactionLog::GetInstance().Enable(false);
     SetJtagLinkAccess(nullptr);
+    SetI2CLinkAccess(nullptr);
     SetPcieLinkAccess(nullptr);
 }
 const bool g_resetAdded = CProcessStateReset::Add(ResetLinkState);

@@ -114,12 +114,16 @@ TEST_F(RioHalDevice, RequestsCarryTheDestinationIDSizeToTheFabric)
             f.SetLenientResponses(true);
             return 0;
         });
+    // The size is the request's own, the framework's large-ID flag; the setting does not change it.
     uint16_t device = 0, vendor = 0;
-    SetDefaultDestIDSize(16);
+    SetDefaultDestIDSize(8);
+    Hal().SetUseLongDestIDs(true);
     EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), 0);
     EXPECT_EQ(device, 0x0002);
-    SetDefaultDestIDSize(8);
+    SetDefaultDestIDSize(16);
+    Hal().SetUseLongDestIDs(false);
     EXPECT_EQ(Hal().GetDeviceAndVendor(0, 0x1234, 1, device, vendor), TW_ERR_DRV_RIO);
+    SetDefaultDestIDSize(8);
 }
 
 namespace

@@ -2,6 +2,7 @@
 #include "JtagLinkAccess.h"
 #include "PlatformCallbacks.h"
 #include "ProbeMessageType.h"
+#include "ScopedSeam.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
 #include "SimHostRegisters.h"
@@ -158,7 +159,7 @@ TEST(RioHal, DirectLinksAnswerWithTheirOwnCodes)
 {
     SimulatedProbeLink probe;
     CFakeJtag jtag;
-    CJtagLinkAccess* previous = SetJtagLinkAccess(&jtag);
+    const CScopedSeam<CJtagLinkAccess> installed(SetJtagLinkAccess, &jtag);
     ASSERT_TRUE(probe.Connection().Connect(CONN_JTAG, 0));
     Hal().SetConnection(&probe.Connection());
     uint32_t word = 0;
@@ -174,7 +175,6 @@ TEST(RioHal, DirectLinksAnswerWithTheirOwnCodes)
     EXPECT_EQ(Hal().GetServerInfo(info, mask), TW_ERR_JTAG_READ);
     Hal().SetConnection(nullptr);
     probe.Connection().Disconnect();
-    SetJtagLinkAccess(previous);
 }
 
 TEST(RioHal, ProbeMemoryAndFlashNeedTheServersCapabilities)

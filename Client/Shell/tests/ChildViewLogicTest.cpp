@@ -126,6 +126,14 @@ TEST_F(ViewTest, RubberBandSelectsTheSameNodesDrawnEitherWay)
     }
 }
 
+TEST_F(ViewTest, SelectAllTakesEveryVisibleNodeOnce)
+{
+    Click(300, 100);
+    Node(2).Visible = false;
+    m_view.SelectAll();
+    EXPECT_EQ(SelectedPEs(), (std::vector<int32_t>{1, 0, 3}));
+}
+
 TEST_F(ViewTest, EdgesAreReshapedByTheirPathStyle)
 {
     // Straight: the drop point becomes a bend.
@@ -269,11 +277,14 @@ TEST_F(ViewTest, RenderDrawsPageBorderPicturesAndTitleBeforeTheMap)
     m_view.Render(canvas, false, true, true);
     ASSERT_EQ(canvas.Translations, (std::vector<IntPoint>{{10, 10}}));
     const auto fills = canvas.Map.Base().OfKind(CRecordingCanvas::Kind::Fill);
-    ASSERT_GE(fills.size(), 2u);
-    EXPECT_EQ(fills[0].rect, (CanvasRect{10, 10, 640, 480}));
+    // The shadow (10, 10, 640, 480) shows as its two strips beside the page, then the page.
+    ASSERT_GE(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, (CanvasRect{640, 10, 10, 480}));
     EXPECT_EQ(fills[0].color, 0xFFC8C8C8u);
-    EXPECT_EQ(fills[1].rect, (CanvasRect{0, 0, 640, 480}));
-    EXPECT_EQ(fills[1].color, 0xFFF0F0F0u);
+    EXPECT_EQ(fills[1].rect, (CanvasRect{10, 480, 630, 10}));
+    EXPECT_EQ(fills[1].color, 0xFFC8C8C8u);
+    EXPECT_EQ(fills[2].rect, (CanvasRect{0, 0, 640, 480}));
+    EXPECT_EQ(fills[2].color, 0xFFF0F0F0u);
     const auto lines = canvas.Map.Base().OfKind(CRecordingCanvas::Kind::Line);
     EXPECT_EQ(lines[0].color, 0xFF000000u);
     EXPECT_EQ(lines[0].penWidth, 1);

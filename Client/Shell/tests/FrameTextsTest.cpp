@@ -83,9 +83,9 @@ TEST(FrameTexts, MenusHoldNoSecondWindowCommand)
         for (const MenuEntry& item : items)
             item.kind == MenuEntry::Kind::SubMenu ? walk(item.items) : ids.push_back(item.id);
     };
-    walk(FrameMenus({}, {}));
+    walk(FrameMenus());
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 57613), 0);
-    for (int32_t id : {57600, 57601, 57602, 57603, 57604, 130, 133, 32874, 32875, 32876, 32937, 33005,
-                       33006, 33074, 33087, 33003, 57664, 33030})
+    for (int32_t id : {57600, 57601, 57602, 57603, 57604, 130,   133,   32874, 32875, 32876, 32937,
+                       33005, 33006, 33074, 33087, 33003, 57664, 33030, 57643, 57644, 57607})
         EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
 }

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "BusyGate.h"
+#include "ChildView.h"
 #include "CommandTable.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
@@ -11,14 +12,15 @@
 #include "MakerWebAddress.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
+#include "RunConnectDialog.h"
 #include "SettingsStore.h"
 #include "UserPrompt.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -26,6 +28,17 @@
 #include <filesystem>
 
 using namespace FrameCommand;
+
+// A static library's resources are registered by hand, outside any namespace as the macro needs.
+static void InitFrameResources()
+{
+    static const bool done = []
+    {
+        Q_INIT_RESOURCE(frame);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace
 {
@@ -40,7 +53,6 @@ QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
 } // namespace
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
@@ -49,6 +61,8 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
     resize(1024, 720);
+    SetConnectDialog({});
+    InitFrameResources();
     CreateView();
     CreateToolBar();
     CreateBrowserDock();
@@ -71,18 +85,32 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 {
-    m_connectDialog = std::move(dialog);
-    UpdateCommands();
+    m_connectDialog = dialog ? std::move(dialog) : ConnectDialog(&RunConnectionDialog);
+    if (m_commands)
+        UpdateCommands();
+}
+
+// The connection dialog, with the address and serial port last used taken from and kept in the
+// preferences.
+bool CMainFrame::RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
+{
+    CPreferences& preferences = *CPreferences::GetInstance();
+    ConnectPreferences last{preferences.GetDefaultIPAddress(), preferences.GetRS232ComPort()};
+    if (!::RunConnectDialog(parent, dialogKind, parameter, &last))
+        return false;
+    preferences.SetDefaultIPAddress(last.defaultIpAddress);
+    preferences.SetRS232ComPort(last.rs232ComPort);
+    return true;
 }
 
 void CMainFrame::CreateView()
 {
-    // XXX the network view takes this place when it lands; the frame only needs a widget to repaint.
-    m_view = new QWidget(this);
+    m_view = new CChildView(m_logic, this);
     m_view->setObjectName(QStringLiteral("NetworkView"));
-    m_view->setAutoFillBackground(true);
-    m_view->setBackgroundRole(QPalette::Base);
     setCentralWidget(m_view);
+    setFocusProxy(m_view);
+    connect(m_view, &CChildView::StateChanged, this, &CMainFrame::UpdateCommands);
+    connect(m_view, &CChildView::ContextMenuAboutToShow, this, &CMainFrame::AddPEMenuCommands);
 }
 
 void CMainFrame::CreateToolBar()
@@ -120,6 +148,9 @@ void CMainFrame::CreateStatusBar()
 void CMainFrame::DeclareCommands()
 {
     m_commands = new CCommandTable(this);
+    // The view is offered every command first; the frame's own run when the view has none of the id.
+    m_commands->OfferFirstTo(&m_view->Commands());
+    m_view->SetCommandSource(m_commands);
     DeclareFileCommands();
     DeclareConnectionCommands();
     DeclareSettingsCommands();
@@ -132,6 +163,7 @@ void CMainFrame::DeclareCommands()
            .text = "&About Tarnwick...",
            .statusTip = "Show the version of Tarnwick",
            .iconName = "help-about",
+           .iconFile = ":/frame/about.svg",
            .handler = [this] { ShowAbout(); }});
 }
 
@@ -144,6 +176,7 @@ void CMainFrame::DeclareFileCommands()
            .standardKey = QKeySequence::New,
            .statusTip = "Start a new network map",
            .iconName = "document-new",
+           .iconFile = ":/frame/file-new.svg",
            .enabled = WhenIdle(),
            .handler = [&f] { f.NewMap(false); }});
     t.Add({.id = kOpen,
@@ -151,6 +184,7 @@ void CMainFrame::DeclareFileCommands()
            .standardKey = QKeySequence::Open,
            .statusTip = "Open a network map",
            .iconName = "document-open",
+           .iconFile = ":/frame/file-open.svg",
            .enabled = WhenIdle(),
            .handler = [&f] { f.QuerySaveMap() && f.OpenMap({}); }});
     t.Add({.id = kSave,
@@ -158,6 +192,7 @@ void CMainFrame::DeclareFileCommands()
            .standardKey = QKeySequence::Save,
            .statusTip = "Save the network map",
            .iconName = "document-save",
+           .iconFile = ":/frame/file-save.svg",
            .handler = [&f] { f.SaveMap(); }});
     t.Add({.id = kSaveAs,
            .text = "Save &As...",
@@ -186,10 +221,18 @@ void CMainFrame::DeclareConnectionCommands()
            .shortcut = QKeySequence(QStringLiteral("Alt+C")),
            .statusTip = "Connect to a target, or disconnect from it",
            .iconName = "network-wired",
-           .enabled = WhenIdle([this, &f] { return f.IsConnected() || bool(m_connectDialog); }),
+           .iconFile = ":/frame/connect.svg",
+           .enabled = WhenIdle(),
            .dynamicText = [&f]
            { return f.IsConnected() ? QStringLiteral("Disconnect...") : QStringLiteral("Connect..."); },
            .handler = [&f] { f.OnConnect(); }});
+    t.Add({.id = kConnectToPE, .text = "&Connect to this PE", .enabled = WhenIdle(), .handler = [&f] {
+               f.OnConnectToPE();
+           }});
+    t.Add({.id = kDisconnectPE,
+           .text = "&Disconnect",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [&f] { f.OnDisconnectPE(); }});
     t.Add({.id = kHalCommands,
            .text = "&HAL Commands...",
            .statusTip = "Send single maintenance reads and writes to the target",
@@ -239,8 +282,12 @@ void CMainFrame::DeclareSettingsCommands()
 
 void CMainFrame::BuildMenus()
 {
-    m_commands->BuildMenuBar(menuBar(), FrameMenus({}, {}));
-    m_commands->BuildToolBar(m_toolBar, {kNew, kOpen, kSave, 0, kConnect, 0, kAbout});
+    m_commands->BuildMenuBar(menuBar(), FrameMenus());
+    std::vector<int32_t> toolBar = {kNew, kOpen, kSave, 0, kConnect, 0};
+    for (int32_t id : CChildView::ToolBarCommands())
+        toolBar.push_back(id);
+    toolBar.insert(toolBar.end(), {0, kAbout});
+    m_commands->BuildToolBar(m_toolBar, toolBar);
     m_commands->StartIdleUpdates();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
@@ -289,25 +336,43 @@ QAction* CMainFrame::Action(int32_t id) const
 
 void CMainFrame::UpdateCommands()
 {
+    if (!m_commands)
+        return;
     m_commands->Update();
     const bool busy = CBusyGate::Instance().IsBusy();
     for (QAction* action : m_recentActions)
         action->setEnabled(!busy);
 }
 
-void CMainFrame::RepaintView()
+void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
-    m_view->update();
+    if (menu != ContextMenuChoice::kPEMenu)
+        return;
+    popup->addSeparator();
+    for (int32_t id : {kConnectToPE, kDisconnectPE})
+        if (QAction* action = m_commands->Find(id))
+            popup->addAction(action);
 }
 
-void CMainFrame::SetViewScrollSize(int32_t width, int32_t height)
+// The logic repaints after it changed the map under the view (new, open, connect): no drag of the
+// view may go on over objects that are gone.
+void CMainFrame::RepaintView()
 {
-    m_view->setProperty("scrollWidth", width);
-    m_view->setProperty("scrollHeight", height);
+    m_view->ClearDragState();
+    m_view->Repaint();
+}
+
+// The view takes the size from the map itself, within what it can scroll over.
+void CMainFrame::SetViewScrollSize(int32_t, int32_t)
+{
+    m_view->UpdateMapSize();
 }
 
 void CMainFrame::FrameStateChanged()
 {
+    // The view reports its size while it is made, before the status bar exists.
+    if (!m_panes[kStatusPane])
+        return;
     setWindowTitle(Text(m_logic.Title()));
     m_panes[kTransportPane]->setText(Text(m_logic.TransportText()));
     m_panes[kMapSizePane]->setText(Text(m_logic.MapSizeText()));

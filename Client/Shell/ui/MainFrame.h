@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class CChildView;
 class CCommandTable;
 struct CommandSpec;
 class QAction;
@@ -49,7 +50,9 @@ public:
         return m_logic.ConnectTarget(dialogKind, parameter);
     }
     bool DisconnectTarget() { return m_logic.DisconnectTarget(); }
+    // An empty dialog puts the connection dialog back.
     void SetConnectDialog(ConnectDialog dialog);
+    CChildView& View() { return *m_view; }
 
     // Runs a command of the frame as its menu item does; false when it is unknown or disabled.
     bool RunCommand(int32_t id);
@@ -71,7 +74,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
     void CreateView();
+    void AddPEMenuCommands(int menu, QMenu* popup);
     void CreateToolBar();
     void CreateBrowserDock();
     void CreateStatusBar();
@@ -91,7 +96,7 @@ private:
     void SaveBarState() const;
 
     CMainFrameLogic m_logic;
-    QWidget* m_view = nullptr;
+    CChildView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_browserDock = nullptr;
     QLabel* m_panes[kPaneCount] = {};

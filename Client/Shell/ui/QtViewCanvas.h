@@ -3,9 +3,15 @@
 #include "QtCanvas.h"
 #include "ViewCanvas.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRectF>
+#include <QStaticText>
+
+#include <vector>
 
 class QPainter;
+class QSvgRenderer;
 
 // The view canvas on a painter: the map draws through the program's canvas on it, and the pictures
 // behind the map (the watermark and the word mark) come from the view's resources.
@@ -33,9 +39,27 @@ public:
 
     // The picture of a number, drawn from the view's resources; null for numbers it does not know.
     static const QImage& Picture(int32_t imageId);
+    static QSvgRenderer& PictureDrawing(int32_t imageId);
 
 private:
+    // Whether box (in the current coordinates) reaches the part of the device that is painted: what
+    // lies wholly outside the exposed area is not drawn at all.
+    bool Visible(const CanvasRect& box, int32_t margin = 0);
+    struct TextLines
+    {
+        QFont font;
+        std::vector<QStaticText> lines;
+        qreal lineHeight = 0;
+        qreal height = 0;
+    };
+    static const TextLines& LaidOut(const std::string& text, const CanvasFont& font);
+    static constexpr int kTile = 512;
+    static const QImage& Tile(int32_t imageId, const CanvasRect& source, QSize size, int column, int row);
+
     CQtCanvas m_map;
+    QPainter& m_painter;
+    QRectF m_visible;
+    bool m_visibleKnown = false;
 };
 
 // Registers the view's resources (its pictures and toolbar icons) once.

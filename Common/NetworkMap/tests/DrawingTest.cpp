@@ -136,6 +136,39 @@ TEST_F(DrawingTest, MovingAnEndTurnsEveryBendPointWithIt)
     EXPECT_EQ(edge.GetPathPoints().front(), (IntPoint{0, -200}));
 }
 
+TEST_F(DrawingTest, PathEditingInsertsStraightensAndCopies)
+{
+    CDrawPEConn edge;
+    edge.SetPathPoints({{0, 0}, {200, 0}});
+    edge.InsertPathPoint(0, 100, 60);
+    EXPECT_EQ(edge.GetPathPoints(), (std::vector<IntPoint>{{0, 0}, {100, 60}, {200, 0}}));
+    EXPECT_EQ(edge.PathStyle, CDrawEdge::kCurve) << "a bend makes a curve";
+    edge.InsertPathPoint(-1, -50, 0);
+    EXPECT_EQ(edge.GetPathPoints().front(), (IntPoint{-50, 0})) << "after -1 is at the front";
+    EXPECT_GE(edge.Bounds.height, 60) << "the bounds follow the bend";
+
+    CDrawPEConn copy;
+    copy.CopyPath(edge);
+    EXPECT_EQ(copy.GetPathPoints(), edge.GetPathPoints());
+    EXPECT_EQ(copy.PathStyle, edge.PathStyle);
+
+    edge.MakeStraight();
+    EXPECT_EQ(edge.GetPathPoints(), (std::vector<IntPoint>{{-50, 0}, {200, 0}}));
+    EXPECT_EQ(edge.PathStyle, CDrawEdge::kStraight);
+    EXPECT_EQ(copy.GetPathPoints().size(), 4u) << "the copy has a path of its own";
+}
+
+TEST_F(DrawingTest, MovingANodeSnapsItToTheGridAndSelectionShows)
+{
+    CDrawPE node;
+    node.MoveTo(127, -15);
+    EXPECT_EQ(node.X, 120);
+    EXPECT_EQ(node.Y, -10);
+    EXPECT_FALSE(node.IsSelected());
+    node.Selected = true;
+    EXPECT_TRUE(node.IsSelected());
+}
+
 TEST_F(DrawingTest, SelectionAndDashesSetThePen)
 {
     CDrawPEConn edge;

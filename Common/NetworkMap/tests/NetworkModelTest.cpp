@@ -103,6 +103,49 @@ TEST(PEList, HostLookups)
     EXPECT_EQ(pes.FindConnectedHost(CPEPrimitive::kEthernetTCP, 0x7F000001), nullptr) << "not connected";
 }
 
+TEST(PEList, CountsAndLookupsByUniqueIDAndEnds)
+{
+    CPEList pes;
+    AddPE(pes, CPEPrimitive::kSwitch, 1, 8).UniqueID = "7";
+    AddPE(pes, CPEPrimitive::kSwitch | CPEPrimitive::kMemory, 2, 4).UniqueID = "70";
+    AddPE(pes, CPEPrimitive::kProcessor, 3, 1);
+    AddPE(pes, CPEPrimitive::kUnknown, 4, 1);
+    AddPE(pes, CPEPrimitive::kNull, 5, 1);
+    EXPECT_EQ(pes.GetSwitchCount(), 2);
+    EXPECT_EQ(pes.GetKnownTypeCount(), 3);
+    EXPECT_EQ(pes.FindByUniqueIDText("70"), pes.GetAt(1));
+    EXPECT_EQ(pes.FindByUniqueIDText("07"), nullptr) << "the text, not the number";
+
+    CConnectionList conns;
+    Connect(conns, 0, 3, 1, 2);
+    Connect(conns, 0, 4, 2, 0);
+    EXPECT_EQ(conns.FindByEnds(1, 2, 0, 3), conns.GetAt(0)) << "either orientation";
+    EXPECT_EQ(conns.FindByEnds(0, 4, 2, 0), conns.GetAt(1));
+    EXPECT_EQ(conns.FindByEnds(0, 3, 1, 3), nullptr) << "both ports must match";
+}
+
+TEST(PEPrimitive, DefaultPortInterfaceTextAndPortStatus)
+{
+    CPEPrimitive pe;
+    pe.NumLocalPorts = 4;
+    pe.SetDefaultPort(3);
+    EXPECT_TRUE(pe.HasDefaultPort());
+    pe.ClearDefaultPort();
+    EXPECT_FALSE(pe.HasDefaultPort());
+
+    EXPECT_EQ(pe.GetInterfaceText(), "");
+    pe.VendorID = 0x000D;
+    pe.DeviceID = 0x0500;
+    EXPECT_EQ(pe.GetInterfaceText(), "8 Bit Parallel RapidIO");
+
+    EXPECT_NE(pe.GetPortStatus(3), nullptr);
+    EXPECT_EQ(pe.GetPortStatus(4), nullptr) << "past the PE's ports";
+    EXPECT_EQ(pe.GetPortStatus(-1), nullptr);
+    pe.NumLocalPorts = 300;
+    EXPECT_EQ(pe.GetPortStatus(256), nullptr) << "past the ports the model holds";
+    EXPECT_EQ(&pe.GetValidationRecord(), &pe.Validation);
+}
+
 TEST(PEList, CopiesAreDeepAndSelfAssignmentKeepsTheList)
 {
     CPEList pes;
@@ -143,6 +186,16 @@ TEST(RoutingTable, SetRouteKeepsDestinationOrder)
     EXPECT_FALSE(table.RemoveRoute(3));
     EXPECT_TRUE(table.RemoveRoute(0));
     EXPECT_EQ(table.FindRoute(1), -1);
+}
+
+TEST(RoutingTable, ClearModifiedKeepsTheRoutes)
+{
+    CRoutingTable table;
+    table.SetRoute(5, 2, CRouteEntry::kPortRoute, 0, true);
+    EXPECT_TRUE(table.IsModified());
+    table.ClearModified();
+    EXPECT_FALSE(table.IsModified());
+    EXPECT_EQ(table.GetRouteCount(), 1);
 }
 
 TEST(WatchItem, ConditionsCompareUnsignedAtTheirBounds)
@@ -320,7 +373,11 @@ TEST(MulticastInfo, MasksHoldEachIDAndPortOnce)
     EXPECT_EQ(info.FindMask(7), mask);
     EXPECT_EQ(info.GetFirstMaskDestID(mask), 0x80);
     EXPECT_EQ(info.GetNextMaskDestID(mask), -1);
+    EXPECT_TRUE(info.AddMaskPort(mask, 9));
     EXPECT_EQ(info.GetFirstMaskPort(mask), 3);
+    EXPECT_EQ(info.GetNextMaskPort(mask), 9);
+    EXPECT_EQ(info.GetNextMaskPort(mask), -1);
+    EXPECT_EQ(info.GetNextMaskPort(5), -1) << "a bad index";
     EXPECT_EQ(info.GetFirstMask(), 7);
     EXPECT_EQ(info.GetNextMask(), -1);
     CMulticastInfo copy = info;

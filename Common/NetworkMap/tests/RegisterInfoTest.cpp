@@ -486,4 +486,7 @@ TEST(RegisterLibraryFile, BlocksAreFoundByExactName)
     EXPECT_EQ(visited, (std::vector<std::string>{"Ports & \"Lanes\"", "Windows", "Bytes"}));
     EXPECT_FALSE(library.RemoveBlock("Windows"));
     EXPECT_EQ(library.GetNumBlocks(), 2);
+    library.DeleteAllBlocks();
+    EXPECT_EQ(library.GetNumBlocks(), 0);
+    EXPECT_EQ(library.GetFirstBlock(), nullptr);
 }

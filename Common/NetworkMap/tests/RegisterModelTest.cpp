@@ -198,6 +198,27 @@ TEST(RegisterModel, BlockListsInsertAndDeleteByPosition)
     EXPECT_EQ(block.GetRegisterSet(-1), nullptr);
 }
 
+TEST(RegisterModel, RegisterSetsIterateAndEmptyAndValuesClear)
+{
+    CRegisterBlock block;
+    EXPECT_EQ(block.GetFirstRegisterSet(), nullptr);
+    block.AddRegisterSet(std::make_unique<RegisterSetInfo>(RegisterSetInfo{"A", 0}));
+    block.AddRegisterSet(std::make_unique<RegisterSetInfo>(RegisterSetInfo{"B", 0x40}));
+    std::vector<std::string> names;
+    for (RegisterSetInfo* set = block.GetFirstRegisterSet(); set; set = block.GetNextRegisterSet())
+        names.push_back(set->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    block.DeleteAllRegisterSets();
+    EXPECT_EQ(block.GetNumRegisterSets(), 0);
+    EXPECT_EQ(block.GetFirstRegisterSet(), nullptr);
+
+    CBitField field;
+    field.AddValue("0 = off");
+    field.AddValue("1 = on");
+    EXPECT_TRUE(field.RemoveAllValues());
+    EXPECT_TRUE(field.GetValues().empty());
+}
+
 TEST(RegisterModel, TheCursorKeepsItsPlaceWhenRegistersComeAndGo)
 {
     CRegisterBlock block;

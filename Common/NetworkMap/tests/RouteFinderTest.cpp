@@ -58,6 +58,18 @@ TEST(RouteFinder, EmptyRoutes)
     EXPECT_EQ(route.GetNumHops(), 0) << "no path";
 }
 
+TEST(RouteFinder, RemoveLastHopLeavesTheEarlierOnes)
+{
+    CRouteFinder route;
+    route.RemoveLastHop(); // nothing on an empty route
+    EXPECT_EQ(route.GetNumHops(), 0);
+    route.AddHop(CRouteHop{1, 2, 3, 4});
+    route.AddHop(CRouteHop{5, 6, 7, 8});
+    route.RemoveLastHop();
+    ASSERT_EQ(route.GetNumHops(), 1);
+    EXPECT_EQ(*route.GetHop(0), (CRouteHop{1, 2, 3, 4}));
+}
+
 TEST(RouteFinder, TiesGoToTheConnectionsListedFirst)
 {
     struct Case

@@ -28,6 +28,23 @@ TEST(Geometry, DirectionAngleMeasuresCounterClockwiseWithYUp)
     }
 }
 
+TEST(Geometry, ToPolarGivesLengthAndAngleOfThePoint)
+{
+    struct Case
+    {
+        double x, y, length, angle;
+    };
+    const Case cases[] = {
+        {3, 4, 5, std::atan2(4.0, 3.0)}, {0, 0, 0, 0}, {-2, 0, 2, M_PI}, {0, -7, 7, -M_PI / 2}};
+    for (const Case& c : cases)
+    {
+        double length = -1, angle = -1;
+        ToPolar(c.x, c.y, length, angle);
+        EXPECT_DOUBLE_EQ(length, c.length) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(angle, c.angle) << c.x << "," << c.y;
+    }
+}
+
 TEST(Geometry, SnapToGridTruncatesTowardZero)
 {
     IntPoint p{127, -15};

@@ -254,6 +254,46 @@ TEST(NumberNotation, RadixDetectionAndValidators)
     EXPECT_EQ(out, 3u);
 }
 
+// Each converter reads its own radix only: the digits, blanks between them, at most its own suffix.
+TEST(NumberNotation, ConvertersOfEachRadixAndWidth)
+{
+    EXPECT_EQ(BinaryTextToDword("1 01b"), 5u);
+    EXPECT_EQ(BinaryTextToDword("101"), 5u);
+    EXPECT_EQ(BinaryTextToDword("102"), std::nullopt);
+    EXPECT_EQ(BinaryTextToDword("101d"), std::nullopt);
+    EXPECT_EQ(BinaryTextToQword(std::string(64, '1') + "B"), UINT64_MAX);
+    EXPECT_EQ(BinaryTextToQword(std::string(65, '1')), std::nullopt);
+    EXPECT_EQ(BinaryTextToUInt128("1" + std::string(100, '0')), CUInt128(0, 0, 0, 1u << 4));
+
+    EXPECT_EQ(DecimalTextToDword("4294967295d"), UINT32_MAX);
+    EXPECT_EQ(DecimalTextToDword("4294967296"), std::nullopt);
+    EXPECT_EQ(DecimalTextToDword("12h"), std::nullopt);
+    EXPECT_EQ(DecimalTextToQword("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(DecimalTextToUInt128("18446744073709551616D"), CUInt128(0, 0, 1, 0));
+
+    EXPECT_EQ(HexTextToDword("FFb"), 0xFFBu); // a final B is a digit
+    EXPECT_EQ(HexTextToDword("7f H"), 0x7Fu);
+    EXPECT_EQ(HexTextToDword("FG"), std::nullopt);
+    EXPECT_EQ(HexTextToQword("1234_5678_9ABC_DEF0h"), std::nullopt) << "underscores go before conversion";
+    EXPECT_EQ(HexTextToQword("123456789ABCDEF0h"), 0x123456789ABCDEF0u);
+    EXPECT_EQ(HexTextToUInt128("1" + std::string(32, '0')), std::nullopt);
+    EXPECT_EQ(HexTextToUInt128("1" + std::string(24, '0') + "h"), CUInt128(0, 0, 0, 1));
+
+    uint64_t q = 7;
+    EXPECT_TRUE(TextToQword(16, "FFFFFFFFFFFFFFFF", &q));
+    EXPECT_EQ(q, UINT64_MAX);
+    EXPECT_TRUE(TextToQword(2, "11", &q));
+    EXPECT_EQ(q, 3u);
+    EXPECT_FALSE(TextToQword(10, "FF", &q));
+    EXPECT_FALSE(TextToQword(8, "17", &q));
+    EXPECT_EQ(q, 3u);
+    CUInt128 wide(9);
+    EXPECT_TRUE(TextToUInt128(10, "340282366920938463463374607431768211455", &wide));
+    EXPECT_EQ(wide, CUInt128(~0u, ~0u, ~0u, ~0u));
+    EXPECT_FALSE(TextToUInt128(8, "17", &wide));
+    EXPECT_EQ(wide, CUInt128(~0u, ~0u, ~0u, ~0u));
+}
+
 TEST(NumberNotation, DefaultBaseStartsHexadecimal)
 {
     EXPECT_EQ(GetDefaultBase(), 16);

@@ -142,6 +142,22 @@ TEST_F(ChildViewTest, ScreenShowsThePageWithItsMap)
     EXPECT_NE(PixelAt(shot, {320, 250}), 0xF0F0F0u); // the switch
 }
 
+TEST_F(ChildViewTest, ALinkWhoseEndsAreBothOutOfSightIsStillDrawn)
+{
+    m_view.setMinimumSize(0, 0);
+    m_view.show();
+    m_view.resize(220, 120);
+    QApplication::processEvents();
+    m_view.UpdateMapSize();
+    m_view.horizontalScrollBar()->setValue(220);
+    m_view.verticalScrollBar()->setValue(150); // shows map x 210 to about 410, y 140 to about 240
+    const QImage shot = m_view.viewport()->grab().toImage();
+    ASSERT_LT(m_view.Logic().ToWindow({320, 90}).y, 0);
+    ASSERT_GE(m_view.Logic().ToWindow({320, 250}).y, shot.height());
+    EXPECT_NE(PixelAt(shot, {320, 160}), 0xF0F0F0u); // the host's link, ends at y 90 and 250
+    EXPECT_EQ(PixelAt(shot, {300, 160}), 0xF0F0F0u);
+}
+
 TEST_F(ChildViewTest, TheTemplateMapHasARedBorder)
 {
     m_view.Logic().ShowMap(true);

@@ -2,23 +2,29 @@
 #include "../../tests/ShellTestSupport.h"
 #include "AboutDlg.h"
 #include "BusyScope.h"
+#include "ChildView.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
+#include "DesktopOpener.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
 #include "RioHal.h"
+#include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
 #include "SimProbeServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSplashScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -88,6 +94,18 @@ TEST_F(MainFrameUi, CreatesItsPartsWithTheirTexts)
     frame.close();
 }
 
+TEST_F(MainFrameUi, NoSplashHoldsTheWindowBack)
+{
+    CMainFrame frame;
+    frame.show();
+    // Made and shown without a splash window or a wait of its own: nothing but the frame is up.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QSplashScreen*>(widget), nullptr);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    frame.close();
+}
+
 TEST_F(MainFrameUi, ExitAsksToSaveAsClosingDoes)
 {
     for (bool byExit : {true, false})
@@ -136,7 +154,6 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CMainFrame frame;
-    EXPECT_FALSE(frame.Action(kConnect)->isEnabled()); // no connection dialog yet
     frame.RunCommand(kHalCommands);
     EXPECT_EQ(prompt.LastText(), "Must be connected to use this command");
 
@@ -156,6 +173,16 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     EXPECT_EQ(frame.Logic().Model().ActivePEs.GetCount(), 1);
     EXPECT_TRUE(frame.Logic().IsModified());
     SaveScreen(frame, "main-window");
+
+    // The host's popup carries the frame's connect and disconnect after the view's own commands.
+    const IntPoint at = frame.View().Logic().ToWindow(IntPoint{100, 150});
+    std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+    ASSERT_NE(popup, nullptr);
+    QStringList texts;
+    for (QAction* action : popup->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains("&Connect to this PE")) << texts.join(",").toStdString();
+    EXPECT_TRUE(texts.contains("&Disconnect"));
 
     prompt.QueueAnswer(IDYES); // disconnect
     ASSERT_TRUE(frame.RunCommand(kConnect));
@@ -253,4 +280,46 @@ TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
     EXPECT_FALSE(state.empty());
     CMainFrame again;
     EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
+
+TEST_F(MainFrameUi, MainWindowWithASmallMap)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    EXPECT_EQ(frame.windowTitle(), "Tarnwick 4 - full-1.7.twm") << prompt.LastText();
+    EXPECT_GT(frame.Logic().Model().ActivePEs.GetCount(), 1);
+    SaveScreen(frame, "main-window-small-map");
+}
+
+namespace
+{
+class RecordingOpener : public CDesktopOpener
+{
+public:
+    int32_t Open(const std::string& path) override
+    {
+        opened.push_back(path);
+        return SHELL_SUCCESS;
+    }
+    std::vector<std::string> opened;
+};
+} // namespace
+
+TEST_F(MainFrameUi, PropertiesAndTheWebSiteGoToTheDesktop)
+{
+    RecordingOpener opener;
+    CScopedSeam<CDesktopOpener> seam(&SetDesktopOpener, &opener);
+    CMainFrame frame;
+    EXPECT_FALSE(frame.RunCommand(kProperties)); // no file yet
+    ASSERT_TRUE(frame.RunCommand(kMakerWebSite));
+    WriteRegString("Preferences", "MakerWebAddress", "file:///etc/passwd", HIVE_USER);
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.RunCommand(kMakerWebSite)); // only a web address is handed on
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"https://www.hollisden.com/"});
+
+    CNetworkModel model;
+    model.Reset();
+    ASSERT_TRUE(model.SaveAs(settings.File("kept.twm")));
+    ASSERT_TRUE(frame.Logic().OpenMap(settings.File("kept.twm")));
+    ASSERT_TRUE(frame.RunCommand(kProperties));
+    EXPECT_EQ(opener.opened.back(), std::filesystem::path(settings.File("kept.twm")).parent_path().string());
 }
