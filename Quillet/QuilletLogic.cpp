@@ -49,13 +49,16 @@ void CQuilletLogic::OpenSelection(const TreeSelection& selection)
 
 bool CQuilletLogic::Reopened(bool opened)
 {
-    if (opened)
+    if (!opened)
     {
-        m_structure.selection = {};
-        Rebuild();
+        // Nothing new was opened: the item that was selected opens in the editor again.
+        OpenSelection(m_structure.selection);
+        return false;
     }
+    m_structure.selection = {};
+    Rebuild();
     Changed();
-    return opened;
+    return true;
 }
 
 bool CQuilletLogic::New()
@@ -94,6 +97,7 @@ bool CQuilletLogic::OpenPath(const std::string& path)
 
 bool CQuilletLogic::OpenFromCommandLine(const std::string& path)
 {
+    m_editor.Close();
     return Reopened(m_document.OpenFromCommandLine(path));
 }
 

@@ -116,12 +116,15 @@ TEST_F(QuilletDlgTest, ContextMenusFollowTheItemKindAndPasteWaitsForItsFormat)
 TEST_F(QuilletDlgTest, NewAsksTheSaveQuestionFirstAndStopsOnCancel)
 {
     OpenSample();
+    window.Tree()->setCurrentItem(RegisterItem(0, 1));
     window.Logic().Document().SetModified(true);
     prompt.QueueAnswer(IDCANCEL);
     dialogs.peInformation.push_back(PEInformation{1, 2, "X", kPETypeMemory});
     ASSERT_TRUE(window.RunCommand(kNew));
     EXPECT_EQ(window.Logic().Document().DeviceId(), 0x0038);
     EXPECT_EQ(dialogs.peInformation.size(), 1u);
+    EXPECT_TRUE(window.Logic().Editor().HasWorkingRegister()); // back on the register it was on
+    EXPECT_EQ(window.Tree()->currentItem(), RegisterItem(0, 1));
 }
 
 TEST(QuilletDialogTest, BitfieldAreaAndDialogsLookRight)
