@@ -241,3 +241,27 @@ TEST_F(QuilletDocumentTest, NewStartsFromTheInstalledSwitchTemplate)
     CopySample("0_FFFFFFFE", folder, "GenericSwitch");
     EXPECT_EQ(CQuilletDocument::TemplateFolder(), folder.string());
 }
+
+// A save that fails inside the save question stops New, Open and closing; the edits stay.
+TEST_F(QuilletDocumentTest, AFailedSaveInTheQuestionStopsNewOpenAndClose)
+{
+    CopySample("0_FFFFFFFF", folder, "1_00010002");
+    CScriptedDialogs dialogs;
+    CQuilletLogic logic(dialogs);
+    ASSERT_TRUE(logic.OpenPath((folder / "1_00010002.twr").string()));
+    logic.Document().Library()->GetBlock(0)->SetName("Edited");
+    logic.Document().SetModified(true);
+    fs::remove_all(folder); // nothing can be written there any more
+    dialogs.peInformation.push_back(PEInformation{1, 2, "X", kPETypeMemory});
+    CScriptedFileChooser chooser;
+    chooser.QueuePath((folder / "1_00010002.twr").string());
+    for (int i = 0; i < 3; ++i)
+        prompt.QueueAnswer(IDYES);
+    EXPECT_FALSE(logic.New());
+    EXPECT_FALSE(logic.OpenWithDialog());
+    EXPECT_FALSE(logic.QueryClose());
+    EXPECT_EQ(dialogs.peInformation.size(), 1u);
+    EXPECT_EQ(chooser.Requests().size(), 0u);
+    EXPECT_TRUE(logic.Document().IsModified());
+    EXPECT_EQ(logic.Document().Library()->GetBlock(0)->GetName(), "Edited");
+}
