@@ -10,6 +10,8 @@
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* kPreferences = "Preferences";
@@ -18,6 +20,20 @@ bool Ask(const char* key, const char* text)
 {
     CnbMessageBox box;
     return box.DoMessageBox(key, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The map grows to hold what was found: the largest right and bottom edge of the current view's nodes
+// (from 100 by 100) plus 100, at most 12000; a larger size is kept.
+void GrowMapToContent(CNetworkModel& model)
+{
+    int32_t right = 100, bottom = 100;
+    for (const auto& node : model.CurrentNodes())
+        if (node->Visible)
+            right = std::max(right, node->Bounds.x + node->Bounds.width),
+            bottom = std::max(bottom, node->Bounds.y + node->Bounds.height);
+    const int32_t width = std::min(right + 100, 12000), height = std::min(bottom + 100, 12000);
+    model.SetMapSize(false, std::max(width, model.GetMapWidth(false)),
+                     std::max(height, model.GetMapHeight(false)));
 }
 
 int32_t DiscoverSurroundings(CNetworkModel& model)
@@ -59,6 +75,12 @@ int32_t RunStandardDiscoveryCommand(CNetworkModel& model, int32_t connectionKind
     WriteRegDword(kPreferences, "DiscoveryDetails", progress.DetailsShown() ? 1 : 0, HIVE_USER);
     WriteRegDword(kPreferences, "DiscoveryPinned", progress.Pinned() ? 1 : 0, HIVE_USER);
     progress.EndOperation();
+    if (status == 0)
+    {
+        model.DeselectAllNodes(nullptr, 0, 0);
+        model.DeselectAllEdges(nullptr, 0, 0);
+        GrowMapToContent(model);
+    }
     if (progress.Pinned())
     {
         progress.ShowCancelButton(true, "Close");

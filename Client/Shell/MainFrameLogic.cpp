@@ -216,6 +216,8 @@ void CMainFrameLogic::CaptureActiveMapAsTemplate()
 void CMainFrameLogic::SetTransportType(bool large)
 {
     SetDefaultDestIDSize(large ? 16 : 8);
+    // The requests of the tools outside discovery carry the chosen ID size.
+    CRioHal::GetInstance()->SetUseLongDestIDs(large);
     m_transportText = TransportTypeText(large ? 16 : 8);
     for (CPEList* list : {&m_model.ActivePEs, &m_model.TemplatePEs})
         for (const auto& pe : *list)

@@ -7,6 +7,7 @@
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
+#include "FabricDialogs.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
@@ -14,6 +15,7 @@
 #include "Preferences.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
+#include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
 
 #include <QAction>
@@ -59,6 +61,8 @@ QString Text(const std::string& text)
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
 {
+    m_logic.SetHostDiscovery(&m_hostDiscovery);
+    InstallFabricDialogs(this);
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -240,6 +244,25 @@ void CMainFrame::DeclareConnectionCommands()
            .statusTip = "Send single maintenance reads and writes to the target",
            .enabled = WhenIdle(),
            .handler = [this] { ShowHalCommands(); }});
+    t.Add({.id = kStandardDiscovery,
+           .text = "Standard &Discovery...",
+           .shortcut = QKeySequence(QStringLiteral("Alt+D")),
+           .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
+}
+
+void CMainFrame::RunStandardDiscovery()
+{
+    m_logic.GetUndoHistory().Clear();
+    if (RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0)
+    {
+        m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
+        m_logic.SetModified();
+        m_logic.UpdateMapSize();
+    }
+    RepaintView();
+    FrameStateChanged();
 }
 
 void CMainFrame::DeclareSettingsCommands()
