@@ -23,6 +23,7 @@ constexpr int32_t kConnectToPE = 32772;
 constexpr int32_t kDisconnectPE = 32773;
 constexpr int32_t kHalCommands = 133;
 constexpr int32_t kStandardDiscovery = 32911;
+constexpr int32_t kReferenceLibrary = 32848;
 constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;
 constexpr int32_t kBaseBinary = 32876;

@@ -10,6 +10,7 @@
 #include "Preferences.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
+#include "RegisterInfoCache.h"
 #include "RioHal.h"
 #include "SettingsStore.h"
 #include "StatusText.h"
@@ -146,6 +147,7 @@ void CMainFrameLogic::OpenedMap(const std::string& path)
     m_recent.Write();
     SetTitleFromFile();
     m_model.ShowTemplateMap(false);
+    CRegisterInfoCache::GetInstance()->LoadForNetwork(m_model.ActivePEs);
     UpdateMapSize();
     m_window.RepaintView();
 }

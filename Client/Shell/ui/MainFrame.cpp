@@ -13,6 +13,8 @@
 #include "MakerWebAddress.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
+#include "RefLibraryDlg.h"
+#include "RegisterInfoCache.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
 #include "StandardDiscoveryCommand.h"
@@ -63,6 +65,8 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
 {
     m_logic.SetHostDiscovery(&m_hostDiscovery);
     InstallFabricDialogs(this);
+    // The register libraries' index files name, type and draw the PEs of the maps.
+    SetDeviceCatalog(CRegisterInfoCache::GetInstance());
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -87,6 +91,8 @@ CMainFrame::~CMainFrame()
 {
     delete m_commands;
     m_commands = nullptr;
+    SetDeviceCatalog(nullptr);
+    CRegisterInfoCache::GetInstance()->RemoveAll();
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -303,6 +309,11 @@ void CMainFrame::DeclareSettingsCommands()
            .text = "&Logging...",
            .statusTip = "Switch the debug log categories, empty or show the log",
            .handler = [this] { ShowLogging(); }});
+    t.Add({.id = kReferenceLibrary,
+           .text = "&Reference Library...",
+           .statusTip = "Name the reference manual of each kind of device",
+           .enabled = WhenIdle(),
+           .handler = [this] { RunRefLibraryDialog(this); }});
 }
 
 void CMainFrame::BuildMenus()
