@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FabricHostDiscovery.h"
 #include "FrameWindow.h"
 #include "MainFrameLogic.h"
 #include "MenuEntry.h"
@@ -88,6 +89,7 @@ private:
     void FillRecentFiles();
     void ShowLabels();
     void ShowHalCommands();
+    void RunStandardDiscovery();
     void ShowLogging();
     void ShowAbout();
     void ShowProperties();
@@ -95,6 +97,7 @@ private:
     void RestoreBarState();
     void SaveBarState() const;
 
+    CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
