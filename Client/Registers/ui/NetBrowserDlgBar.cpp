@@ -12,6 +12,7 @@
 
 #include <QMenu>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -20,17 +21,19 @@ constexpr size_t kAskEditAbove = 150;
 
 CNetBrowserDlgBar::CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes,
                                      QWidget* parent)
-    : QDockWidget("Active Network Browser", parent), m_model(libraries), m_routes(routes),
+    : QWidget(parent), m_model(libraries), m_routes(routes),
       m_items(std::make_unique<CNetBrowserItemModel>(m_model))
 {
-    setObjectName("NetBrowserBar");
-    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setObjectName("NetBrowser");
     m_tree = new QTreeView(this);
     m_tree->setHeaderHidden(true);
     m_tree->setModel(m_items.get());
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setIconSize(QSize(12, 12));
-    setWidget(m_tree);
+    // The tree fills the bar less 2 pixels on each side.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_tree);
     connect(m_tree, &QTreeView::customContextMenuRequested, this, &CNetBrowserDlgBar::OnContextMenu);
     connect(m_tree, &QTreeView::doubleClicked, this, &CNetBrowserDlgBar::OnDoubleClicked);
 }

@@ -2,7 +2,7 @@
 
 #include "NetBrowserModel.h"
 
-#include <QDockWidget>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -13,9 +13,9 @@ class CRegisterDlg;
 class CRouteResolver;
 class QTreeView;
 
-// "Active Network Browser": the dock with the tree of the active map, its context menu and the register
-// search. Expanded items and the selection survive a refresh.
-class CNetBrowserDlgBar : public QDockWidget
+// The network browser that fills the frame's "Active Network Browser" dock: the tree of the active map,
+// its context menu and the register search. Expanded items and the selection survive a refresh.
+class CNetBrowserDlgBar : public QWidget
 {
     Q_OBJECT
 public:
