@@ -20,6 +20,7 @@
 #include "SettingsStore.h"
 #include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
+#include "ValidationCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,6 +93,8 @@ CMainFrame::~CMainFrame()
     m_commands = nullptr;
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
+    delete m_validation;
+    m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -166,6 +169,7 @@ void CMainFrame::DeclareCommands()
     DeclareFileCommands();
     DeclareConnectionCommands();
     DeclareSettingsCommands();
+    DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
@@ -315,6 +319,18 @@ void CMainFrame::DeclareSettingsCommands()
            .statusTip = "Name the reference manual of each kind of device",
            .enabled = WhenIdle(),
            .handler = [this] { RunRefLibraryDialog(this); }});
+}
+
+void CMainFrame::DeclareNetworkCommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_validation = new CValidationCommands(
+        {.isConnected = [&f] { return f.IsConnected(); },
+         .model = [&f]() -> CNetworkModel& { return f.Model(); },
+         .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
+         .repaint = [this] { RepaintView(); }},
+        this);
+    m_validation->Declare(*m_commands);
 }
 
 void CMainFrame::BuildMenus()

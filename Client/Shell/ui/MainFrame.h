@@ -11,6 +11,7 @@
 #include <vector>
 
 class CChildView;
+class CValidationCommands;
 class CCommandTable;
 struct CommandSpec;
 class QAction;
@@ -60,6 +61,7 @@ public:
     bool RunCommand(int32_t id);
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
+    CValidationCommands& Validation() { return *m_validation; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -92,6 +94,7 @@ private:
     void DeclareFileCommands();
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
+    void DeclareNetworkCommands();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
@@ -115,5 +118,6 @@ private:
     std::vector<QAction*> m_recentActions;
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
+    CValidationCommands* m_validation = nullptr;
     ConnectDialog m_connectDialog;
 };
