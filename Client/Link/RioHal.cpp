@@ -216,6 +216,10 @@ int32_t CRioHal::MaintWrite8(uint8_t localPort, uint32_t destId, uint8_t hopCoun
 // Logs the request, performs it by the kind of link and logs the outcome.
 int32_t CRioHal::Maint(const MaintCall& call)
 {
+    if (m_gate)
+        if (const int32_t refused = m_gate(call.write, call.destId, call.hopCount, call.offset,
+                                           call.write ? call.data : nullptr, call.size, call.wordCount))
+            return refused;
     const CExchangeScope exchange;
     CTransactionLog& log = CTransactionLog::GetInstance();
     const uint32_t bytes = call.wordCount * call.size;

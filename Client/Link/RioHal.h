@@ -5,6 +5,7 @@
 #include "ProbeCommands.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,13 @@ public:
     // no text.
     int32_t CheckPortIntermittent(uint16_t vendorId, uint16_t deviceId, uint8_t localPort, uint32_t destId,
                                   uint8_t hopCount, uint32_t port, bool& intermittent, std::string& text);
+
+    // Asked before every maintenance transaction (words are null for a read); an answer other than 0
+    // ends the transaction unsent with that status. A long operation sets it to offer its Cancel
+    // between transactions and to see what it wrote; an empty gate lets everything through.
+    using MaintGate = std::function<int32_t(bool write, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                                            const uint8_t* words, uint32_t size, uint32_t wordCount)>;
+    void SetMaintGate(MaintGate gate) { m_gate = std::move(gate); }
 
     // The framework's large destination-ID flag, as the platform callbacks set it.
     void SetUseLongDestIDs(bool use);
@@ -260,4 +268,5 @@ private:
     CConnectionTransport m_transport;
     CProbeCommands m_commands;
     std::vector<uint8_t> m_wire; // maintenance data in wire order
+    MaintGate m_gate;
 };

@@ -1,0 +1,207 @@
+// Standard discovery with enumeration of a fabric of about 5000 PE records through the discovery
+// engine (the walk, the conversion into the model, the arrangement and a drawing of the map) against
+// the framework's walk alone over the same simulated probe on TCP loopback. Both run on fresh copies of
+// the fabric, interleaved and repeated; the ratio of the medians is printed (goal: at most 1.3).
+#include "Discovery.h"
+#include "DiscoveryEngine.h"
+#include "FabricMaintTarget.h"
+#include "FabricParser.h"
+#include "FrameworkState.h"
+#include "FrameworkStatus.h"
+#include "HalFamilies.h"
+#include "ManualClock.h"
+#include "NetworkContainer.h"
+#include "NetworkModel.h"
+#include "PlatformCallbacks.h"
+#include "ProbeConnection.h"
+#include "RecordingMapCanvas.h"
+#include "RioHal.h"
+#include "RoutePool.h"
+#include "ScriptedPrompt.h"
+#include "SettingsStore.h"
+#include "SimProbeServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRepetitions = 3;
+constexpr uint32_t kCapacity = 5000;
+
+// CPS switches of 18 ports: port 0 up, four child switches, thirteen endpoints; a leaf's child ports
+// stay free (a Null PE each). 290 switches give about 4930 records.
+std::string Fabric()
+{
+    constexpr uint32_t switches = 290, children = 4, endpoints = 13;
+    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host large\n";
+    std::string links = "link host:0 s1:0\n";
+    for (uint32_t k = 1; k <= switches; ++k)
+    {
+        const std::string sw = "s" + std::to_string(k);
+        text += "pe " + sw + " device=0x035B vendor=0x0038 ports=18 switch large\n";
+        for (uint32_t i = 1; i <= children; ++i)
+            if (const uint32_t child = children * (k - 1) + 1 + i; child <= switches)
+                links += "link " + sw + ":" + std::to_string(i) + " s" + std::to_string(child) + ":0\n";
+        for (uint32_t e = 0; e < endpoints; ++e)
+        {
+            const std::string name = "e" + std::to_string(k) + "_" + std::to_string(e);
+            text += "pe " + name + " device=0x0001 vendor=0x006A large\n";
+            links += "link " + sw + ":" + std::to_string(children + 1 + e) + " " + name + ":0\n";
+        }
+    }
+    return text + links;
+}
+
+CSimProbeServer* g_server = nullptr;
+const std::string g_fabricText = Fabric();
+std::map<std::string, std::vector<double>> g_seconds;
+uint32_t g_records = 0;
+
+DiscoveryOptions Options()
+{
+    DiscoveryOptions o;
+    o.Enumerate = o.UseLongDestIDs = o.NoLocks = true;
+    o.FirstDestID = 5;
+    o.DestIDIncrement = 1;
+    return o;
+}
+
+// A fresh copy of the fabric behind the server and a fresh framework.
+class CFreshFabric
+{
+public:
+    CFreshFabric()
+    {
+        std::string error;
+        CFabricParser::Parse(g_fabricText, m_fabric, error);
+        m_fabric.SetTraceLimit(0);
+        g_server->Probe().SetTarget(
+            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&m_fabric, [](CSimFabric*) {})));
+        SetDefaultDestIDSize(16);
+        TWFM_ResetModuleState();
+        TWFM_SetPlatform(&PlatformCallbackTable());
+        RegisterDeviceFamilies(nullptr, nullptr);
+    }
+    ~CFreshFabric() { g_server->Probe().SetTarget(nullptr); }
+    CFreshFabric(const CFreshFabric&) = delete;
+    CFreshFabric& operator=(const CFreshFabric&) = delete;
+
+private:
+    CSimFabric m_fabric;
+};
+
+// The framework's walk as the engine runs it (same flags, time-outs and container), nothing else.
+int32_t WalkAlone()
+{
+    const DiscoveryOptions o = Options();
+    std::vector<RioPE> pes(kCapacity);
+    std::vector<RioConnection> conns(kCapacity);
+    for (auto& pe : pes)
+        TWFM_InitPE(&pe);
+    RioNetwork net{0, 0, kCapacity, kCapacity, pes.data(), conns.data()};
+    RioNetwork old{0, 0, 0, 0, nullptr, nullptr};
+    uint32_t flags =
+        o.Flags() | TWFM_DISC_SET_RESPONSE_TIMEOUT | TWFM_DISC_SET_LINK_TIMEOUT | TWFM_DISC_SET_DISCOVERED;
+    const int32_t status = Discover(flags, 0xFFFF0000, 0xFFFF0000, nullptr, 0, 2, o.HostDestID, o.FirstDestID,
+                                    o.DestIDIncrement, &old, &net);
+    g_records = net.ulNumPEs;
+    TWFM_FreePERoutes(pes.data(), net.ulNumPEs);
+    return status;
+}
+
+// The engine: walk, conversion, arrangement, and the map drawn once.
+int32_t Engine()
+{
+    CNetworkModel model;
+    CDiscovery engine;
+    const int32_t status = engine.StandardDiscovery(false, Options(), model, nullptr);
+    CRecordingMapCanvas canvas;
+    model.DrawView(canvas, false, false);
+    return status == 0 && model.ActivePEs.GetCount() == int(g_records) ? 0 : (status ? status : -1);
+}
+
+void Timed(benchmark::State& state, int32_t (*run)(), const char* name)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto fabric = std::make_unique<CFreshFabric>();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (run() != 0)
+            state.SkipWithError("discovery failed");
+        g_seconds[name].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        fabric.reset();
+        state.ResumeTiming();
+    }
+    state.counters["PEs"] = g_records;
+}
+
+void BM_WalkAlone(benchmark::State& state)
+{
+    Timed(state, &WalkAlone, "walk");
+}
+
+void BM_Engine(benchmark::State& state)
+{
+    Timed(state, &Engine, "engine");
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string config = (std::filesystem::temp_directory_path() / "tarnwick-fabric-bench-XXXXXX").string();
+    if (mkdtemp(config.data()) == nullptr)
+        return 1;
+    setenv("TARNWICK_CONFIG_HOME", config.c_str(), 1);
+    ResetSettingsStore();
+    CSimProbeServer server{ProbeSimConfig{}};
+    CProbeConnection connection;
+    std::string error;
+    if (!server.Start(error) || !server.ConnectClient(connection, CONN_TCP))
+    {
+        std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
+        return 1;
+    }
+    g_server = &server;
+    CRioHal::GetInstance()->SetConnection(&connection);
+    CManualClock clock;
+    CScriptedPrompt prompt; // no guide questions: the previous map is empty
+    for (int i = 0; i < kRepetitions; ++i)
+    {
+        benchmark::RegisterBenchmark(("WalkAlone/" + std::to_string(i)).c_str(), BM_WalkAlone)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Engine/" + std::to_string(i)).c_str(), BM_Engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double walk = Median(g_seconds["walk"]), engine = Median(g_seconds["engine"]);
+    std::printf("%u PE records: walk alone %.3f s, engine %.3f s (medians): ratio %.3f (goal: at most 1.3)\n",
+                g_records, walk, engine, walk > 0 ? engine / walk : 0.0);
+    CRioHal::GetInstance()->SetConnection(nullptr);
+    std::filesystem::remove_all(config);
+    return 0;
+}
