@@ -2,6 +2,7 @@
 // reset, and the fabric brought back from the template through the simulated probe.
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "NetworkInitialization.h"
 #include "RoutingTable.h"
 
 namespace
@@ -76,5 +77,23 @@ TEST_F(InitializeNetwork, AFailurePartWayNamesThePEsItChanged)
     for (const auto& c : model.ActiveConnections)
         connectionDown |= c->Status == CConnectionPrimitive::kDown;
     EXPECT_TRUE(connectionDown);
+}
+} // namespace
+
+namespace
+{
+TEST_F(InitializeNetwork, TheCommandAsksBeforeItWritesAnything)
+{
+    prompt.QueueAnswer(IDNO);
+    EXPECT_EQ(RunNetworkInitialization(model, false), 0);
+    EXPECT_NE(SimBaseID("epB"), epBID);
+    EXPECT_EQ(prompt.Texts().back(), "Perform network initialization?");
+
+    prompt.QueueAnswer(IDYES);
+    prompt.QueueAnswer(IDNO);
+    EXPECT_EQ(RunNetworkInitialization(model, false), 0) << prompt.LastText();
+    EXPECT_EQ(SimBaseID("epB"), epBID);
+    const std::vector<std::string> texts = prompt.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Enable logging?"), texts.end());
 }
 } // namespace
