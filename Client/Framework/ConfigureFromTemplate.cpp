@@ -170,6 +170,26 @@ int32_t DownloadTables(const RioPE& pe, uint32_t node, uint32_t ulDestID, uint8_
 
 int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32_t entryPort);
 
+// Reads the identity of the PE at targetID, the ID it had before. A fabric configured from this template
+// earlier and not reset since answers at the template's ID instead: that is tried when the first fails.
+int32_t ReachPE(const RioPE& pe, uint8_t hop, uint32_t& targetID, uint16_t& dev, uint16_t& ven)
+{
+    int32_t lStatus = BuildRoute(uint16_t(targetID), false);
+    if (StepFailed(lStatus, "setting up temporary routing table entries"))
+        return lStatus;
+    lStatus = GetDeviceAndVendor(0, targetID, hop, &dev, &ven);
+    const uint32_t templateID = TemplateID(pe, TWFM_Discovery().LongIDs());
+    if (lStatus == 0 || !pe.ulHasDestID || templateID == targetID)
+        return lStatus;
+    LogDiscoveryText("No answer at DestID %x; trying the template's DestID %x\n", targetID, templateID);
+    if ((lStatus = BuildRoute(uint16_t(templateID), false)) != 0)
+        return lStatus;
+    lStatus = GetDeviceAndVendor(0, templateID, hop, &dev, &ven);
+    if (lStatus == 0)
+        targetID = templateID;
+    return lStatus;
+}
+
 int32_t ConfigureSwitchPort(Walk& w, const RioPE& sw, uint32_t node, uint32_t targetID, uint8_t hop,
                             uint32_t parent, uint32_t entryPort, uint32_t p)
 {
@@ -240,12 +260,9 @@ int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32
     uint32_t targetID = s.ulProbeID;
     if (pe->ulHasDestID)
         targetID = s.LongIDs() ? pe->wOrigLongDestID : pe->wOrigDestID;
-    int32_t lStatus = BuildRoute(uint16_t(targetID), false);
-    if (StepFailed(lStatus, "setting up temporary routing table entries"))
-        return lStatus;
     uint16_t dev = 0, ven = 0;
-    if (StepFailed(lStatus = GetDeviceAndVendor(0, targetID, hop, &dev, &ven),
-                   "attempting to read device and vendor information"))
+    int32_t lStatus = ReachPE(*pe, hop, targetID, dev, ven);
+    if (StepFailed(lStatus, "attempting to read device and vendor information"))
         return lStatus;
     if (dev != pe->wDeviceID || ven != pe->wVendorID)
         return Mismatch("PE device/vendor IDs do not match network template.\n");
