@@ -147,6 +147,23 @@ CPassiveDiscovery::Link CPassiveDiscovery::LinkAt(const CPEPrimitive& pe, int32_
     return {far.pe, far.port, far.connection};
 }
 
+// The switch behind an end point's port 0, with the port it is reached by.
+bool CPassiveDiscovery::SwitchBehind(const CPEPrimitive& pe, const char* kind, Link& link) const
+{
+    link = LinkAt(pe, 0);
+    if (!link.far)
+        return m_engine.Log(
+                   StringPrintf("Unable to locate a connection emanating from node %d\n", pe.GetID() + 1)),
+               false;
+    m_engine.Log(StringPrintf("Node %d is connected to this %s node through it's port %d\n",
+                              link.far->GetID() + 1, kind, link.farPort));
+    if (!link.far->IsSwitch())
+        return m_engine.Log(StringPrintf("Node %d is not a switch.  Can't resolve this unknown PE's ID.\n",
+                                         link.far->GetID() + 1)),
+               false;
+    return true;
+}
+
 // The first hop of every route from the host: its port 0 to the switch behind it.
 CRouteFinder CPassiveDiscovery::HostHop(int32_t& hostSwitchPort) const
 {
@@ -235,14 +252,9 @@ void CPassiveDiscovery::ResolveUnknown(CPEPrimitive& unknown)
 {
     const int32_t node = unknown.GetID() + 1;
     m_engine.Log(StringPrintf("Attempting to identify unknown PE at node %d\n", node));
-    const Link link = LinkAt(unknown, 0);
-    if (!link.far)
-        return m_engine.Log(StringPrintf("Unable to locate a connection emanating from node %d\n", node));
-    m_engine.Log(StringPrintf("Node %d is connected to this unknown node through it's port %d\n",
-                              link.far->GetID() + 1, link.farPort));
-    if (!link.far->IsSwitch())
-        return m_engine.Log(StringPrintf("Node %d is not a switch.  Can't resolve this unknown PE's ID.\n",
-                                         link.far->GetID() + 1));
+    Link link;
+    if (!SwitchBehind(unknown, "unknown", link))
+        return;
     const std::vector<uint16_t> candidates = CandidateIDs(*link.far, link.farPort);
     int32_t hostSwitchPort = 0;
     const CRouteFinder hostHop = HostHop(hostSwitchPort);
@@ -331,14 +343,9 @@ void CPassiveDiscovery::RouteToKnown(CPEPrimitive& known)
 {
     const int32_t node = known.GetID() + 1;
     m_engine.Log(StringPrintf("Adding on-ramp route to known PE at node %d\n", node));
-    const Link link = LinkAt(known, 0);
-    if (!link.far)
-        return m_engine.Log(StringPrintf("Unable to locate a connection emanating from node %d\n", node));
-    m_engine.Log(StringPrintf("Node %d is connected to this known node through it's port %d\n",
-                              link.far->GetID() + 1, link.farPort));
-    if (!link.far->IsSwitch())
-        return m_engine.Log(StringPrintf("Node %d is not a switch.  Can't resolve this unknown PE's ID.\n",
-                                         link.far->GetID() + 1));
+    Link link;
+    if (!SwitchBehind(known, "known", link))
+        return;
     int32_t hostSwitchPort = 0;
     const CRouteFinder hostHop = HostHop(hostSwitchPort);
     if (hostHop.GetNumHops() == 0 || !ReturnPath(known, link))
@@ -367,6 +374,12 @@ void CPassiveDiscovery::RouteToKnown(CPEPrimitive& known)
     route.FindRoute(&m_model.ActiveConnections, host.GetID(), known.GetID());
     if (route.GetNumHops() == 0)
         return m_engine.Log(StringPrintf("Unable to find an optimum route to node %d\n", node));
+    // Only entries that change no valid entry already in the switches are written.
+    if (!m_engine.TestRoute(m_model, host, route, id, route.GetNumHops(), false))
+        return AppendComment(known,
+                             StringPrintf("Unable to route from host to node %d without modifying existing "
+                                          "routing entries.",
+                                          node));
     m_engine.Log("Adding the following route:\n" + Formatted(route));
     if (!m_engine.ProgramRoute(m_model, host, route, id, route.GetNumHops(), false))
         return m_engine.Log("Unable to build forward route\n");

@@ -47,6 +47,7 @@ private:
         CConnectionPrimitive* connection = nullptr;
     };
     Link LinkAt(const CPEPrimitive& pe, int32_t port) const;
+    bool SwitchBehind(const CPEPrimitive& pe, const char* kind, Link& link) const;
     static void Search(const CNetworkModel& model, uint16_t destID, const CRouteFinder& soFar,
                        int32_t arrivalPort, const CPEPrimitive& pe, std::vector<ExistingRoute>& out,
                        std::set<int32_t>& onRoute, CDiscovery* log);

@@ -7,6 +7,7 @@
 #include "MapTestSupport.h"
 #include "RioRegisters.h"
 #include "RoutingTable.h"
+#include "WorkingDlg.h"
 
 namespace
 {
@@ -84,8 +85,9 @@ class PassiveDiscoveryOverProbe : public FabricFixture
 {
 };
 
-// A fabric whose IDs and tables an earlier enumeration set: passive discovery finds every PE with its ID,
-// says first what it will write, and leaves the existing routes as they were.
+// A fabric whose IDs and tables an earlier enumeration set: the end points answer only their own IDs, so
+// the walk finds them Unknown and the switch's table names each. Passive discovery says first what it
+// will write, then finds every PE with its ID.
 TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
 {
     Serve(ReadSample("host-switch-endpoints.fab"));
@@ -119,6 +121,64 @@ TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
     std::sort(ids.begin(), ids.end());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, ids);
+}
+
+// An end point answers only its own ID, so the walk leaves it Unknown; the tables name that ID. With the
+// switch's entry for it gone there is nothing to name it, and the PE says so.
+TEST_F(PassiveDiscoveryOverProbe, AnEndPointNoTableRoutesToStaysUnknownWithTheReason)
+{
+    Serve(ReadSample("host-switch-endpoints.fab"));
+    CNetworkModel enumerated;
+    {
+        CDiscovery engine;
+        DiscoveryOptions options;
+        options.Enumerate = options.NoLocks = true;
+        ASSERT_EQ(engine.StandardDiscovery(false, options, enumerated, nullptr), 0);
+        ASSERT_EQ(RouteDiscoveredFabric(enumerated), 0);
+    }
+    const CPEPrimitive* ep = nullptr;
+    for (const auto& pe : enumerated.ActivePEs)
+        if (pe->UsesDestID && pe->GetID() != 0)
+            ep = ep ? ep : pe.get();
+    ASSERT_NE(ep, nullptr);
+    const uint16_t id = ep->ShortDestID;
+    const auto routeOf = [this, id]
+    { return Fabric([id](CSimFabric& f) { return f.PE(*f.FindPE("sw")).RoutePort(id, false, 0); }); };
+    const int32_t port = routeOf();
+    ASSERT_GE(port, 0);
+    Fabric(
+        [id](CSimFabric& f)
+        {
+            CSimPE& sw = f.PE(*f.FindPE("sw"));
+            for (uint32_t in = 0; in < sw.NumPorts(); ++in)
+            {
+                sw.Write(0x70, id, in);
+                sw.Write(0x74, 0xFF, in); // discard
+            }
+        });
+    ASSERT_NE(routeOf(), port);
+
+    prompt.QueueAnswer(IDYES);
+    CNetworkModel model;
+    CDiscovery engine;
+    CPEPrimitive probeHost; // the host the tool is connected through
+    probeHost.IsProbeHost = probeHost.IsConnected = true;
+    CWorkingDlg progress;
+    engine.SetWorkingDlg(&progress);
+    ASSERT_EQ(engine.PassiveDiscovery(true, model, false, &probeHost), 0);
+    int unknown = 0;
+    for (const auto& pe : model.ActivePEs)
+    {
+        if (!(pe->TypeFlags & CPEPrimitive::kUnknown))
+            continue;
+        ++unknown;
+        const std::string reason = "\nNo existing routes found.  Unable to determine ID of node " +
+                                   std::to_string(pe->GetID() + 1) + " using routing table information.";
+        EXPECT_EQ(pe->Comment.substr(pe->Comment.size() - std::min(pe->Comment.size(), reason.size())),
+                  reason)
+            << "on a line of its own, after what the walk noted";
+    }
+    EXPECT_EQ(unknown, 1) << progress.Log();
 }
 
 TEST_F(PassiveDiscoveryOverProbe, NothingIsWrittenWhenThePersonDeclines)
