@@ -7,7 +7,8 @@
 #include <vector>
 
 // Writes big-endian fields at their offsets into a body of fixed size; the bytes between fields stay 0
-// (reserved). A field that would pass the end is not written and marks the writer failed.
+// (reserved). A field that would pass the end is not written (the field lists are checked at compile
+// time never to ask for one).
 class CBodyWriter
 {
 public:
@@ -30,16 +31,10 @@ public:
     }
     void Put(size_t at, int32_t value) { Put(at, static_cast<uint32_t>(value)); }
 
-    bool Ok() const { return m_ok; }
     std::vector<uint8_t> Take() { return std::move(m_bytes); }
 
 private:
-    bool Fits(size_t at, size_t size)
-    {
-        m_ok = m_ok && at <= m_bytes.size() && size <= m_bytes.size() - at;
-        return m_ok;
-    }
+    bool Fits(size_t at, size_t size) const { return at <= m_bytes.size() && size <= m_bytes.size() - at; }
 
     std::vector<uint8_t> m_bytes;
-    bool m_ok = true;
 };

@@ -337,6 +337,18 @@ void CChildViewLogic::SelectBand()
     FollowSelectionInBrowser();
 }
 
+void CChildViewLogic::SelectAll()
+{
+    for (const auto& node : Model().CurrentNodes())
+    {
+        if (node->Visible && !node->Selected)
+        {
+            Model().SelectDrawObject(m_window, OriginX(), OriginY(), node.get());
+        }
+    }
+    FollowSelectionInBrowser();
+}
+
 void CChildViewLogic::ClearDragState()
 {
     if (m_band)

@@ -66,6 +66,9 @@ public:
     // The band, normalised, in map coordinates.
     CanvasRect RubberBand() const;
 
+    // Selects every visible node of the current view.
+    void SelectAll();
+
     // Views and groups.
     bool CanGroup() const;
     void Group();

@@ -29,6 +29,12 @@ public:
 
     uint16_t GetDeviceID() const { return m_deviceId; }
     uint16_t GetVendorID() const { return m_vendorId; }
+    // The editor gives the library the identity of its file name, and a new one when it changes.
+    void SetIdentity(uint16_t deviceId, uint16_t vendorId)
+    {
+        m_deviceId = deviceId;
+        m_vendorId = vendorId;
+    }
     const std::string& GetCommentText() const { return m_commentText; }
     void SetCommentText(const std::string& text) { m_commentText = text; }
 

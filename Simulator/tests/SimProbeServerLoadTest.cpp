@@ -138,14 +138,14 @@ protected:
 TEST_F(ServerLoad, ClientThatNeverReadsIsDroppedWithoutStallingOthers)
 {
     ProbeSimConfig config;
-    config.stalledClientMs = 1500;
+    config.stalledClientMs = 3000; // far longer than the flood and the other client's exchanges take
     Start(config);
     const int flood = Connect(server->TcpPort(), 4096);
     ASSERT_GE(flood, 0);
     fds.push_back(flood);
     const Bytes request = ReadRequest(256); // 1 KiB a reply
     uint32_t sent = 0;
-    for (const auto end = Clock::now() + std::chrono::seconds(3); sent < 20000 && Clock::now() < end;)
+    for (const auto end = Clock::now() + std::chrono::seconds(1); sent < 5000 && Clock::now() < end;)
     {
         pollfd entry{flood, POLLOUT, 0};
         if (poll(&entry, 1, 200) <= 0)

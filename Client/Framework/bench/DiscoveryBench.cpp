@@ -202,8 +202,8 @@ void BM_Walk(benchmark::State& state, FabricCase* c)
     }
     state.counters["runs/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["PEs"] = c->ulRecords;
-    state.counters["round_trips_per_PE"] = static_cast<double>(c->ullRoundTrips) / c->ulRecords;
+    state.counters["records"] = c->ulRecords;
+    state.counters["round_trips_per_record"] = static_cast<double>(c->ullRoundTrips) / c->ulRecords;
 }
 
 bool ReceiveAll(int fd, uint8_t* buffer, size_t count)
@@ -323,8 +323,8 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Repetitions(kRepetitions)
             ->UseRealTime();
-        std::printf("%s: %u PEs, %llu round trips\n", c.name.c_str(), c.ulRecords,
-                    static_cast<unsigned long long>(c.ullRoundTrips));
+        std::printf("%s: %u records (PEs and the Null PEs of free ports), %llu round trips\n", c.name.c_str(),
+                    c.ulRecords, static_cast<unsigned long long>(c.ullRoundTrips));
     }
     benchmark::RegisterBenchmark("Raw", BM_RawRoundTrips)
         ->Unit(benchmark::kMillisecond)
@@ -345,10 +345,11 @@ int main(int argc, char** argv)
     {
         const double walk = reporter.rates["Walk/" + c.name];
         if (walk > 0 && raw > 0)
-            std::printf("%s: %u PEs, %.1f round trips per PE; walk / (round trips x raw round trip): %.2f "
-                        "(goal 1.20)\n",
-                        c.name.c_str(), c.ulRecords, static_cast<double>(c.ullRoundTrips) / c.ulRecords,
-                        raw / (walk * static_cast<double>(c.ullRoundTrips)));
+            std::printf(
+                "%s: %u records, %.1f round trips per record; walk / (round trips x raw round trip): %.2f "
+                "(goal 1.20)\n",
+                c.name.c_str(), c.ulRecords, static_cast<double>(c.ullRoundTrips) / c.ulRecords,
+                raw / (walk * static_cast<double>(c.ullRoundTrips)));
     }
     CRioHal::GetInstance()->SetConnection(nullptr);
     connection.Disconnect();

@@ -2,19 +2,19 @@
 // the size of a large window, against the time the model takes to walk the same drawing objects on the
 // recording canvas. Prints both times and their ratio at the end of the run; the goal is a repaint under
 // 16 ms.
-#include "ChildViewLogic.h"
+#include "ChildView.h"
 #include "DeviceCatalog.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
 #include "NetworkModel.h"
-#include "QtViewCanvas.h"
 #include "RecordingMapCanvas.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -132,17 +132,21 @@ void BM_RecordingWalk(benchmark::State& state)
 
 void BM_PaintWindow(benchmark::State& state)
 {
-    CChildViewLogic view(Host(), nullptr);
-    view.SetScroll(2200, 2200); // the middle of the map
-    QImage image(kWindow, QImage::Format_ARGB32_Premultiplied);
+    CChildView view(Host(), nullptr);
+    view.resize(kWindow);
+    view.show(); // lays the viewport out (on the offscreen platform)
+    QApplication::processEvents();
+    view.UpdateMapSize();
+    view.horizontalScrollBar()->setValue(2200); // the middle of the map
+    view.verticalScrollBar()->setValue(2200);
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
     {
         QPainter painter(&image);
-        painter.fillRect(image.rect(), Qt::white);
-        painter.translate(-view.ScrollX(), -view.ScrollY());
-        QtViewCanvas canvas(painter);
-        view.Render(canvas, false, true, true);
+        view.Paint(painter, QRegion(image.rect()));
     }
+    state.counters["width"] = image.width();
+    state.counters["height"] = image.height();
 }
 
 BENCHMARK(BM_RecordingWalk)->Unit(benchmark::kMillisecond);
@@ -187,7 +191,7 @@ int main(int argc, char** argv)
     const std::string folder = (std::filesystem::temp_directory_path() / "tarnwick-bench-settings").string();
     setenv("TARNWICK_CONFIG_HOME", folder.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

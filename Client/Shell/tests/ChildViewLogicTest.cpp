@@ -126,6 +126,14 @@ TEST_F(ViewTest, RubberBandSelectsTheSameNodesDrawnEitherWay)
     }
 }
 
+TEST_F(ViewTest, SelectAllTakesEveryVisibleNodeOnce)
+{
+    Click(300, 100);
+    Node(2).Visible = false;
+    m_view.SelectAll();
+    EXPECT_EQ(SelectedPEs(), (std::vector<int32_t>{1, 0, 3}));
+}
+
 TEST_F(ViewTest, EdgesAreReshapedByTheirPathStyle)
 {
     // Straight: the drop point becomes a bend.

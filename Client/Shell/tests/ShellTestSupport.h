@@ -35,16 +35,15 @@ private:
     std::filesystem::path m_dir;
 };
 
-// Records what the frame's logic asks of its window and answers its dialogs from a script.
+// Records the view's scroll size the frame's logic sets and answers the connection dialog.
 class FakeFrameWindow : public CFrameWindow
 {
 public:
-    void RepaintView() override { ++repaints; }
+    void RepaintView() override {}
     void SetViewScrollSize(int32_t width, int32_t height) override { scrollSize = {width, height}; }
-    void FrameStateChanged() override { ++stateChanges; }
+    void FrameStateChanged() override {}
     bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) override
     {
-        ++connectDialogs;
         if (!connectAnswer.first)
             return false;
         dialogKind = connectAnswer.first;
@@ -52,9 +51,6 @@ public:
         return true;
     }
 
-    int repaints = 0;
-    int stateChanges = 0;
-    int connectDialogs = 0;
     std::pair<int32_t, int32_t> scrollSize{};
     // The connection dialog's answer; kind 0 cancels.
     std::pair<int32_t, uint32_t> connectAnswer{};

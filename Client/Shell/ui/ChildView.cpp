@@ -100,8 +100,21 @@ void CChildView::paintEvent(QPaintEvent* event)
 {
     // Qt paints into the window's back buffer and shows it in one piece: the double buffer.
     QPainter painter(viewport());
-    painter.setClipRegion(event->region());
-    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    Paint(painter, event->region());
+}
+
+void CChildView::Paint(QPainter& painter, const QRegion& exposed)
+{
+    painter.setClipRegion(exposed);
+    // The page covers the most of the window: only what lies beside it gets the window's colour.
+    const CanvasSize page = m_logic.PageSize();
+    const IntPoint corner = m_logic.ToWindow({0, 0});
+    const QRegion beside =
+        exposed.subtracted(QRect(corner.x, corner.y, std::max(0, page.width), std::max(0, page.height)));
+    for (const QRect& rect : beside)
+    {
+        painter.fillRect(rect, palette().color(QPalette::Base));
+    }
     painter.translate(-m_logic.ScrollX(), -m_logic.ScrollY());
     QtViewCanvas canvas(painter);
     m_logic.Render(canvas, false, true, true);
@@ -167,7 +180,8 @@ void CChildView::wheelEvent(QWheelEvent* event)
 
 void CChildView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* popup = BuildContextMenu(viewport()->mapFrom(this, event->pos()));
+    // The scroll area hands the viewport's events on in viewport coordinates.
+    QMenu* popup = BuildContextMenu(event->pos());
     if (popup)
     {
         popup->exec(event->globalPos());

@@ -12,7 +12,9 @@
 class CCommandTable;
 class CViewHost;
 class QMenu;
+class QPainter;
 class QPrinter;
+class QRegion;
 
 // The network view: the current view of the map on a scrolled page. It paints only the area the window
 // system exposes, into Qt's back buffer (one off-screen image per paint, so nothing flickers), and hands
@@ -53,6 +55,8 @@ public:
     QMenu* BuildContextMenu(QPoint at);
 
     void Invalidate(const CanvasRect& area) override;
+    // What a paint of the exposed part of the viewport draws (the paint benchmark calls it too).
+    void Paint(QPainter& painter, const QRegion& exposed);
 
 signals:
     // A popup is about to be shown: the frame adds its own commands for the menu (by resource number).

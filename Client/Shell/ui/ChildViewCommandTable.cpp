@@ -24,6 +24,7 @@ enum CommandId : int32_t
     kNext = 34020,
     kActiveMap = 33072,
     kTemplateMap = 33071,
+    kSelectAll = 32811,
 };
 
 QString Icon(const char* name)
@@ -35,9 +36,10 @@ QString Icon(const char* name)
 MenuEntry BackgroundMenu()
 {
     using E = MenuEntry;
-    return E::SubMenu("", {E::Command(kUndo), E::Command(kRedo), E::Separator(), E::Command(kCopyMap),
-                           E::Separator(), E::Command(kGroup), E::Command(kPrevious), E::Command(kNext),
-                           E::Separator(), E::Command(kActiveMap), E::Command(kTemplateMap)});
+    return E::SubMenu("",
+                      {E::Command(kUndo), E::Command(kRedo), E::Separator(), E::Command(kCopyMap),
+                       E::Command(kSelectAll), E::Separator(), E::Command(kGroup), E::Command(kPrevious),
+                       E::Command(kNext), E::Separator(), E::Command(kActiveMap), E::Command(kTemplateMap)});
 }
 } // namespace
 
@@ -190,6 +192,21 @@ void CChildView::AddCommands()
                [&logic] { return logic.IsTemplateShown(); },
                {},
                after([&logic] { logic.ShowMap(true); })});
+    table.Add({kSelectAll,
+               tr("Select &All"),
+               QKeySequence::SelectAll,
+               {},
+               tr("Select every node of the view"),
+               "edit-select-all",
+               {},
+               {},
+               {},
+               {},
+               [this, &logic]
+               {
+                   logic.SelectAll();
+                   Repaint();
+               }});
     table.AddMenuResource(ContextMenuChoice::kBackgroundMenu, MenuEntry::SubMenu("", {BackgroundMenu()}));
     table.AddMenuResource(
         ContextMenuChoice::kGroupMenu,

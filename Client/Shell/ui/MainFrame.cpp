@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,7 +57,6 @@ QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
 } // namespace
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)

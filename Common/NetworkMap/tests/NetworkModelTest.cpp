@@ -373,7 +373,11 @@ TEST(MulticastInfo, MasksHoldEachIDAndPortOnce)
     EXPECT_EQ(info.FindMask(7), mask);
     EXPECT_EQ(info.GetFirstMaskDestID(mask), 0x80);
     EXPECT_EQ(info.GetNextMaskDestID(mask), -1);
+    EXPECT_TRUE(info.AddMaskPort(mask, 9));
     EXPECT_EQ(info.GetFirstMaskPort(mask), 3);
+    EXPECT_EQ(info.GetNextMaskPort(mask), 9);
+    EXPECT_EQ(info.GetNextMaskPort(mask), -1);
+    EXPECT_EQ(info.GetNextMaskPort(5), -1) << "a bad index";
     EXPECT_EQ(info.GetFirstMask(), 7);
     EXPECT_EQ(info.GetNextMask(), -1);
     CMulticastInfo copy = info;

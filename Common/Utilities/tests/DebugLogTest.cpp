@@ -157,6 +157,10 @@ TEST_F(DebugLogTest, KeyFilesOfAnotherDayOrMangledAreIgnored)
     std::ofstream(today) << "garbage\n";
     DebugLogSwitches read{};
     EXPECT_FALSE(CDebugLog::ReadKeyFile(AppFolder().string(), kYear, kMonth, kDay, read));
+    // A FIFO named like the key is not waited on.
+    fs::remove(today);
+    ASSERT_EQ(mkfifo(today.c_str(), 0600), 0);
+    EXPECT_FALSE(CDebugLog::ReadKeyFile(AppFolder().string(), kYear, kMonth, kDay, read));
 }
 
 TEST_F(DebugLogTest, LongEntriesAreCutButKeepTheirLineEnd)

@@ -5,22 +5,26 @@
 #include "ChildView.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
+#include "DesktopOpener.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
 #include "RioHal.h"
+#include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
 #include "SimProbeServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplashScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -87,6 +91,18 @@ TEST_F(MainFrameUi, CreatesItsPartsWithTheirTexts)
         EXPECT_EQ(texts.count(text), 1u) << text;
     frame.Logic().SetModified();
     prompt.QueueAnswer(IDNO);
+    frame.close();
+}
+
+TEST_F(MainFrameUi, NoSplashHoldsTheWindowBack)
+{
+    CMainFrame frame;
+    frame.show();
+    // Made and shown without a splash window or a wait of its own: nothing but the frame is up.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QSplashScreen*>(widget), nullptr);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     frame.close();
 }
 
@@ -272,4 +288,38 @@ TEST_F(MainFrameUi, MainWindowWithASmallMap)
     EXPECT_EQ(frame.windowTitle(), "Tarnwick 4 - full-1.7.twm") << prompt.LastText();
     EXPECT_GT(frame.Logic().Model().ActivePEs.GetCount(), 1);
     SaveScreen(frame, "main-window-small-map");
+}
+
+namespace
+{
+class RecordingOpener : public CDesktopOpener
+{
+public:
+    int32_t Open(const std::string& path) override
+    {
+        opened.push_back(path);
+        return SHELL_SUCCESS;
+    }
+    std::vector<std::string> opened;
+};
+} // namespace
+
+TEST_F(MainFrameUi, PropertiesAndTheWebSiteGoToTheDesktop)
+{
+    RecordingOpener opener;
+    CScopedSeam<CDesktopOpener> seam(&SetDesktopOpener, &opener);
+    CMainFrame frame;
+    EXPECT_FALSE(frame.RunCommand(kProperties)); // no file yet
+    ASSERT_TRUE(frame.RunCommand(kMakerWebSite));
+    WriteRegString("Preferences", "MakerWebAddress", "file:///etc/passwd", HIVE_USER);
+    frame.UpdateCommands();
+    EXPECT_FALSE(frame.RunCommand(kMakerWebSite)); // only a web address is handed on
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"https://www.hollisden.com/"});
+
+    CNetworkModel model;
+    model.Reset();
+    ASSERT_TRUE(model.SaveAs(settings.File("kept.twm")));
+    ASSERT_TRUE(frame.Logic().OpenMap(settings.File("kept.twm")));
+    ASSERT_TRUE(frame.RunCommand(kProperties));
+    EXPECT_EQ(opener.opened.back(), std::filesystem::path(settings.File("kept.twm")).parent_path().string());
 }

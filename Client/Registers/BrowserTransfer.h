@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PEAddress.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CPEPrimitive;
+class CRegister;
+
+// The network browser's bulk register transfers of the registers under a tree item: upload into the
+// PE's stored values, or download of the stored values with a read-back.
+class CBrowserTransfer
+{
+public:
+    struct Item
+    {
+        const CRegister* reg = nullptr;
+        uint32_t offset = 0;
+    };
+
+    // Asks above 50 registers; false when nothing was done or the first failure was reported.
+    static bool Upload(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
+    // Registers that were never uploaded are written only when the user agrees.
+    static bool Download(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
+    // "Error %d (%s) encountered when %s." with the routing hint (and the probe's report, when any).
+    static std::string FailureText(int32_t status, const char* action);
+};

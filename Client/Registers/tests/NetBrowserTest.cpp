@@ -1,0 +1,192 @@
+// The network browser's tree (lazy), the register search as a table, the find dialog's history, and the
+// bulk transfers against the simulated fabric.
+#include "BrowserTransfer.h"
+#include "FindRegisterLogic.h"
+#include "NetBrowserModel.h"
+#include "NumberNotation.h"
+#include "PEList.h"
+#include "RoutingTable.h"
+#include "SimulatedFabric.h"
+#include "TestLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class NetBrowserTest : public SimulatedFabric
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedFabric::SetUp();
+        const char* names[] = {"Host", "Switch", "Endpoint"};
+        const char* symbols[] = {"br-reg", "sw-reg", "ep-mem"};
+        for (int i = 0; i < 3; ++i)
+        {
+            pes[i].CommonName = names[i];
+            pes[i].Symbol = symbols[i];
+            if (i == 0)
+                pes[i].TypeFlags = CPEPrimitive::kBridge;
+            list.Append(std::make_unique<CPEPrimitive>(pes[i]));
+        }
+        auto null = std::make_unique<CPEPrimitive>();
+        null->TypeFlags = CPEPrimitive::kNull;
+        null->SetID(3);
+        list.Append(std::move(null));
+        auto unknown = std::make_unique<CPEPrimitive>();
+        unknown->TypeFlags = CPEPrimitive::kUnknown;
+        unknown->SetID(4);
+        list.Append(std::move(unknown));
+        model.Refresh(&list);
+    }
+    std::vector<std::string> Texts(BrowserNode& node)
+    {
+        model.Fill(node);
+        std::vector<std::string> out;
+        for (auto& child : node.children)
+            out.push_back(child->text);
+        return out;
+    }
+
+    CTestLibrary library;
+    CPEList list;
+    CNetBrowserModel model{library};
+};
+} // namespace
+
+TEST_F(NetBrowserTest, IdentifiedPEsOnlyWithTheirImagesAndLazyChildren)
+{
+    EXPECT_EQ(Texts(model.Root()),
+              (std::vector<std::string>{"Node 1 Host", "Node 2 Switch", "Node 3 Endpoint"}));
+    EXPECT_EQ(model.Root().children[0]->image, 0);
+    EXPECT_EQ(model.Root().children[1]->image, 4);
+    EXPECT_EQ(model.Root().children[2]->image, 1);
+    EXPECT_EQ(library.requests, 0); // nothing below the PEs is made until asked
+    BrowserNode& sw = *model.Root().children[1];
+    EXPECT_EQ(Texts(sw), (std::vector<std::string>{"Registers", "Routing Tables"}));
+    EXPECT_EQ(Texts(*sw.children[0]),
+              (std::vector<std::string>{"Command and Status Registers", "Port Registers", "Memory",
+                                        "Byte Registers"}));
+    BrowserNode& ports = *sw.children[0]->children[1];
+    EXPECT_EQ(Texts(ports), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(Texts(*ports.children[1]),
+              (std::vector<std::string>{"Port 1 Control CSR", "Port 1 Error and Status CSR"}));
+    EXPECT_EQ(ports.children[1]->children[0]->offset, 0x17Cu);
+    EXPECT_EQ(model.RegistersUnder(sw).size(), 1u + 4u + 1u + 1u);
+    EXPECT_EQ(Texts(*model.Root().children[2]), std::vector<std::string>{"Registers"});
+}
+
+TEST_F(NetBrowserTest, RoutingTablesShowAllPortsOrOnePerPort)
+{
+    CPEPrimitive& sw = *list.GetAt(1);
+    sw.UseLongIDs = true;
+    sw.GetOrCreateRoutingTable(0)->SetRoute(5, 3, CRouteEntry::kPortRoute, 0, false);
+    SetDefaultBase(2);
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    BrowserNode& folder = *model.Root().children[1]->children[1];
+    EXPECT_EQ(Texts(folder), std::vector<std::string>{"All Ports"});
+    std::vector<std::string> routes = Texts(*folder.children[0]);
+    ASSERT_FALSE(routes.empty());
+    EXPECT_EQ(routes.back(), "  0000 0000 0000 0101 b >> 3");
+    SetDefaultBase(16);
+
+    sw.HasPerPortRoutingTables = true;
+    sw.NumLocalPorts = 100000; // a broken count is bounded
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    EXPECT_EQ(Texts(*model.Root().children[1]->children[1]).size(), 256u);
+}
+
+TEST_F(NetBrowserTest, TheSearchFindsWrapsAndReports)
+{
+    struct Case
+    {
+        const char* text;
+        bool names, titles, offsets, bitfields, matchCase, regex;
+        const char* found; // text of the item found, "" for none
+        const char* status;
+    };
+    const Case cases[] = {
+        {"component tag", true, false, false, false, false, false, "Component Tag CSR", "Found."},
+        {"component tag", true, false, false, false, true, false, "", "Not found."},
+        {"17C", false, false, true, false, false, false, "Port 1 Control CSR", "Found."},
+        {"Lockout", false, false, false, true, false, false, "Port 0 Control CSR", "Found."},
+        {"port registers 1", false, true, false, false, false, false, "Port 1 Control CSR", "Found."},
+        {"^Port \\d Error", true, false, false, false, false, true, "Port 0 Error and Status CSR", "Found."},
+        {"(unclosed", true, false, false, false, false, true, "", "A closing parenthesis was expected"},
+        {"\xC3\xA9t\xC3\xA9", true, false, false, false, false, false, "", "Not found."}, // beyond 7 bits
+        {"nothing like it", true, true, true, true, false, false, "", "Not found."},
+        {"x", false, false, false, false, false, false, "", "Nothing to search."},
+        {"", true, false, false, false, false, false, "", "No search string provided."},
+    };
+    for (const Case& c : cases)
+    {
+        CNetBrowserModel::SearchOptions options{c.text,      c.names,     c.titles, c.offsets,
+                                                c.bitfields, c.matchCase, c.regex};
+        std::string status;
+        BrowserNode* found = model.Search(options, nullptr, status);
+        EXPECT_EQ(status, c.status) << c.text;
+        EXPECT_EQ(found ? found->text : "", c.found) << c.text;
+    }
+    // From the last match the search wraps to the first one.
+    CNetBrowserModel::SearchOptions options{"Component Tag CSR", true, false, false, false, false, false};
+    std::string status;
+    BrowserNode* first = model.Search(options, nullptr, status);
+    BrowserNode* second = model.Search(options, first, status);
+    BrowserNode* third = model.Search(options, second, status);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->peId, 0);
+    EXPECT_EQ(second->peId, 1);
+    EXPECT_EQ(third->peId, 2);
+    EXPECT_EQ(model.Search(options, third, status), first);
+}
+
+TEST_F(NetBrowserTest, TheEleventhSearchTextPushesTheOldestOut)
+{
+    CFindRegisterLogic find;
+    for (int i = 0; i < 11; ++i)
+        find.FindNext("text " + std::to_string(i), &model, nullptr);
+    find.FindNext("text 5", &model, nullptr);
+    ASSERT_EQ(find.History().size(), 10u);
+    EXPECT_EQ(find.History().front(), "text 5");
+    EXPECT_EQ(find.History().back(), "text 1");
+    EXPECT_EQ(find.FindNext("", &model, nullptr), nullptr);
+    EXPECT_EQ(find.Status(), "Enter a search string.");
+    EXPECT_EQ(find.FindNext("x", nullptr, nullptr), nullptr);
+    EXPECT_EQ(find.Status(), "Internal error. [1]");
+
+    CFindRegisterLogic again;
+    again.Load();
+    EXPECT_EQ(again.History(), find.History());
+}
+
+TEST_F(NetBrowserTest, ADownloadAsksBeforeWritingRegistersNeverUploaded)
+{
+    Fabric(
+        [](CSimFabric& f)
+        {
+            f.PE(1).Write(0x6C, 0x77, 0);
+            f.PE(1).Write(0x15C, 0x01, 0);
+            return 0;
+        });
+    CPEPrimitive& sw = *list.GetAt(1);
+    const PEAddress address{0xFF, 0};
+    std::vector<CBrowserTransfer::Item> items = {{nullptr, 0x6C}, {nullptr, 0x15C}};
+    ASSERT_TRUE(CBrowserTransfer::Upload(sw, address, {items[0]}));
+    EXPECT_EQ(sw.RegisterValues.FindByOffset(0x6C)->Value, 0x77u);
+    sw.RegisterValues.FindByOffset(0x6C)->Value = 0x88;
+
+    prompt.QueueAnswer(IDNO);
+    ASSERT_TRUE(CBrowserTransfer::Download(sw, address, items));
+    EXPECT_EQ(prompt.LastText(), "1 of these registers were never uploaded.  Write 0 to them?");
+    EXPECT_EQ(DeviceRegister(1, 0x6C), 0x88u);
+    EXPECT_EQ(DeviceRegister(1, 0x15C), 0x01u); // kept
+    EXPECT_FALSE(CBrowserTransfer::Upload(sw, address, {}));
+    EXPECT_EQ(prompt.LastText(), "Nothing to upload.");
+
+    std::vector<CBrowserTransfer::Item> many(51, CBrowserTransfer::Item{nullptr, 0x6C});
+    prompt.QueueAnswer(IDNO);
+    EXPECT_FALSE(CBrowserTransfer::Upload(sw, address, many));
+    EXPECT_EQ(prompt.LastText(), "Upload 51 registers?");
+}
