@@ -224,7 +224,8 @@ std::vector<uint32_t> FabricState(CSimFabric& f)
         if (!pe.IsSwitch())
             continue;
         for (uint32_t in = 0; in < pe.NumPorts(); ++in)
-            state.push_back(uint32_t(pe.RoutePort(0xFF, false, in)));
+            state.push_back(uint32_t(pe.RoutePort(0xFF, false, in))),
+                state.push_back(uint32_t(pe.RoutePort(1, false, in)));
     }
     return state;
 }
