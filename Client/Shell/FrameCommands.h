@@ -23,6 +23,8 @@ constexpr int32_t kConnectToPE = 32772;
 constexpr int32_t kDisconnectPE = 32773;
 constexpr int32_t kHalCommands = 133;
 constexpr int32_t kStandardDiscovery = 32911;
+// The PE context menu's discovery, the same flow.
+constexpr int32_t kStandardDiscoveryFromPE = 32896;
 constexpr int32_t kReferenceLibrary = 32848;
 constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;

@@ -254,6 +254,10 @@ void CMainFrame::DeclareConnectionCommands()
            .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
            .enabled = WhenIdle([&f] { return f.IsConnected(); }),
            .handler = [this] { RunStandardDiscovery(); }});
+    t.Add({.id = kStandardDiscoveryFromPE,
+           .text = "Standard Disco&very...",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
 }
 
 void CMainFrame::RunStandardDiscovery()
@@ -383,7 +387,7 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE})
+    for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
 }
