@@ -15,10 +15,12 @@
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
 #include "RegisterInfoCache.h"
+#include "RegisterTools.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
 #include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
+#include "ValidationCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -91,6 +93,8 @@ CMainFrame::~CMainFrame()
     m_commands = nullptr;
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
+    delete m_validation;
+    m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -138,6 +142,7 @@ void CMainFrame::CreateBrowserDock()
     m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
     m_browserDock->hide();
+    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model());
 }
 
 void CMainFrame::CreateStatusBar()
@@ -164,7 +169,9 @@ void CMainFrame::DeclareCommands()
     DeclareFileCommands();
     DeclareConnectionCommands();
     DeclareSettingsCommands();
+    DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
+    m_registerTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -318,9 +325,28 @@ void CMainFrame::DeclareSettingsCommands()
            .handler = [this] { RunRefLibraryDialog(this); }});
 }
 
+void CMainFrame::DeclareNetworkCommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_validation = new CValidationCommands(
+        {.isConnected = [&f] { return f.IsConnected(); },
+         .model = [&f]() -> CNetworkModel& { return f.Model(); },
+         .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
+         .repaint = [this] { RepaintView(); }},
+        this);
+    m_validation->Declare(*m_commands);
+}
+
 void CMainFrame::BuildMenus()
 {
     m_commands->BuildMenuBar(menuBar(), FrameMenus());
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->text() == QStringLiteral("&View"))
+        {
+            top->menu()->addSeparator();
+            top->menu()->addAction(m_commands->Find(CRegisterTools::kNetworkBrowser));
+            top->menu()->addAction(m_commands->Find(CRegisterTools::kWatchWindow));
+        }
     std::vector<int32_t> toolBar = {kNew, kOpen, kSave, 0, kConnect, 0};
     for (int32_t id : CChildView::ToolBarCommands())
         toolBar.push_back(id);
@@ -390,6 +416,20 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
+    popup->addSeparator();
+    m_registerTools->AddPEMenuCommands(popup, *m_commands);
+}
+
+bool CMainFrame::OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes,
+                                  bool bigEndian, uint32_t wordSize, bool showAscii, int32_t numColumns)
+{
+    return m_registerTools->OpenMemoryViewer(node, configure, start, numBytes, bigEndian, wordSize, showAscii,
+                                             numColumns);
+}
+
+void CMainFrame::CloseMemoryViewer(int32_t node)
+{
+    m_registerTools->CloseMemoryViewer(node);
 }
 
 // The logic repaints after it changed the map under the view (new, open, connect): no drag of the
@@ -418,6 +458,8 @@ void CMainFrame::FrameStateChanged()
     m_panes[kConnectionPane]->setText(Text(m_logic.ConnectionText()));
     m_panes[kStatusPane]->setText(Text(m_logic.StatusMessage()));
     FillRecentFiles();
+    if (m_registerTools)
+        m_registerTools->Update(m_logic.IsConnected());
     if (m_commands)
         UpdateCommands();
 }
