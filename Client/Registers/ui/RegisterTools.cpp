@@ -15,7 +15,9 @@
 #define TARNWICK_HAVE_REGISTER_CACHE 1
 #endif
 
+#include <QAbstractScrollArea>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 
 CRegisterInfo* CRegisterTools::CLibraries::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId,
@@ -43,6 +45,14 @@ CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetwor
     m_watch->SetConnectedFlag(&m_connected);
     m_watch->SetModifiedFlag(&model.Modified);
     m_registers->SetWatchDlg(m_watch);
+    m_watch->SetHighlighter(
+        [this](int32_t)
+        {
+            m_model.ApplyWatchHighlights();
+            if (auto* frameWindow = qobject_cast<QMainWindow*>(m_frame))
+                if (auto* view = qobject_cast<QAbstractScrollArea*>(frameWindow->centralWidget()))
+                    view->viewport()->update();
+        });
     m_browser = new CNetBrowserDlgBar(m_libraries, m_routes, browserDock);
     m_browser->SetConnectedFlag(&m_connected);
     m_browser->SetRegisterDlg(m_registers);

@@ -9,6 +9,7 @@
 #include "RegisterDlg.h"
 #include "ScreenShot.h"
 #include "TWKHexEdit.h"
+#include "TriggerDlg.h"
 #include "WatchDlg.h"
 #include "WatchList.h"
 
@@ -176,4 +177,26 @@ TEST_F(RegisterWindows, TheMemoryViewerEditsAnEndpointsMemoryInPlace)
     EXPECT_FALSE(dlg.Configure(0, 4097, true, 1, false, 0));
     EXPECT_EQ(dlg.windowTitle(), "Memory Editor - Node 3");
     EXPECT_FALSE(SaveScreen(dlg, "memory-viewer").empty());
+}
+
+TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
+{
+    CWatchList items;
+    CWatchDlg dlg(items, routes);
+    dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
+    CTriggerDlg* trigger = dlg.EditTrigger(0);
+    ASSERT_NE(trigger, nullptr);
+    trigger->Conditions()->setCurrentRow(7);
+    EXPECT_TRUE(trigger->X2()->isEnabled());
+    trigger->X1()->setText("9");
+    trigger->X2()->setText("9");
+    trigger->accept();
+    EXPECT_EQ(prompt.LastText(), "X2 must be larger than X1");
+    EXPECT_TRUE(trigger->isVisible());
+    EXPECT_FALSE(SaveScreen(*trigger, "trigger-settings").empty());
+    trigger->X2()->setText("Ch");
+    trigger->accept();
+    EXPECT_EQ(items.GetAt(0)->ConditionType, 7);
+    EXPECT_EQ(items.GetAt(0)->Param2, 12u);
+    EXPECT_EQ(dlg.Table()->item(0, CWatchDlg::kTrigger)->text().toStdString(), "9h < BF < Ch");
 }
