@@ -7,15 +7,20 @@
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
+#include "FabricDialogs.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
+#include "RefLibraryDlg.h"
+#include "RegisterInfoCache.h"
 #include "RegisterTools.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
+#include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
+#include "ValidationCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -58,6 +63,10 @@ QString Text(const std::string& text)
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
 {
+    m_logic.SetHostDiscovery(&m_hostDiscovery);
+    InstallFabricDialogs(this);
+    // The register libraries' index files name, type and draw the PEs of the maps.
+    SetDeviceCatalog(CRegisterInfoCache::GetInstance());
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -82,6 +91,10 @@ CMainFrame::~CMainFrame()
 {
     delete m_commands;
     m_commands = nullptr;
+    SetDeviceCatalog(nullptr);
+    CRegisterInfoCache::GetInstance()->RemoveAll();
+    delete m_validation;
+    m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -156,6 +169,7 @@ void CMainFrame::DeclareCommands()
     DeclareFileCommands();
     DeclareConnectionCommands();
     DeclareSettingsCommands();
+    DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
@@ -241,6 +255,25 @@ void CMainFrame::DeclareConnectionCommands()
            .statusTip = "Send single maintenance reads and writes to the target",
            .enabled = WhenIdle(),
            .handler = [this] { ShowHalCommands(); }});
+    t.Add({.id = kStandardDiscovery,
+           .text = "Standard &Discovery...",
+           .shortcut = QKeySequence(QStringLiteral("Alt+D")),
+           .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
+}
+
+void CMainFrame::RunStandardDiscovery()
+{
+    m_logic.GetUndoHistory().Clear();
+    if (RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0)
+    {
+        m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
+        m_logic.SetModified();
+        m_logic.UpdateMapSize();
+    }
+    RepaintView();
+    FrameStateChanged();
 }
 
 void CMainFrame::DeclareSettingsCommands()
@@ -281,6 +314,23 @@ void CMainFrame::DeclareSettingsCommands()
            .text = "&Logging...",
            .statusTip = "Switch the debug log categories, empty or show the log",
            .handler = [this] { ShowLogging(); }});
+    t.Add({.id = kReferenceLibrary,
+           .text = "&Reference Library...",
+           .statusTip = "Name the reference manual of each kind of device",
+           .enabled = WhenIdle(),
+           .handler = [this] { RunRefLibraryDialog(this); }});
+}
+
+void CMainFrame::DeclareNetworkCommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_validation = new CValidationCommands(
+        {.isConnected = [&f] { return f.IsConnected(); },
+         .model = [&f]() -> CNetworkModel& { return f.Model(); },
+         .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
+         .repaint = [this] { RepaintView(); }},
+        this);
+    m_validation->Declare(*m_commands);
 }
 
 void CMainFrame::BuildMenus()

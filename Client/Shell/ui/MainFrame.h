@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FabricHostDiscovery.h"
 #include "FrameWindow.h"
 #include "MainFrameLogic.h"
 #include "MenuEntry.h"
@@ -10,6 +11,7 @@
 #include <vector>
 
 class CChildView;
+class CValidationCommands;
 class CCommandTable;
 struct CommandSpec;
 class QAction;
@@ -59,6 +61,7 @@ public:
     bool RunCommand(int32_t id);
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
+    CValidationCommands& Validation() { return *m_validation; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -91,10 +94,12 @@ private:
     void DeclareFileCommands();
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
+    void DeclareNetworkCommands();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
     void ShowHalCommands();
+    void RunStandardDiscovery();
     void ShowLogging();
     void ShowAbout();
     void ShowProperties();
@@ -102,6 +107,7 @@ private:
     void RestoreBarState();
     void SaveBarState() const;
 
+    CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -112,5 +118,6 @@ private:
     std::vector<QAction*> m_recentActions;
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
+    CValidationCommands* m_validation = nullptr;
     ConnectDialog m_connectDialog;
 };
