@@ -7,7 +7,9 @@
 #include "NetBrowserDlgBar.h"
 #include "PEList.h"
 #include "RegisterDlg.h"
+#include "RegisterInfoCache.h"
 #include "ScreenShot.h"
+#include "SettingsStore.h"
 #include "TWKHexEdit.h"
 #include "TriggerDlg.h"
 #include "WatchDlg.h"
@@ -57,6 +59,22 @@ protected:
     CTestLibrary library;
     CPEList list;
 };
+
+// The libraries of the module folder through the register-definition cache, as the program has them.
+class CModuleLibraries : public CRegisterLibrarySource
+{
+public:
+    CModuleLibraries()
+    {
+        WriteRegString("Directories", "ModuleDir", TARNWICK_SOURCE_MODULE_DIR, HIVE_MACHINE);
+        CRegisterInfoCache::GetInstance()->RemoveAll();
+    }
+    ~CModuleLibraries() override { CRegisterInfoCache::GetInstance()->RemoveAll(); }
+    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
+    {
+        return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
+    }
+};
 } // namespace
 
 TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
@@ -64,27 +82,34 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
     Fabric(
         [](CSimFabric& f)
         {
-            f.PE(1).Write(0x15C, 0xC0000003, 0);
+            f.PE(1).Write(0x15C, 0xC0000001, 0);
             return 0;
         });
-    CRegisterDlg dlg(library, routes);
+    CModuleLibraries modules;
+    CRegisterDlg dlg(modules, routes);
     dlg.SetConnectedFlag(&connected);
     CPEPrimitive& sw = *list.GetAt(1);
-    for (int set = 0; set < 2; ++set)
+    for (int32_t reg : {4, 3}) // Port 0 Control CSR, Port 0 Error and Status CSR
     {
         prompt.QueueAnswer(IDYES);
-        ASSERT_TRUE(dlg.OpenRegister("Port Registers", 0, set, sw, kAccessRapidIO));
+        ASSERT_TRUE(dlg.OpenRegister("Port Registers", reg, 0, sw, kAccessRapidIO)) << prompt.LastText();
     }
     prompt.QueueAnswer(IDYES);
-    ASSERT_TRUE(dlg.OpenRegister("Command and Status Registers", 0, -1, sw, kAccessRapidIO));
+    ASSERT_TRUE(dlg.OpenRegister("Command and Status Registers", 3, -1, sw, kAccessRapidIO));
     dlg.Editor().SetCollapsed(2, true);
-    dlg.SelectField(0, 3);
+    const CRegister& control = *dlg.Editor().Entries()[0].Register;
+    int32_t lockout = -1;
+    for (int32_t f = 0; f < control.GetNumBitFields(); ++f)
+        if (control.GetBitField(f)->GetName() == "Port Lockout")
+            lockout = f;
+    ASSERT_GE(lockout, 0);
+    dlg.SelectField(0, lockout);
     ASSERT_TRUE(dlg.ValueField()->isEnabled());
-    dlg.ValueField()->setText("Ah");
-    emit dlg.ValueField()->textEdited("Ah");
+    dlg.ValueField()->setText("1");
+    emit dlg.ValueField()->textEdited("1");
     dlg.CommitPendingEdit();
-    EXPECT_EQ(DeviceRegister(1, 0x15C), 0xC00A0003u);
-    dlg.SelectField(0, 3);
+    EXPECT_EQ(DeviceRegister(1, 0x15C), 0xC0000003u); // Port Lockout is bit 1 of the word
+    dlg.SelectField(0, lockout);
     EXPECT_FALSE(SaveScreen(dlg, "register-editor").empty());
     EXPECT_EQ(dlg.windowTitle(), "Register Editor");
 }
