@@ -202,7 +202,7 @@ void CNetBrowserModel::FillTable(BrowserNode& node)
     if (!pe)
         return;
     const CRoutingTable* table = node.reg < 0 ? pe->GetRoutingTable(0) : pe->GetInputTable(node.reg);
-    if (pe->GetDefaultPort() != 0xFF)
+    if (pe->HasDefaultPort())
         node.AddChild(BrowserNode::kRoute, StringPrintf("  ? >> %d", pe->GetDefaultPort()))->filled = true;
     for (int32_t i = 0; table && i < table->GetRouteCount(); ++i)
     {

@@ -8,6 +8,7 @@
 #include "PEList.h"
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
+#include "RoutingTable.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
 #include "TWKHexEdit.h"
@@ -147,9 +148,66 @@ TEST_F(RegisterWindows, TheBrowserFillsOnExpansionAndKeepsItAcrossARefresh)
     bar.FindDialog()->FindNext();
     EXPECT_EQ(bar.FindDialog()->StatusLine()->text(), "Found.");
     EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "Component Tag CSR");
-    bar.resize(320, 520);
-    EXPECT_FALSE(SaveScreen(bar, "network-browser").empty());
     EXPECT_FALSE(SaveScreen(*bar.FindDialog(), "find-registers").empty());
+}
+
+TEST_F(RegisterWindows, TheBrowserOverTheSampleFabricNamesEveryPEsRegisters)
+{
+    // The PEs of host-switch-endpoints.fab as discovery leaves them in the map.
+    struct Sample
+    {
+        uint16_t device, vendor;
+        uint32_t type;
+        const char* name;
+        const char* symbol;
+    };
+    const Sample samples[] = {{0x80AB, 0x0038, CPEPrimitive::kBridge, "Tsi721", "br-reg"},
+                              {0x0374, 0x0038, CPEPrimitive::kSwitch, "CPS1848", "sw-reg"},
+                              {0x0001, 0x006A, CPEPrimitive::kProcessor, "Endpoint 0001h", "ep-reg"},
+                              {0x0400, 0x000D, CPEPrimitive::kProcessor, "Endpoint 0400h", "ep-reg"},
+                              {0x0012, 0x0002, CPEPrimitive::kProcessor, "Endpoint 0012h", "ep-reg"}};
+    CPEList fabric;
+    for (const Sample& sample : samples)
+    {
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(fabric.GetCount());
+        pe->DeviceID = sample.device;
+        pe->VendorID = sample.vendor;
+        pe->TypeFlags = sample.type;
+        pe->CommonName = sample.name;
+        pe->Symbol = sample.symbol;
+        fabric.Append(std::move(pe));
+    }
+    fabric.GetAt(1)->GetOrCreateRoutingTable(0)->SetRoute(5, 3, CRouteEntry::kPortRoute, 0, false);
+    CModuleLibraries modules;
+    CNetBrowserDlgBar bar(modules, routes);
+    bar.Refresh(&fabric);
+    QTreeView* tree = bar.Tree();
+    auto expand = [tree](const QModelIndex& index)
+    {
+        if (tree->model()->canFetchMore(index))
+            tree->model()->fetchMore(index);
+        tree->expand(index);
+    };
+    for (int row = 0; row < tree->model()->rowCount(); ++row)
+    {
+        QModelIndex pe = tree->model()->index(row, 0);
+        expand(pe);
+        QModelIndex registers = tree->model()->index(0, 0, pe);
+        if (tree->model()->canFetchMore(registers))
+            tree->model()->fetchMore(registers);
+        EXPECT_GE(tree->model()->rowCount(registers), 4) << pe.data().toString().toStdString();
+    }
+    QModelIndex sw = tree->model()->index(1, 0);
+    QModelIndex registers = tree->model()->index(0, 0, sw);
+    expand(registers);
+    QModelIndex csrs = tree->model()->index(1, 0, registers);
+    expand(csrs);
+    expand(tree->model()->index(1, 0, sw));
+    expand(tree->model()->index(0, 0, tree->model()->index(1, 0, sw)));
+    tree->setCurrentIndex(tree->model()->index(3, 0, csrs));
+    EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "Component Tag CSR");
+    EXPECT_FALSE(SaveScreen(bar, "network-browser").empty());
 }
 
 TEST_F(RegisterWindows, TheWatchWindowShowsItsItemsAndLog)
