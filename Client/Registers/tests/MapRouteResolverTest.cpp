@@ -3,6 +3,7 @@
 #include "MapRouteResolver.h"
 #include "ConnectionList.h"
 #include "PEList.h"
+#include "RegisterRecorder.h"
 #include "SettingsStore.h"
 #include "SimulatedFabric.h"
 
@@ -89,4 +90,19 @@ TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
     conns.RemoveAll(); // nothing to program through either
     EXPECT_FALSE(resolver.Resolve(*map.GetAt(2), address));
     EXPECT_EQ(prompt.LastText(), "Unable to configure routing tables.\n");
+}
+
+TEST(RegisterRecorder, WritesThroughAProgrammedRouteSaySo)
+{
+    CRegisterRecorder recorder;
+    recorder.Start();
+    recorder.RecordWrite(PEAddress{0xFF, 1, true}, 0x6C, 1);
+    recorder.RecordWrite(PEAddress{5, 1, false}, 0x6C, 2);
+    EXPECT_EQ(recorder.Stop(),
+              "// The following commands were recorded for DestID FFh, HopCount 1\r\n"
+              "// DestID is the routed ID of a route programmed to the PE: replay only over the "
+              "same route\r\n"
+              "w 6C 1\r\n"
+              "// The following commands were recorded for DestID 5h, HopCount 1\r\n"
+              "w 6C 2\r\n");
 }
