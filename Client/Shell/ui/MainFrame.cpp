@@ -11,6 +11,7 @@
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "NetworkInitialization.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
@@ -335,6 +336,17 @@ void CMainFrame::DeclareNetworkCommands()
          .repaint = [this] { RepaintView(); }},
         this);
     m_validation->Declare(*m_commands);
+    m_commands->Add({.id = kInitializeNetwork,
+                     .text = "Initialize Network",
+                     .shortcut = QKeySequence(QStringLiteral("Alt+I")),
+                     .statusTip = "Bring the fabric up as the template map describes it",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = [this, &f]
+                     {
+                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
+                         f.UpdateMapSize();
+                         RepaintView();
+                     }});
 }
 
 void CMainFrame::BuildMenus()
