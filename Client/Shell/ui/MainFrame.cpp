@@ -14,6 +14,7 @@
 #include "Preferences.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
+#include "ShowRouteDlg.h"
 #include "UserPrompt.h"
 
 #include <QAction>
@@ -382,6 +383,22 @@ void CMainFrame::FrameStateChanged()
     FillRecentFiles();
     if (m_commands)
         UpdateCommands();
+}
+
+void CMainFrame::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
+{
+    if (!visible)
+    {
+        if (m_routeDialog)
+            m_routeDialog->hide();
+        return;
+    }
+    if (!m_routeDialog)
+        m_routeDialog = new CShowRouteDlg(this);
+    m_routeDialog->SetPEs(m_logic.Model(), firstPE, secondPE, [this] { m_view->viewport()->update(); });
+    m_routeDialog->adjustSize();
+    m_routeDialog->move(m_view->mapToGlobal(QPoint(20, 20)));
+    m_routeDialog->show();
 }
 
 bool CMainFrame::RunConnectDialog(int32_t& dialogKind, uint32_t& parameter)
