@@ -1,7 +1,7 @@
 #include "DefaultPortCommand.h"
 
 #include "DefaultPortDlgLogic.h"
-#include "MapRouteResolver.h"
+#include "ViewRouteResolver.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
 #include "StatusText.h"
@@ -11,7 +11,7 @@ bool CDefaultPortCommand::Run(const CNetworkModel& model, CPEPrimitive& pe) cons
 {
     PEAddress address;
     std::string failure;
-    if (!CMapRouteResolver::Reach(model, pe, address, failure))
+    if (!CViewRouteResolver::Reach(model, pe, address, failure))
     {
         ShowMessage(failure, MB_OK | MB_ICONERROR);
         return false;

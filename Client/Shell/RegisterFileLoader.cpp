@@ -2,7 +2,7 @@
 
 #include "FileChooser.h"
 #include "FixedHex.h"
-#include "MapRouteResolver.h"
+#include "ViewRouteResolver.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "RegisterValueLine.h"
@@ -131,7 +131,7 @@ bool CRegisterFileLoader::Apply(const CNetworkModel& model, CPEPrimitive& pe,
 {
     PEAddress address;
     std::string failure;
-    if (connected && !CMapRouteResolver::Reach(model, pe, address, failure))
+    if (connected && !CViewRouteResolver::Reach(model, pe, address, failure))
     {
         ShowMessage(failure, MB_OK | MB_ICONERROR);
         return false;

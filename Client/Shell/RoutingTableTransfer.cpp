@@ -1,6 +1,6 @@
 #include "RoutingTableTransfer.h"
 
-#include "MapRouteResolver.h"
+#include "ViewRouteResolver.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
@@ -48,7 +48,7 @@ private:
 bool Address(const CNetworkModel& model, const CPEPrimitive& pe, PEAddress& address)
 {
     std::string failure;
-    if (CMapRouteResolver::Reach(model, pe, address, failure))
+    if (CViewRouteResolver::Reach(model, pe, address, failure))
         return true;
     ShowMessage(failure, MB_OK | MB_ICONERROR);
     return false;

@@ -1,10 +1,10 @@
-#include "MapRouteResolver.h"
+#include "ViewRouteResolver.h"
 
 #include "NetworkModel.h"
 #include "RioHal.h"
 #include "UserPrompt.h"
 
-bool CMapRouteResolver::Resolve(const CPEPrimitive& pe, PEAddress& address)
+bool CViewRouteResolver::Resolve(const CPEPrimitive& pe, PEAddress& address)
 {
     std::string failure;
     if (Reach(m_model, pe, address, failure))
@@ -13,8 +13,8 @@ bool CMapRouteResolver::Resolve(const CPEPrimitive& pe, PEAddress& address)
     return false;
 }
 
-bool CMapRouteResolver::Reach(const CNetworkModel& model, const CPEPrimitive& pe, PEAddress& address,
-                              std::string& failure)
+bool CViewRouteResolver::Reach(const CNetworkModel& model, const CPEPrimitive& pe, PEAddress& address,
+                               std::string& failure)
 {
     const CPEPrimitive* host = model.ActivePEs.GetConnectedHost();
     CRioHal* hal = CRioHal::GetInstance();
