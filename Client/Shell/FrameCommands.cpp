@@ -15,7 +15,7 @@ std::vector<MenuEntry> FrameMenus()
         M::SubMenu("&View", {M::Command(kActiveMap), M::Command(kTemplateMap), M::Separator(),
                              M::Command(kGroup), M::Command(kOpenGroup), M::Command(kGroupProperties),
                              M::Command(kPrevious), M::Command(kNext), M::Separator(), M::Command(kLabels),
-                             M::Command(kAutosize), M::Command(kHideNulls)}),
+                             M::Command(kMapSize), M::Command(kAutosize), M::Command(kHideNulls)}),
         M::SubMenu("&Network", {M::Command(kUploadAllTables), M::Command(kGenerateAllTables),
                                 M::Command(kDownloadAllTables), M::Separator(),
                                 M::Command(kBidirectionalRoute), M::Command(kForwardRoute),

@@ -4,6 +4,7 @@
 #include "DefaultPortCommand.h"
 #include "DesktopOpener.h"
 #include "DrawEdge.h"
+#include "MapSizeDlgLogic.h"
 #include "NetworkModel.h"
 #include "Preferences.h"
 #include "ProbeConnection.h"
@@ -185,7 +186,8 @@ CNetworkViewCommands::MapSize CNetworkViewCommands::ContentSize(bool hideNulls) 
         right = std::max(right, node->Bounds.x + node->Bounds.width);
         bottom = std::max(bottom, node->Bounds.y + node->Bounds.height);
     }
-    return MapSize{std::min(right + 100, kMaxMapSize), std::min(bottom + 100, kMaxMapSize)};
+    constexpr int32_t kMax = CMapSizeDlgLogic::kMaxSize;
+    return MapSize{std::min(right + 100, kMax), std::min(bottom + 100, kMax)};
 }
 
 void CNetworkViewCommands::Autosize(bool hideNulls)
@@ -199,7 +201,11 @@ bool CNetworkViewCommands::ApplyMapSize(int32_t width, int32_t height, bool make
 {
     // The dialog keeps these limits; whoever else sets a size keeps them too, so that the printed page's
     // scale and the view's scroll range never divide by a zero or negative size.
-    if (width < kMinMapWidth || width > kMaxMapSize || height < kMinMapHeight || height > kMaxMapSize)
+    CMapSizeDlgLogic limits;
+    limits.Width = width;
+    limits.Height = height;
+    std::string message;
+    if (!limits.Validate(message))
         return false;
     Model().SetMapSize(Model().ShowingTemplate, width, height);
     if (makeDefault)

@@ -19,10 +19,6 @@ class CViewHost;
 class CNetworkViewCommands
 {
 public:
-    static constexpr int32_t kMaxMapSize = 12000;
-    static constexpr int32_t kMinMapWidth = 400;
-    static constexpr int32_t kMinMapHeight = 100;
-
     CNetworkViewCommands(CViewHost& host, const ViewContext& context);
 
     // Refreshes a PE's node in the network browser; the Set Default Port dialog.

@@ -84,6 +84,7 @@ private:
     void AddCommands();
     void AddNetworkCommands();
     void AddNetworkMenus();
+    void ShowMapSize();
     void ShowGroupProperties();
     void UpdateScrollBars();
     void FillContextMenu(QMenu& popup, const ContextMenuChoice& choice);

@@ -5,6 +5,7 @@
 #include "DefaultPortDlg.h"
 #include "DefaultSettingsDlg.h"
 #include "FrameCommands.h"
+#include "MapSizeDlg.h"
 #include "MenuEntry.h"
 #include "NetworkModel.h"
 #include "NetworkViewCommands.h"
@@ -86,6 +87,22 @@ void CChildView::AddNetworkCommands()
     AddNetworkMenus();
 }
 
+void CChildView::ShowMapSize()
+{
+    const CNetworkModel& model = m_host.GetNetworkModel();
+    const CNetworkViewCommands::MapSize content =
+        m_network->ContentSize(CPreferences::GetInstance()->HideNulls());
+    CMapSizeDlgLogic logic;
+    logic.ContentWidth = content.Width;
+    logic.ContentHeight = content.Height;
+    logic.Width = model.GetMapWidth(model.ShowingTemplate);
+    logic.Height = model.GetMapHeight(model.ShowingTemplate);
+    CMapSizeDlg dialog(logic, this);
+    if (dialog.exec() == QDialog::Accepted &&
+        m_network->ApplyMapSize(logic.Width, logic.Height, logic.MakeDefault))
+        UpdateMapSize();
+}
+
 void CChildView::AddNetworkMenus()
 {
     CNetworkViewCommands& n = *m_network;
@@ -98,6 +115,10 @@ void CChildView::AddNetworkMenus()
                n.Autosize(CPreferences::GetInstance()->HideNulls());
                UpdateMapSize();
            }});
+    t.Add({.id = kMapSize,
+           .text = tr("&Map Size..."),
+           .statusTip = tr("Set the size of the map"),
+           .handler = [this] { ShowMapSize(); }});
     t.Add({.id = kHideNulls,
            .text = tr("&Hide Nulls"),
            .checked = [] { return CPreferences::GetInstance()->HideNulls(); },
