@@ -16,7 +16,7 @@ namespace
 {
 using Routes = std::map<uint16_t, int>; // destination ID -> output port
 
-Routes RoutesOf(const CPEPrimitive& pe, int slot, std::initializer_list<uint16_t> ids)
+Routes RoutesOf(const CPEPrimitive& pe, int slot, const std::vector<uint16_t>& ids)
 {
     Routes routes;
     const CRoutingTable* table = pe.GetRoutingTable(slot);
@@ -123,22 +123,11 @@ link sw2:9 ep3:0
         if (pe->UsesDestID)
             ids.push_back(pe->GetDestID());
     ASSERT_GE(ids.size(), 3u);
-    auto routesOf = [&](const CPEPrimitive& pe, int slot)
-    {
-        Routes routes;
-        const CRoutingTable* table = pe.GetRoutingTable(slot);
-        for (uint16_t id : ids)
-        {
-            uint8_t port = 0;
-            routes[id] = table && table->FindRoute(id, &port) >= 0 ? port : -1;
-        }
-        return routes;
-    };
     for (const auto& pe : found.ActivePEs)
         if (pe->IsSwitch())
             for (int slot = 0; slot < pe->NumLocalPorts; ++slot)
             {
-                generated[pe->GetID()][slot] = routesOf(*pe, slot);
+                generated[pe->GetID()][slot] = RoutesOf(*pe, slot, ids);
                 pe->RemoveRoutingTable(slot);
             }
     m_prompt.QueueAnswer(IDNO);
@@ -147,7 +136,7 @@ link sw2:9 ep3:0
         if (pe->IsSwitch())
             for (int slot = 0; slot < pe->NumLocalPorts; ++slot)
                 if (generated[pe->GetID()][slot].size() && pe->GetRoutingTable(slot))
-                    EXPECT_EQ(routesOf(*pe, slot), generated[pe->GetID()][slot])
+                    EXPECT_EQ(RoutesOf(*pe, slot, ids), generated[pe->GetID()][slot])
                         << pe->GetID() << ":" << slot;
 
     const CPEPrimitive& host = *found.ActivePEs.GetAt(0);
