@@ -19,6 +19,7 @@
 #include "RegisterTools.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
+#include "ShowRouteDlg.h"
 #include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
 #include "ValidationCommands.h"
@@ -474,6 +475,22 @@ void CMainFrame::FrameStateChanged()
         m_registerTools->Update(m_logic.IsConnected());
     if (m_commands)
         UpdateCommands();
+}
+
+void CMainFrame::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
+{
+    if (!visible)
+    {
+        if (m_routeDialog)
+            m_routeDialog->hide();
+        return;
+    }
+    if (!m_routeDialog)
+        m_routeDialog = new CShowRouteDlg(this);
+    m_routeDialog->SetPEs(m_logic.Model(), firstPE, secondPE, [this] { m_view->viewport()->update(); });
+    m_routeDialog->adjustSize();
+    m_routeDialog->move(m_view->mapToGlobal(QPoint(20, 20)));
+    m_routeDialog->show();
 }
 
 bool CMainFrame::RunConnectDialog(int32_t& dialogKind, uint32_t& parameter)
