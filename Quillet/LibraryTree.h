@@ -68,5 +68,5 @@ LibraryTreeNode BuildLibraryTree(const CQuilletDocument& document);
 // The node a selection names; nullptr when the tree has none such.
 const LibraryTreeNode* FindTreeNode(const LibraryTreeNode& root, const TreeSelection& selection);
 // The selection after an item is removed: its next sibling, else the previous, else the parent, else the
-// root. siblings and index describe the item's place before the removal.
+// root. root is the tree before the removal; the result names the item in the tree after it.
 TreeSelection SelectionAfterRemoval(const LibraryTreeNode& root, const TreeSelection& removed);

@@ -33,6 +33,11 @@ void CQuilletLogic::Select(const TreeSelection& selection)
     if (selection == m_structure.selection &&
         (selection.kind != kItemRegister || m_editor.HasWorkingRegister()))
         return;
+    OpenSelection(selection);
+}
+
+void CQuilletLogic::OpenSelection(const TreeSelection& selection)
+{
     m_editor.Close();
     m_structure.selection = FindTreeNode(m_tree, selection) ? selection : TreeSelection{};
     const TreeSelection& s = m_structure.selection;
@@ -44,13 +49,16 @@ void CQuilletLogic::Select(const TreeSelection& selection)
 
 bool CQuilletLogic::Reopened(bool opened)
 {
-    if (opened)
+    if (!opened)
     {
-        m_structure.selection = {};
-        Rebuild();
+        // Nothing new was opened: the item that was selected opens in the editor again.
+        OpenSelection(m_structure.selection);
+        return false;
     }
+    m_structure.selection = {};
+    Rebuild();
     Changed();
-    return opened;
+    return true;
 }
 
 bool CQuilletLogic::New()
@@ -89,6 +97,7 @@ bool CQuilletLogic::OpenPath(const std::string& path)
 
 bool CQuilletLogic::OpenFromCommandLine(const std::string& path)
 {
+    m_editor.Close();
     return Reopened(m_document.OpenFromCommandLine(path));
 }
 
@@ -117,8 +126,7 @@ bool CQuilletLogic::QueryClose()
         return true;
     // The window stays open on the register that was being edited.
     Rebuild();
-    m_structure.selection = {};
-    Select(selection);
+    OpenSelection(selection);
     return false;
 }
 
@@ -206,8 +214,6 @@ bool CQuilletLogic::RunStructureCommand(int32_t id)
     if (changed)
         m_document.SetModified(true);
     Rebuild();
-    const TreeSelection after = m_structure.selection;
-    m_structure.selection = {kItemRoot, "\x01", -2}; // forces Select to open the register again
-    Select(changed ? after : before);
+    OpenSelection(changed ? m_structure.selection : before);
     return changed;
 }

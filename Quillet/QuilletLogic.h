@@ -19,6 +19,7 @@ public:
 
     CQuilletDocument& Document() { return m_document; }
     CRegisterEditLogic& Editor() { return m_editor; }
+    CQuilletDialogs& Dialogs() { return m_dialogs; }
     const LibraryTreeNode& Tree() const { return m_tree; }
     const TreeSelection& Selection() const { return m_structure.selection; }
     std::string Title() const { return m_document.Title(); }
@@ -46,6 +47,8 @@ public:
 
 private:
     void Rebuild();
+    // Selects and opens selection even when it is the one selected.
+    void OpenSelection(const TreeSelection& selection);
     void Changed();
     bool Reopened(bool opened);
     bool DispatchStructure(int32_t id);

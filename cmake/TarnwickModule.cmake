@@ -16,6 +16,24 @@ function(tarnwick_tests name)
     PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# tarnwick_qt_target(<target>): moc and rcc for a target whose sources are globbed. Ninja's moc step
+# does not notice a header added to an existing build folder (CMake before 3.27 leaves the list of sources
+# out of its dependencies), so when the list changes its stamp is removed and moc runs again.
+function(tarnwick_qt_target target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+  get_target_property(sources ${target} SOURCES)
+  string(JOIN "\n" listing ${sources})
+  set(listing_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(previous "")
+  if(EXISTS ${listing_file})
+    file(READ ${listing_file} previous)
+  endif()
+  if(NOT previous STREQUAL listing)
+    file(WRITE ${listing_file} "${listing}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # tarnwick_ui_library(<name> LIBS <libs...>): the folder's Qt sources (ui/*.cpp, ui/*.h, ui/*.qrc) as
 # one static library. Core targets never link Qt; only these and the programs do. Without TARNWICK_GUI
 # (the fuzz build) neither these nor their tests exist.
@@ -27,7 +45,7 @@ function(tarnwick_ui_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
   add_library(${name} STATIC ${sources})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  tarnwick_qt_target(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/ui)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} Qt6::Widgets)
 endfunction()
@@ -47,7 +65,7 @@ function(tarnwick_ui_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  tarnwick_qt_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} WidgetsTestMain GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -397,7 +397,7 @@ void CRegisterEditor::Draw(CCanvas& canvas, int32_t scrollX, int32_t scrollY) co
         ArgbColor color = !stored ? kNoValueColor : stored->Modified ? kModifiedColor : kStoredColor;
         bool editing = m_edit && m_edit->entry == i;
         entry.Register->Draw(canvas, -scrollX, y, entry.PEID, entry.SetName, entry.SetOffset, value, color,
-                             entry.Collapsed, editing, 0, 0, editing ? m_edit->field : -1);
+                             entry.Collapsed, false, 0, 0, editing ? m_edit->field : -1);
     }
 }
 

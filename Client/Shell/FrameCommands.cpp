@@ -14,12 +14,15 @@ std::vector<MenuEntry> FrameMenus()
         M::SubMenu("&View", {M::Command(kActiveMap), M::Command(kTemplateMap), M::Separator(),
                              M::Command(kGroup), M::Command(kOpenGroup), M::Command(kGroupProperties),
                              M::Command(kPrevious), M::Command(kNext), M::Separator(), M::Command(kLabels)}),
-        M::SubMenu("&Connection", {M::Command(kConnect), M::Command(kHalCommands)}),
+        M::SubMenu("&Connection", {M::Command(kConnect), M::Command(kHalCommands), M::Separator(),
+                                   M::Command(kStandardDiscovery), M::Separator(),
+                                   M::Command(kHealthMonitoring), M::Command(kValidateNetwork)}),
         M::SubMenu("&Settings",
                    {M::SubMenu("Transport &Type", {M::Command(kTransportSmall), M::Command(kTransportLarge)}),
                     M::SubMenu("Default &Base",
                                {M::Command(kBaseHex), M::Command(kBaseDecimal), M::Command(kBaseBinary)}),
-                    M::Separator(), M::Command(kCaptureTemplate), M::Separator(), M::Command(kLogging)}),
+                    M::Separator(), M::Command(kReferenceLibrary), M::Separator(),
+                    M::Command(kCaptureTemplate), M::Separator(), M::Command(kLogging)}),
         M::SubMenu("&Help", {M::Command(kMakerWebSite), M::Separator(), M::Command(kAbout)}),
     };
 }

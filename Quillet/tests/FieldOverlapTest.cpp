@@ -158,3 +158,14 @@ TEST(FieldOverlapTest, RefillStaysInsideANarrowRegisterAndKeepsOtherSpellings)
     EXPECT_EQ(empty.GetBitField(0)->GetWidth(), 32);
     EXPECT_EQ(empty.GetBitField(0)->GetColor(), 0xFFD3D3D3u);
 }
+
+// Only a register that already overlaps (as a hand-written file can) could need more than 32 fields.
+TEST(FieldOverlapTest, AnEditThatWouldNeedAThirtyThirdFieldIsRefused)
+{
+    CRegister reg;
+    for (int i = 0; i < 32; ++i)
+        reg.AddBitField(Field("F" + std::to_string(i), 0, 31));
+    std::string lines;
+    CRegister result;
+    EXPECT_FALSE(ResolveFieldEdit(reg, *Field("X", 5, 5), -1, lines, result));
+}

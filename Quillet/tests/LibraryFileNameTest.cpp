@@ -1,5 +1,7 @@
 #include "LibraryFileName.h"
 
+#include "TemporarySettings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,13 +48,11 @@ TEST(LibraryFileNameTest, ReadsOnlyOneDigitAndAtMostEightHexDigits)
 
 TEST(LibraryFileNameTest, FindsAFileInAnyLetterCaseButPrefersTheExactName)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "quillet-names-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    CTemporarySettings settings; // a folder of this test's own
+    const std::filesystem::path folder = settings.Folder();
     std::ofstream(folder / "1_ABCD0038.TWI") << "x";
     EXPECT_EQ(FindFileNoCase(folder.string(), "1_abcd0038.twi"), (folder / "1_ABCD0038.TWI").string());
     EXPECT_EQ(FindFileNoCase(folder.string(), "1_abcd0038.twr"), "");
     std::ofstream(folder / "1_abcd0038.twi") << "y";
     EXPECT_EQ(FindFileNoCase(folder.string(), "1_abcd0038.twi"), (folder / "1_abcd0038.twi").string());
-    std::filesystem::remove_all(folder);
 }

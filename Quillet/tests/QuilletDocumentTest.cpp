@@ -1,9 +1,11 @@
 #include "QuilletDocument.h"
 
+#include "ModuleFolder.h"
 #include "QuilletLogic.h"
 #include "QuilletTestSupport.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompt.h"
+#include "SettingsStore.h"
 #include "TemporarySettings.h"
 
 #include <gtest/gtest.h>
@@ -218,4 +220,48 @@ TEST_F(QuilletDocumentTest, TheTreeShowsRegisterEntriesOnlyAndRepeatedBlocksUnde
     const CRegisterBlock* block = document.Library()->FindBlock(tree.children[0].text);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(tree.children[0].children.size(), static_cast<size_t>(block->GetNumRegisters()));
+}
+
+// The templates of a new library are the module folder's generic libraries with their index files.
+TEST_F(QuilletDocumentTest, NewStartsFromTheInstalledSwitchTemplate)
+{
+    CScriptedDialogs dialogs;
+    CQuilletLogic logic(dialogs);
+    dialogs.peInformation.push_back(PEInformation{0x0005, 0x0038, "Mine", kPETypeSwitch});
+    prompt.QueueAnswer(IDYES);
+    ASSERT_TRUE(logic.New());
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Do you want to load generic switch registers?"});
+    EXPECT_EQ(logic.Document().Library()->GetNumBlocks(), 3);
+    EXPECT_EQ(logic.Tree().text, "Mine (00050038)");
+    EXPECT_EQ(logic.Title(), "Tarnwick PE Library Editor - Mine (00050038) [Modified]");
+    EXPECT_TRUE(logic.Document().Folder().empty());
+
+    WriteRegString("Directories", "AppDir", folder.string(), HIVE_MACHINE);
+    EXPECT_EQ(CQuilletDocument::TemplateFolder(), GetModuleDir());
+    CopySample("0_FFFFFFFE", folder, "GenericSwitch");
+    EXPECT_EQ(CQuilletDocument::TemplateFolder(), folder.string());
+}
+
+// A save that fails inside the save question stops New, Open and closing; the edits stay.
+TEST_F(QuilletDocumentTest, AFailedSaveInTheQuestionStopsNewOpenAndClose)
+{
+    CopySample("0_FFFFFFFF", folder, "1_00010002");
+    CScriptedDialogs dialogs;
+    CQuilletLogic logic(dialogs);
+    ASSERT_TRUE(logic.OpenPath((folder / "1_00010002.twr").string()));
+    logic.Document().Library()->GetBlock(0)->SetName("Edited");
+    logic.Document().SetModified(true);
+    fs::remove_all(folder); // nothing can be written there any more
+    dialogs.peInformation.push_back(PEInformation{1, 2, "X", kPETypeMemory});
+    CScriptedFileChooser chooser;
+    chooser.QueuePath((folder / "1_00010002.twr").string());
+    for (int i = 0; i < 3; ++i)
+        prompt.QueueAnswer(IDYES);
+    EXPECT_FALSE(logic.New());
+    EXPECT_FALSE(logic.OpenWithDialog());
+    EXPECT_FALSE(logic.QueryClose());
+    EXPECT_EQ(dialogs.peInformation.size(), 1u);
+    EXPECT_EQ(chooser.Requests().size(), 0u);
+    EXPECT_TRUE(logic.Document().IsModified());
+    EXPECT_EQ(logic.Document().Library()->GetBlock(0)->GetName(), "Edited");
 }

@@ -240,3 +240,23 @@ TEST(DialogLogicTest, RegisterSetEntriesReadTheirOffsetWithItsSuffix)
     EXPECT_EQ(logic.offsetText, "20h");
     EXPECT_EQ(logic.Result(), (std::vector<RegisterSetInfo>{{"B", 0x40}, {"A", 0x20}}));
 }
+
+// A narrower register numbers and checks its bits by its own width.
+TEST_F(RegisterEditLogicTest, ANarrowRegisterNumbersItsBitsByItsWidth)
+{
+    library.DeleteAllBitFields();
+    library.SetNumBits(8);
+    RefillReservedBits(library);
+    OpenIn(true);
+    Fill("8", "0", "A");
+    EXPECT_FALSE(editor.AddBitfield());
+    EXPECT_EQ(prompt.LastText(), "Invalid Lower Bit Range Limit.  Value must be between 0 and 7.");
+    Fill("7", "4", "A");
+    EXPECT_EQ(editor.SelectionFirst(), 0);
+    EXPECT_EQ(editor.SelectionLast(), 3);
+    prompt.QueueAnswer(IDOK);
+    ASSERT_TRUE(editor.AddBitfield());
+    ASSERT_EQ(library.GetNumBitFields(), 2);
+    EXPECT_EQ(library.GetBitField(1)->GetFirstBit(), 4);
+    EXPECT_EQ(library.GetBitField(1)->GetLastBit(), 7);
+}

@@ -264,3 +264,25 @@ TEST_F(StructureCommandsTest, EditIdentityRenamesTheRootAndRefusesWideIds)
     EXPECT_EQ(Document().Index()->GetBitmapFile(), "br-reg");
     EXPECT_EQ(Document().RegisterPath(), (settings.Folder() / "1_0ABC0038.twr").string());
 }
+
+TEST_F(StructureCommandsTest, RemovingARegisterSelectsTheNextThenThePreviousThenTheBlock)
+{
+    const std::string name = TocNames()[1];
+    ASSERT_EQ(Document().Library()->FindBlock(name)->GetNumRegisterSets(), 0);
+    CRegisterBlock* block = Document().Library()->FindBlock(name);
+    while (block->GetNumRegisters() > 2)
+        block->DeleteRegister(block->GetRegister(0));
+    const std::string second = block->GetRegister(1)->GetName();
+    logic.Select({kItemRegister, name, 0});
+    prompt.QueueAnswer(IDYES);
+    ASSERT_TRUE(logic.RunStructureCommand(kDeleteRegister));
+    EXPECT_EQ(logic.Selection(), (TreeSelection{kItemRegister, name, 0}));
+    EXPECT_EQ(logic.Editor().Working()->GetName(), second);
+    logic.Select({kItemRegister, name, 0});
+    prompt.QueueAnswer(IDYES);
+    ASSERT_TRUE(logic.RunStructureCommand(kCutRegister));
+    EXPECT_EQ(logic.Selection(), (TreeSelection{kItemBlock, name, -1}));
+    EXPECT_FALSE(logic.Editor().HasWorkingRegister());
+    ASSERT_TRUE(logic.RunStructureCommand(kPasteRegisterInBlock));
+    EXPECT_EQ(block->GetRegister(0)->GetName(), second);
+}

@@ -301,7 +301,7 @@ void CQuilletDlg::ChooseColor()
 {
     CRegisterEditLogic& e = m_logic->Editor();
     ArgbColor color = 0;
-    if (!e.DialogColor(color) || !m_ownDialogs->ChooseColor(color))
+    if (!e.DialogColor(color) || !m_logic->Dialogs().ChooseColor(color))
         return;
     e.SetColor(color);
     for (QLineEdit* edit : findChildren<QLineEdit*>())
@@ -331,8 +331,13 @@ void CQuilletDlg::DeclareCommands()
     t.Add(Spec(kExit, "E&xit", [this] { close(); }));
     t.Add(Spec(
         kAbout, "&About Tarnwick PE Libraray Editor...",
-        [] { QuilletMessage(StringPrintf("Tarnwick PE Library Editor V%d.%d.%03d", 4, 1, 3)); }, {},
-        QKeySequence::UnknownKey, "help-about"));
+        []
+        {
+            const std::string title = StringPrintf("%s V%d.%d.%03d", kQuilletName, 4, 1, 3);
+            GetUserPrompt().MessageBox(title + "\n\nEdits the register libraries of processing elements.",
+                                       title, MB_OK | MB_ICONINFORMATION);
+        },
+        {}, QKeySequence::UnknownKey, "help-about"));
     DeclareStructureCommands();
 }
 

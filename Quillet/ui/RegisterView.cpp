@@ -19,8 +19,6 @@ QSize CRegisterView::sizeHint() const
 
 void CRegisterView::paintEvent(QPaintEvent*)
 {
-    if (size() != sizeHint())
-        setFixedSize(sizeHint());
     QPainter painter(this);
     CQtCanvas canvas(painter);
     m_logic.Draw(canvas);

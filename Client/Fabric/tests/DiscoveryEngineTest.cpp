@@ -74,7 +74,9 @@ class SampleDiscovery : public DiscoveryEngine,
 };
 
 // Every real PE of the fabric with its identity, the links between them, the IDs enumeration hands out
-// in walk order, a node on the grid for every PE and an edge for every connection.
+// in walk order, a node for every PE and an edge for every connection. Without a previous map the
+// nodes are laid out from the host: the host on the top row, each link within a row or to the next,
+// no two nodes in one place.
 TEST_P(SampleDiscovery, FillsTheModel)
 {
     const auto& [sample, enumerate] = GetParam();
@@ -83,6 +85,7 @@ TEST_P(SampleDiscovery, FillsTheModel)
     ASSERT_EQ(Discover(model, enumerate), 0) << prompt.LastText();
     int real = 0, up = 0;
     std::vector<uint16_t> endpointIDs;
+    std::set<std::pair<int32_t, int32_t>> places;
     for (const auto& pe : model.ActivePEs)
     {
         real += IsReal(*pe);
@@ -90,15 +93,19 @@ TEST_P(SampleDiscovery, FillsTheModel)
             endpointIDs.push_back(pe->ShortDestID);
         const CDrawNode* node = NodeOf(model, *pe);
         ASSERT_NE(node, nullptr) << pe->GetID();
-        int32_t x = 0, y = 0;
-        CDiscovery::GetInitialNodePosition(uint32_t(pe->GetID()), x, y);
-        EXPECT_EQ(std::make_pair(node->X, node->Y), std::make_pair(x, y)) << pe->GetID();
+        if (IsReal(*pe))
+            EXPECT_TRUE(places.insert({node->X, node->Y}).second) << pe->GetID();
     }
+    EXPECT_EQ(NodeOf(model, *model.ActivePEs.GetAt(0))->Y, 150);
     for (const auto& c : model.ActiveConnections)
     {
         up += c->Status == CConnectionPrimitive::kUp && IsReal(*model.ActivePEs.GetAt(c->PE1)) &&
               IsReal(*model.ActivePEs.GetAt(c->PE2));
         EXPECT_NE(model.Views.ElementAt(0)->Active.Edges.FindByConnection(c->GetID()), nullptr);
+        const int32_t rows = std::abs(NodeOf(model, *model.ActivePEs.GetAt(c->PE1))->Y -
+                                      NodeOf(model, *model.ActivePEs.GetAt(c->PE2))->Y);
+        if (IsReal(*model.ActivePEs.GetAt(c->PE1)) && IsReal(*model.ActivePEs.GetAt(c->PE2)))
+            EXPECT_TRUE(rows == 0 || rows == 130) << c->PE1 << "-" << c->PE2;
     }
     EXPECT_EQ(real, sample.realPEs);
     EXPECT_EQ(up, sample.upLinks);

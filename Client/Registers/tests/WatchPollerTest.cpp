@@ -6,6 +6,7 @@
 #include "ManualClock.h"
 #include "PEList.h"
 #include "SimulatedFabric.h"
+#include "TriggerSettings.h"
 #include "WatchList.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,20 @@ TEST_F(WatchPollerTest, TheLogKeepsOnlyTheNewestLines)
     EXPECT_NE(poller.LogLines()[0].find("Value=3h"), std::string::npos);
     EXPECT_EQ(poller.LogRecords().size(), 3u);
     EXPECT_EQ(poller.LogRecords().back().newValue, 5u);
+}
+
+TEST(TriggerSettings, TwoParameterConditionsNeedX1BelowX2)
+{
+    CScriptedPrompt prompt;
+    CTriggerSettings settings;
+    settings.condition = 7;
+    EXPECT_FALSE(settings.Accept("9", "9", 16));
+    EXPECT_EQ(prompt.LastText(), "X2 must be larger than X1");
+    EXPECT_TRUE(settings.Accept("9", "Ah", 16));
+    EXPECT_EQ(settings.x2, 10u);
+    settings.condition = 3;
+    EXPECT_FALSE(settings.Accept("zz", "", 16));
+    EXPECT_EQ(prompt.LastText(), "Invalid data entry.");
+    EXPECT_TRUE(settings.Accept("7", "garbage", 16)); // X2 is not read for one parameter
+    EXPECT_EQ(settings.x1, 7u);
 }

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -116,12 +117,15 @@ TEST_F(QuilletDlgTest, ContextMenusFollowTheItemKindAndPasteWaitsForItsFormat)
 TEST_F(QuilletDlgTest, NewAsksTheSaveQuestionFirstAndStopsOnCancel)
 {
     OpenSample();
+    window.Tree()->setCurrentItem(RegisterItem(0, 1));
     window.Logic().Document().SetModified(true);
     prompt.QueueAnswer(IDCANCEL);
     dialogs.peInformation.push_back(PEInformation{1, 2, "X", kPETypeMemory});
     ASSERT_TRUE(window.RunCommand(kNew));
     EXPECT_EQ(window.Logic().Document().DeviceId(), 0x0038);
     EXPECT_EQ(dialogs.peInformation.size(), 1u);
+    EXPECT_TRUE(window.Logic().Editor().HasWorkingRegister()); // back on the register it was on
+    EXPECT_EQ(window.Tree()->currentItem(), RegisterItem(0, 1));
 }
 
 TEST(QuilletDialogTest, BitfieldAreaAndDialogsLookRight)
@@ -213,4 +217,26 @@ TEST(QuilletDialogTest, RegisterBlockDialogStartsFromItsValues)
     dialog.findChild<QRadioButton*>(QStringLiteral("io"))->setChecked(true);
     EXPECT_TRUE(dialog.Result().ioSpace);
     EXPECT_FALSE(SaveScreen(dialog, "quillet-register-block").empty());
+}
+
+TEST_F(QuilletDlgTest, DraggingOnTheDrawingSelectsBitsAndFillsTheRange)
+{
+    OpenSample();
+    window.Tree()->setCurrentItem(RegisterItem(0, 0));
+    Child<QPushButton>(window, "selectBits")->click();
+    ASSERT_TRUE(window.Logic().Editor().bitSelectionMode);
+    const auto send = [this](QEvent::Type type, QPoint at)
+    {
+        QMouseEvent event(type, at, window.View()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.View(), &event);
+    };
+    // Bit cells are 100 wide from x = 110 and 50 high from y = 38.
+    send(QEvent::MouseButtonPress, {160, 60});    // position 0
+    send(QEvent::MouseMove, {460, 110});          // position 11
+    send(QEvent::MouseButtonRelease, {360, 110}); // position 10
+    EXPECT_EQ(Child<QLineEdit>(window, "lowerBit")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Child<QLineEdit>(window, "upperBit")->text(), QStringLiteral("10"));
+    EXPECT_FALSE(Child<QPushButton>(window, "selectBits")->isChecked());
+    EXPECT_TRUE(Child<QPushButton>(window, "addField")->isEnabled());
 }
