@@ -17,6 +17,7 @@ struct CommandSpec;
 class QAction;
 class QDockWidget;
 class CRegisterTools;
+class CFabricTools;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -113,6 +114,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
+    CFabricTools* m_fabricTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;

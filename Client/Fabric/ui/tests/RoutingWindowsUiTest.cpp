@@ -1,6 +1,9 @@
 // The routing table editor and pop-up, the multicast dialog and the port speed dialog drawn over a
 // small map: a switch with an endpoint on port 1 and a Null PE on port 2.
+#include "CommandTable.h"
 #include "ConnectionPrimitive.h"
+#include "ContextMenuChoice.h"
+#include "FabricTools.h"
 #include "MulticastDlg.h"
 #include "NetworkModel.h"
 #include "NumberNotation.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -135,4 +139,37 @@ TEST_F(RoutingWindowsUi, PortSpeedDialogOpensAtTheCurrentSpeed)
     dlg.Speeds()->button(5000)->click();
     EXPECT_EQ(logic.Speed(), 5000u);
     EXPECT_FALSE(SaveScreen(dlg, "port-speed-dialog").empty());
+}
+
+// The PE menu of a switch offers the editor and the multicast dialog; the connection menu the pop-up
+// of the end's port table and the port speed dialog.
+TEST_F(RoutingWindowsUi, MenusOfferTheWindows)
+{
+    QWidget frame;
+    ViewContext context;
+    context.PE = sw->GetID();
+    context.Connection = 0;
+    CFabricTools tools(
+        &frame, model, [&context] { return context; }, [] { return false; });
+    CCommandTable table(&frame);
+    tools.DeclareCommands(table);
+    auto texts = [&](int32_t menu)
+    {
+        QMenu popup;
+        tools.AddMenuCommands(menu, &popup, table);
+        QStringList out;
+        for (QAction* a : popup.actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    };
+    EXPECT_EQ(texts(ContextMenuChoice::kPEMenu),
+              (QStringList{"Routing Table &Edit...", "Multicast &Configure..."}));
+    EXPECT_EQ(texts(ContextMenuChoice::kConnectionMenu),
+              (QStringList{"&Routing Table...", "Set Port Speed..."}));
+    sw->GetOrCreateRoutingTable(1)->SetRoute(9, 4, CRouteEntry::kPortRoute, 0, false);
+    ASSERT_TRUE(table.Execute(CFabricTools::kConnectionRoutingTable));
+    EXPECT_EQ(tools.RoutingTableWindow().List()->item(0)->text(), "  9h >> 4");
+    context.PE = 1;
+    EXPECT_TRUE(texts(ContextMenuChoice::kPEMenu).isEmpty());
 }
