@@ -8,6 +8,7 @@
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
 #include "FabricDialogs.h"
+#include "FabricTools.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
@@ -174,6 +175,10 @@ void CMainFrame::DeclareCommands()
     DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
+    m_fabricTools = new CFabricTools(
+        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        [this] { return m_logic.IsConnected(); });
+    m_fabricTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -423,6 +428,7 @@ void CMainFrame::UpdateCommands()
 
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
+    m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
