@@ -83,6 +83,18 @@ TEST(PassiveDiscoveryUniqueID, OnlyTheUnknownSuffixIsReplaced)
 
 class PassiveDiscoveryOverProbe : public FabricFixture
 {
+protected:
+    // The sample as another host leaves it: enumerated, and every switch routing every ID.
+    void EnumerateAndRoute()
+    {
+        Serve(ReadSample("host-switch-endpoints.fab"));
+        CDiscovery engine;
+        DiscoveryOptions options;
+        options.Enumerate = options.NoLocks = true;
+        ASSERT_EQ(engine.StandardDiscovery(false, options, enumerated, nullptr), 0);
+        ASSERT_EQ(RouteDiscoveredFabric(enumerated), 0);
+    }
+    CNetworkModel enumerated;
 };
 
 // A fabric whose IDs and tables an earlier enumeration set: the end points answer only their own IDs, so
@@ -90,15 +102,7 @@ class PassiveDiscoveryOverProbe : public FabricFixture
 // will write, then finds every PE with its ID.
 TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
 {
-    Serve(ReadSample("host-switch-endpoints.fab"));
-    CNetworkModel enumerated;
-    {
-        CDiscovery engine;
-        DiscoveryOptions options;
-        options.Enumerate = options.NoLocks = true;
-        ASSERT_EQ(engine.StandardDiscovery(false, options, enumerated, nullptr), 0);
-        ASSERT_EQ(RouteDiscoveredFabric(enumerated), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(EnumerateAndRoute());
     std::vector<uint16_t> ids;
     for (const auto& pe : enumerated.ActivePEs)
         if (pe->UsesDestID)
@@ -127,15 +131,7 @@ TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
 // switch's entry for it gone there is nothing to name it, and the PE says so.
 TEST_F(PassiveDiscoveryOverProbe, AnEndPointNoTableRoutesToStaysUnknownWithTheReason)
 {
-    Serve(ReadSample("host-switch-endpoints.fab"));
-    CNetworkModel enumerated;
-    {
-        CDiscovery engine;
-        DiscoveryOptions options;
-        options.Enumerate = options.NoLocks = true;
-        ASSERT_EQ(engine.StandardDiscovery(false, options, enumerated, nullptr), 0);
-        ASSERT_EQ(RouteDiscoveredFabric(enumerated), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(EnumerateAndRoute());
     const CPEPrimitive* ep = nullptr;
     for (const auto& pe : enumerated.ActivePEs)
         if (pe->UsesDestID && pe->GetID() != 0)
