@@ -73,6 +73,7 @@ constexpr int32_t kLoadRegisters = 34060;
 constexpr int32_t kReferenceManual = 32800;
 constexpr int32_t kAutosize = 33081;
 constexpr int32_t kMapSize = 32832;
+constexpr int32_t kAutoLayout = 33089;
 constexpr int32_t kHideNulls = 33002;
 constexpr int32_t kStraightLink = 33031;
 constexpr int32_t kDefaultSettings = 33082;

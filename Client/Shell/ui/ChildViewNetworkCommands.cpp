@@ -5,14 +5,17 @@
 #include "DefaultPortDlg.h"
 #include "DefaultSettingsDlg.h"
 #include "FrameCommands.h"
+#include "MapAutoLayout.h"
 #include "MapSizeDlg.h"
 #include "MenuEntry.h"
 #include "NetworkModel.h"
 #include "NetworkViewCommands.h"
 #include "Preferences.h"
 #include "RouteCreation.h"
+#include "UndoHistory.h"
 #include "UserPrompt.h"
 #include "ViewHost.h"
+#include "WorkingDlg.h"
 
 using namespace ViewCommand;
 
@@ -114,6 +117,24 @@ void CChildView::AddNetworkMenus()
            {
                n.Autosize(CPreferences::GetInstance()->HideNulls());
                UpdateMapSize();
+           }});
+    // neato runs behind a progress window whose Cancel stops it.
+    t.Add({.id = kAutoLayout,
+           .text = tr("Auto-Layout"),
+           .statusTip = tr("Lay the current view out with the graph layout program neato"),
+           .enabled = WhenIdle(),
+           .handler = [this, &n]
+           {
+               CNetworkModel& model = m_host.GetNetworkModel();
+               m_host.GetUndoHistory().Push(model);
+               {
+                   CWorkingDlg progress("Auto-Layout");
+                   progress.ShowCancelButton(true);
+                   CMapAutoLayout::AutoLayout(&model, [&progress] { return progress.Cancelled(); });
+               }
+               n.Autosize(CPreferences::GetInstance()->HideNulls());
+               UpdateMapSize();
+               Repaint();
            }});
     t.Add({.id = kMapSize,
            .text = tr("&Map Size..."),
