@@ -62,6 +62,7 @@ private:
     void FillSet(BrowserNode& node);
     void FillRouting(BrowserNode& node);
     void FillTable(BrowserNode& node);
+    void FillMulticast(BrowserNode& node);
     void AddRegisters(BrowserNode& parent, int32_t blockIndex, int32_t setIndex);
     BrowserNode* Next(BrowserNode* node);
     const class CRegisterInfo* LibraryOf(int32_t peId) const;

@@ -199,7 +199,8 @@ void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
     m_tree->setFocus();
     BrowserNode* node = m_items->Node(index);
     if (node->kind == BrowserNode::kRoutingFolder || node->kind == BrowserNode::kTable ||
-        node->kind == BrowserNode::kRoute)
+        node->kind == BrowserNode::kRoute || node->kind == BrowserNode::kMulticastFolder ||
+        node->kind == BrowserNode::kMulticastInfo)
         return;
     QMenu menu(this);
     QAction* upload = menu.addAction("&Upload Registers From Target");
