@@ -166,6 +166,23 @@ void CNetBrowserDlgBar::EditRegisters(BrowserNode& node)
     m_registers->raise();
 }
 
+void CNetBrowserDlgBar::EditAllLikeThis(BrowserNode& node)
+{
+    auto* pe = const_cast<CPEPrimitive*>(m_model.FindPE(node.peId));
+    BrowserNode* block = node.parent;
+    while (block && block->kind != BrowserNode::kBlock)
+        block = block->parent;
+    if (node.kind != BrowserNode::kRegister || !pe || !block || !m_registers)
+        return;
+    m_model.Fill(*block);
+    bool sets = !block->children.empty() && block->children.front()->kind == BrowserNode::kSet;
+    for (size_t s = 0; s < (sets ? block->children.size() : 1); ++s)
+        m_registers->OpenRegister(block->text, node.reg, sets ? static_cast<int32_t>(s) : -1, *pe,
+                                  kAccessRapidIO);
+    m_registers->show();
+    m_registers->raise();
+}
+
 bool CNetBrowserDlgBar::Upload(BrowserNode& node)
 {
     const CPEPrimitive* pe = m_model.FindPE(node.peId);
@@ -207,6 +224,8 @@ void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
     QAction* download = menu.addAction("&Download Registers To Target");
     upload->setEnabled(Connected());
     download->setEnabled(Connected());
+    QAction* editAll = menu.addAction("Edit &All Like This Register");
+    editAll->setEnabled(node->kind == BrowserNode::kRegister && m_registers);
     QAction* memory = menu.addAction("Edit &Memory...");
     memory->setEnabled(Connected() && m_openMemory);
     menu.addSeparator();
@@ -216,6 +235,8 @@ void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
         Upload(*node);
     else if (chosen == download)
         Download(*node);
+    else if (chosen == editAll)
+        EditAllLikeThis(*node);
     else if (chosen == memory)
         m_openMemory(node->peId);
     else if (chosen == find)

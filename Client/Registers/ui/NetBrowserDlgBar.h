@@ -39,6 +39,8 @@ public:
     void ShowFindDialog();
     // Opens the registers under node in the register window (asks above 150).
     void EditRegisters(BrowserNode& node);
+    // "Edit All Like This Register": the register of a register item in every set of its block.
+    void EditAllLikeThis(BrowserNode& node);
     bool Upload(BrowserNode& node);
     bool Download(BrowserNode& node);
 
