@@ -222,6 +222,21 @@ void CNetBrowserModel::FillTable(BrowserNode& node)
     }
 }
 
+std::string CNetBrowserModel::MulticastRefusal(const CPEPrimitive& pe)
+{
+    const CMulticastInfo& info = pe.Multicast;
+    if (!info.CapsKnown)
+        return "There is no multicast support information stored for the PE that you have selected.\n\n"
+               "Please connect and try again.\n";
+    if (!info.SupportsMulticast)
+        return "This switch does not support multicast.";
+    if (!info.PerPortAssociation && info.SimpleAssociation)
+        return "Simple Association Multipath model is currently not supported.\n";
+    if (!info.PerPortAssociation && info.BlockAssociation)
+        return "Block Association Multipath model is currently not supported.\n";
+    return {};
+}
+
 void CNetBrowserModel::FillMulticast(BrowserNode& node)
 {
     const CPEPrimitive* pe = FindPE(node.peId);

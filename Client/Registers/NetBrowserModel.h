@@ -43,6 +43,8 @@ public:
     // The register items under node (node itself when it is one), filling as needed.
     std::vector<BrowserNode*> RegistersUnder(BrowserNode& node);
 
+    // Why the multicast configuration cannot open for pe; empty when it can.
+    static std::string MulticastRefusal(const CPEPrimitive& pe);
     // The image index of a PE's symbol name.
     static int32_t ImageForSymbol(const std::string& symbol);
     // The text of a destination ID in the default base: binary digits of the ID size with b, %Xh or %d.

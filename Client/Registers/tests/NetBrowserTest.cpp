@@ -218,3 +218,21 @@ TEST_F(NetBrowserTest, TheMulticastFolderShowsCapabilitiesAndMasks)
     EXPECT_EQ(Texts(*again.children[1]->children[0]), std::vector<std::string>{"Port 5"});
     EXPECT_EQ(Texts(*again.children[1]->children[1]), std::vector<std::string>{"Dest 33"});
 }
+
+TEST_F(NetBrowserTest, TheMulticastDialogOpensOnlyForPerPortAssociation)
+{
+    CPEPrimitive sw;
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw),
+              "There is no multicast support information stored for the PE that you have selected.\n\nPlease "
+              "connect and try again.\n");
+    sw.Multicast.SetCaps(false, false, false, false, 0, 0, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw), "This switch does not support multicast.");
+    sw.Multicast.SetCaps(true, true, false, false, 4, 8, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw),
+              "Simple Association Multipath model is currently not supported.\n");
+    sw.Multicast.SetCaps(true, false, true, false, 4, 8, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw),
+              "Block Association Multipath model is currently not supported.\n");
+    sw.Multicast.SetCaps(true, true, true, true, 4, 8, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw), "");
+}

@@ -249,5 +249,13 @@ void CNetBrowserDlgBar::OnDoubleClicked(const QModelIndex& index)
     if (node->kind == BrowserNode::kPE || node->kind == BrowserNode::kRegistersFolder ||
         node->kind == BrowserNode::kBlock || node->kind == BrowserNode::kSet ||
         node->kind == BrowserNode::kRegister)
-        EditRegisters(*node);
+        return EditRegisters(*node);
+    const CPEPrimitive* pe = m_model.FindPE(node->peId);
+    if (!pe || (node->kind != BrowserNode::kMulticastFolder && node->kind != BrowserNode::kMulticastInfo))
+        return;
+    std::string refusal = CNetBrowserModel::MulticastRefusal(*pe);
+    if (!refusal.empty())
+        ShowMessage(refusal);
+    else if (m_openMulticast)
+        m_openMulticast(node->peId);
 }

@@ -33,6 +33,7 @@ public:
     void SetRegisterDlg(CRegisterDlg* dlg) { m_registers = dlg; }
     void SetConnectedFlag(const bool* flag) { m_connected = flag; }
     void SetOpenMemoryViewer(std::function<void(int32_t peId)> open) { m_openMemory = std::move(open); }
+    void SetOpenMulticast(std::function<void(int32_t peId)> open) { m_openMulticast = std::move(open); }
 
     void Refresh(const CPEList* pes);
     void SelectNode(int32_t peId);
@@ -69,4 +70,5 @@ private:
     CRegisterDlg* m_registers = nullptr;
     const bool* m_connected = nullptr;
     std::function<void(int32_t)> m_openMemory;
+    std::function<void(int32_t)> m_openMulticast;
 };
