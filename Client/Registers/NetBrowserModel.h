@@ -37,6 +37,7 @@ public:
     void Fill(BrowserNode& node);
     bool MayHaveChildren(const BrowserNode& node) const;
     const CPEPrimitive* FindPE(int32_t peId) const;
+    const CPEList* PEs() const { return m_pes; }
     BrowserNode* FindPENode(int32_t peId);
     // The register an item stands for; nullptr for other items.
     const CRegister* RegisterOf(const BrowserNode& node) const;

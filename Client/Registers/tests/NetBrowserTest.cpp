@@ -236,3 +236,22 @@ TEST_F(NetBrowserTest, TheMulticastDialogOpensOnlyForPerPortAssociation)
     sw.Multicast.SetCaps(true, true, true, true, 4, 8, false);
     EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw), "");
 }
+
+TEST_F(NetBrowserTest, MulticastCapabilitiesAreReadFromTheSwitch)
+{
+    CPEPrimitive& sw = *list.GetAt(1);
+    ASSERT_TRUE(CBrowserTransfer::ReadMulticastCaps(sw, PEAddress{0xFF, 0})) << prompt.LastText();
+    EXPECT_TRUE(sw.Multicast.CapsKnown);
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    BrowserNode& multicast = *model.Root().children[1]->children[2];
+    ASSERT_EQ(Texts(multicast).front(), "Capabilities");
+    std::vector<std::string> caps = Texts(*multicast.children[0]);
+    ASSERT_FALSE(caps.empty());
+    EXPECT_NE(caps.front(), "Unknown");
+    EXPECT_FALSE(CBrowserTransfer::ReadMulticastCaps(sw, PEAddress{0x77, 1}));
+    EXPECT_EQ(prompt.LastText().rfind("Unable to retrieve multicast support information from the PE.  The "
+                                      "following\nerror was reported:\n\n",
+                                      0),
+              0u);
+}

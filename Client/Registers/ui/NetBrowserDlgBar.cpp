@@ -183,6 +183,17 @@ void CNetBrowserDlgBar::EditAllLikeThis(BrowserNode& node)
     m_registers->raise();
 }
 
+void CNetBrowserDlgBar::ReadCapabilities(BrowserNode& node)
+{
+    auto* pe = const_cast<CPEPrimitive*>(m_model.FindPE(node.peId));
+    if (!Connected())
+        return ShowMessage("You must be connected in order to retrieve multicast capabilities from the PE."),
+               void();
+    PEAddress address;
+    if (pe && m_routes.Resolve(*pe, address) && CBrowserTransfer::ReadMulticastCaps(*pe, address))
+        Refresh(m_model.PEs());
+}
+
 bool CNetBrowserDlgBar::Upload(BrowserNode& node)
 {
     const CPEPrimitive* pe = m_model.FindPE(node.peId);
@@ -253,6 +264,8 @@ void CNetBrowserDlgBar::OnDoubleClicked(const QModelIndex& index)
     const CPEPrimitive* pe = m_model.FindPE(node->peId);
     if (!pe || (node->kind != BrowserNode::kMulticastFolder && node->kind != BrowserNode::kMulticastInfo))
         return;
+    if (node->text == "Capabilities")
+        return ReadCapabilities(*node);
     std::string refusal = CNetBrowserModel::MulticastRefusal(*pe);
     if (!refusal.empty())
         ShowMessage(refusal);

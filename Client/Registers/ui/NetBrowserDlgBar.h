@@ -43,6 +43,8 @@ public:
     // "Edit All Like This Register": the register of a register item in every set of its block.
     void EditAllLikeThis(BrowserNode& node);
     bool Upload(BrowserNode& node);
+    // The "Capabilities" item: reads the switch's multicast capabilities and shows them.
+    void ReadCapabilities(BrowserNode& node);
     bool Download(BrowserNode& node);
 
     CNetBrowserModel& Model() { return m_model; }
