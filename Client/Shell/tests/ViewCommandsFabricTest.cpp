@@ -227,6 +227,31 @@ TEST_F(ViewCommandsFabric, RouteFromSelectionProgramsEachSwitchFromItsOwnPorts)
     EXPECT_EQ(ReadIdentity(3), 0x00021234u);
 }
 
+TEST_F(ViewCommandsFabric, RouteToASecondaryIDAsksWhichIDs)
+{
+    PE(3).VDID_NumShortIDs = 1;
+    PE(3).VDID_ShortIDs = {0x20, 0};
+    Select({0, 1, 2, 3});
+    CRouteCreation creation(m_model);
+    std::vector<int32_t> asked;
+    creation.ChooseDestIDs =
+        [&](const CPEPrimitive& source, const CPEPrimitive& target, uint16_t&, uint16_t& id)
+    {
+        asked = {source.GetID(), target.GetID()};
+        id = 0x20;
+        return true;
+    };
+    EXPECT_EQ(creation.Create(CRouteCreation::kForward, false), CRouteCreation::kForward);
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(RoutesOf(PE(2), 1, {0x20, 5}), (Routes{{0x20, 2}, {5, -1}}));
+
+    creation.ChooseDestIDs = [](const CPEPrimitive&, const CPEPrimitive&, uint16_t&, uint16_t&)
+    { return false; };
+    m_prompt.Clear();
+    EXPECT_EQ(creation.Create(CRouteCreation::kForward, false), 0);
+    EXPECT_TRUE(m_prompt.Texts().empty()); // cancelled: nothing to say
+}
+
 TEST_F(ViewCommandsFabric, RouteSelectionErrors)
 {
     struct Case

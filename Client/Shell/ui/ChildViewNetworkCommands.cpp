@@ -4,6 +4,7 @@
 #include "CommandTable.h"
 #include "DefaultPortDlg.h"
 #include "DefaultSettingsDlg.h"
+#include "DestIDAmbiguity.h"
 #include "FrameCommands.h"
 #include "MapSizeDlg.h"
 #include "MenuEntry.h"
@@ -22,6 +23,18 @@ void CChildView::AddNetworkCommands()
     CNetworkViewCommands& n = *m_network;
     n.RunDefaultPortDialog = [this](CDefaultPortDlgLogic& dialog)
     { return RunDefaultPortDialog(this, dialog); };
+    n.ChooseDestIDs =
+        [this](const CPEPrimitive& source, const CPEPrimitive& target, uint16_t& sourceID, uint16_t& targetID)
+    {
+        CDestIDAmbiguityLogic logic;
+        logic.Start(source, target);
+        CDestIDAmbiguity dialog(logic, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        sourceID = logic.GetSourceDestID();
+        targetID = logic.GetTargetDestID();
+        return true;
+    };
     // Every command here may change the map's tables or drawing: the view repaints after it.
     auto run = [this](std::function<void()> command)
     {
