@@ -37,6 +37,8 @@ public:
     bool CanGenerateTables() const;
     bool ActiveMapShown() const;
     bool CanLoadRegisters() const;
+    // The context PE unless it is a Null PE: what the PE information dialog shows.
+    CPEPrimitive* InfoPE() const { return CanLoadRegisters() ? ContextPE() : nullptr; }
 
     void UploadTables();
     void DownloadTables();
