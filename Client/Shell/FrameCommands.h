@@ -23,6 +23,8 @@ constexpr int32_t kConnectToPE = 32772;
 constexpr int32_t kDisconnectPE = 32773;
 constexpr int32_t kHalCommands = 133;
 constexpr int32_t kStandardDiscovery = 32911;
+// The PE context menu's discovery, the same flow.
+constexpr int32_t kStandardDiscoveryFromPE = 32896;
 constexpr int32_t kReferenceLibrary = 32848;
 constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;
@@ -33,6 +35,7 @@ constexpr int32_t kTransportLarge = 33006;
 constexpr int32_t kCaptureTemplate = 33074;
 constexpr int32_t kHealthMonitoring = 32987;
 constexpr int32_t kValidateNetwork = 32988;
+constexpr int32_t kInitializeNetwork = 33075;
 constexpr int32_t kLogging = 33087;
 constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;

@@ -6,6 +6,7 @@
 #include "FabricTestSupport.h"
 #include "ScriptedProgress.h"
 #include "StatusCodes.h"
+#include "UpdatePE.h"
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
@@ -224,7 +225,8 @@ std::vector<uint32_t> FabricState(CSimFabric& f)
         if (!pe.IsSwitch())
             continue;
         for (uint32_t in = 0; in < pe.NumPorts(); ++in)
-            state.push_back(uint32_t(pe.RoutePort(0xFF, false, in)));
+            state.push_back(uint32_t(pe.RoutePort(0xFF, false, in))),
+                state.push_back(uint32_t(pe.RoutePort(1, false, in)));
     }
     return state;
 }
@@ -349,4 +351,24 @@ TEST(DiscoveryPlaceholders, NullIsDownUnknownIsUp)
     EXPECT_EQ(model.ActiveConnections.GetAt(0)->StatusText, "Down");
     EXPECT_EQ(model.ActiveConnections.GetAt(1)->StatusText, "Up");
     EXPECT_EQ(model.ActiveConnections.GetAt(1)->PE1Port, 10);
+}
+
+// Update PE in accept-all mode programs the routes to the PE for its VDIDs and back for the host's ID,
+// and the map's tables with them; the PE is reached by a temporary route when the map has no tables.
+TEST_F(DiscoveryEngine, UpdatePEProgramsTheRoutesOfItsVDIDs)
+{
+    Serve(ReadSample("host-switch-endpoints.fab"));
+    CNetworkModel model;
+    ASSERT_EQ(Discover(model, true), 0);
+    CPEPrimitive& ep = *model.ActivePEs.GetAt(2);
+    ep.VDID_Impl = 2;
+    ep.VDID_NumShortIDs = 1;
+    ep.VDID_ShortIDs = {0x40, 0};
+    ASSERT_EQ(UpdatePE(model, ep), 0) << prompt.LastText();
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(0x40, false, 0); }), 1);
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(1, false, 1); }), 0);
+    uint8_t port = 0;
+    ASSERT_NE(model.ActivePEs.GetAt(1)->GetInputTable(0), nullptr);
+    EXPECT_GE(model.ActivePEs.GetAt(1)->GetInputTable(0)->FindRoute(0x40, &port), 0);
+    EXPECT_EQ(port, 1);
 }

@@ -8,9 +8,11 @@
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
 #include "FabricDialogs.h"
+#include "FabricTools.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "NetworkInitialization.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
@@ -173,6 +175,10 @@ void CMainFrame::DeclareCommands()
     DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
+    m_fabricTools = new CFabricTools(
+        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        [this] { return m_logic.IsConnected(); });
+    m_fabricTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -262,6 +268,10 @@ void CMainFrame::DeclareConnectionCommands()
            .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
            .enabled = WhenIdle([&f] { return f.IsConnected(); }),
            .handler = [this] { RunStandardDiscovery(); }});
+    t.Add({.id = kStandardDiscoveryFromPE,
+           .text = "Standard Disco&very...",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
 }
 
 void CMainFrame::RunStandardDiscovery()
@@ -332,6 +342,17 @@ void CMainFrame::DeclareNetworkCommands()
          .repaint = [this] { RepaintView(); }},
         this);
     m_validation->Declare(*m_commands);
+    m_commands->Add({.id = kInitializeNetwork,
+                     .text = "Initialize Network",
+                     .shortcut = QKeySequence(QStringLiteral("Alt+I")),
+                     .statusTip = "Bring the fabric up as the template map describes it",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = [this, &f]
+                     {
+                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
+                         f.UpdateMapSize();
+                         RepaintView();
+                     }});
 }
 
 void CMainFrame::BuildMenus()
@@ -407,10 +428,11 @@ void CMainFrame::UpdateCommands()
 
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
+    m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE})
+    for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
     popup->addSeparator();

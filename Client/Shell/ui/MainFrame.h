@@ -18,6 +18,7 @@ struct CommandSpec;
 class QAction;
 class QDockWidget;
 class CRegisterTools;
+class CFabricTools;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -118,6 +119,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
+    CFabricTools* m_fabricTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
