@@ -1,5 +1,6 @@
 // The view's map-wide commands over the view's small test map.
 #include "NetworkViewCommands.h"
+#include "DrawEdge.h"
 #include "PEInfoDialogLogic.h"
 #include "PEInfoTexts.h"
 #include "SettingsStore.h"
@@ -106,4 +107,21 @@ TEST(PEInfoTexts, IdentityAndIDsOfTheCurrentSize)
     EXPECT_EQ(texts.Text(CPEInfoDialogLogic::FIELD_1013), "05h (5d)");
     EXPECT_EQ(texts.Text(CPEInfoDialogLogic::FIELD_1463),
               "20h (32d), 21h (33d)\nImplemented using Secondary (Multicast) Destination IDs");
+}
+
+TEST_F(NetworkViewCommandsTest, StraightLinkDropsTheBendsButNotALoopbacksPath)
+{
+    m_context.Connection = 0;
+    Edge(0).SetPathPoints({{100, 100}, {200, 40}, {300, 100}});
+    Edge(0).PathStyle = 1;
+    ASSERT_TRUE(m_commands.CanStraightenLink());
+    m_commands.StraightenLink();
+    EXPECT_EQ(Edge(0).GetPathPoints().size(), 2u);
+    EXPECT_EQ(Edge(0).PathStyle, CDrawEdge::kStraight);
+    EXPECT_TRUE(Model().Modified);
+
+    Edge(0).PathStyle = CDrawEdge::kLoopback;
+    EXPECT_FALSE(m_commands.CanStraightenLink());
+    m_context.Connection = 99;
+    EXPECT_FALSE(m_commands.CanStraightenLink());
 }

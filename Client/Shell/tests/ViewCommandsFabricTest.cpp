@@ -355,3 +355,16 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
     EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
 }
+
+TEST(RoutingTableGenerationProgress, AWindowOnlyForMoreThanFiveSteps)
+{
+    CScriptedProgress progress;
+    CNetworkModel model;
+    CRoutingTableGeneration generation(model);
+    EXPECT_EQ(generation.Progress("routes", 1, 5), 0u);
+    EXPECT_FALSE(generation.ProgressShown());
+    EXPECT_EQ(generation.Progress("routes", 2, 6), 1u);
+    ASSERT_TRUE(generation.ProgressShown());
+    EXPECT_EQ(progress.Last().captions.front(), "Computing shortest hop routes between endpoints...");
+    EXPECT_EQ(progress.Last().statusTexts.back(), "routes");
+}
