@@ -1,6 +1,7 @@
 // The view's map-wide commands over the view's small test map.
 #include "NetworkViewCommands.h"
 #include "DrawEdge.h"
+#include "MainFrameLogic.h"
 #include "PEInfoDialogLogic.h"
 #include "PEInfoTexts.h"
 #include "SettingsStore.h"
@@ -124,4 +125,14 @@ TEST_F(NetworkViewCommandsTest, StraightLinkDropsTheBendsButNotALoopbacksPath)
     EXPECT_FALSE(m_commands.CanStraightenLink());
     m_context.Connection = 99;
     EXPECT_FALSE(m_commands.CanStraightenLink());
+}
+
+// A double click on a PE asks the frame for the PE information, which the view's table holds.
+TEST(FrameCommandsOfTheView, TheFramePassesCommandsItDoesNotHoldToItsWindow)
+{
+    TempSettings settings;
+    FakeFrameWindow window;
+    CMainFrameLogic frame(window);
+    EXPECT_TRUE(frame.RunCommand(156));
+    EXPECT_EQ(window.windowCommands, (std::vector<int32_t>{156}));
 }

@@ -349,6 +349,14 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
     EXPECT_EQ(deviceWord(0x2008), 0u);
     EXPECT_EQ(PE(4).RegisterValues.FindByOffset(0x2008), nullptr);
 
+    // A device that stops answering: the failed write is reported, not passed over.
+    SetDeviceSilent(4, true);
+    chooser.QueuePath(WriteFile("more.csv", "002010,00000001\n"));
+    EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
+    EXPECT_EQ(m_prompt.LastText().rfind("Unable to write register 002010h.\n\n", 0), 0u)
+        << m_prompt.LastText();
+    SetDeviceSilent(4, false);
+
     chooser.QueuePath(WriteFile("values.txt", "002008,00000001\n"));
     EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
     chooser.QueuePath(m_settings.File("missing.csv"));
