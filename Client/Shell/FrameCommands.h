@@ -72,6 +72,7 @@ constexpr int32_t kReverseRoute = 32943;
 constexpr int32_t kLoadRegisters = 34060;
 constexpr int32_t kReferenceManual = 32800;
 constexpr int32_t kAutosize = 33081;
+constexpr int32_t kPEInfo = 156;
 constexpr int32_t kMapSize = 32832;
 constexpr int32_t kHideNulls = 33002;
 constexpr int32_t kStraightLink = 33031;
