@@ -2,8 +2,10 @@
 // and fabric through the real target-access object; questions answered through the scripted prompt.
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "IDTPortQuadDlgLogic.h"
 #include "MulticastDlgLogic.h"
 #include "NumberNotation.h"
+#include "ParametersDlgLogic.h"
 #include "PortSpeedDlgLogic.h"
 #include "RoutingTableDlgLogic.h"
 #include "RoutingTableEditorLogic.h"
@@ -381,4 +383,102 @@ TEST_F(RoutingWindows, PortSpeedRefusesTheAccessPortAndHandlesTheHost)
     dlg.Ok(false);
     for (const std::string& text : prompt.Texts())
         EXPECT_EQ(text.find("access to the PE is via"), std::string::npos);
+}
+
+// The quad decoding, with the configurations typed from the switches' mode table.
+TEST(IDTPortQuadDecode, Gen2ModesGivePortsAndLanes)
+{
+    using P = CIDTPortQuadDlgLogic::PortLanes;
+    auto ports = [](int family, uint32_t word, int count)
+    {
+        std::vector<std::tuple<int, int, int, int>> out;
+        for (const P& p : CIDTPortQuadDlgLogic::DecodeGen2(family, word, count))
+            out.emplace_back(p.Port, p.Quad, p.FirstLane, p.LastLane);
+        return out;
+    };
+    using T = std::vector<std::tuple<int, int, int, int>>;
+    EXPECT_EQ(ports(21, 0, 16), (T{{0, 0, 0, 3}, {4, 1, 4, 7}, {8, 2, 8, 11}, {12, 3, 12, 15}}));
+    // Family 22, quad 1 in mode 3: ports 1, 5, 9 and 13 with lanes 4, 5, 7 and 6.
+    EXPECT_EQ(ports(22, 0x3 << 2, 16), (T{{0, 0, 0, 3},
+                                          {1, 1, 4, 4},
+                                          {2, 2, 8, 11},
+                                          {3, 3, 12, 15},
+                                          {5, 1, 5, 5},
+                                          {9, 1, 7, 7},
+                                          {13, 1, 6, 6}}));
+    // Family 20, quad 2 in mode 2: nothing of quad 2.
+    for (const auto& [port, quad, first, last] : ports(20, 0x2 << 4, 18))
+        EXPECT_NE(quad, 2) << port;
+    EXPECT_EQ(ports(20, 0, 18).size(), 12u);
+    EXPECT_EQ(ports(24, 0x2, 16).size(), 6u); // quad 0 in mode 2 gives nothing
+}
+
+TEST(IDTPortQuadDecode, Gen1EnhancedQuadsTakeFourPorts)
+{
+    EXPECT_EQ(CIDTPortQuadDlgLogic::DecodeGen1({0x20, 0, 0}, 12), (std::vector<int>{0, 0, 0, 0, 1, 2}));
+    const std::vector<int> all = CIDTPortQuadDlgLogic::DecodeGen1(std::vector<uint32_t>(10, 0x20), 22);
+    EXPECT_EQ(all.size(), 22u);
+    EXPECT_EQ(all.back(), 5);
+}
+
+// The map of the simulated CPS1848: four quads of one 4-lane port each and three more ports per quad,
+// the trained state from the links; a failed read says the list is incomplete.
+TEST_F(RoutingWindows, PortQuadMapReadsTheSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CIDTPortQuadDlgLogic dlg;
+    CPEPrimitive& host = *model.ActivePEs.GetAt(0);
+    EXPECT_FALSE(dlg.SetTarget(model, host, connected, true));
+    ASSERT_TRUE(dlg.SetTarget(model, PE("sw"), connected, true));
+    EXPECT_EQ(dlg.Columns()[2], "Lane");
+    ASSERT_TRUE(dlg.Refresh()) << prompt.LastText();
+    ASSERT_EQ(dlg.Rows().size(), 12u);
+    const auto& first = dlg.Rows()[0];
+    EXPECT_EQ(std::make_tuple(first.Port, first.Quad, first.TypeOrLane, first.Trained),
+              std::make_tuple(std::string("0"), std::string("0"), std::string("0-3"), std::string("Yes")));
+    EXPECT_EQ(dlg.Rows()[1].Trained, "Yes"); // port 1: ep1
+    EXPECT_EQ(dlg.Rows()[2].Trained, "No");
+    EXPECT_EQ(dlg.Rows()[5].Speed, "5.0");
+    EXPECT_TRUE(dlg.Status().empty());
+    Hal().SetMaintGate([](bool, uint32_t, uint8_t, uint32_t offset, const uint8_t*, uint32_t, uint32_t)
+                       { return offset == 0xF20200 ? TW_ERR_DRV_RIO : 0; });
+    EXPECT_FALSE(dlg.Refresh());
+    Hal().SetMaintGate({});
+    EXPECT_FALSE(dlg.Status().empty());
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// The time-outs' texts, their limits and which edit takes the focus.
+TEST(ParametersDlg, TimeoutsAreCheckedBeforeTheyAreKept)
+{
+    CScriptedPrompt prompt;
+    struct Case
+    {
+        const char* response;
+        const char* link;
+        bool accepted;
+        const char* lastMessage;
+        CParametersDlgLogic::Field focus;
+    };
+    const Case cases[] = {
+        {"FFFFFFh", "0", true, "", CParametersDlgLogic::kNone},
+        {"1000000h", "5", false, "Invalid port response timeout value.  Minimum 0, Maximum FFFFFFh",
+         CParametersDlgLogic::kResponse},
+        {"5", "1000000h", false, "Invalid port link timeout value.  Minimum 0, Maximum FFFFFFh",
+         CParametersDlgLogic::kLink},
+        {"", "5", false, "Please enter a Port Response Timeout value.", CParametersDlgLogic::kNone},
+        {"5", "", false, "Please enter a Port Link Timeout value.", CParametersDlgLogic::kNone},
+        {"xyz", "5", false, "Invalid format for Port Response Timeout", CParametersDlgLogic::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.response) + " " + c.link);
+        prompt.Clear();
+        CParametersDlgLogic dlg(0xFFFF, 0x12);
+        EXPECT_EQ(dlg.ResponseText(), "00FFFFh");
+        EXPECT_EQ(dlg.Accept(c.response, c.link), c.accepted);
+        EXPECT_EQ(prompt.LastText(), c.lastMessage);
+        EXPECT_EQ(dlg.FocusField(), c.focus);
+        EXPECT_EQ(dlg.ResponseTimeout(), c.accepted ? 0xFFFFFFu : 0xFFFFu);
+    }
 }
