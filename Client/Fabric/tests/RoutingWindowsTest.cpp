@@ -18,6 +18,14 @@ namespace
 const std::string kCpsText = ReadSample("host-switch-endpoints.fab");
 const char* const kCps = kCpsText.c_str();
 
+// A host on a Tsi578 switch, whose table is shared by all its ports, with an endpoint on port 1.
+constexpr const char* kShared = R"(pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001
+pe sw device=0x0578 vendor=0x000D ports=8 switch
+pe ep1 device=0x0001 vendor=0x006A ports=1
+link host:0 sw:0
+link sw:1 ep1:0
+)";
+
 // Two CPS Gen2 switches in a row behind the host, an endpoint on the far one.
 constexpr const char* kTwoGen2 = R"(pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001
 pe swa device=0x0374 vendor=0x0038 ports=18 switch
@@ -44,6 +52,7 @@ protected:
         model.Modified = false;
         prompt.Clear();
     }
+    // The model's PE of a fabric PE whose device ID is unique among the switches (or the endpoints).
     CPEPrimitive& PE(const std::string& name)
     {
         const uint32_t index = Fabric([&](CSimFabric& f) { return *f.FindPE(name); });
@@ -71,7 +80,7 @@ protected:
 };
 
 // Editing the table of the host's port, downloading it and watching the switch forward by it.
-TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
+TEST_F(RoutingWindows, DownloadedTableForwardsInTheSwitch)
 {
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
     CPEPrimitive& sw = PE("sw");
@@ -80,6 +89,11 @@ TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
     EXPECT_TRUE(editor.CanChooseTable());
     ASSERT_TRUE(editor.Upload()) << prompt.LastText();
     ASSERT_NE(editor.Table(), nullptr);
+    // The way back: port 5's table leads the host's ID to port 0.
+    editor.ChooseTable(5);
+    ASSERT_TRUE(editor.Update("1", "0"));
+    ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    editor.ChooseTable(0);
     const std::string idText = FormatDwordText(GetDefaultBase(), id2, 16, true);
     ASSERT_TRUE(editor.Update(idText, "1"));
     EXPECT_TRUE(editor.Table()->IsModified());
@@ -91,7 +105,30 @@ TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
     ASSERT_TRUE(editor.Download()) << prompt.LastText();
     const uint32_t index = SimIndex("sw");
     EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(id2, false, 0); }), 5);
+    EXPECT_TRUE(Reaches(id2));
     EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// A shared table goes to every port of the switch; Close never offers a table nobody edited.
+TEST_F(RoutingWindows, SharedTableReachesEveryPort)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kShared));
+    CPEPrimitive& sw = PE("sw");
+    ASSERT_FALSE(sw.HasPerPortRoutingTables);
+    CRoutingTableEditorLogic editor(model, &sw, connected);
+    EXPECT_EQ(editor.TableNames(), std::vector<std::string>{"All Ports"});
+    EXPECT_FALSE(editor.CanChooseTable());
+    EXPECT_TRUE(editor.Close());
+    ASSERT_TRUE(editor.Upload()) << prompt.LastText();
+    EXPECT_TRUE(editor.Close());
+    EXPECT_TRUE(prompt.Texts().empty());
+    ASSERT_TRUE(editor.Update("40h", "3"));
+    prompt.QueueAnswer(IDYES);
+    EXPECT_TRUE(editor.Close());
+    EXPECT_EQ(prompt.Texts().size(), 1u);
+    const uint32_t index = SimIndex("sw");
+    for (uint32_t ingress : {0u, 5u})
+        EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(0x40, false, ingress); }), 3);
 }
 
 // Per-port tables: Close asks once at the first modified table and Yes writes every modified table
@@ -296,6 +333,29 @@ TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
     EXPECT_TRUE(sim([](CSimPE& p) { return p.HasAssociation(0x20, 1, 0) && !p.HasAssociation(0x21, 1, 0); }));
 }
 
+// A switch that refuses multicast routes: the download says so, and the shared table that holds the
+// route the device lacks stays marked modified.
+TEST_F(RoutingWindows, RefusedMulticastRouteIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kShared));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, true, false, false, 8, 2, true);
+    CMulticastDlgLogic dlg(model, sw, connected);
+    ASSERT_TRUE(dlg.Add("30h"));
+    dlg.SelectPort(1, true);
+    EXPECT_FALSE(dlg.Download());
+    EXPECT_EQ(
+        prompt.LastText().rfind("Unable to add the multicast route of destination ID 48 to mask 0.\n", 0),
+        0u);
+    ASSERT_NE(sw.GetRoutingTable(0), nullptr);
+    EXPECT_GE(sw.GetRoutingTable(0)->FindRoute(0x30), 0);
+    EXPECT_TRUE(sw.GetRoutingTable(0)->IsModified());
+    EXPECT_TRUE(dlg.IsModified());
+    // The masks themselves were written before the routes.
+    const uint32_t index = SimIndex("sw");
+    EXPECT_TRUE(Fabric([&](CSimFabric& f) { return f.PE(index).HasMaskPort(0, 1); }));
+}
+
 // A failing write stops the download, says the switch is partly written and leaves the PE as it was.
 TEST_F(RoutingWindows, MulticastPartialFailureIsReported)
 {
@@ -481,4 +541,43 @@ TEST(ParametersDlg, TimeoutsAreCheckedBeforeTheyAreKept)
         EXPECT_EQ(dlg.FocusField(), c.focus);
         EXPECT_EQ(dlg.ResponseTimeout(), c.accepted ? 0xFFFFFFu : 0xFFFFu);
     }
+}
+
+// A port and its partner behind it: the partner changes first, over the link still up, and both
+// ports' lane registers follow.
+TEST_F(RoutingWindows, PortSpeedChangesThePartnerBehindThePortFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kTwoGen2));
+    CPEPrimitive& swa = PE("swa");
+    int32_t partner = -1, partnerPort = -1;
+    ASSERT_NE(model.ActiveConnections.FindByPort(swa.GetID(), 4, &partner, &partnerPort), nullptr);
+    EXPECT_EQ(partnerPort, 2);
+    // Routes to the endpoint and back through swa, edited and downloaded.
+    const uint16_t ep = PE("ep").ShortDestID;
+    CRoutingTableEditorLogic editor(model, &swa, connected);
+    for (auto [table, id, port] : {std::tuple{0, ep, "4"}, std::tuple{4, uint16_t(1), "0"}})
+    {
+        editor.ChooseTable(table);
+        ASSERT_TRUE(editor.Update(FormatDwordText(GetDefaultBase(), id, 16, true), port));
+        ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    }
+    model.ActivePEs.FindByID(partner)->GetOrCreateRoutingTable(2)->SetRoute(ep, 6, CRouteEntry::kPortRoute, 0,
+                                                                            false);
+    const uint32_t a = SimIndex("swa"), b = SimIndex("swb");
+    auto lanes = [&](uint32_t pe, uint32_t port)
+    { return Fabric([&](CSimFabric& f) { return f.PE(pe).Family()->PortSpeedMHz(f.PE(pe), port); }); };
+    CPortSpeedDlgLogic dlg;
+    ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 4, partner, partnerPort, connected)) << prompt.LastText();
+    dlg.SetSpeed(2500);
+    Fabric([](CSimFabric& f) { f.ClearTrace(); });
+    EXPECT_TRUE(dlg.Ok(true)) << prompt.LastText();
+    EXPECT_TRUE(prompt.Texts().empty()) << prompt.LastText();
+    EXPECT_EQ(lanes(a, 4), 2500u);
+    EXPECT_EQ(lanes(b, 2), 2500u);
+    // The first write that changed anything went to the partner.
+    const auto trace = Fabric([](CSimFabric& f) { return f.Trace(); });
+    const auto firstWrite =
+        std::find_if(trace.begin(), trace.end(), [](const SimAccess& s) { return s.bWrite; });
+    ASSERT_NE(firstWrite, trace.end());
+    EXPECT_EQ(uint32_t(firstWrite->lPE), b);
 }
