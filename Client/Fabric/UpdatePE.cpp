@@ -39,6 +39,14 @@ int32_t UpdatePE(CNetworkModel& model, const CPEPrimitive& pe)
     int32_t status = host ? CRioHal::FindRouteToPE(*host, pe, model.ActivePEs, model.ActiveConnections,
                                                    at.destId, at.hops, true)
                           : TW_ERR_NO_ROUTE;
+    // Only the secondary IDs need the PE's own route; the accept-all mode is also set through a
+    // temporary one.
+    if (status != 0 && !secondary && host &&
+        hal.ProgramRouteToPE(model.ActiveConnections, host->GetID(), pe.GetID(), large, at.hops) == 0)
+    {
+        at.destId = large ? 0xFFFF : 0xFF;
+        status = 0;
+    }
     if (status != 0)
     {
         ShowMessage(kNoRouteToPE, MB_OK | MB_ICONERROR);
@@ -60,7 +68,8 @@ int32_t UpdatePE(CNetworkModel& model, const CPEPrimitive& pe)
                                              uint32_t(i), large ? nullptr : &id, large ? &id : nullptr)) != 0)
             return Failed("Unable to set secondary destination ID.  The following\nerror was reported:\n\n",
                           status);
-        if (!secondary && !acceptAll)
+        // The host needs no route to itself.
+        if ((!secondary && !acceptAll) || pe.GetID() == host->GetID())
             continue;
         CRouteFinder route;
         route.FindRoute(&model.ActiveConnections, host->GetID(), pe.GetID());

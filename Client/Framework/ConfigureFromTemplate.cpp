@@ -9,6 +9,7 @@
 #include "NetworkContainer.h"
 #include "RoutePool.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -24,6 +25,14 @@ struct Walk
     RioNetwork* net;
     uint16_t hostID;
     std::set<uint32_t> visited; // nodes configured or being configured: rings end here
+    std::vector<uint32_t>* changed;
+
+    // Notes that node was written to.
+    void Changed(uint32_t node)
+    {
+        if (changed && std::find(changed->begin(), changed->end(), node) == changed->end())
+            changed->push_back(node);
+    }
 };
 
 uint16_t TemplateID(const RioPE& pe, bool longIDs)
@@ -85,6 +94,7 @@ int32_t ConfigureHost(Walk& w)
         SetDeviceID(ven, dev, 0, kLocalDevice, 0, s.LongIDs() ? nullptr : &id, s.LongIDs() ? &id : nullptr);
     if (StepFailed(lStatus, "attempting to set host PE destination ID"))
         return lStatus;
+    w.Changed(0);
     const RioPort& port = host.aPorts[0];
     if (port.ulPortType == 1 && port.ulSpeedMHz != 0 &&
         StepFailed(lStatus = SetPortSpeedMHz(ven, dev, 0, kLocalDevice, 0, 0, port.ulSpeedMHz),
@@ -160,6 +170,26 @@ int32_t DownloadTables(const RioPE& pe, uint32_t node, uint32_t ulDestID, uint8_
 
 int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32_t entryPort);
 
+// Reads the identity of the PE at targetID, the ID it had before. A fabric configured from this template
+// earlier and not reset since answers at the template's ID instead: that is tried when the first fails.
+int32_t ReachPE(const RioPE& pe, uint8_t hop, uint32_t& targetID, uint16_t& dev, uint16_t& ven)
+{
+    int32_t lStatus = BuildRoute(uint16_t(targetID), false);
+    if (StepFailed(lStatus, "setting up temporary routing table entries"))
+        return lStatus;
+    lStatus = GetDeviceAndVendor(0, targetID, hop, &dev, &ven);
+    const uint32_t templateID = TemplateID(pe, TWFM_Discovery().LongIDs());
+    if (lStatus == 0 || !pe.ulHasDestID || templateID == targetID)
+        return lStatus;
+    LogDiscoveryText("No answer at DestID %x; trying the template's DestID %x\n", targetID, templateID);
+    if ((lStatus = BuildRoute(uint16_t(templateID), false)) != 0)
+        return lStatus;
+    lStatus = GetDeviceAndVendor(0, templateID, hop, &dev, &ven);
+    if (lStatus == 0)
+        targetID = templateID;
+    return lStatus;
+}
+
 int32_t ConfigureSwitchPort(Walk& w, const RioPE& sw, uint32_t node, uint32_t targetID, uint8_t hop,
                             uint32_t parent, uint32_t entryPort, uint32_t p)
 {
@@ -202,6 +232,7 @@ int32_t ConfigureSwitchPort(Walk& w, const RioPE& sw, uint32_t node, uint32_t ta
         return LogDiscoveryText("Port is not trained.\n"), kMismatch;
     }
     conn->ulStatus = eTWFM_LinkUp;
+    w.Changed(node);
     const uint8_t table = sw.ulPerPortRouting ? uint8_t(p) : 0xFF;
     if (StepFailed(lStatus = EnablePort(ven, dev, 0, targetID, hop, uint8_t(p), 1, 1),
                    "attempting to enable a port on the most recently discovered switch"))
@@ -229,12 +260,9 @@ int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32
     uint32_t targetID = s.ulProbeID;
     if (pe->ulHasDestID)
         targetID = s.LongIDs() ? pe->wOrigLongDestID : pe->wOrigDestID;
-    int32_t lStatus = BuildRoute(uint16_t(targetID), false);
-    if (StepFailed(lStatus, "setting up temporary routing table entries"))
-        return lStatus;
     uint16_t dev = 0, ven = 0;
-    if (StepFailed(lStatus = GetDeviceAndVendor(0, targetID, hop, &dev, &ven),
-                   "attempting to read device and vendor information"))
+    int32_t lStatus = ReachPE(*pe, hop, targetID, dev, ven);
+    if (StepFailed(lStatus, "attempting to read device and vendor information"))
         return lStatus;
     if (dev != pe->wDeviceID || ven != pe->wVendorID)
         return Mismatch("PE device/vendor IDs do not match network template.\n");
@@ -257,6 +285,7 @@ int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32
                                              longID ? &id : nullptr),
                        "setting new destination ID"))
             return lStatus;
+        w.Changed(node);
         lock.destID = targetID = id;
         if (StepFailed(lStatus = BuildRoute(uint16_t(targetID), false),
                        "setting up temporary routing table entries"))
@@ -270,6 +299,7 @@ int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32
     for (uint32_t p = 0; p < pe->ulNumPorts && p < TWFM_MAX_PORTS; ++p)
         if ((lStatus = ConfigureSwitchPort(w, *pe, node, targetID, hop, parent, entryPort, p)) != 0)
             return lStatus;
+    w.Changed(node);
     if ((lStatus = DownloadTables(*pe, node, targetID, hop)) != 0)
         return lStatus;
     return lock.Release();
@@ -277,7 +307,7 @@ int32_t ConfigurePE(Walk& w, uint32_t node, uint8_t hop, uint32_t parent, uint32
 } // namespace
 
 int32_t ConfigureFromTemplate(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTimeout,
-                              RioNetwork* pTemplate)
+                              RioNetwork* pTemplate, std::vector<uint32_t>* pChanged)
 {
     DiscoveryState& s = TWFM_Discovery();
     s.ulFlags = ulFlags;
@@ -292,7 +322,7 @@ int32_t ConfigureFromTemplate(uint32_t ulFlags, uint32_t ulResponseTimeout, uint
     ClearErrorText();
     if (!pTemplate || pTemplate->ulNumPEs == 0)
         return LogDiscoveryText("No PEs found in network.\n"), kEmptyTemplate;
-    Walk w{pTemplate, TemplateID(*GetPE(pTemplate, 0), s.LongIDs()), {0}};
+    Walk w{pTemplate, TemplateID(*GetPE(pTemplate, 0), s.LongIDs()), {0}, pChanged};
     int32_t lStatus = ConfigureHost(w);
     if (lStatus != 0)
         return lStatus;

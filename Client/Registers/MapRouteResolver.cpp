@@ -45,6 +45,6 @@ bool CMapRouteResolver::Program(const CPEPrimitive& host, const CPEPrimitive& pe
         return false;
     }
     // The routed ID of the current size: FFh with 8-bit IDs, FFFFh with 16-bit ones.
-    address = PEAddress{largeIds ? 0xFFFFu : 0xFFu, static_cast<uint8_t>(hops)};
+    address = PEAddress{largeIds ? 0xFFFFu : 0xFFu, static_cast<uint8_t>(hops), true};
     return true;
 }

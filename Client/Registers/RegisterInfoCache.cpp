@@ -41,10 +41,11 @@ std::unique_ptr<CRegisterInfo> CRegisterInfoCache::Load(uint16_t deviceId, uint1
 }
 
 // The cache is looked at first: a device already loaded costs no look into the module folder.
-const CRegisterInfo* CRegisterInfoCache::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool)
+CRegisterInfo* CRegisterInfoCache::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool)
 {
-    if (const CRegisterInfo* cached = Find(deviceId, vendorId))
-        return cached;
+    for (const auto& entry : m_entries)
+        if (entry->GetDeviceID() == deviceId && entry->GetVendorID() == vendorId)
+            return entry.get();
     if (m_inPass && m_failedInPass.count({deviceId, vendorId}))
         return nullptr;
     std::unique_ptr<CRegisterInfo> library = Load(deviceId, vendorId);

@@ -2,6 +2,7 @@
 
 #include "DeviceCatalog.h"
 #include "RegisterInfo.h"
+#include "RegisterLibrarySource.h"
 
 #include <cstdint>
 #include <map>
@@ -13,9 +14,10 @@
 class CPEList;
 
 // The register libraries of the devices of the network, each loaded once from the module folder and
-// kept until the cache is emptied (a map is opened). It is also the device catalogue the network model
-// asks for a device's name, type and map symbol, read from the device index files.
-class CRegisterInfoCache : public CDeviceCatalog
+// kept until the cache is emptied (a map is opened): the register tools' library source. It is also the
+// device catalogue the network model asks for a device's name, type and map symbol, read from the device
+// index files.
+class CRegisterInfoCache : public CDeviceCatalog, public CRegisterLibrarySource
 {
 public:
     // Created on first use; lives until the program ends.
@@ -23,7 +25,7 @@ public:
 
     // The cached library of the device, loaded on the first request; nullptr when it cannot be loaded
     // (the reason was shown). The cache keeps the library until RemoveAll.
-    const CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch);
+    CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) override;
     const CRegisterInfo* Find(uint16_t deviceId, uint16_t vendorId) const;
     // Empties the cache and loads the library of every PE of the list that is neither Unknown nor Null;
     // a device kind without a library is reported once. Returns 1.

@@ -394,6 +394,11 @@ void CMainFrameLogic::OnConnect()
     Changed();
 }
 
+void CMainFrameLogic::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
+{
+    m_window.ShowRouteDialog(firstPE, secondPE, visible);
+}
+
 bool CMainFrameLogic::RunCommand(int32_t commandId)
 {
     if (commandId == FrameCommand::kConnectToPE)

@@ -67,10 +67,9 @@ TEST_F(ConfigureFromTemplateTest, RingComesBackWithItsIDsAndTables)
     EXPECT_EQ(fabric.PE(*swA).RoutePort(id, false, 0), 1) << "swA sends epB's ID to swB";
     EXPECT_NE(log.find("Endpoint at node"), std::string::npos);
 
-    // Again on the fabric as it is now, reaching each PE by the template's own ID.
-    for (uint32_t i = 1; i < net.ulNumPEs; ++i)
-        pes[i].wOrigDestID = pes[i].wDestID;
+    // Again on the fabric as it is now: the endpoints answer at the template's IDs, not their old ones.
     ASSERT_EQ(Configure(), 0) << log;
+    EXPECT_NE(log.find("trying the template's DestID"), std::string::npos);
     EXPECT_EQ(BaseIDs(), enumerated);
 }
 

@@ -2,7 +2,11 @@
 // has its own index and library, they read as Tarnwick reads them, and the standard registers sit at
 // the offsets of the public RapidIO register maps (typed here, not taken from the files).
 #include "DeviceInfo.h"
+#include "NetBrowserModel.h"
+#include "PEList.h"
 #include "RegisterInfo.h"
+#include "RegisterInfoCache.h"
+#include "RegisterLibrarySource.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
 
@@ -162,4 +166,40 @@ TEST_F(RegisterLibraries, ThePortErrorStatusFieldsAreWhereTheStandardPutsThem)
     const CRegisterBlock* routes = tsi578.FindBlock("Tsi57x Port Registers");
     ASSERT_NE(routes, nullptr);
     EXPECT_EQ(routes->GetRegister(1)->GetOffset() + routes->GetRegisterSet(3)->offset, 0x11074u + 0x300u);
+}
+
+// What a first run shows: the browser, fed by the register-definition cache from the module folder,
+// names the registers of every PE of a sample fabric.
+TEST_F(RegisterLibraries, TheBrowserNamesTheRegistersOfEverySimulatedPE)
+{
+    class CCacheSource : public CRegisterLibrarySource
+    {
+    public:
+        const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
+        {
+            return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
+        }
+    } source;
+    CRegisterInfoCache::GetInstance()->RemoveAll();
+    CPEList pes;
+    for (const Identity& id : SampleIdentities())
+    {
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(pes.GetCount());
+        pe->DeviceID = id.device;
+        pe->VendorID = id.vendor;
+        pe->TypeFlags = id.isSwitch ? CPEPrimitive::kSwitch : CPEPrimitive::kProcessor;
+        pes.Append(std::move(pe));
+    }
+    CNetBrowserModel model(source);
+    model.Refresh(&pes);
+    ASSERT_EQ(model.Root().children.size(), static_cast<size_t>(pes.GetCount()));
+    for (auto& node : model.Root().children)
+    {
+        std::vector<BrowserNode*> registers = model.RegistersUnder(*node);
+        ASSERT_GT(registers.size(), 20u) << node->text;
+        EXPECT_EQ(registers.front()->text, "Device Identity CAR");
+    }
+    CRegisterInfoCache::GetInstance()->RemoveAll();
+    EXPECT_TRUE(prompt.Texts().empty());
 }

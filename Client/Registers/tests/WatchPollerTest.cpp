@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -222,4 +224,24 @@ TEST(TriggerSettings, TwoParameterConditionsNeedX1BelowX2)
     EXPECT_EQ(prompt.LastText(), "Invalid data entry.");
     EXPECT_TRUE(settings.Accept("7", "garbage", 16)); // X2 is not read for one parameter
     EXPECT_EQ(settings.x1, 7u);
+}
+
+TEST_F(WatchPollerTest, TheLogIsSavedLineByLine)
+{
+    int32_t index = Watch(0x6C, 0, 31);
+    items.GetAt(index)->Log = CWatchItem::kLogAll;
+    poller.Tick();
+    poller.Tick();
+    std::string path = (std::filesystem::temp_directory_path() / "tarnwick-watch-log.txt").string();
+    ASSERT_TRUE(poller.SaveLog(path));
+    std::ifstream in(path);
+    std::string first, second, third;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, poller.LogLines()[0]);
+    EXPECT_EQ(second, poller.LogLines()[1]);
+    EXPECT_FALSE(std::getline(in, third));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(poller.SaveLog("/nonexistent-folder/log.txt"));
+    EXPECT_EQ(prompt.LastText().rfind("Unable to open /nonexistent-folder/log.txt, error ", 0), 0u);
 }

@@ -7,29 +7,20 @@
 #include "NetworkModel.h"
 #include "NumberNotation.h"
 #include "RegisterDlg.h"
+#include "RegisterInfoCache.h"
 #include "UserPrompt.h"
 #include "WatchDlg.h"
 
-#if __has_include("RegisterInfoCache.h")
-#include "RegisterInfoCache.h"
-#define TARNWICK_HAVE_REGISTER_CACHE 1
-#endif
-
+#include <QAbstractScrollArea>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 
-CRegisterInfo* CRegisterTools::CLibraries::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId,
-                                                              bool isSwitch)
+const CRegisterInfo* CRegisterTools::CLibraries::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId,
+                                                                    bool isSwitch)
 {
-#ifdef TARNWICK_HAVE_REGISTER_CACHE
-    RegisterInfoCache* cache = RegisterInfoCache::GetInstance();
+    CRegisterInfoCache* cache = CRegisterInfoCache::GetInstance();
     return cache ? cache->GetRegisterLibrary(deviceId, vendorId, isSwitch) : nullptr;
-#else
-    (void)deviceId;
-    (void)vendorId;
-    (void)isSwitch;
-    return nullptr;
-#endif
 }
 
 CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model)
@@ -43,6 +34,14 @@ CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetwor
     m_watch->SetConnectedFlag(&m_connected);
     m_watch->SetModifiedFlag(&model.Modified);
     m_registers->SetWatchDlg(m_watch);
+    m_watch->SetHighlighter(
+        [this](int32_t)
+        {
+            m_model.ApplyWatchHighlights();
+            if (auto* frameWindow = qobject_cast<QMainWindow*>(m_frame))
+                if (auto* view = qobject_cast<QAbstractScrollArea*>(frameWindow->centralWidget()))
+                    view->viewport()->update();
+        });
     m_browser = new CNetBrowserDlgBar(m_libraries, m_routes, browserDock);
     m_browser->SetConnectedFlag(&m_connected);
     m_browser->SetRegisterDlg(m_registers);

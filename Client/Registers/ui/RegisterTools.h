@@ -54,7 +54,7 @@ private:
     class CLibraries : public CRegisterLibrarySource
     {
     public:
-        CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) override;
+        const CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) override;
     };
     int32_t SelectedPE() const;
     size_t MapSignature() const;

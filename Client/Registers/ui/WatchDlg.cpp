@@ -1,8 +1,10 @@
 #include "WatchDlg.h"
 
 #include "CommandTable.h"
+#include "FileChooser.h"
 #include "GatedTimer.h"
 #include "StringPrintf.h"
+#include "TriggerDlg.h"
 #include "UserPrompt.h"
 #include "WatchItem.h"
 #include "WatchList.h"
@@ -20,6 +22,7 @@ namespace
 {
 enum Command : int32_t
 {
+    kSaveLog = 32890,
     kClearLog = 32891,
     kHex = 32870,
     kDecimal = 32871,
@@ -58,7 +61,7 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
     BuildCommands();
     m_commands->BuildMenuBar(
         bar,
-        {MenuEntry::SubMenu("&Log", {MenuEntry::Command(kClearLog)}),
+        {MenuEntry::SubMenu("&Log", {MenuEntry::Command(kSaveLog), MenuEntry::Command(kClearLog)}),
          MenuEntry::SubMenu(
              "&Base", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal), MenuEntry::Command(kBinary)}),
          MenuEntry::SubMenu("&Control", {MenuEntry::Command(kEnableAll), MenuEntry::Command(kDisableAll)})});
@@ -66,6 +69,17 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
                            [this](const std::string& line) { AddLogLine(line); }});
     connect(m_table, &QTableWidget::cellChanged, this, &CWatchDlg::OnItemChanged);
     connect(m_table, &QTableWidget::customContextMenuRequested, this, &CWatchDlg::OnContextMenu);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column)
+            {
+                if (column == kTrigger)
+                    EditTrigger(row);
+                else if (column == kNumber && m_items.GetAt(row))
+                {
+                    m_poller.SetEnabled(row, !m_items.GetAt(row)->Enabled);
+                    FillRow(row);
+                }
+            });
     connect(m_timer, &CGatedTimer::Tick, this, [this] { m_poller.Tick(); });
     m_timer->Start(1000);
     resize(1100, 420);
@@ -90,6 +104,7 @@ void CWatchDlg::BuildCommands()
     base(kHex, "&Hex", 16);
     base(kDecimal, "&Decimal", 10);
     base(kBinary, "&Binary", 2);
+    m_commands->Add({.id = kSaveLog, .text = "&Save Log", .handler = [this] { SaveLog(); }});
     m_commands->Add({.id = kClearLog,
                      .text = "&Clear Log",
                      .handler = [this]
@@ -223,11 +238,52 @@ void CWatchDlg::AddLogLine(const std::string& line)
         m_logBox->scrollToBottom();
 }
 
+CTriggerDlg* CWatchDlg::EditTrigger(int32_t row)
+{
+    CWatchItem* item = m_items.GetAt(row);
+    if (!item)
+        return nullptr;
+    CTriggerSettings settings{item->ConditionType, item->Param1, item->Param2};
+    auto* dlg = new CTriggerDlg(settings, m_poller.GetBase(), this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QDialog::accepted, this,
+            [this, row, dlg]
+            {
+                // The item may have gone while the dialog was open.
+                CWatchItem* edited = m_items.GetAt(row);
+                if (!edited)
+                    return;
+                edited->ConditionType = dlg->Settings().condition;
+                edited->Param1 = dlg->Settings().x1;
+                edited->Param2 = dlg->Settings().x2;
+                m_poller.MarkModified();
+                FillRow(row);
+            });
+    dlg->open();
+    return dlg;
+}
+
+void CWatchDlg::SaveLog()
+{
+    FileChooserRequest request;
+    request.filter = "Text Files (*.txt)|*.txt|All Files|*.*||";
+    request.defaultExtension = "txt";
+    request.save = true;
+    std::string path;
+    if (GetFileChooser().Choose(request, path))
+        m_poller.SaveLog(path);
+}
+
 void CWatchDlg::RunAction(int32_t index)
 {
     CWatchItem* item = m_items.GetAt(index);
     if (item && item->ActionType == CWatchItem::kActionBeep)
         GetUserPrompt().Beep(MB_OK);
+    else if (item && item->ActionType == CWatchItem::kActionHighlightPE && m_highlight)
+    {
+        item->Highlighted = true;
+        m_highlight(item->PEID);
+    }
     else if (item && item->ActionType == CWatchItem::kActionMessageBox)
     {
         // The notification stays until closed; further triggers only show it again.

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CCommandTable;
@@ -46,6 +47,11 @@ public:
     CWatchPoller& Poller() { return m_poller; }
     QTableWidget* Table() const { return m_table; }
     QListWidget* LogBox() const { return m_logBox; }
+    // Highlights a PE's node on the map (the Highlight PE action).
+    void SetHighlighter(std::function<void(int32_t peId)> highlight) { m_highlight = std::move(highlight); }
+    // The trigger settings of a row, opened without blocking; OK stores them.
+    class CTriggerDlg* EditTrigger(int32_t row);
+    void SaveLog();
     QSize sizeHint() const override { return {1080, 420}; }
 
 private:
@@ -63,5 +69,6 @@ private:
     QTableWidget* m_table;
     QListWidget* m_logBox;
     QMessageBox* m_notify = nullptr;
+    std::function<void(int32_t)> m_highlight;
     bool m_filling = false;
 };

@@ -42,18 +42,26 @@ link sw1:5 ep6:0
 
     void SetUp() override
     {
+        Serve(kFabric);
+        BuildMap();
+    }
+
+    // The probe serves the fabric text describes, from its reset state.
+    void Serve(const char* text)
+    {
+        Hal().SetConnection(nullptr);
+        m_connection.Disconnect();
         m_server = std::make_unique<CSimProbeServer>(ProbeSimConfig{});
         std::string error;
         ASSERT_TRUE(m_server->Start(error)) << error;
         auto fabric = std::make_shared<CSimFabric>();
-        ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;
+        ASSERT_TRUE(CFabricParser::Parse(text, *fabric, error)) << error;
         m_target = std::make_shared<CFabricMaintTarget>(fabric);
         m_server->Probe().SetTarget(m_target);
         m_connection.SetLinkSettings(m_server->LinkSettings());
         ASSERT_TRUE(m_connection.Connect(CONN_TCP, m_server->Address()));
         Hal().SetConnection(&m_connection);
         Hal().SetReplyTimeoutMs(400);
-        BuildMap();
     }
 
     void TearDown() override

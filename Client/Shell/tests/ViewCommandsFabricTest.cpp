@@ -1,5 +1,6 @@
 // The network view's routing and register commands against the simulated fabric, through the real
 // target-access object on loopback, every question answered through the prompt seam.
+#include "DiscoveryEngine.h"
 #include "FabricMapFixture.h"
 #include "RegisterFileLoader.h"
 #include "RouteCreation.h"
@@ -15,7 +16,7 @@ namespace
 {
 using Routes = std::map<uint16_t, int>; // destination ID -> output port
 
-Routes RoutesOf(const CPEPrimitive& pe, int slot, std::initializer_list<uint16_t> ids)
+Routes RoutesOf(const CPEPrimitive& pe, int slot, const std::vector<uint16_t>& ids)
 {
     Routes routes;
     const CRoutingTable* table = pe.GetRoutingTable(slot);
@@ -85,6 +86,72 @@ TEST_F(ViewCommandsFabric, GeneratedTablesGoDownComeBackAndCarryMaintenance)
 
     EXPECT_EQ(ReadIdentity(3), 0x00021234u);
     EXPECT_EQ(ReadIdentity(4), 0x00031234u);
+}
+
+// From discovery on: the tables generated for what the walk found go down, come back the same, and carry a
+// maintenance read to every endpoint.
+TEST_F(ViewCommandsFabric, DiscoveredFabricGetsGeneratedTables)
+{
+    // Two switches with endpoints at reset: enumeration gives the endpoints their IDs.
+    Serve(R"(
+pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001
+pe sw1 device=0x0374 vendor=0x0038 ports=18 switch
+pe sw2 device=0x0374 vendor=0x0038 ports=18 switch
+pe ep1 device=0x0001 vendor=0x006A ports=1
+pe ep2 device=0x0400 vendor=0x000D ports=1
+pe ep3 device=0x0012 vendor=0x0002 ports=1
+link host:0 sw1:0
+link sw1:1 ep1:0
+link sw1:4 sw2:2
+link sw2:5 ep2:0
+link sw2:9 ep3:0
+)");
+    CNetworkModel found;
+    DiscoveryOptions options;
+    options.Enumerate = true;
+    options.NoLocks = true;
+    ASSERT_EQ(CDiscovery().StandardDiscovery(false, options, found, nullptr), 0) << m_prompt.LastText();
+    CRoutingTableTransfer transfer(found);
+    CRoutingTableGeneration generation(found);
+    m_prompt.QueueAnswer(IDYES);
+    m_prompt.QueueAnswer(IDNO);
+    generation.GenerateAll(true, transfer);
+
+    std::map<int, std::map<int, Routes>> generated; // PE -> slot -> routes
+    std::vector<uint16_t> ids;
+    for (const auto& pe : found.ActivePEs)
+        if (pe->UsesDestID)
+            ids.push_back(pe->GetDestID());
+    ASSERT_GE(ids.size(), 3u);
+    for (const auto& pe : found.ActivePEs)
+        if (pe->IsSwitch())
+            for (int slot = 0; slot < pe->NumLocalPorts; ++slot)
+            {
+                generated[pe->GetID()][slot] = RoutesOf(*pe, slot, ids);
+                pe->RemoveRoutingTable(slot);
+            }
+    m_prompt.QueueAnswer(IDNO);
+    ASSERT_TRUE(transfer.UploadAll()) << m_prompt.LastText();
+    for (const auto& pe : found.ActivePEs)
+        if (pe->IsSwitch())
+            for (int slot = 0; slot < pe->NumLocalPorts; ++slot)
+                if (generated[pe->GetID()][slot].size() && pe->GetRoutingTable(slot))
+                    EXPECT_EQ(RoutesOf(*pe, slot, ids), generated[pe->GetID()][slot])
+                        << pe->GetID() << ":" << slot;
+
+    const CPEPrimitive& host = *found.ActivePEs.GetAt(0);
+    for (const auto& pe : found.ActivePEs)
+    {
+        if (pe->IsSwitch() || pe->GetID() == 0 || !pe->UsesDestID)
+            continue;
+        uint32_t destId = 0, hops = 0, identity = 0;
+        ASSERT_EQ(
+            CRioHal::FindRouteToPE(host, *pe, found.ActivePEs, found.ActiveConnections, destId, hops, false),
+            0)
+            << pe->GetID();
+        ASSERT_EQ(Hal().MaintRead(0, destId, uint8_t(hops), 0, &identity, 1, 4, 0), 0) << pe->GetID();
+        EXPECT_EQ(identity, uint32_t(pe->DeviceID) << 16 | pe->VendorID) << pe->GetID();
+    }
 }
 
 TEST_F(ViewCommandsFabric, DownloadWritesNoEmptyTableTheSwitchNeverHeldUnlessConfirmed)

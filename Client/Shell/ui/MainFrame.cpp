@@ -12,6 +12,7 @@
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "NetworkInitialization.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
@@ -19,6 +20,7 @@
 #include "RegisterTools.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
+#include "ShowRouteDlg.h"
 #include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
 #include "ValidationCommands.h"
@@ -266,6 +268,10 @@ void CMainFrame::DeclareConnectionCommands()
            .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
            .enabled = WhenIdle([&f] { return f.IsConnected(); }),
            .handler = [this] { RunStandardDiscovery(); }});
+    t.Add({.id = kStandardDiscoveryFromPE,
+           .text = "Standard Disco&very...",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
 }
 
 void CMainFrame::RunStandardDiscovery()
@@ -336,6 +342,17 @@ void CMainFrame::DeclareNetworkCommands()
          .repaint = [this] { RepaintView(); }},
         this);
     m_validation->Declare(*m_commands);
+    m_commands->Add({.id = kInitializeNetwork,
+                     .text = "Initialize Network",
+                     .shortcut = QKeySequence(QStringLiteral("Alt+I")),
+                     .statusTip = "Bring the fabric up as the template map describes it",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = [this, &f]
+                     {
+                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
+                         f.UpdateMapSize();
+                         RepaintView();
+                     }});
 }
 
 void CMainFrame::BuildMenus()
@@ -415,7 +432,7 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE})
+    for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
     popup->addSeparator();
@@ -464,6 +481,22 @@ void CMainFrame::FrameStateChanged()
         m_registerTools->Update(m_logic.IsConnected());
     if (m_commands)
         UpdateCommands();
+}
+
+void CMainFrame::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
+{
+    if (!visible)
+    {
+        if (m_routeDialog)
+            m_routeDialog->hide();
+        return;
+    }
+    if (!m_routeDialog)
+        m_routeDialog = new CShowRouteDlg(this);
+    m_routeDialog->SetPEs(m_logic.Model(), firstPE, secondPE, [this] { m_view->viewport()->update(); });
+    m_routeDialog->adjustSize();
+    m_routeDialog->move(m_view->mapToGlobal(QPoint(20, 20)));
+    m_routeDialog->show();
 }
 
 bool CMainFrame::RunConnectDialog(int32_t& dialogKind, uint32_t& parameter)

@@ -13,6 +13,7 @@
 class CChildView;
 class CValidationCommands;
 class CCommandTable;
+class CShowRouteDlg;
 struct CommandSpec;
 class QAction;
 class QDockWidget;
@@ -80,6 +81,9 @@ public:
     void SetViewScrollSize(int32_t width, int32_t height) override;
     void FrameStateChanged() override;
     bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) override;
+    void ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible) override;
+    // The floating route window, once the view has shown it.
+    CShowRouteDlg* RouteDialog() const { return m_routeDialog; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,6 +115,7 @@ private:
     CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;
+    CShowRouteDlg* m_routeDialog = nullptr;
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;

@@ -154,6 +154,9 @@ TEST_F(FabricUi, MainWindowAfterDiscoveringTheTreeOf20)
         ASSERT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
         EXPECT_EQ(frame.Action(FrameCommand::kStandardDiscovery)->shortcut(),
                   QKeySequence(QStringLiteral("Alt+D")));
+        frame.UpdateCommands();
+        ASSERT_NE(frame.Action(FrameCommand::kStandardDiscoveryFromPE), nullptr);
+        EXPECT_TRUE(frame.Action(FrameCommand::kStandardDiscoveryFromPE)->isEnabled());
         auto previous = CEnumerationDlgLogic::SetRunner(
             [](CEnumerationDlgLogic& logic)
             {

@@ -7,8 +7,12 @@
 #include "NetBrowserDlgBar.h"
 #include "PEList.h"
 #include "RegisterDlg.h"
+#include "RegisterInfoCache.h"
+#include "RoutingTable.h"
 #include "ScreenShot.h"
+#include "SettingsStore.h"
 #include "TWKHexEdit.h"
+#include "TriggerDlg.h"
 #include "WatchDlg.h"
 #include "WatchList.h"
 
@@ -56,6 +60,22 @@ protected:
     CTestLibrary library;
     CPEList list;
 };
+
+// The libraries of the module folder through the register-definition cache, as the program has them.
+class CModuleLibraries : public CRegisterLibrarySource
+{
+public:
+    CModuleLibraries()
+    {
+        WriteRegString("Directories", "ModuleDir", TARNWICK_SOURCE_MODULE_DIR, HIVE_MACHINE);
+        CRegisterInfoCache::GetInstance()->RemoveAll();
+    }
+    ~CModuleLibraries() override { CRegisterInfoCache::GetInstance()->RemoveAll(); }
+    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
+    {
+        return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
+    }
+};
 } // namespace
 
 TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
@@ -63,27 +83,34 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
     Fabric(
         [](CSimFabric& f)
         {
-            f.PE(1).Write(0x15C, 0xC0000003, 0);
+            f.PE(1).Write(0x15C, 0xC0000001, 0);
             return 0;
         });
-    CRegisterDlg dlg(library, routes);
+    CModuleLibraries modules;
+    CRegisterDlg dlg(modules, routes);
     dlg.SetConnectedFlag(&connected);
     CPEPrimitive& sw = *list.GetAt(1);
-    for (int set = 0; set < 2; ++set)
+    for (int32_t reg : {4, 3}) // Port 0 Control CSR, Port 0 Error and Status CSR
     {
         prompt.QueueAnswer(IDYES);
-        ASSERT_TRUE(dlg.OpenRegister("Port Registers", 0, set, sw, kAccessRapidIO));
+        ASSERT_TRUE(dlg.OpenRegister("Port Registers", reg, 0, sw, kAccessRapidIO)) << prompt.LastText();
     }
     prompt.QueueAnswer(IDYES);
-    ASSERT_TRUE(dlg.OpenRegister("Command and Status Registers", 0, -1, sw, kAccessRapidIO));
+    ASSERT_TRUE(dlg.OpenRegister("Command and Status Registers", 3, -1, sw, kAccessRapidIO));
     dlg.Editor().SetCollapsed(2, true);
-    dlg.SelectField(0, 3);
+    const CRegister& control = *dlg.Editor().Entries()[0].Register;
+    int32_t lockout = -1;
+    for (int32_t f = 0; f < control.GetNumBitFields(); ++f)
+        if (control.GetBitField(f)->GetName() == "Port Lockout")
+            lockout = f;
+    ASSERT_GE(lockout, 0);
+    dlg.SelectField(0, lockout);
     ASSERT_TRUE(dlg.ValueField()->isEnabled());
-    dlg.ValueField()->setText("Ah");
-    emit dlg.ValueField()->textEdited("Ah");
+    dlg.ValueField()->setText("1");
+    emit dlg.ValueField()->textEdited("1");
     dlg.CommitPendingEdit();
-    EXPECT_EQ(DeviceRegister(1, 0x15C), 0xC00A0003u);
-    dlg.SelectField(0, 3);
+    EXPECT_EQ(DeviceRegister(1, 0x15C), 0xC0000003u); // Port Lockout is bit 1 of the word
+    dlg.SelectField(0, lockout);
     EXPECT_FALSE(SaveScreen(dlg, "register-editor").empty());
     EXPECT_EQ(dlg.windowTitle(), "Register Editor");
 }
@@ -121,9 +148,66 @@ TEST_F(RegisterWindows, TheBrowserFillsOnExpansionAndKeepsItAcrossARefresh)
     bar.FindDialog()->FindNext();
     EXPECT_EQ(bar.FindDialog()->StatusLine()->text(), "Found.");
     EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "Component Tag CSR");
-    bar.resize(320, 520);
-    EXPECT_FALSE(SaveScreen(bar, "network-browser").empty());
     EXPECT_FALSE(SaveScreen(*bar.FindDialog(), "find-registers").empty());
+}
+
+TEST_F(RegisterWindows, TheBrowserOverTheSampleFabricNamesEveryPEsRegisters)
+{
+    // The PEs of host-switch-endpoints.fab as discovery leaves them in the map.
+    struct Sample
+    {
+        uint16_t device, vendor;
+        uint32_t type;
+        const char* name;
+        const char* symbol;
+    };
+    const Sample samples[] = {{0x80AB, 0x0038, CPEPrimitive::kBridge, "Tsi721", "br-reg"},
+                              {0x0374, 0x0038, CPEPrimitive::kSwitch, "CPS1848", "sw-reg"},
+                              {0x0001, 0x006A, CPEPrimitive::kProcessor, "Endpoint 0001h", "ep-reg"},
+                              {0x0400, 0x000D, CPEPrimitive::kProcessor, "Endpoint 0400h", "ep-reg"},
+                              {0x0012, 0x0002, CPEPrimitive::kProcessor, "Endpoint 0012h", "ep-reg"}};
+    CPEList fabric;
+    for (const Sample& sample : samples)
+    {
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(fabric.GetCount());
+        pe->DeviceID = sample.device;
+        pe->VendorID = sample.vendor;
+        pe->TypeFlags = sample.type;
+        pe->CommonName = sample.name;
+        pe->Symbol = sample.symbol;
+        fabric.Append(std::move(pe));
+    }
+    fabric.GetAt(1)->GetOrCreateRoutingTable(0)->SetRoute(5, 3, CRouteEntry::kPortRoute, 0, false);
+    CModuleLibraries modules;
+    CNetBrowserDlgBar bar(modules, routes);
+    bar.Refresh(&fabric);
+    QTreeView* tree = bar.Tree();
+    auto expand = [tree](const QModelIndex& index)
+    {
+        if (tree->model()->canFetchMore(index))
+            tree->model()->fetchMore(index);
+        tree->expand(index);
+    };
+    for (int row = 0; row < tree->model()->rowCount(); ++row)
+    {
+        QModelIndex pe = tree->model()->index(row, 0);
+        expand(pe);
+        QModelIndex registers = tree->model()->index(0, 0, pe);
+        if (tree->model()->canFetchMore(registers))
+            tree->model()->fetchMore(registers);
+        EXPECT_GE(tree->model()->rowCount(registers), 4) << pe.data().toString().toStdString();
+    }
+    QModelIndex sw = tree->model()->index(1, 0);
+    QModelIndex registers = tree->model()->index(0, 0, sw);
+    expand(registers);
+    QModelIndex csrs = tree->model()->index(1, 0, registers);
+    expand(csrs);
+    expand(tree->model()->index(1, 0, sw));
+    expand(tree->model()->index(0, 0, tree->model()->index(1, 0, sw)));
+    tree->setCurrentIndex(tree->model()->index(3, 0, csrs));
+    EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "Component Tag CSR");
+    EXPECT_FALSE(SaveScreen(bar, "network-browser").empty());
 }
 
 TEST_F(RegisterWindows, TheWatchWindowShowsItsItemsAndLog)
@@ -176,4 +260,26 @@ TEST_F(RegisterWindows, TheMemoryViewerEditsAnEndpointsMemoryInPlace)
     EXPECT_FALSE(dlg.Configure(0, 4097, true, 1, false, 0));
     EXPECT_EQ(dlg.windowTitle(), "Memory Editor - Node 3");
     EXPECT_FALSE(SaveScreen(dlg, "memory-viewer").empty());
+}
+
+TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
+{
+    CWatchList items;
+    CWatchDlg dlg(items, routes);
+    dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
+    CTriggerDlg* trigger = dlg.EditTrigger(0);
+    ASSERT_NE(trigger, nullptr);
+    trigger->Conditions()->setCurrentRow(7);
+    EXPECT_TRUE(trigger->X2()->isEnabled());
+    trigger->X1()->setText("9");
+    trigger->X2()->setText("9");
+    trigger->accept();
+    EXPECT_EQ(prompt.LastText(), "X2 must be larger than X1");
+    EXPECT_TRUE(trigger->isVisible());
+    EXPECT_FALSE(SaveScreen(*trigger, "trigger-settings").empty());
+    trigger->X2()->setText("Ch");
+    trigger->accept();
+    EXPECT_EQ(items.GetAt(0)->ConditionType, 7);
+    EXPECT_EQ(items.GetAt(0)->Param2, 12u);
+    EXPECT_EQ(dlg.Table()->item(0, CWatchDlg::kTrigger)->text().toStdString(), "9h < BF < Ch");
 }

@@ -1,0 +1,7 @@
+#include "AutomationRecords.h"
+
+AutomationRecords& AutomationRecords::Shared()
+{
+    static AutomationRecords records;
+    return records;
+}
