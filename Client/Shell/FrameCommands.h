@@ -30,6 +30,7 @@ constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;
 constexpr int32_t kBaseBinary = 32876;
 constexpr int32_t kLabels = 32937;
+constexpr int32_t kParameters = 32930; // the port time-outs, declared by the fabric tools
 constexpr int32_t kTransportSmall = 33005;
 constexpr int32_t kTransportLarge = 33006;
 constexpr int32_t kCaptureTemplate = 33074;
