@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CNetworkModel;
 class CPEPrimitive;
@@ -36,6 +37,9 @@ public:
     int32_t StandardDiscovery(bool log, DiscoveryOptions options, CNetworkModel& model,
                               const CPEPrimitive* hostPE);
     int32_t CheckHostDestID(bool largeIds);
+    // Configures the live fabric from the template map and makes the result the active map.
+    int32_t InitializeNetwork(bool log, bool largeIds, bool setResponseTimeout, bool setLinkTimeout,
+                              CNetworkModel& model);
 
     // Connecting: the PEs around a host on a JTAG or I2C link, and a probe's link partner.
     bool DiscoverLocalPE(CNetworkModel& model, const CPEPrimitive& host);
@@ -61,6 +65,7 @@ private:
     int32_t AskToBreakLocks(DiscoveryOptions& options);
     void ReportUnsupportedSwitch(int32_t status);
     static void InstallFound(const RioNetwork& found, const CPEPrimitive* hostPE, CNetworkModel& working);
+    void ReportChangedPEs(const RioNetwork& net, const std::vector<uint32_t>& changed);
     bool WalkRoute(CNetworkModel& model, const CRouteFinder& route, uint16_t destID, int hops, bool reverse,
                    bool write);
     bool RouteHop(CNetworkModel& model, int32_t node, uint8_t inPort, uint8_t outPort, uint16_t destID,

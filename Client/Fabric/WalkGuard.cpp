@@ -1,5 +1,6 @@
 #include "WalkGuard.h"
 
+#include "Discovery.h"
 #include "DiscoveryState.h"
 #include "RioHal.h"
 #include "StatusCodes.h"
@@ -32,10 +33,12 @@ int32_t CWalkGuard::Gate(bool write, uint32_t destId, uint8_t hopCount, uint32_t
 {
     if (m_progress && ++m_transactions % kPumpEvery == 0)
         m_progress->AddDetailLine("");
-    if (m_progress && m_progress->Cancelled())
+    if (m_progress && m_progress->Cancelled() && !m_cancelled)
+    {
+        // The walk stops before its next PE and unwinds through its own restores, which must pass.
         m_cancelled = true;
-    if (m_cancelled)
-        return TW_ERR_USER_ABORT;
+        TWFM_RequestDiscoveryStop();
+    }
     if (write && offset == kHostBaseDeviceIDLock && words && size == 4)
     {
         uint32_t value = 0;

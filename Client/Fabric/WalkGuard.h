@@ -7,10 +7,11 @@
 class CWorkingDlg;
 
 // Watches the maintenance transactions of one framework walk. Between transactions it lets the
-// progress window dispatch its events and, once Cancel is pressed, ends the walk by refusing the next
-// transaction. It notes every Host Base Device ID Lock write, so that a walk that ends early (cancelled
-// or failed) gives back each lock it still holds and has the framework restore the temporary routes of
-// the switches still on its stack: the fabric is left as the walk found it.
+// progress window dispatch its events and, once Cancel is pressed, asks the walk to stop before its
+// next PE; the walk then unwinds, putting its temporary routes back and giving back its locks. As a
+// safety net for a walk that ended on a failure it could not unwind from (a lost link), it notes every
+// Host Base Device ID Lock write and gives back each lock still held, and has the framework restore
+// the temporary routes of the switches still on its stack.
 class CWalkGuard
 {
 public:

@@ -332,11 +332,14 @@ int32_t WalkFromHost(uint32_t ulHostID)
         lStatus = FinishHostPE(host);
     if (lStatus == 0)
         lStatus = WalkHostPort(host, ulHostID);
-    if (lStatus != 0 || !bLocked)
+    if (!bLocked)
         return lStatus;
     uint16_t holder = 0xFFFF;
+    const int32_t lWalked = lStatus;
     lStatus = ReleaseDeviceLock(HOST_ADDRESS(host->wVendorID, host->wDeviceID),
                                 static_cast<uint16_t>(ulHostID), &holder);
+    if (lWalked != 0)
+        return lWalked;
     return StepFailed(lStatus, "attempting to release the lock on the host PE") ? lStatus : 0;
 }
 
@@ -353,6 +356,7 @@ int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTi
     InitDiscoverySettings(ulFlags, ulResponseTimeout, ulLinkTimeout, pulScanIDs, ulNumScanIDs, ulPriority,
                           ulHostDestID, ulFirstDestID, ulDestIDIncr, pOldNetwork);
     s.pNetwork = pNewNetwork;
+    s.bStopRequested = false;
     pNewNetwork->ulNumPEs = 0;
     pNewNetwork->ulNumConns = 0;
     RioPE* host = AllocPE(pNewNetwork);
@@ -388,4 +392,9 @@ int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTi
         LogDiscoveryText("Network discovery complete.\n");
     }
     return lStatus;
+}
+
+void TWFM_RequestDiscoveryStop()
+{
+    TWFM_Discovery().bStopRequested = true;
 }

@@ -300,14 +300,16 @@ int32_t ExploreThroughPort(uint32_t ulHostID, const Target& t, const RioPE* pe, 
                                         pe->ulPerPortRouting ? ucEntry : TWFM_SHARED_TABLE, ucPort),
                    "attempting to add the most recently discovered switch to the switch stack"))
         return lStatus;
-    if ((lStatus = DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID,
-                              t.ucHop)) != 0)
-        return lStatus;
+    // A walk that ends early below this switch (stopped or failed) still puts the switch's entries back.
+    const int32_t lWalked =
+        DiscoverPE(ulHostID, static_cast<uint8_t>(t.ucHop + 1), ulNode, ucPort, t.ulDestID, t.ucHop);
     PopSwitch(true);
     LogDiscoveryText(
         "Restoring original reverse direction route.  OrigPort:%d OrigType:%d OrigSpecialType:%d \n",
         savedPort, static_cast<int>(savedType), static_cast<int>(savedSpecial));
     lStatus = RouteAddEntry(PE_ADDRESS(t), table, host, savedPort, savedType, savedSpecial);
+    if (lWalked != 0)
+        return lWalked;
     return StepFailed(lStatus, "attempting to restore original reverse-direction routing table entry")
                ? lStatus
                : 0;
@@ -523,6 +525,8 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
     DiscoveryState& s = TWFM_Discovery();
     RioPE* parent = Node(ulParentNode);
     Target t{0, 0, s.ulProbeID, ucHop, 0, 0, 0};
+    if (s.bStopRequested)
+        return TWFM_ERR_UNSPECIFIED;
     int32_t lStatus = BuildRoute(static_cast<uint16_t>(s.ulProbeID), true);
     if (StepFailed(lStatus, "setting up temporary routing table entries"))
         return lStatus;
@@ -567,7 +571,14 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
         return lStatus;
     lStatus = (t.ulFeatures & RioReg::FeatSwitch) ? WalkSwitch(ulHostID, t, Node(ulParentNode), ulParentPort)
                                                   : WalkEndpoint(t, Node(ulParentNode), ulParentPort);
-    if (lStatus != 0 || !bLocked)
+    if (!bLocked)
         return lStatus;
+    if (lStatus != 0)
+    {
+        // The lock goes back also when the walk below ended early.
+        uint16_t holder = 0xFFFF;
+        ReleaseDeviceLock(PE_ADDRESS(t), static_cast<uint16_t>(ulHostID), &holder);
+        return lStatus;
+    }
     return ReleasePE(t, ulHostID);
 }

@@ -52,5 +52,10 @@ int32_t Discover(uint32_t ulFlags, uint32_t ulResponseTimeout, uint32_t ulLinkTi
 uint32_t CheckStepStatus(uint32_t ulReport, const char* pszDoing, char* pszBuffer, uint32_t ulBufferSize,
                          int32_t lStatus);
 
+// Asks the walk in progress to stop before its next PE. It then unwinds as after a failure: every
+// switch's temporary entries are put back and every lock it holds is given back; Discover returns
+// TWFM_ERR_UNSPECIFIED.
+void TWFM_RequestDiscoveryStop();
+
 // Clears every piece of walk state and the registered callbacks (for a fresh start in tests).
 void TWFM_ResetDiscoveryState();

@@ -59,6 +59,7 @@ struct DiscoveryState
     uint32_t ulBreadcrumbBase = 0;
     std::minstd_rand breadcrumbGenerator;
     bool bGeneratorSeeded = false;
+    bool bStopRequested = false; // the walk stops at its next PE, unwinding
     char szErrorText[TWFM_DISC_ERROR_TEXT_SIZE] = {};
 
     // Callbacks.

@@ -60,7 +60,7 @@ BrowserNode* CNetBrowserModel::FindPENode(int32_t peId)
     return nullptr;
 }
 
-CRegisterInfo* CNetBrowserModel::LibraryOf(int32_t peId) const
+const CRegisterInfo* CNetBrowserModel::LibraryOf(int32_t peId) const
 {
     const CPEPrimitive* pe = FindPE(peId);
     return pe ? m_libraries.GetRegisterLibrary(pe->DeviceID, pe->VendorID,
@@ -134,7 +134,7 @@ void CNetBrowserModel::FillPE(BrowserNode& node)
 
 void CNetBrowserModel::FillRegisters(BrowserNode& node)
 {
-    CRegisterInfo* library = LibraryOf(node.peId);
+    const CRegisterInfo* library = LibraryOf(node.peId);
     for (int32_t b = 0; library && b < library->GetNumBlocks(); ++b)
     {
         BrowserNode* block = node.AddChild(BrowserNode::kBlock, library->GetBlock(b)->GetName());
@@ -145,7 +145,7 @@ void CNetBrowserModel::FillRegisters(BrowserNode& node)
 
 void CNetBrowserModel::FillBlock(BrowserNode& node)
 {
-    CRegisterInfo* library = LibraryOf(node.peId);
+    const CRegisterInfo* library = LibraryOf(node.peId);
     CRegisterBlock* block = library ? library->GetBlock(node.block) : nullptr;
     if (!block)
         return;
@@ -166,7 +166,7 @@ void CNetBrowserModel::FillSet(BrowserNode& node)
 
 void CNetBrowserModel::AddRegisters(BrowserNode& parent, int32_t blockIndex, int32_t setIndex)
 {
-    CRegisterInfo* library = LibraryOf(parent.peId);
+    const CRegisterInfo* library = LibraryOf(parent.peId);
     CRegisterBlock* block = library ? library->GetBlock(blockIndex) : nullptr;
     if (!block)
         return;
@@ -202,7 +202,7 @@ void CNetBrowserModel::FillTable(BrowserNode& node)
     if (!pe)
         return;
     const CRoutingTable* table = node.reg < 0 ? pe->GetRoutingTable(0) : pe->GetInputTable(node.reg);
-    if (pe->GetDefaultPort() != 0xFF)
+    if (pe->HasDefaultPort())
         node.AddChild(BrowserNode::kRoute, StringPrintf("  ? >> %d", pe->GetDefaultPort()))->filled = true;
     for (int32_t i = 0; table && i < table->GetRouteCount(); ++i)
     {
@@ -221,7 +221,7 @@ const CRegister* CNetBrowserModel::RegisterOf(const BrowserNode& node) const
 {
     if (node.kind != BrowserNode::kRegister)
         return nullptr;
-    CRegisterInfo* library = LibraryOf(node.peId);
+    const CRegisterInfo* library = LibraryOf(node.peId);
     CRegisterBlock* block = library ? library->GetBlock(node.block) : nullptr;
     return block ? block->GetRegister(node.reg) : nullptr;
 }

@@ -64,7 +64,7 @@ private:
     void FillTable(BrowserNode& node);
     void AddRegisters(BrowserNode& parent, int32_t blockIndex, int32_t setIndex);
     BrowserNode* Next(BrowserNode* node);
-    class CRegisterInfo* LibraryOf(int32_t peId) const;
+    const class CRegisterInfo* LibraryOf(int32_t peId) const;
 
     CRegisterLibrarySource& m_libraries;
     const CPEList* m_pes = nullptr;

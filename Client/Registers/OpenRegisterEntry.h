@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CPEPrimitive;
@@ -17,8 +18,9 @@ struct OpenRegisterEntry
 {
     CPEPrimitive* PE = nullptr;
     int32_t PEID = 0;
-    CRegister* Register = nullptr; // owned by the register library
-    uint32_t Offset = 0;           // register offset + set offset
+    // A copy of the library's definition: it draws in the window's base and outlives the cache's entry.
+    std::shared_ptr<CRegister> Register;
+    uint32_t Offset = 0; // register offset + set offset
     uint64_t LocalAddr = 0;
     uint64_t RIOAddr = 0;
     bool IO = false;

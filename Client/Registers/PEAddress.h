@@ -7,4 +7,5 @@ struct PEAddress
 {
     uint32_t destId = 0xFFFFFFFF; // all ones: the connected host itself
     uint8_t hopCount = 0;
+    bool programmed = false; // reached through a route programmed for this access (the routed ID)
 };

@@ -1,6 +1,7 @@
 #include "RegisterAccess.h"
 
 #include "ByteOrder.h"
+#include "PEPrimitive.h"
 #include "RioHal.h"
 #include "StatusCodes.h"
 #include "StatusText.h"
@@ -17,12 +18,26 @@ constexpr const char* kRoutingHint =
     "This error is often caused by invalid routing tables.  Please ensure that you have either generated "
     "and downloaded routing tables, or you have uploaded existing routing tables.";
 
+constexpr uint16_t kTsi500Vendor = 0x000D;
+constexpr uint16_t kTsi500Device = 0x0500;
+
+// Indirect (I2C) registers are reached only on the Tsi500; any other device says so instead of
+// silently doing nothing.
 bool ReportUnsupported(const OpenRegisterEntry& entry)
 {
-    if (entry.AccessKind == kAccessRapidIO)
+    if (entry.AccessKind == kAccessRapidIO ||
+        (entry.PE && entry.PE->VendorID == kTsi500Vendor && entry.PE->DeviceID == kTsi500Device))
         return false;
     ShowMessage("Indirect (I2C) register access is not supported for this device.", MB_OK | MB_ICONERROR);
     return true;
+}
+
+int32_t ReadIndirect(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value)
+{
+    int32_t status = CRioHal::GetInstance()->Tsi500ReadIndirect(
+        0, address.destId, address.hopCount, entry.Offset / 256, entry.Offset % 256, value);
+    value &= 0xFF;
+    return status;
 }
 } // namespace
 
@@ -80,6 +95,13 @@ bool CRegisterAccess::Read(const OpenRegisterEntry& entry, const PEAddress& addr
 {
     if (ReportUnsupported(entry))
         return false;
+    if (entry.AccessKind == kAccessI2C)
+    {
+        int32_t status = ReadIndirect(entry, address, value);
+        if (status != 0)
+            ShowMessage("Read-back failed.\n\n" + StatusCodeToText(status), MB_OK | MB_ICONERROR);
+        return status == 0;
+    }
     int32_t status = entry.IO ? ReadIO(entry, address, value)
                               : CRioHal::GetInstance()->MaintRead(0, address.destId, address.hopCount,
                                                                   entry.Offset, &value, 1, 4, 2);
@@ -93,9 +115,13 @@ bool CRegisterAccess::Write(const OpenRegisterEntry& entry, const PEAddress& add
 {
     if (ReportUnsupported(entry))
         return false;
-    int32_t status = entry.IO ? WriteIO(entry, address, value)
-                              : CRioHal::GetInstance()->MaintWrite(0, address.destId, address.hopCount,
-                                                                   entry.Offset, &value, 1, 4, 2);
+    int32_t status = entry.AccessKind == kAccessI2C
+                         ? CRioHal::GetInstance()->Tsi500WriteIndirect(0, address.destId, address.hopCount,
+                                                                       entry.Offset / 256, entry.Offset % 256,
+                                                                       value & 0xFF)
+                     : entry.IO ? WriteIO(entry, address, value)
+                                : CRioHal::GetInstance()->MaintWrite(0, address.destId, address.hopCount,
+                                                                     entry.Offset, &value, 1, 4, 2);
     if (status == 0)
         return true;
     ShowMessage(StringPrintf("Unable to update register.\nRapidIO HAL Error %d", status),

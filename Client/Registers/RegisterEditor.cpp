@@ -48,7 +48,7 @@ void CRegisterEditor::MarkModified()
 bool CRegisterEditor::BuildEntry(const std::string& blockName, int32_t registerIndex, int32_t setIndex,
                                  CPEPrimitive& pe, int32_t accessKind, OpenRegisterEntry& entry)
 {
-    CRegisterInfo* library =
+    const CRegisterInfo* library =
         m_libraries.GetRegisterLibrary(pe.DeviceID, pe.VendorID, (pe.TypeFlags & CPEPrimitive::kSwitch) != 0);
     if (!library)
     {
@@ -61,7 +61,7 @@ bool CRegisterEditor::BuildEntry(const std::string& blockName, int32_t registerI
         InternalError(StringPrintf("Unable to find register block\n\n'%s'", blockName.c_str()));
         return false;
     }
-    CRegister* reg = block->GetRegister(registerIndex);
+    const CRegister* reg = block->GetRegister(registerIndex);
     if (!reg)
     {
         InternalError(StringPrintf("Unable to find register block\n\n'%s'", blockName.c_str()));
@@ -74,7 +74,7 @@ bool CRegisterEditor::BuildEntry(const std::string& blockName, int32_t registerI
     }
     entry.PE = &pe;
     entry.PEID = pe.GetID();
-    entry.Register = reg;
+    entry.Register = std::make_shared<CRegister>(*reg);
     entry.IO = reg->GetMemSpace();
     entry.Offset = reg->GetOffset() + entry.SetOffset;
     entry.LocalAddr = reg->GetLocalAddr() + entry.SetOffset;
@@ -397,7 +397,7 @@ void CRegisterEditor::Draw(CCanvas& canvas, int32_t scrollX, int32_t scrollY) co
         ArgbColor color = !stored ? kNoValueColor : stored->Modified ? kModifiedColor : kStoredColor;
         bool editing = m_edit && m_edit->entry == i;
         entry.Register->Draw(canvas, -scrollX, y, entry.PEID, entry.SetName, entry.SetOffset, value, color,
-                             entry.Collapsed, editing, 0, 0, editing ? m_edit->field : -1);
+                             entry.Collapsed, false, 0, 0, editing ? m_edit->field : -1);
     }
 }
 

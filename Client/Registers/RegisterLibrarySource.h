@@ -10,5 +10,5 @@ class CRegisterLibrarySource
 {
 public:
     virtual ~CRegisterLibrarySource() = default;
-    virtual CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) = 0;
+    virtual const CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) = 0;
 };

@@ -20,10 +20,15 @@ void CRegisterRecorder::RecordWrite(const PEAddress& address, uint32_t offset, u
 {
     if (m_state != kRecording)
         return;
-    if (m_forceHeader || address.destId != m_last.destId || address.hopCount != m_last.hopCount)
+    if (m_forceHeader || address.destId != m_last.destId || address.hopCount != m_last.hopCount ||
+        address.programmed != m_last.programmed)
     {
         m_text += StringPrintf("// The following commands were recorded for DestID %Xh, HopCount %d\r\n",
                                address.destId, address.hopCount);
+        // The routed ID reaches this PE only while the route programmed for it stands.
+        if (address.programmed)
+            m_text += "// DestID is the routed ID of a route programmed to the PE: replay only over the same "
+                      "route\r\n";
         m_last = address;
         m_forceHeader = false;
     }

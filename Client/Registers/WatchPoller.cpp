@@ -6,6 +6,7 @@
 #include "PEList.h"
 #include "RioHal.h"
 #include "RouteResolver.h"
+#include "SafeFile.h"
 #include "StringPrintf.h"
 #include "UserPrompt.h"
 #include "WatchList.h"
@@ -216,6 +217,17 @@ void CWatchPoller::AddRecord(const CWatchItem& item, int64_t timeMs)
                                   item.NewValue, ConditionText(item), item.TriggerCount});
     while (m_records.size() > m_logLimit)
         m_records.pop_front();
+}
+
+bool CWatchPoller::SaveLog(const std::string& path) const
+{
+    std::string text;
+    for (const std::string& line : m_log)
+        text += line + "\n";
+    int error = WriteFileSafely(path, text);
+    if (error != 0)
+        ShowMessage(StringPrintf("Unable to open %s, error %d", path.c_str(), error), MB_OK | MB_ICONERROR);
+    return error == 0;
 }
 
 void CWatchPoller::ClearLog()

@@ -64,10 +64,17 @@ public:
     // The one-second tick.
     void Tick();
     bool Polling() const { return m_polling; }
+    void MarkModified() const
+    {
+        if (m_modified)
+            *m_modified = true;
+    }
 
     const std::deque<std::string>& LogLines() const { return m_log; }
     const std::deque<LogRecord>& LogRecords() const { return m_records; }
     void ClearLog();
+    // Writes every log line, each followed by a line break; false after the message.
+    bool SaveLog(const std::string& path) const;
     // How many log lines and records are kept; the oldest go first.
     void SetLogLimit(size_t limit) { m_logLimit = limit; }
 

@@ -167,6 +167,8 @@ void CChildViewLogic::UpdateVisualRoutes()
     model.ClearVisualRoutesAndRedraw(m_window, OriginX(), OriginY());
     if (!MapDefaults::Get().View.VisualRoutes || model.CountSelected(CDrawPrimitive::kPENode) != 2)
     {
+        // The route window serves two selected PEs only.
+        m_host.ShowRouteDialog(-1, -1, false);
         return;
     }
     int pos = 0;

@@ -22,6 +22,10 @@ constexpr int32_t kConnect = 130;
 constexpr int32_t kConnectToPE = 32772;
 constexpr int32_t kDisconnectPE = 32773;
 constexpr int32_t kHalCommands = 133;
+constexpr int32_t kStandardDiscovery = 32911;
+// The PE context menu's discovery, the same flow.
+constexpr int32_t kStandardDiscoveryFromPE = 32896;
+constexpr int32_t kReferenceLibrary = 32848;
 constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;
 constexpr int32_t kBaseBinary = 32876;
@@ -29,6 +33,9 @@ constexpr int32_t kLabels = 32937;
 constexpr int32_t kTransportSmall = 33005;
 constexpr int32_t kTransportLarge = 33006;
 constexpr int32_t kCaptureTemplate = 33074;
+constexpr int32_t kHealthMonitoring = 32987;
+constexpr int32_t kValidateNetwork = 32988;
+constexpr int32_t kInitializeNetwork = 33075;
 constexpr int32_t kLogging = 33087;
 constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
@@ -49,6 +56,26 @@ constexpr int32_t kPrevious = 34019;
 constexpr int32_t kNext = 34020;
 constexpr int32_t kActiveMap = 33072;
 constexpr int32_t kTemplateMap = 33071;
+constexpr int32_t kSelectAll = 32811;
+// The network view's commands on the fabric and the map as a whole.
+constexpr int32_t kUploadTables = 32904;
+constexpr int32_t kGenerateTables = 32905;
+constexpr int32_t kDownloadTables = 32903;
+constexpr int32_t kSetDefaultPort = 33007;
+constexpr int32_t kUploadAllTables = 32908;
+constexpr int32_t kGenerateAllTables = 32909;
+constexpr int32_t kDownloadAllTables = 32910;
+constexpr int32_t kBidirectionalRoute = 32945;
+constexpr int32_t kForwardRoute = 32942;
+constexpr int32_t kReverseRoute = 32943;
+constexpr int32_t kLoadRegisters = 34060;
+constexpr int32_t kReferenceManual = 32800;
+constexpr int32_t kAutosize = 33081;
+constexpr int32_t kMapSize = 32832;
+constexpr int32_t kHideNulls = 33002;
+constexpr int32_t kStraightLink = 33031;
+constexpr int32_t kDefaultSettings = 33082;
+constexpr int32_t kSelectedItemInfo = 34061;
 } // namespace ViewCommand
 
 // The frame's menus, with the view's commands placed among them; the texts are the commands' own. The

@@ -18,4 +18,6 @@ public:
     virtual void FrameStateChanged() = 0;
     // The connection dialog: false when cancelled, else the dialog kind (1-9) and its parameter.
     virtual bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) = 0;
+    // The floating route window for two selected PEs of the view, shown or hidden.
+    virtual void ShowRouteDialog(int32_t /*firstPE*/, int32_t /*secondPE*/, bool /*visible*/) {}
 };

@@ -10,6 +10,7 @@
 #include "Preferences.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
+#include "RegisterInfoCache.h"
 #include "RioHal.h"
 #include "SettingsStore.h"
 #include "StatusText.h"
@@ -146,6 +147,7 @@ void CMainFrameLogic::OpenedMap(const std::string& path)
     m_recent.Write();
     SetTitleFromFile();
     m_model.ShowTemplateMap(false);
+    CRegisterInfoCache::GetInstance()->LoadForNetwork(m_model.ActivePEs);
     UpdateMapSize();
     m_window.RepaintView();
 }
@@ -216,6 +218,8 @@ void CMainFrameLogic::CaptureActiveMapAsTemplate()
 void CMainFrameLogic::SetTransportType(bool large)
 {
     SetDefaultDestIDSize(large ? 16 : 8);
+    // The requests of the tools outside discovery carry the chosen ID size.
+    CRioHal::GetInstance()->SetUseLongDestIDs(large);
     m_transportText = TransportTypeText(large ? 16 : 8);
     for (CPEList* list : {&m_model.ActivePEs, &m_model.TemplatePEs})
         for (const auto& pe : *list)
@@ -388,6 +392,11 @@ void CMainFrameLogic::OnConnect()
     m_window.RepaintView();
     SetModified();
     Changed();
+}
+
+void CMainFrameLogic::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
+{
+    m_window.ShowRouteDialog(firstPE, secondPE, visible);
 }
 
 bool CMainFrameLogic::RunCommand(int32_t commandId)

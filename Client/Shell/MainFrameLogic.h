@@ -53,6 +53,7 @@ public:
     bool DrawWaterMark() override;
     bool DrawWordMark() override;
     bool RunCommand(int32_t commandId) override;
+    void ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible) override;
 
     // Connection.
     bool ConnectTarget(int32_t dialogKind, uint32_t parameter);

@@ -144,14 +144,18 @@ void CNetworkModel::UpdateEdgeLabels(CDrawEdge& edge)
     edge.StartLabel.Text = options.PortNumbers ? std::to_string(c->PE1Port) : "";
     edge.EndLabel.Text = options.PortNumbers ? std::to_string(c->PE2Port) : "";
     std::string middle;
-    if (options.PortWidths && end1 && end2)
+    // A width neither end knows (FFh) or a speed neither knows (0) is left out rather than shown as
+    // "255x" or "0": a link found without its port registers has no width or speed to show.
+    const uint8_t width =
+        end1 && end2 ? (end1->CurrentWidth != 0xFF ? end1->CurrentWidth : end2->CurrentWidth) : 0xFF;
+    if (options.PortWidths && width != 0xFF)
     {
-        const uint8_t width = end1->CurrentWidth != 0xFF ? end1->CurrentWidth : end2->CurrentWidth;
         middle += std::to_string(int(width)) + "x";
     }
-    if (options.PortSpeeds && end1 && end2)
+    const uint32_t speed = end1 && end2 ? (end1->SpeedMHz != 0 ? end1->SpeedMHz : end2->SpeedMHz) : 0;
+    if (options.PortSpeeds && speed != 0)
     {
-        middle += SpeedText(end1->SpeedMHz != 0 ? end1->SpeedMHz : end2->SpeedMHz);
+        middle += SpeedText(speed);
     }
     edge.MiddleLabel.Text = middle;
     edge.MiddleLabel.Visible = !middle.empty();

@@ -139,6 +139,15 @@ void CTWKHexEdit::Redraw()
     viewport()->update();
 }
 
+QSize CTWKHexEdit::sizeHint() const
+{
+    // A whole row and sixteen rows.
+    int cells = m_model.CharColumnShown() ? m_model.CharColumnCell() + static_cast<int>(m_model.BytesPerRow())
+                                          : m_model.CharColumnCell();
+    return {(cells + 2) * m_charWidth + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+            16 * m_lineHeight + 2 * frameWidth()};
+}
+
 void CTWKHexEdit::UpdateLayout()
 {
     QFontMetrics metrics(font());

@@ -31,6 +31,7 @@ public:
     void SetSel(uint32_t start, uint32_t end);
     void SetFixedLength(bool fixed) { m_model.SetFixedLength(fixed); }
     void Redraw();
+    QSize sizeHint() const override;
     CHexEditModel& Model() { return m_model; }
 
     QAction* CopyAction() const { return m_copy; }

@@ -83,6 +83,16 @@ public:
     void SetRoute(uint32_t ulDestID, uint8_t ucPort);
     // The Standard Route Default Port CSR (78h).
     uint32_t DefaultPort() const { return Stored(RioReg::RouteDefaultPort) & 0xFF; }
+    // Multicast state: a port of a mask, and a destination ID (the select word) associated with a mask
+    // for packets entering on a port.
+    bool HasMaskPort(uint32_t ulMask, uint32_t ulPort) const
+    {
+        return m_maskPorts.count({ulMask, ulPort}) != 0;
+    }
+    bool HasAssociation(uint32_t ulSelect, uint32_t ulMask, uint32_t ulPort) const
+    {
+        return m_associations.count({ulSelect, ulMask, ulPort}) != 0;
+    }
 
 private:
     bool ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue);

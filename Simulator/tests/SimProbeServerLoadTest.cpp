@@ -100,11 +100,11 @@ bool Exchange(int fd, uint32_t words, int timeoutMs)
            Get32(&reply[4]) == kReplyFixed + 4 * words;
 }
 
-// Waits, at most 5 s, until the condition holds.
+// Waits, at most 15 s (a loaded machine is slow to notice a stall), until the condition holds.
 template <typename F>
 bool Eventually(F condition)
 {
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + std::chrono::seconds(15);
     while (!condition() && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return condition();

@@ -24,12 +24,18 @@ void CFrameAutomationHost::CopyMapToClipboard()
     m_frame.RunCommand(ViewCommand::kCopyMap);
 }
 
-int32_t CFrameAutomationHost::OpenMemoryViewer(const CPEPrimitive&, const MemoryViewerRequest&)
+int32_t CFrameAutomationHost::OpenMemoryViewer(const CPEPrimitive& pe, const MemoryViewerRequest& request)
 {
-    return TW_ERR_FABRIC_NOT_SUPPORTED;
+    const uint64_t start = uint64_t{request.addressHigh} << 32 | request.addressLow;
+    // The frame has told the user why it could not (most often: no route to the PE).
+    const bool opened =
+        m_frame.OpenMemoryViewer(pe.GetID(), true, start, request.byteCount, request.bigEndian,
+                                 request.wordSize, request.showAscii, static_cast<int32_t>(request.columns));
+    return opened ? 0 : TW_ERR_NO_ROUTE;
 }
 
-int32_t CFrameAutomationHost::CloseMemoryViewer(const CPEPrimitive&)
+int32_t CFrameAutomationHost::CloseMemoryViewer(const CPEPrimitive& pe)
 {
-    return TW_ERR_FABRIC_NOT_SUPPORTED;
+    m_frame.CloseMemoryViewer(pe.GetID());
+    return 0;
 }

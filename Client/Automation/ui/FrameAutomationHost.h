@@ -4,8 +4,8 @@
 
 class CMainFrame;
 
-// The automation's view of the Tarnwick main frame: its connected flag, its active map and its copy-map
-// command. The frame has no memory viewer to open yet.
+// The automation's view of the Tarnwick main frame: its connected flag, its active map, its copy-map
+// command and its memory viewers.
 class CFrameAutomationHost : public CAutomationHost
 {
 public:
@@ -15,7 +15,7 @@ public:
     const CPEList& ActivePEs() const override;
     const CConnectionList& ActiveConnections() const override;
     void CopyMapToClipboard() override;
-    bool HasMemoryViewer() const override { return false; }
+    bool HasMemoryViewer() const override { return true; }
     int32_t OpenMemoryViewer(const CPEPrimitive& pe, const MemoryViewerRequest& request) override;
     int32_t CloseMemoryViewer(const CPEPrimitive& pe) override;
 

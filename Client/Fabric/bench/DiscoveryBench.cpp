@@ -11,6 +11,7 @@
 #include "HalFamilies.h"
 #include "ManualClock.h"
 #include "NetworkContainer.h"
+#include "NetworkConversion.h"
 #include "NetworkModel.h"
 #include "PlatformCallbacks.h"
 #include "ProbeConnection.h"
@@ -158,6 +159,50 @@ void BM_Engine(benchmark::State& state)
     Timed(state, &Engine, "engine");
 }
 
+// The engine's own part without the probe: a container of n records (a chain of switches with an
+// endpoint each) turned into the model and arranged against a previous map of the same PEs, so that
+// every PE and connection is matched by its unique ID. Linear work doubles from 2500 to 5000 records.
+void BM_ConvertAndArrange(benchmark::State& state)
+{
+    const uint32_t n = uint32_t(state.range(0));
+    NetworkContainer container;
+    container.Allocate(n, n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        RioPE& pe = container.PEs[i];
+        pe.ulUsed = 1;
+        pe.ulNodeID = i;
+        pe.ulType = i % 2 ? TWFM_PE_PROCESSOR : TWFM_PE_SWITCH;
+        pe.ulNumPorts = i % 2 ? 1 : 3;
+        std::snprintf(pe.szUniqueID, sizeof pe.szUniqueID, "pe%u", i);
+        if (i == 0)
+            continue;
+        RioConnection& c = container.Connections[i - 1];
+        c.ulUsed = 1;
+        c.ulPEA = i % 2 ? i - 1 : i - 2;
+        c.ulPortA = i % 2 ? 1 : 2;
+        c.ulPEB = i;
+        c.ulPortB = 0;
+    }
+    container.Network.ulNumPEs = n;
+    container.Network.ulNumConns = n - 1;
+    CNetworkModel previous;
+    CNetworkConversion::FromContainer(container.Network, nullptr, previous.ActivePEs,
+                                      previous.ActiveConnections);
+    CDiscovery engine;
+    engine.ArrangeNewMap(previous, CNetworkModel());
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CNetworkModel model;
+        CNetworkConversion::FromContainer(container.Network, nullptr, model.ActivePEs,
+                                          model.ActiveConnections);
+        engine.ArrangeNewMap(model, previous);
+        g_seconds["arrange" + std::to_string(n)].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -183,7 +228,7 @@ int main(int argc, char** argv)
     g_server = &server;
     CRioHal::GetInstance()->SetConnection(&connection);
     CManualClock clock;
-    CScriptedPrompt prompt; // no guide questions: the previous map is empty
+    CScriptedPrompt prompt; // the guide question of the arrangement answers Yes
     for (int i = 0; i < kRepetitions; ++i)
     {
         benchmark::RegisterBenchmark(("WalkAlone/" + std::to_string(i)).c_str(), BM_WalkAlone)
@@ -195,12 +240,24 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("ConvertAndArrange", BM_ConvertAndArrange)
+        ->Arg(2500)
+        ->Arg(5000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double walk = Median(g_seconds["walk"]), engine = Median(g_seconds["engine"]);
-    std::printf("%u PE records: walk alone %.3f s, engine %.3f s (medians): ratio %.3f (goal: at most 1.3)\n",
-                g_records, walk, engine, walk > 0 ? engine / walk : 0.0);
+    if (walk > 0)
+        std::printf(
+            "%u PE records: walk alone %.3f s, engine %.3f s (medians): ratio %.3f (goal: at most 1.3)\n",
+            g_records, walk, engine, walk > 0 ? engine / walk : 0.0);
+    const double half = Median(g_seconds["arrange2500"]), full = Median(g_seconds["arrange5000"]);
+    if (half > 0)
+        std::printf("conversion and arrangement: 2500 records %.3f s, 5000 records %.3f s: ratio %.2f "
+                    "(linear 2, quadratic 4)\n",
+                    half, full, half > 0 ? full / half : 0.0);
     CRioHal::GetInstance()->SetConnection(nullptr);
     std::filesystem::remove_all(config);
     return 0;

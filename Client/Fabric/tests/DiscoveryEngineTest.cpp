@@ -6,6 +6,7 @@
 #include "FabricTestSupport.h"
 #include "ScriptedProgress.h"
 #include "StatusCodes.h"
+#include "UpdatePE.h"
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
@@ -74,7 +75,9 @@ class SampleDiscovery : public DiscoveryEngine,
 };
 
 // Every real PE of the fabric with its identity, the links between them, the IDs enumeration hands out
-// in walk order, a node on the grid for every PE and an edge for every connection.
+// in walk order, a node for every PE and an edge for every connection. Without a previous map the
+// nodes are laid out from the host: the host on the top row, each link within a row or to the next,
+// no two nodes in one place.
 TEST_P(SampleDiscovery, FillsTheModel)
 {
     const auto& [sample, enumerate] = GetParam();
@@ -83,6 +86,7 @@ TEST_P(SampleDiscovery, FillsTheModel)
     ASSERT_EQ(Discover(model, enumerate), 0) << prompt.LastText();
     int real = 0, up = 0;
     std::vector<uint16_t> endpointIDs;
+    std::set<std::pair<int32_t, int32_t>> places;
     for (const auto& pe : model.ActivePEs)
     {
         real += IsReal(*pe);
@@ -90,15 +94,19 @@ TEST_P(SampleDiscovery, FillsTheModel)
             endpointIDs.push_back(pe->ShortDestID);
         const CDrawNode* node = NodeOf(model, *pe);
         ASSERT_NE(node, nullptr) << pe->GetID();
-        int32_t x = 0, y = 0;
-        CDiscovery::GetInitialNodePosition(uint32_t(pe->GetID()), x, y);
-        EXPECT_EQ(std::make_pair(node->X, node->Y), std::make_pair(x, y)) << pe->GetID();
+        if (IsReal(*pe))
+            EXPECT_TRUE(places.insert({node->X, node->Y}).second) << pe->GetID();
     }
+    EXPECT_EQ(NodeOf(model, *model.ActivePEs.GetAt(0))->Y, 150);
     for (const auto& c : model.ActiveConnections)
     {
         up += c->Status == CConnectionPrimitive::kUp && IsReal(*model.ActivePEs.GetAt(c->PE1)) &&
               IsReal(*model.ActivePEs.GetAt(c->PE2));
         EXPECT_NE(model.Views.ElementAt(0)->Active.Edges.FindByConnection(c->GetID()), nullptr);
+        const int32_t rows = std::abs(NodeOf(model, *model.ActivePEs.GetAt(c->PE1))->Y -
+                                      NodeOf(model, *model.ActivePEs.GetAt(c->PE2))->Y);
+        if (IsReal(*model.ActivePEs.GetAt(c->PE1)) && IsReal(*model.ActivePEs.GetAt(c->PE2)))
+            EXPECT_TRUE(rows == 0 || rows == 130) << c->PE1 << "-" << c->PE2;
     }
     EXPECT_EQ(real, sample.realPEs);
     EXPECT_EQ(up, sample.upLinks);
@@ -217,7 +225,8 @@ std::vector<uint32_t> FabricState(CSimFabric& f)
         if (!pe.IsSwitch())
             continue;
         for (uint32_t in = 0; in < pe.NumPorts(); ++in)
-            state.push_back(uint32_t(pe.RoutePort(0xFF, false, in)));
+            state.push_back(uint32_t(pe.RoutePort(0xFF, false, in))),
+                state.push_back(uint32_t(pe.RoutePort(1, false, in)));
     }
     return state;
 }
@@ -342,4 +351,24 @@ TEST(DiscoveryPlaceholders, NullIsDownUnknownIsUp)
     EXPECT_EQ(model.ActiveConnections.GetAt(0)->StatusText, "Down");
     EXPECT_EQ(model.ActiveConnections.GetAt(1)->StatusText, "Up");
     EXPECT_EQ(model.ActiveConnections.GetAt(1)->PE1Port, 10);
+}
+
+// Update PE in accept-all mode programs the routes to the PE for its VDIDs and back for the host's ID,
+// and the map's tables with them; the PE is reached by a temporary route when the map has no tables.
+TEST_F(DiscoveryEngine, UpdatePEProgramsTheRoutesOfItsVDIDs)
+{
+    Serve(ReadSample("host-switch-endpoints.fab"));
+    CNetworkModel model;
+    ASSERT_EQ(Discover(model, true), 0);
+    CPEPrimitive& ep = *model.ActivePEs.GetAt(2);
+    ep.VDID_Impl = 2;
+    ep.VDID_NumShortIDs = 1;
+    ep.VDID_ShortIDs = {0x40, 0};
+    ASSERT_EQ(UpdatePE(model, ep), 0) << prompt.LastText();
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(0x40, false, 0); }), 1);
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(1, false, 1); }), 0);
+    uint8_t port = 0;
+    ASSERT_NE(model.ActivePEs.GetAt(1)->GetInputTable(0), nullptr);
+    EXPECT_GE(model.ActivePEs.GetAt(1)->GetInputTable(0)->FindRoute(0x40, &port), 0);
+    EXPECT_EQ(port, 1);
 }

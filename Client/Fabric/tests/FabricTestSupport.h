@@ -74,6 +74,7 @@ protected:
         return m_target->WithFabric(fn);
     }
     static CRioHal& Hal() { return *CRioHal::GetInstance(); }
+    ProbeLinkSettings LinkSettings() const { return m_server->LinkSettings(); }
     std::string File(const std::string& name) const { return (m_dir / name).string(); }
 
     CScriptedPrompt prompt;

@@ -47,8 +47,8 @@ TEST_P(LockedFabricTest, HonoursTheLockSettings)
                     [&](const std::string& p) { return p.find(c.pszProgress) != std::string::npos; });
     EXPECT_TRUE(seen) << c.pszProgress;
     EXPECT_EQ(Used(TWFM_PE_PROCESSOR).size(), c.bFoundEndpoint ? 2u : 1u);
-    // Locks this walk took are given back on success; the host's own lock too.
-    EXPECT_EQ(fabric.PE(0).LockHolder(), c.lStatus == 0 ? 0xFFFF : kHostID);
+    // Locks this walk took are given back, the host's own lock too, also when the walk ends on a failure.
+    EXPECT_EQ(fabric.PE(0).LockHolder(), 0xFFFF);
     // Waiting out another host costs the 15 retries of a second each, on the test clock; breaking does not
     // wait.
     EXPECT_EQ(clock.SleptMs(), (c.ulFlags & TWFM_DISC_NO_LOCKS) ? 0u : 15000u);

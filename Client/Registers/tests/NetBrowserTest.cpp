@@ -86,9 +86,12 @@ TEST_F(NetBrowserTest, RoutingTablesShowAllPortsOrOnePerPort)
     model.Fill(*model.Root().children[1]);
     BrowserNode& folder = *model.Root().children[1]->children[1];
     EXPECT_EQ(Texts(folder), std::vector<std::string>{"All Ports"});
-    std::vector<std::string> routes = Texts(*folder.children[0]);
-    ASSERT_FALSE(routes.empty());
-    EXPECT_EQ(routes.back(), "  0000 0000 0000 0101 b >> 3");
+    EXPECT_EQ(Texts(*folder.children[0]), std::vector<std::string>{"  0000 0000 0000 0101 b >> 3"});
+    sw.SetDefaultPort(7);
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    model.Fill(*model.Root().children[1]->children[1]);
+    EXPECT_EQ(Texts(*model.Root().children[1]->children[1]->children[0]).front(), "  ? >> 7");
     SetDefaultBase(16);
 
     sw.HasPerPortRoutingTables = true;

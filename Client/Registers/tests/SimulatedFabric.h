@@ -22,9 +22,10 @@
 #include <string>
 
 // A probe host, a switch behind its port 0 (destination ID FFh, hop 0) and an endpoint with ID 5 behind
-// switch port 3 (hop 1), served by the simulated probe on loopback and reached through the real CRioHal.
+// switch port 3 (hop 1), the host having ID 1, served by the simulated probe on loopback and reached through
+// the real CRioHal.
 inline const char* const kRegisterFabric = R"(
-pe host device=0x0001 vendor=0x006A host
+pe host device=0x0001 vendor=0x006A host reg.60=0x00010001
 pe sw device=0x0374 vendor=0x0038 ports=8 switch
 pe ep device=0x0001 vendor=0x006A reg.60=0x00050005
 link host:0 sw:0
@@ -72,11 +73,11 @@ protected:
         ASSERT_TRUE(CFabricParser::Parse(kRegisterFabric, *fabric, error)) << error;
         m_target = std::make_shared<CFabricMaintTarget>(fabric);
         m_server->Probe().SetTarget(m_target);
-        // The switch routes the endpoint's ID 5 to its port 3 and the host's ID FFh back to port 0.
+        // The switch routes the endpoint's ID 5 to its port 3 and the host's ID 1 back to port 0.
         m_target->WithFabric(
             [](CSimFabric& f)
             {
-                for (auto [id, port] : {std::pair{5u, 3u}, std::pair{0xFFu, 0u}})
+                for (auto [id, port] : {std::pair{5u, 3u}, std::pair{1u, 0u}})
                 {
                     f.PE(1).Write(0x70, id, 0);
                     f.PE(1).Write(0x74, port, 0);

@@ -46,7 +46,7 @@ public:
         library.AddBlock(std::move(bytes));
     }
 
-    CRegisterInfo* GetRegisterLibrary(uint16_t, uint16_t, bool) override
+    const CRegisterInfo* GetRegisterLibrary(uint16_t, uint16_t, bool) override
     {
         ++requests;
         return missing ? nullptr : &library;

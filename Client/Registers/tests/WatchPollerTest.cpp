@@ -6,12 +6,15 @@
 #include "ManualClock.h"
 #include "PEList.h"
 #include "SimulatedFabric.h"
+#include "TriggerSettings.h"
 #include "WatchList.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -205,4 +208,40 @@ TEST_F(WatchPollerTest, TheLogKeepsOnlyTheNewestLines)
     EXPECT_NE(poller.LogLines()[0].find("Value=3h"), std::string::npos);
     EXPECT_EQ(poller.LogRecords().size(), 3u);
     EXPECT_EQ(poller.LogRecords().back().newValue, 5u);
+}
+
+TEST(TriggerSettings, TwoParameterConditionsNeedX1BelowX2)
+{
+    CScriptedPrompt prompt;
+    CTriggerSettings settings;
+    settings.condition = 7;
+    EXPECT_FALSE(settings.Accept("9", "9", 16));
+    EXPECT_EQ(prompt.LastText(), "X2 must be larger than X1");
+    EXPECT_TRUE(settings.Accept("9", "Ah", 16));
+    EXPECT_EQ(settings.x2, 10u);
+    settings.condition = 3;
+    EXPECT_FALSE(settings.Accept("zz", "", 16));
+    EXPECT_EQ(prompt.LastText(), "Invalid data entry.");
+    EXPECT_TRUE(settings.Accept("7", "garbage", 16)); // X2 is not read for one parameter
+    EXPECT_EQ(settings.x1, 7u);
+}
+
+TEST_F(WatchPollerTest, TheLogIsSavedLineByLine)
+{
+    int32_t index = Watch(0x6C, 0, 31);
+    items.GetAt(index)->Log = CWatchItem::kLogAll;
+    poller.Tick();
+    poller.Tick();
+    std::string path = (std::filesystem::temp_directory_path() / "tarnwick-watch-log.txt").string();
+    ASSERT_TRUE(poller.SaveLog(path));
+    std::ifstream in(path);
+    std::string first, second, third;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, poller.LogLines()[0]);
+    EXPECT_EQ(second, poller.LogLines()[1]);
+    EXPECT_FALSE(std::getline(in, third));
+    std::filesystem::remove(path);
+    EXPECT_FALSE(poller.SaveLog("/nonexistent-folder/log.txt"));
+    EXPECT_EQ(prompt.LastText().rfind("Unable to open /nonexistent-folder/log.txt, error ", 0), 0u);
 }

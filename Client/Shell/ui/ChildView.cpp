@@ -1,6 +1,7 @@
 #include "ChildView.h"
 
 #include "CommandTable.h"
+#include "NetworkViewCommands.h"
 #include "QtViewCanvas.h"
 #include "ViewHost.h"
 
@@ -30,6 +31,7 @@ CChildView::CChildView(CViewHost& host, QWidget* parent)
 {
     InitViewResources();
     AddCommands();
+    AddNetworkCommands();
     setFrameShape(QFrame::StyledPanel); // the client edge, no border of its own
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CCommandTable;
+class CNetworkViewCommands;
 class CViewHost;
 class QMenu;
 class QPainter;
@@ -33,6 +34,8 @@ public:
     void Repaint();
     void ClearDragState();
     CChildViewLogic& Logic() { return m_logic; }
+    // The commands on the fabric and the map as a whole (routing tables, routes, Load Registers, ...).
+    CNetworkViewCommands& NetworkCommands() { return *m_network; }
 
     // The view's own commands (undo, redo, copy map, print, preview, the groups and views, the two
     // maps). The frame offers commands to this table first and merges its actions into its menus.
@@ -79,6 +82,9 @@ protected:
 
 private:
     void AddCommands();
+    void AddNetworkCommands();
+    void AddNetworkMenus();
+    void ShowMapSize();
     void ShowGroupProperties();
     void UpdateScrollBars();
     void FillContextMenu(QMenu& popup, const ContextMenuChoice& choice);
@@ -89,4 +95,5 @@ private:
     CanvasSize m_display;
     std::unique_ptr<CCommandTable> m_commands;
     CCommandTable* m_frameCommands = nullptr;
+    std::unique_ptr<CNetworkViewCommands> m_network;
 };

@@ -25,6 +25,8 @@ enum CommandId : int32_t
     kActiveMap = 33072,
     kTemplateMap = 33071,
     kSelectAll = 32811,
+    kMapSize = 32832,
+    kAutosize = 33081,
 };
 
 QString Icon(const char* name)
@@ -39,7 +41,8 @@ MenuEntry BackgroundMenu()
     return E::SubMenu("",
                       {E::Command(kUndo), E::Command(kRedo), E::Separator(), E::Command(kCopyMap),
                        E::Command(kSelectAll), E::Separator(), E::Command(kGroup), E::Command(kPrevious),
-                       E::Command(kNext), E::Separator(), E::Command(kActiveMap), E::Command(kTemplateMap)});
+                       E::Command(kNext), E::Separator(), E::Command(kActiveMap), E::Command(kTemplateMap),
+                       E::Separator(), E::Command(kMapSize), E::Command(kAutosize)});
 }
 } // namespace
 

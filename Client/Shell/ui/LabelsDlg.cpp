@@ -11,10 +11,13 @@ namespace
 {
 // The boxes in the order of the View flags of the preferences.
 const char* const kTexts[CLabelsDlg::kFlagCount] = {
-    "&Device IDs",      "&VDIDs",        "V&endor IDs",   "&Node IDs",
-    "Destination &IDs", "&Port Numbers", "&Common Names", "&Fault Indicators",
-    "Visual &Routes",   "Port &Widths",  "Port &Speeds",
+    "Device IDs",       "Virtual Destination IDs", "Vendor IDs",
+    "Node IDs",         "Destination IDs",         "Switch Port Numbers",
+    "Common Names",     "Fault Indicators",        "Visual Route Indicators",
+    "SRIO Port Widths", "SRIO Port Speeds",
 };
+// The flags in the order the dialog shows them.
+const int kShownOrder[CLabelsDlg::kFlagCount] = {6, 0, 1, 2, 3, 4, 5, 8, 7, 9, 10};
 
 CPreferences::Value Flag(int index)
 {
@@ -25,7 +28,7 @@ CPreferences::Value Flag(int index)
 CLabelsDlg::CLabelsDlg(CPreferences& preferences, QWidget* parent)
     : QDialog(parent), m_preferences(preferences)
 {
-    setWindowTitle(QStringLiteral("Labels"));
+    setWindowTitle(QStringLiteral("Label Options"));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Show on the map"), this);
     auto* boxes = new QVBoxLayout(group);
@@ -33,8 +36,9 @@ CLabelsDlg::CLabelsDlg(CPreferences& preferences, QWidget* parent)
     {
         m_boxes[size_t(i)] = new QCheckBox(QString::fromLatin1(kTexts[i]), group);
         m_boxes[size_t(i)]->setChecked(m_preferences.Flag(Flag(i)));
-        boxes->addWidget(m_boxes[size_t(i)]);
     }
+    for (int i : kShownOrder)
+        boxes->addWidget(m_boxes[size_t(i)]);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CLabelsDlg::Apply);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -7,14 +7,23 @@
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
+#include "FabricDialogs.h"
+#include "FabricTools.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "NetworkInitialization.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
+#include "RefLibraryDlg.h"
+#include "RegisterInfoCache.h"
+#include "RegisterTools.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
+#include "ShowRouteDlg.h"
+#include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
+#include "ValidationCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -57,6 +66,10 @@ QString Text(const std::string& text)
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
 {
+    m_logic.SetHostDiscovery(&m_hostDiscovery);
+    InstallFabricDialogs(this);
+    // The register libraries' index files name, type and draw the PEs of the maps.
+    SetDeviceCatalog(CRegisterInfoCache::GetInstance());
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -81,6 +94,10 @@ CMainFrame::~CMainFrame()
 {
     delete m_commands;
     m_commands = nullptr;
+    SetDeviceCatalog(nullptr);
+    CRegisterInfoCache::GetInstance()->RemoveAll();
+    delete m_validation;
+    m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
@@ -128,6 +145,7 @@ void CMainFrame::CreateBrowserDock()
     m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
     m_browserDock->hide();
+    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model());
 }
 
 void CMainFrame::CreateStatusBar()
@@ -154,7 +172,13 @@ void CMainFrame::DeclareCommands()
     DeclareFileCommands();
     DeclareConnectionCommands();
     DeclareSettingsCommands();
+    DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
+    m_registerTools->DeclareCommands(t);
+    m_fabricTools = new CFabricTools(
+        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        [this] { return m_logic.IsConnected(); });
+    m_fabricTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -238,6 +262,29 @@ void CMainFrame::DeclareConnectionCommands()
            .statusTip = "Send single maintenance reads and writes to the target",
            .enabled = WhenIdle(),
            .handler = [this] { ShowHalCommands(); }});
+    t.Add({.id = kStandardDiscovery,
+           .text = "Standard &Discovery...",
+           .shortcut = QKeySequence(QStringLiteral("Alt+D")),
+           .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
+    t.Add({.id = kStandardDiscoveryFromPE,
+           .text = "Standard Disco&very...",
+           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+           .handler = [this] { RunStandardDiscovery(); }});
+}
+
+void CMainFrame::RunStandardDiscovery()
+{
+    m_logic.GetUndoHistory().Clear();
+    if (RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0)
+    {
+        m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
+        m_logic.SetModified();
+        m_logic.UpdateMapSize();
+    }
+    RepaintView();
+    FrameStateChanged();
 }
 
 void CMainFrame::DeclareSettingsCommands()
@@ -278,11 +325,46 @@ void CMainFrame::DeclareSettingsCommands()
            .text = "&Logging...",
            .statusTip = "Switch the debug log categories, empty or show the log",
            .handler = [this] { ShowLogging(); }});
+    t.Add({.id = kReferenceLibrary,
+           .text = "&Reference Library...",
+           .statusTip = "Name the reference manual of each kind of device",
+           .enabled = WhenIdle(),
+           .handler = [this] { RunRefLibraryDialog(this); }});
+}
+
+void CMainFrame::DeclareNetworkCommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_validation = new CValidationCommands(
+        {.isConnected = [&f] { return f.IsConnected(); },
+         .model = [&f]() -> CNetworkModel& { return f.Model(); },
+         .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
+         .repaint = [this] { RepaintView(); }},
+        this);
+    m_validation->Declare(*m_commands);
+    m_commands->Add({.id = kInitializeNetwork,
+                     .text = "Initialize Network",
+                     .shortcut = QKeySequence(QStringLiteral("Alt+I")),
+                     .statusTip = "Bring the fabric up as the template map describes it",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = [this, &f]
+                     {
+                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
+                         f.UpdateMapSize();
+                         RepaintView();
+                     }});
 }
 
 void CMainFrame::BuildMenus()
 {
     m_commands->BuildMenuBar(menuBar(), FrameMenus());
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->text() == QStringLiteral("&View"))
+        {
+            top->menu()->addSeparator();
+            top->menu()->addAction(m_commands->Find(CRegisterTools::kNetworkBrowser));
+            top->menu()->addAction(m_commands->Find(CRegisterTools::kWatchWindow));
+        }
     std::vector<int32_t> toolBar = {kNew, kOpen, kSave, 0, kConnect, 0};
     for (int32_t id : CChildView::ToolBarCommands())
         toolBar.push_back(id);
@@ -346,12 +428,27 @@ void CMainFrame::UpdateCommands()
 
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
+    m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE})
+    for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
+    popup->addSeparator();
+    m_registerTools->AddPEMenuCommands(popup, *m_commands);
+}
+
+bool CMainFrame::OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes,
+                                  bool bigEndian, uint32_t wordSize, bool showAscii, int32_t numColumns)
+{
+    return m_registerTools->OpenMemoryViewer(node, configure, start, numBytes, bigEndian, wordSize, showAscii,
+                                             numColumns);
+}
+
+void CMainFrame::CloseMemoryViewer(int32_t node)
+{
+    m_registerTools->CloseMemoryViewer(node);
 }
 
 // The logic repaints after it changed the map under the view (new, open, connect): no drag of the
@@ -380,8 +477,26 @@ void CMainFrame::FrameStateChanged()
     m_panes[kConnectionPane]->setText(Text(m_logic.ConnectionText()));
     m_panes[kStatusPane]->setText(Text(m_logic.StatusMessage()));
     FillRecentFiles();
+    if (m_registerTools)
+        m_registerTools->Update(m_logic.IsConnected());
     if (m_commands)
         UpdateCommands();
+}
+
+void CMainFrame::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
+{
+    if (!visible)
+    {
+        if (m_routeDialog)
+            m_routeDialog->hide();
+        return;
+    }
+    if (!m_routeDialog)
+        m_routeDialog = new CShowRouteDlg(this);
+    m_routeDialog->SetPEs(m_logic.Model(), firstPE, secondPE, [this] { m_view->viewport()->update(); });
+    m_routeDialog->adjustSize();
+    m_routeDialog->move(m_view->mapToGlobal(QPoint(20, 20)));
+    m_routeDialog->show();
 }
 
 bool CMainFrame::RunConnectDialog(int32_t& dialogKind, uint32_t& parameter)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FabricHostDiscovery.h"
 #include "FrameWindow.h"
 #include "MainFrameLogic.h"
 #include "MenuEntry.h"
@@ -10,10 +11,14 @@
 #include <vector>
 
 class CChildView;
+class CValidationCommands;
 class CCommandTable;
+class CShowRouteDlg;
 struct CommandSpec;
 class QAction;
 class QDockWidget;
+class CRegisterTools;
+class CFabricTools;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -58,9 +63,16 @@ public:
     bool RunCommand(int32_t id);
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
+    CValidationCommands& Validation() { return *m_validation; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
+    // The register editor, watch window, memory viewers and the browser in the dock.
+    CRegisterTools& RegisterTools() { return *m_registerTools; }
+    // Opens (or brings up) the memory viewer of node, configured when configure is set.
+    bool OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes, bool bigEndian,
+                          uint32_t wordSize, bool showAscii, int32_t numColumns);
+    void CloseMemoryViewer(int32_t node);
     // Brings every command's enabled, checked and text state up to date.
     void UpdateCommands();
 
@@ -69,6 +81,9 @@ public:
     void SetViewScrollSize(int32_t width, int32_t height) override;
     void FrameStateChanged() override;
     bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) override;
+    void ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible) override;
+    // The floating route window, once the view has shown it.
+    CShowRouteDlg* RouteDialog() const { return m_routeDialog; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,10 +99,12 @@ private:
     void DeclareFileCommands();
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
+    void DeclareNetworkCommands();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
     void ShowHalCommands();
+    void RunStandardDiscovery();
     void ShowLogging();
     void ShowAbout();
     void ShowProperties();
@@ -95,14 +112,19 @@ private:
     void RestoreBarState();
     void SaveBarState() const;
 
+    CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;
+    CShowRouteDlg* m_routeDialog = nullptr;
     QToolBar* m_toolBar = nullptr;
     QDockWidget* m_browserDock = nullptr;
+    CRegisterTools* m_registerTools = nullptr;
+    CFabricTools* m_fabricTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
+    CValidationCommands* m_validation = nullptr;
     ConnectDialog m_connectDialog;
 };

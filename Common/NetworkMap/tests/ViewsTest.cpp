@@ -85,9 +85,11 @@ TEST_F(ViewsTest, EdgeLabelsShowPortsWidthAndSpeed)
         uint32_t speed1, speed2;
         const char* middle;
     };
-    const Case cases[] = {{4, 1, 2500, 0, "4x2.5"},   {0xFF, 2, 0, 3125, "2x3.125"},
-                          {1, 1, 5000, 5000, "1x5"},  {4, 4, 1250, 0, "4x1.25"},
-                          {1, 1, 1005, 0, "1x1.005"}, {1, 1, 10050, 0, "1x10.05"}};
+    const Case cases[] = {{4, 1, 2500, 0, "4x2.5"},       {0xFF, 2, 0, 3125, "2x3.125"},
+                          {1, 1, 5000, 5000, "1x5"},      {4, 4, 1250, 0, "4x1.25"},
+                          {1, 1, 1005, 0, "1x1.005"},     {1, 1, 10050, 0, "1x10.05"},
+                          {0xFF, 0xFF, 3125, 0, "3.125"}, {4, 4, 0, 0, "4x"},
+                          {0xFF, 0xFF, 0, 0, ""}};
     for (const Case& c : cases)
     {
         model.ActivePEs.GetAt(1)->Ports[4] =
@@ -96,7 +98,7 @@ TEST_F(ViewsTest, EdgeLabelsShowPortsWidthAndSpeed)
             PortInfo{0xFF, c.width2, 0xFF, 0xFF, false, PortInfo::kSerial, c.speed2};
         model.UpdateLabels();
         EXPECT_EQ(Edge(1)->MiddleLabel.Text, c.middle);
-        EXPECT_TRUE(Edge(1)->MiddleLabel.Visible);
+        EXPECT_EQ(Edge(1)->MiddleLabel.Visible, *c.middle != '\0');
     }
     EXPECT_EQ(Edge(1)->StartLabel.Text, "4");
     EXPECT_EQ(Edge(1)->EndLabel.Text, "0");

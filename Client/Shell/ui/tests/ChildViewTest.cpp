@@ -255,7 +255,46 @@ TEST_F(ChildViewTest, PopupsHoldTheCommandsThatExistForWhatWasHit)
     const QStringList background = texts(m_view.BuildContextMenu(QPoint(600, 30)));
     EXPECT_TRUE(background.contains("&Copy Map to Clipboard"));
     EXPECT_TRUE(background.contains("Template Map"));
-    // A PE of a family without tools here, and nothing offered by a frame: no popup.
-    const IntPoint pe = m_view.Logic().ToWindow({120, 250});
-    EXPECT_EQ(m_view.BuildContextMenu(QPoint(pe.x, pe.y)), nullptr);
+}
+
+// What each kind of hit offers, and which of it is enabled: "+" before an enabled item's text.
+TEST_F(ChildViewTest, ContextMenuItemsPerHit)
+{
+    auto items = [](QMenu* menu)
+    {
+        QStringList list;
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+        {
+            CCommandTable::UpdateAction(action); // as the popup does before it shows
+            list << (action->isSeparator() ? QStringLiteral("-")
+                                           : (action->isEnabled() ? "+" : "") + action->text());
+        }
+        delete menu;
+        return list.join(QLatin1Char('|')).toStdString();
+    };
+    m_host.Model.SelectView(CMapView::kExpandedView);
+    struct Case
+    {
+        const char* hit;
+        IntPoint at;
+        QStringList items;
+    } cases[] = {
+        {"Switch",
+         {320, 250},
+         {"+Routing Table &Upload from Target", "+Routing Table &Generate",
+          "+Routing Table &Download to Target", "+Set Default Port...", "-", "+Load Registers...",
+          "+&Open Reference Manual..."}},
+        {"Endpoint",
+         {120, 250},
+         {"Routing Table &Upload from Target", "Routing Table &Generate", "Routing Table &Download to Target",
+          "Set Default Port...", "-", "+Load Registers...", "+&Open Reference Manual..."}},
+        {"Connection", {220, 250}, {"+&Straight Link"}},
+    };
+    for (const Case& c : cases)
+    {
+        const IntPoint at = m_view.Logic().ToWindow(c.at);
+        EXPECT_EQ(items(m_view.BuildContextMenu(QPoint(at.x, at.y))),
+                  c.items.join(QLatin1Char('|')).toStdString())
+            << c.hit;
+    }
 }

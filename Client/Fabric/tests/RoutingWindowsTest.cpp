@@ -1,0 +1,384 @@
+// The routing table editor, the multicast dialog and the port speed dialog against the simulated probe
+// and fabric through the real target-access object; questions answered through the scripted prompt.
+#include "DiscoveryEngine.h"
+#include "FabricTestSupport.h"
+#include "MulticastDlgLogic.h"
+#include "NumberNotation.h"
+#include "PortSpeedDlgLogic.h"
+#include "RoutingTableDlgLogic.h"
+#include "RoutingTableEditorLogic.h"
+#include "UserPrompt.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::string kCpsText = ReadSample("host-switch-endpoints.fab");
+const char* const kCps = kCpsText.c_str();
+
+// Two CPS Gen2 switches in a row behind the host, an endpoint on the far one.
+constexpr const char* kTwoGen2 = R"(pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001
+pe swa device=0x0374 vendor=0x0038 ports=18 switch
+pe swb device=0x0374 vendor=0x0038 ports=18 switch
+pe ep device=0x0001 vendor=0x006A ports=1
+link host:0 swa:0
+link swa:4 swb:2
+link swb:6 ep:0
+)";
+} // namespace
+
+class RoutingWindows : public FabricFixture
+{
+protected:
+    void Discover(const char* fabric)
+    {
+        Serve(fabric);
+        CDiscovery engine;
+        DiscoveryOptions options;
+        options.Enumerate = true;
+        options.NoLocks = true;
+        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
+        model.ActivePEs.GetAt(0)->IsConnected = true;
+        model.Modified = false;
+        prompt.Clear();
+    }
+    CPEPrimitive& PE(const std::string& name)
+    {
+        const uint32_t index = Fabric([&](CSimFabric& f) { return *f.FindPE(name); });
+        const uint16_t device = Fabric([&](CSimFabric& f) { return uint16_t(f.PE(index).Read(0, 0) >> 16); });
+        for (auto& pe : model.ActivePEs)
+            if (pe->DeviceID == device && pe->IsSwitch() == (name.rfind("sw", 0) == 0) &&
+                (name.rfind("sw", 0) == 0 || pe->ShortDestID != 0xFF))
+                return *pe;
+        ADD_FAILURE() << name;
+        return *model.ActivePEs.GetAt(0);
+    }
+    uint32_t SimIndex(const std::string& name)
+    {
+        return Fabric([&](CSimFabric& f) { return *f.FindPE(name); });
+    }
+    // Whether a maintenance read of the endpoint's ID register reaches it under the device's tables.
+    bool Reaches(uint16_t id)
+    {
+        uint32_t word = 0;
+        return Hal().MaintRead(0, id, 1, 0x60, &word, 1, 4, 2) == 0;
+    }
+
+    CNetworkModel model;
+    bool connected = true;
+};
+
+// Editing the table of the host's port, downloading it and watching the switch forward by it.
+TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    const uint16_t id2 = PE("ep2").ShortDestID;
+    CRoutingTableEditorLogic editor(model, &sw, connected);
+    EXPECT_TRUE(editor.CanChooseTable());
+    ASSERT_TRUE(editor.Upload()) << prompt.LastText();
+    ASSERT_NE(editor.Table(), nullptr);
+    const std::string idText = FormatDwordText(GetDefaultBase(), id2, 16, true);
+    ASSERT_TRUE(editor.Update(idText, "1"));
+    EXPECT_TRUE(editor.Table()->IsModified());
+    EXPECT_TRUE(model.Modified);
+    ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    EXPECT_FALSE(editor.Table()->IsModified());
+    EXPECT_FALSE(Reaches(id2));
+    ASSERT_TRUE(editor.Update(idText, "5"));
+    ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    const uint32_t index = SimIndex("sw");
+    EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(id2, false, 0); }), 5);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// Per-port tables: Close asks once at the first modified table and Yes writes every modified table
+// into its own port's table.
+TEST_F(RoutingWindows, PerPortCloseDownloadsEveryModifiedTable)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    ASSERT_TRUE(sw.HasPerPortRoutingTables);
+    CRoutingTableEditorLogic editor(model, &sw, connected);
+    ASSERT_EQ(editor.TableNames().size(), 18u);
+    EXPECT_EQ(editor.TableNames()[7], "Port 7");
+    for (int port : {3, 7})
+    {
+        editor.ChooseTable(port);
+        ASSERT_TRUE(editor.Update("40h", "9"));
+    }
+    prompt.QueueAnswer(IDYES);
+    EXPECT_TRUE(editor.Close());
+    ASSERT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Do you want to download modified tables to the switch?"});
+    const uint32_t index = SimIndex("sw");
+    for (int port : {3, 7})
+    {
+        EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(0x40, false, uint32_t(port)); }),
+                  9);
+        EXPECT_FALSE(sw.GetRoutingTable(port)->IsModified());
+    }
+    EXPECT_NE(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(0x40, false, 4); }), 9);
+}
+
+// Who asks on Close, and what the answer does; an unedited table is never written.
+TEST_F(RoutingWindows, CloseAsksOnlyForModifiedTablesWhileConnected)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    const uint16_t id1 = PE("ep1").ShortDestID;
+    const uint32_t index = SimIndex("sw");
+    struct Case
+    {
+        bool connected;
+        bool edit;
+        int32_t answer;
+        bool asks;
+        bool closes;
+        bool written;
+        int port;
+    };
+    const Case cases[] = {
+        {false, true, 0, false, true, false, 7},        {true, false, 0, false, true, false, 8},
+        {true, true, IDCANCEL, true, false, false, 10}, {true, true, IDNO, true, true, false, 11},
+        {true, true, IDYES, true, true, true, 12},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.connected << c.edit << c.answer);
+        sw.GetOrCreateRoutingTable(0)->SetRoute(id1, 1, CRouteEntry::kPortRoute, 0, false);
+        sw.GetRoutingTable(0)->ClearModified();
+        Fabric([&](CSimFabric& f) { f.PE(index).SetRoute(id1, 1); });
+        prompt.Clear();
+        bool isConnected = c.connected;
+        CRoutingTableEditorLogic editor(model, &sw, isConnected);
+        if (c.edit)
+            ASSERT_TRUE(
+                editor.Update(FormatDwordText(GetDefaultBase(), id1, 16, true), std::to_string(c.port)));
+        if (c.answer)
+            prompt.QueueAnswer(c.answer);
+        EXPECT_EQ(editor.Close(), c.closes);
+        EXPECT_EQ(prompt.Texts().size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(id1, false, 0); }) == c.port,
+                  c.written);
+    }
+}
+
+// IDs against the ID size, ports against the switch's ports: nothing is cut to fit.
+TEST_F(RoutingWindows, UpdateRangeChecksIDsAndPorts)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    struct Case
+    {
+        uint32_t idSize;
+        const char* id;
+        const char* port;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {8, "FFh", "17", true},   {8, "100h", "0", false},    {16, "100h", "0", true},
+        {16, "FFFFh", "1", true}, {16, "10005h", "1", false}, {8, "5", "18", false},
+        {8, "5", "259", false},   {8, "zz", "1", false},      {8, "5", "x", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.idSize << " " << c.id << " " << c.port);
+        SetDefaultDestIDSize(c.idSize);
+        CRoutingTableEditorLogic editor(model, &sw, connected);
+        const CRoutingTable before = *sw.GetOrCreateRoutingTable(0);
+        prompt.Clear();
+        EXPECT_EQ(editor.Update(c.id, c.port), c.accepted);
+        EXPECT_EQ(prompt.Texts().size(), c.accepted ? 0u : 1u);
+        if (!c.accepted)
+            EXPECT_EQ(*editor.Table(), before);
+    }
+    SetDefaultDestIDSize(8);
+}
+
+// Delete and Delete All mark the table and the map; a failed upload keeps the map's table.
+TEST_F(RoutingWindows, EditsMarkTheMapAndAFailedUploadKeepsTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    CRoutingTableEditorLogic editor(model, &sw, connected);
+    ASSERT_TRUE(editor.Update("40h", "9"));
+    ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    editor.Table()->RemoveAll();
+    ASSERT_TRUE(editor.Upload()) << prompt.LastText();
+    EXPECT_FALSE(editor.Table()->IsModified());
+    const CRoutingTable uploaded = *editor.Table();
+    ASSERT_GE(uploaded.FindRoute(0x40), 0);
+    Fabric([](CSimFabric& f) { f.InjectStatus(TW_ERR_DRV_RIO, 1000); });
+    EXPECT_FALSE(editor.Upload());
+    EXPECT_EQ(*editor.Table(), uploaded);
+    EXPECT_EQ(prompt.Texts().size(), 1u);
+    Fabric([](CSimFabric& f) { f.InjectStatus(0, 0); });
+    model.Modified = false;
+    ASSERT_TRUE(editor.DeleteEntry(0));
+    EXPECT_TRUE(editor.Table()->IsModified());
+    EXPECT_TRUE(model.Modified);
+    editor.Table()->ClearModified();
+    model.Modified = false;
+    editor.DeleteAll();
+    EXPECT_EQ(editor.Table()->GetRouteCount(), 0);
+    EXPECT_TRUE(editor.Table()->IsModified());
+    EXPECT_TRUE(model.Modified);
+}
+
+// The pop-up's lines in each base, red while modified.
+TEST(RoutingTableDlg, LinesByBaseAndColour)
+{
+    CRoutingTable table;
+    table.SetRoute(5, 3, CRouteEntry::kPortRoute, 0, false);
+    table.SetRoute(6, 2, CRouteEntry::kMulticastRoute, 0, false);
+    table.SetRoute(7, 4, CRouteEntry::kSpecialRoute, 2, false);
+    CRoutingTableDlgLogic dlg;
+    const int base = GetDefaultBase();
+    SetDefaultBase(16);
+    dlg.SetRoutingTable(&table, "Port 1", uint8_t(9));
+    EXPECT_EQ(dlg.ButtonText(), "Port 1");
+    EXPECT_EQ(dlg.Lines(),
+              (std::vector<std::string>{"  ? >> 9", "  5h >> 3", "  6h >> Mask 2", "  7h >> ?4"}));
+    EXPECT_FALSE(dlg.IsRed());
+    SetDefaultBase(2);
+    table.SetModified();
+    dlg.SetRoutingTable(&table, "All Ports", std::nullopt);
+    EXPECT_EQ(dlg.Lines().front(), "  0000 0101 b >> 3");
+    EXPECT_EQ(dlg.FixedWidth(), 100);
+    EXPECT_TRUE(dlg.IsRed());
+    dlg.SetRoutingTable(nullptr, "All Ports", std::nullopt);
+    EXPECT_EQ(dlg.Lines(), std::vector<std::string>{"No routes"});
+    EXPECT_EQ(dlg.ButtonText(), "Close");
+    SetDefaultBase(base);
+}
+
+// Masks and associations in the switch after each download; removed IDs lose their association.
+TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, false, false, true, 8, 4, true);
+    const uint32_t index = SimIndex("sw");
+    CMulticastDlgLogic dlg(model, sw, connected);
+    EXPECT_EQ(dlg.MaskNames().size(), 4u);
+    EXPECT_EQ(dlg.Ports()[1].Text, "Port 1\tConnected");
+    EXPECT_EQ(dlg.Ports()[2].Text, "Port 2\t(Not Connected)");
+    EXPECT_EQ(dlg.Title(), sw.CommonName + " - Multicast Configuration Dialog");
+    dlg.ChooseMask(1);
+    ASSERT_TRUE(dlg.Add("20h"));
+    ASSERT_TRUE(dlg.Add("21h"));
+    dlg.SelectConnected();
+    EXPECT_FALSE(dlg.Add("100h"));
+    EXPECT_EQ(prompt.LastText(), "Invalid Destination ID.");
+    ASSERT_TRUE(dlg.Download()) << prompt.LastText();
+    auto sim = [&](auto fn) { return Fabric([&](CSimFabric& f) { return fn(f.PE(index)); }); };
+    EXPECT_TRUE(
+        sim([](CSimPE& p) { return p.HasMaskPort(1, 1) && p.HasMaskPort(1, 5) && !p.HasMaskPort(1, 2); }));
+    for (uint32_t port = 0; port < 18; ++port)
+        EXPECT_TRUE(sim([&](CSimPE& p)
+                        { return p.HasAssociation(0x20, 1, port) && p.HasAssociation(0x21, 1, port); }));
+    // Per-port tables: the multicast route is in every port's table.
+    for (int table = 0; table < 18; ++table)
+    {
+        ASSERT_NE(sw.GetRoutingTable(table), nullptr);
+        const CRouteEntry* e = sw.GetRoutingTable(table)->EntryAt(sw.GetRoutingTable(table)->FindRoute(0x21));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::make_pair(e->Type, int(e->Port)), std::make_pair(CRouteEntry::kMulticastRoute, 1));
+    }
+    EXPECT_EQ(sw.Multicast, dlg.Working());
+    EXPECT_TRUE(model.Modified);
+
+    dlg.Remove(1);
+    ASSERT_TRUE(dlg.Download()) << prompt.LastText();
+    EXPECT_TRUE(sim([](CSimPE& p) { return p.HasAssociation(0x20, 1, 0) && !p.HasAssociation(0x21, 1, 0); }));
+}
+
+// A failing write stops the download, says the switch is partly written and leaves the PE as it was.
+TEST_F(RoutingWindows, MulticastPartialFailureIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
+    const CMulticastInfo before = sw.Multicast;
+    CMulticastDlgLogic dlg(model, sw, connected);
+    ASSERT_TRUE(dlg.Add("7"));
+    dlg.SelectPort(3, true);
+    Hal().SetMaintGate([](bool write, uint32_t, uint8_t, uint32_t offset, const uint8_t*, uint32_t, uint32_t)
+                       { return write && offset == 0x84 ? TW_ERR_DRV_RIO : 0; });
+    EXPECT_FALSE(dlg.Download());
+    Hal().SetMaintGate({});
+    EXPECT_EQ(prompt.LastText().rfind("Unable to associate destination ID 7 to mask 0.\n", 0), 0u);
+    EXPECT_NE(prompt.LastText().find("only part"), std::string::npos);
+    EXPECT_EQ(sw.Multicast, before);
+    EXPECT_TRUE(dlg.IsModified());
+}
+
+// OK: empty masks vanish, the question comes only when modified and connected.
+TEST_F(RoutingWindows, MulticastOkStoresTheWorkingCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
+    bool offline = false;
+    CMulticastDlgLogic dlg(model, sw, offline);
+    ASSERT_TRUE(dlg.Add("9"));
+    ASSERT_TRUE(dlg.Add("9"));
+    EXPECT_EQ(dlg.IDs().size(), 1u);
+    dlg.SetBase(10);
+    EXPECT_EQ(dlg.IDTexts(), std::vector<std::string>{"9"});
+    dlg.SetBase(16);
+    EXPECT_EQ(dlg.IDTexts(), std::vector<std::string>{"9h"});
+    dlg.ChooseMask(1);
+    dlg.ChooseMask(0);
+    EXPECT_EQ(dlg.Working().GetMaskCount(), 1);
+    dlg.Ok();
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(sw.Multicast.GetMaskCount(), 1);
+    EXPECT_TRUE(model.Modified);
+}
+
+// A CPS Gen2 port's speed change reaches its lane registers.
+TEST_F(RoutingWindows, PortSpeedChangeReachesTheLaneRegisters)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kTwoGen2));
+    CPEPrimitive& swa = PE("swa");
+    const uint32_t index = SimIndex("swa");
+    auto lanes = [&](uint32_t port)
+    { return Fabric([&](CSimFabric& f) { return f.PE(index).Family()->PortSpeedMHz(f.PE(index), port); }); };
+    EXPECT_EQ(lanes(4), 3125u);
+    CPortSpeedDlgLogic dlg;
+    ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 4, -1, 0, connected)) << prompt.LastText();
+    EXPECT_EQ(dlg.Speed(), 3125u);
+    EXPECT_EQ(dlg.Title(), "Set Port Speed - Port 4 of Node " + std::to_string(swa.GetID() + 1));
+    dlg.SetSpeed(5000);
+    prompt.QueueAnswer(IDYES);
+    EXPECT_TRUE(dlg.Ok(false)) << prompt.LastText();
+    EXPECT_EQ(prompt.Texts().size(), 1u) << prompt.LastText();
+    EXPECT_EQ(lanes(4), 5000u);
+    EXPECT_EQ(lanes(0), 3125u);
+}
+
+// Refusals and the states the Part leaves open: not connected, and the host's own port.
+TEST_F(RoutingWindows, PortSpeedRefusesTheAccessPortAndHandlesTheHost)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kTwoGen2));
+    CPEPrimitive& swa = PE("swa");
+    CPortSpeedDlgLogic dlg;
+    bool offline = false;
+    ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 0, -1, 0, offline));
+    EXPECT_EQ(dlg.Speed(), 1250u);
+    ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 0, -1, 0, connected));
+    prompt.QueueAnswer(IDYES);
+    EXPECT_TRUE(dlg.Ok(false));
+    EXPECT_EQ(
+        prompt.LastText(),
+        "Unable to change port speed because access to the PE is via the port that you wish to change.");
+    CPEPrimitive& host = *model.ActivePEs.GetAt(0);
+    ASSERT_TRUE(dlg.SetTarget(model, host.GetID(), 0, -1, 0, connected)) << prompt.LastText();
+    prompt.Clear();
+    prompt.QueueAnswer(IDYES);
+    dlg.Ok(false);
+    for (const std::string& text : prompt.Texts())
+        EXPECT_EQ(text.find("access to the PE is via"), std::string::npos);
+}

@@ -1,0 +1,122 @@
+#include "FabricTools.h"
+
+#include "CommandTable.h"
+#include "ContextMenuChoice.h"
+#include "MulticastDlg.h"
+#include "NetworkModel.h"
+#include "PortSpeedDlg.h"
+#include "RoutingTableDlg.h"
+#include "RoutingTableEditor.h"
+#include "StringPrintf.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+                           std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
+      m_isConnected(std::move(isConnected))
+{
+}
+
+CPEPrimitive* CFabricTools::ContextPE() const
+{
+    return m_model.ActivePEs.FindByID(m_context().PE);
+}
+
+bool CFabricTools::ContextSwitch() const
+{
+    const CPEPrimitive* pe = ContextPE();
+    return pe && pe->IsSwitch();
+}
+
+bool CFabricTools::ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) const
+{
+    const ViewContext context = m_context();
+    const CConnectionPrimitive* c = m_model.ActiveConnections.GetAt(context.Connection);
+    if (!c || context.Connection < 0)
+        return false;
+    const bool first = c->PE1 == context.PE;
+    port = first ? c->PE1Port : c->PE2Port;
+    farPE = first ? c->PE2 : c->PE1;
+    farPort = first ? c->PE2Port : c->PE1Port;
+    return true;
+}
+
+void CFabricTools::DeclareCommands(CCommandTable& table)
+{
+    table.Add({.id = kEditRoutingTable,
+               .text = "Routing Table &Edit...",
+               .enabled = WhenIdle([this] { return ContextSwitch(); }),
+               .handler = [this]
+               {
+                   m_connected = m_isConnected();
+                   RunRoutingTableEditor(m_frame, m_model, ContextPE(), m_connected);
+               }});
+    table.Add({.id = kConfigureMulticast,
+               .text = "Multicast &Configure...",
+               .enabled = WhenIdle([this] { return ContextSwitch(); }),
+               .handler = [this]
+               {
+                   m_connected = m_isConnected();
+                   if (CPEPrimitive* pe = ContextPE())
+                       RunMulticastDlg(m_frame, m_model, *pe, m_connected);
+               }});
+    table.Add({.id = kConnectionRoutingTable,
+               .text = "&Routing Table...",
+               .enabled = [this] { return ContextSwitch(); },
+               .handler = [this] { ShowRoutingTable(); }});
+    table.Add({.id = kSetPortSpeed,
+               .text = "Set Port Speed...",
+               .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
+               .handler = [this]
+               {
+                   int32_t port = 0, farPE = -1, farPort = 0;
+                   if (!ContextEnd(port, farPE, farPort))
+                       return;
+                   m_connected = m_isConnected();
+                   RunPortSpeedDlg(m_frame, m_model, m_context().PE, port, farPE, farPort, m_connected);
+               }});
+}
+
+void CFabricTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
+{
+    std::vector<int32_t> ids;
+    if (menu == ContextMenuChoice::kPEMenu && ContextSwitch())
+        ids = {kEditRoutingTable, kConfigureMulticast};
+    else if (menu == ContextMenuChoice::kConnectionMenu)
+        ids = {kConnectionRoutingTable, kSetPortSpeed};
+    if (ids.empty())
+        return;
+    popup->addSeparator();
+    for (int32_t id : ids)
+        if (QAction* action = table.Find(id))
+        {
+            CCommandTable::UpdateAction(action);
+            popup->addAction(action);
+        }
+}
+
+CRoutingTableDlg& CFabricTools::RoutingTableWindow()
+{
+    if (!m_window)
+        m_window = new CRoutingTableDlg(m_frame);
+    return *m_window;
+}
+
+void CFabricTools::ShowRoutingTable()
+{
+    const CPEPrimitive* pe = ContextPE();
+    int32_t port = 0, farPE = -1, farPort = 0;
+    if (!pe || !ContextEnd(port, farPE, farPort))
+        return;
+    const std::string caption = pe->HasPerPortRoutingTables ? StringPrintf("Port %d", port) : "All Ports";
+    const std::optional<uint8_t> defaultPort =
+        pe->HasDefaultPort() ? std::optional<uint8_t>(pe->GetDefaultPort()) : std::nullopt;
+    CRoutingTableDlg& window = RoutingTableWindow();
+    window.SetRoutingTable(pe->GetInputTable(port), caption, defaultPort);
+    window.move(QCursor::pos());
+    window.show();
+    window.activateWindow();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ViewContext.h"
+
+#include <QObject>
+
+#include <functional>
+
+class CCommandTable;
+class CNetworkModel;
+class CPEPrimitive;
+class CRoutingTableDlg;
+class QMenu;
+class QWidget;
+
+// The routing, multicast and port commands of the view's PE and connection menus. The frame makes one,
+// declares its commands and lets it add them to the popups; the windows themselves open through their
+// own Run functions, which the browser calls as well.
+class CFabricTools : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int32_t kEditRoutingTable = 33100;
+    static constexpr int32_t kConfigureMulticast = 33058;
+    static constexpr int32_t kConnectionRoutingTable = 32991;
+    static constexpr int32_t kSetPortSpeed = 34012;
+
+    CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+                 std::function<bool()> isConnected);
+
+    void DeclareCommands(CCommandTable& table);
+    // Adds this tool's commands to the popup of menu (the PE menu or the connection menu).
+    void AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table);
+
+    // The routing table pop-up, made on first use and kept.
+    CRoutingTableDlg& RoutingTableWindow();
+
+private:
+    CPEPrimitive* ContextPE() const;
+    // The context connection's end at the context PE: its port, the far PE and the far port.
+    bool ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) const;
+    bool ContextSwitch() const;
+    void ShowRoutingTable();
+
+    QWidget* m_frame;
+    CNetworkModel& m_model;
+    std::function<ViewContext()> m_context;
+    std::function<bool()> m_isConnected;
+    bool m_connected = false;
+    CRoutingTableDlg* m_window = nullptr;
+};

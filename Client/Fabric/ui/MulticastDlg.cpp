@@ -1,0 +1,186 @@
+#include "MulticastDlg.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent)
+    : QDialog(parent), m_logic(model, pe, connected), m_masks(new QComboBox), m_ids(new QListWidget),
+      m_edit(new QLineEdit), m_add(new QPushButton(tr("A&dd"))), m_remove(new QPushButton(tr("&Remove"))),
+      m_ports(new QListWidget)
+{
+    setWindowTitle(QString::fromStdString(m_logic.Title()));
+    for (const std::string& name : m_logic.MaskNames())
+        m_masks->addItem(QString::fromStdString(name));
+    m_ports->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (const CMulticastDlgLogic::PortLine& line : m_logic.Ports())
+        m_ports->addItem(QString::fromStdString(line.Text).replace('\t', QStringLiteral("    ")));
+
+    auto* clear = new QPushButton(tr("&Clear List"));
+    auto* ids = new QGroupBox(tr("Associated Destination IDs"));
+    auto* idLayout = new QVBoxLayout(ids);
+    idLayout->addWidget(m_ids);
+    auto* editRow = new QHBoxLayout;
+    editRow->addWidget(m_edit);
+    editRow->addWidget(m_add);
+    idLayout->addLayout(editRow);
+    auto* idButtons = new QHBoxLayout;
+    idButtons->addWidget(m_remove);
+    idButtons->addWidget(clear);
+    idLayout->addLayout(idButtons);
+
+    auto* all = new QPushButton(tr("&All"));
+    auto* none = new QPushButton(tr("&None"));
+    auto* allConnected = new QPushButton(tr("&All Connected"));
+    auto* ports = new QGroupBox(tr("Assigned Ports"));
+    auto* portLayout = new QVBoxLayout(ports);
+    portLayout->addWidget(m_ports);
+    auto* portButtons = new QHBoxLayout;
+    for (QPushButton* b : {all, none, allConnected})
+        portButtons->addWidget(b);
+    portLayout->addLayout(portButtons);
+
+    auto* top = new QFormLayout;
+    top->addRow(tr("Multicast Mask:"), m_masks);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(ids);
+    groups->addWidget(ports);
+    auto* okCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(groups);
+    layout->addWidget(okCancel);
+    BuildMenu(connected);
+
+    m_add->setEnabled(false);
+    m_remove->setEnabled(false);
+    connect(m_masks, &QComboBox::currentIndexChanged, this,
+            [this](int mask)
+            {
+                m_logic.ChooseMask(mask);
+                ShowMask();
+            });
+    connect(m_edit, &QLineEdit::textChanged, this,
+            [this](const QString& text)
+            { m_add->setEnabled(CMulticastDlgLogic::CanAdd(text.toStdString())); });
+    connect(m_add, &QPushButton::clicked, this, &CMulticastDlg::AddID);
+    connect(m_ids, &QListWidget::itemSelectionChanged, this,
+            [this] { m_remove->setEnabled(!m_ids->selectedItems().isEmpty()); });
+    connect(m_remove, &QPushButton::clicked, this,
+            [this]
+            {
+                m_logic.Remove(m_ids->currentRow());
+                ShowIDs();
+            });
+    connect(clear, &QPushButton::clicked, this,
+            [this]
+            {
+                m_logic.ClearIDs();
+                ShowIDs();
+            });
+    connect(m_ports, &QListWidget::itemSelectionChanged, this, &CMulticastDlg::PortsChanged);
+    auto portButton = [this](QPushButton* button, void (CMulticastDlgLogic::*select)())
+    {
+        connect(button, &QPushButton::clicked, this,
+                [this, select]
+                {
+                    (m_logic.*select)();
+                    ShowMask();
+                });
+    };
+    portButton(all, &CMulticastDlgLogic::SelectAll);
+    portButton(none, &CMulticastDlgLogic::SelectNone);
+    portButton(allConnected, &CMulticastDlgLogic::SelectConnected);
+    connect(okCancel, &QDialogButtonBox::accepted, this, &CMulticastDlg::accept);
+    connect(okCancel, &QDialogButtonBox::rejected, this, &CMulticastDlg::reject);
+    ShowMask();
+}
+
+void CMulticastDlg::BuildMenu(const bool& connected)
+{
+    auto* bar = new QMenuBar(this);
+    QMenu* view = bar->addMenu(tr("&View"));
+    auto* bases = new QActionGroup(this);
+    m_hex = view->addAction(tr("&Hex"));
+    m_decimal = view->addAction(tr("&Decimal"));
+    for (QAction* a : {m_hex, m_decimal})
+    {
+        a->setCheckable(true);
+        bases->addAction(a);
+    }
+    (m_logic.Base() == 10 ? m_decimal : m_hex)->setChecked(true);
+    connect(m_hex, &QAction::triggered, this,
+            [this]
+            {
+                m_logic.SetBase(16);
+                ShowIDs();
+            });
+    connect(m_decimal, &QAction::triggered, this,
+            [this]
+            {
+                m_logic.SetBase(10);
+                ShowIDs();
+            });
+    QMenu* sync = bar->addMenu(tr("&Synchronize"));
+    QAction* download = sync->addAction(tr("&Download Multicast Info To Target"));
+    connect(sync, &QMenu::aboutToShow, this, [download, &connected] { download->setEnabled(connected); });
+    connect(download, &QAction::triggered, this, [this] { m_logic.Download(); });
+    layout()->setMenuBar(bar);
+}
+
+void CMulticastDlg::ShowIDs()
+{
+    m_ids->clear();
+    for (const std::string& text : m_logic.IDTexts())
+        m_ids->addItem(QString::fromStdString(text));
+    m_remove->setEnabled(false);
+}
+
+void CMulticastDlg::ShowMask()
+{
+    ShowIDs();
+    m_loading = true;
+    const std::vector<bool>& selected = m_logic.SelectedPorts();
+    for (int p = 0; p < m_ports->count(); ++p)
+        m_ports->item(p)->setSelected(size_t(p) < selected.size() && selected[size_t(p)]);
+    m_loading = false;
+}
+
+void CMulticastDlg::PortsChanged()
+{
+    if (m_loading)
+        return;
+    for (int p = 0; p < m_ports->count(); ++p)
+        if (m_ports->item(p)->isSelected() != m_logic.SelectedPorts()[size_t(p)])
+            m_logic.SelectPort(p, m_ports->item(p)->isSelected());
+}
+
+void CMulticastDlg::AddID()
+{
+    if (m_logic.Add(m_edit->text().toStdString()))
+    {
+        m_edit->clear();
+        ShowIDs();
+    }
+    m_edit->setFocus();
+}
+
+void CMulticastDlg::accept()
+{
+    m_logic.Ok();
+    QDialog::accept();
+}
+
+void RunMulticastDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected)
+{
+    CMulticastDlg dlg(model, pe, connected, parent);
+    dlg.exec();
+}

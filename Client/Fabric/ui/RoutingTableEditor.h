@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RoutingTableEditorLogic.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+
+// The "Routing Table Editor": a view over CRoutingTableEditorLogic.
+class CRoutingTableEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe, const bool& connected, QWidget* parent);
+
+    CRoutingTableEditorLogic& Logic() { return m_logic; }
+    void FillList();
+
+protected:
+    void reject() override;
+
+private:
+    void ShowEntry();
+
+    CRoutingTableEditorLogic m_logic;
+    QComboBox* m_tables;
+    QTreeWidget* m_list;
+    QLineEdit* m_destID;
+    QLineEdit* m_port;
+};
+
+// Runs the editor modally on pe; the view and the browser open it through this.
+void RunRoutingTableEditor(QWidget* parent, CNetworkModel& model, CPEPrimitive* pe, const bool& connected);

@@ -1,0 +1,108 @@
+// Reaching a PE of the map before a register access: under the map's tables, or by a programmed route
+// addressed with the routed ID of the current size, against the simulated fabric.
+#include "MapRouteResolver.h"
+#include "ConnectionList.h"
+#include "PEList.h"
+#include "RegisterRecorder.h"
+#include "SettingsStore.h"
+#include "SimulatedFabric.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MapRouteResolverTest : public SimulatedFabric
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedFabric::SetUp();
+        pes[0].UsesDestID = true;
+        pes[0].ShortDestID = 1;
+        pes[0].IsConnected = true;
+        pes[0].NumLocalPorts = 1;
+        pes[1].NumLocalPorts = 8;
+        pes[2].UsesDestID = true;
+        pes[2].NumLocalPorts = 1;
+        for (CPEPrimitive& pe : pes)
+            map.Append(std::make_unique<CPEPrimitive>(pe));
+        Link(0, 0, 1, 0);
+        Link(1, 3, 2, 0);
+        map.GetAt(1)->GetOrCreateRoutingTable(0)->SetRoute(5, 3, 3, 0, false);
+        map.GetAt(1)->GetOrCreateRoutingTable(0)->SetRoute(1, 0, 3, 0, false);
+        resolver.SetLists(&map, &conns);
+        resolver.SetUseRoutingTables(&useTables);
+    }
+    void Link(int a, int pa, int b, int pb)
+    {
+        auto c = std::make_unique<CConnectionPrimitive>();
+        c->SetID(conns.GetCount());
+        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb, c->Status = CConnectionPrimitive::kUp;
+        conns.Add(std::move(c));
+    }
+
+    CPEList map;
+    CConnectionList conns;
+    bool useTables = true;
+    CMapRouteResolver resolver;
+};
+} // namespace
+
+TEST_F(MapRouteResolverTest, TheMapsTablesGiveTheTargetsOwnID)
+{
+    PEAddress address;
+    ASSERT_TRUE(resolver.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(address.destId, 5u);
+    EXPECT_EQ(address.hopCount, 1);
+    ASSERT_TRUE(resolver.Resolve(*map.GetAt(0), address));
+    EXPECT_EQ(address.destId, 0xFFFFFFFFu); // the host itself
+}
+
+TEST_F(MapRouteResolverTest, AProgrammedRouteUsesTheRoutedIDOfTheCurrentSize)
+{
+    useTables = false;
+    SetDefaultDestIDSize(8);
+    // A PE without an ID of its own, as after a reset: only the routed ID reaches it.
+    Fabric(
+        [](CSimFabric& f)
+        {
+            f.PE(2).Write(0x60, 0x00FFFFFF, 0);
+            return 0;
+        });
+    PEAddress address;
+    ASSERT_TRUE(resolver.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(address.destId, 0xFFu); // not FFFFh with 8-bit IDs
+    EXPECT_EQ(address.hopCount, 1);
+    uint32_t tag = 0x1234;
+    ASSERT_EQ(Hal().MaintWrite(0, address.destId, address.hopCount, 0x6C, &tag, 1, 4, 2), 0);
+    EXPECT_EQ(DeviceRegister(2, 0x6C), 0x1234u);
+}
+
+TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
+{
+    CMapRouteResolver lookUp(CMapRouteResolver::Mode::kLookUpOnly);
+    lookUp.SetLists(&map, &conns);
+    map.GetAt(1)->GetOrCreateRoutingTable(0)->RemoveAll();
+    PEAddress address;
+    EXPECT_FALSE(lookUp.Resolve(*map.GetAt(2), address));
+    EXPECT_TRUE(prompt.Texts().empty());
+    useTables = true;
+    conns.RemoveAll(); // nothing to program through either
+    EXPECT_FALSE(resolver.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(prompt.LastText(), "Unable to configure routing tables.\n");
+}
+
+TEST(RegisterRecorder, WritesThroughAProgrammedRouteSaySo)
+{
+    CRegisterRecorder recorder;
+    recorder.Start();
+    recorder.RecordWrite(PEAddress{0xFF, 1, true}, 0x6C, 1);
+    recorder.RecordWrite(PEAddress{5, 1, false}, 0x6C, 2);
+    EXPECT_EQ(recorder.Stop(),
+              "// The following commands were recorded for DestID FFh, HopCount 1\r\n"
+              "// DestID is the routed ID of a route programmed to the PE: replay only over the "
+              "same route\r\n"
+              "w 6C 1\r\n"
+              "// The following commands were recorded for DestID 5h, HopCount 1\r\n"
+              "w 6C 2\r\n");
+}

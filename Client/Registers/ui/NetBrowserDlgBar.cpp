@@ -1,0 +1,231 @@
+#include "NetBrowserDlgBar.h"
+
+#include "BrowserTransfer.h"
+#include "FindRegisterDlg.h"
+#include "NetBrowserItemModel.h"
+#include "OpenRegisterEntry.h"
+#include "PEList.h"
+#include "RegisterDlg.h"
+#include "RouteResolver.h"
+#include "StringPrintf.h"
+#include "UserPrompt.h"
+
+#include <QMenu>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr size_t kAskEditAbove = 150;
+}
+
+CNetBrowserDlgBar::CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                                     QWidget* parent)
+    : QWidget(parent), m_model(libraries), m_routes(routes),
+      m_items(std::make_unique<CNetBrowserItemModel>(m_model))
+{
+    setObjectName("NetBrowser");
+    m_tree = new QTreeView(this);
+    m_tree->setHeaderHidden(true);
+    m_tree->setModel(m_items.get());
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setIconSize(QSize(12, 12));
+    // The tree fills the bar less 2 pixels on each side.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_tree);
+    connect(m_tree, &QTreeView::customContextMenuRequested, this, &CNetBrowserDlgBar::OnContextMenu);
+    connect(m_tree, &QTreeView::doubleClicked, this, &CNetBrowserDlgBar::OnDoubleClicked);
+}
+
+CNetBrowserDlgBar::~CNetBrowserDlgBar()
+{
+    m_tree->setModel(nullptr);
+}
+
+BrowserNode* CNetBrowserDlgBar::CurrentNode() const
+{
+    QModelIndex index = m_tree->currentIndex();
+    return index.isValid() ? m_items->Node(index) : nullptr;
+}
+
+std::vector<std::string> CNetBrowserDlgBar::PathOf(BrowserNode* node) const
+{
+    std::vector<std::string> path;
+    for (; node && node->parent; node = node->parent)
+        path.insert(path.begin(), node->Key());
+    return path;
+}
+
+BrowserNode* CNetBrowserDlgBar::NodeAt(const std::vector<std::string>& path)
+{
+    BrowserNode* node = &m_model.Root();
+    for (const std::string& key : path)
+    {
+        m_tree->expand(m_items->IndexOf(node)); // makes the children through the model
+        m_items->fetchMore(m_items->IndexOf(node));
+        BrowserNode* next = nullptr;
+        for (auto& child : node->children)
+            if (child->Key() == key)
+                next = child.get();
+        if (!next)
+            return nullptr;
+        node = next;
+    }
+    return node;
+}
+
+std::vector<std::vector<std::string>> CNetBrowserDlgBar::ExpandedPaths() const
+{
+    std::vector<std::vector<std::string>> out;
+    std::function<void(BrowserNode&)> walk = [&](BrowserNode& node)
+    {
+        for (auto& child : node.children)
+            if (m_tree->isExpanded(m_items->IndexOf(child.get())))
+            {
+                out.push_back(PathOf(child.get()));
+                walk(*child);
+            }
+    };
+    walk(const_cast<CNetBrowserModel&>(m_model).Root());
+    return out;
+}
+
+void CNetBrowserDlgBar::Restore(const std::vector<std::vector<std::string>>& expanded,
+                                const std::vector<std::string>& selected)
+{
+    for (const auto& path : expanded)
+        if (BrowserNode* node = NodeAt(path))
+            m_tree->expand(m_items->IndexOf(node));
+    if (BrowserNode* node = selected.empty() ? nullptr : NodeAt(selected))
+        Select(node);
+}
+
+void CNetBrowserDlgBar::Refresh(const CPEList* pes)
+{
+    auto expanded = ExpandedPaths();
+    auto selected = PathOf(CurrentNode());
+    m_items->Reset();
+    m_model.Refresh(pes);
+    m_items->Reset();
+    Restore(expanded, selected);
+}
+
+void CNetBrowserDlgBar::Select(BrowserNode* node)
+{
+    QModelIndex index = m_items->IndexOf(node);
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+}
+
+void CNetBrowserDlgBar::SelectNode(int32_t peId)
+{
+    if (BrowserNode* node = m_model.FindPENode(peId))
+        Select(node);
+}
+
+void CNetBrowserDlgBar::ShowFindDialog()
+{
+    if (!m_find)
+        m_find = new CFindRegisterDlg(
+            [this](CFindRegisterLogic& logic, const std::string& text)
+            {
+                BrowserNode* found = logic.FindNext(text, &m_model, CurrentNode());
+                if (found)
+                {
+                    std::vector<std::string> path = PathOf(found);
+                    Select(NodeAt(path));
+                }
+            },
+            this);
+    m_find->show();
+    m_find->raise();
+}
+
+void CNetBrowserDlgBar::EditRegisters(BrowserNode& node)
+{
+    std::vector<BrowserNode*> registers = m_model.RegistersUnder(node);
+    if (registers.empty())
+        return ShowMessage("Nothing to upload."), void();
+    if (registers.size() > kAskEditAbove &&
+        ShowMessage(StringPrintf("Edit %d registers?", static_cast<int>(registers.size())), MB_YESNO) !=
+            IDYES)
+        return;
+    auto* pe = const_cast<CPEPrimitive*>(m_model.FindPE(node.peId));
+    if (!m_registers || !pe)
+        return;
+    for (BrowserNode* reg : registers)
+    {
+        BrowserNode* block = reg->parent;
+        while (block && block->kind != BrowserNode::kBlock)
+            block = block->parent;
+        if (block)
+            m_registers->OpenRegister(block->text, reg->reg, reg->set, *pe, kAccessRapidIO);
+    }
+    m_registers->show();
+    m_registers->raise();
+}
+
+bool CNetBrowserDlgBar::Upload(BrowserNode& node)
+{
+    const CPEPrimitive* pe = m_model.FindPE(node.peId);
+    PEAddress address;
+    if (!pe || !Connected() || !m_routes.Resolve(*pe, address))
+        return false;
+    std::vector<CBrowserTransfer::Item> items;
+    for (BrowserNode* reg : m_model.RegistersUnder(node))
+        items.push_back({m_model.RegisterOf(*reg), reg->offset});
+    return CBrowserTransfer::Upload(const_cast<CPEPrimitive&>(*pe), address, items);
+}
+
+bool CNetBrowserDlgBar::Download(BrowserNode& node)
+{
+    const CPEPrimitive* pe = m_model.FindPE(node.peId);
+    PEAddress address;
+    if (!pe || !Connected() || !m_routes.Resolve(*pe, address))
+        return false;
+    std::vector<CBrowserTransfer::Item> items;
+    for (BrowserNode* reg : m_model.RegistersUnder(node))
+        items.push_back({m_model.RegisterOf(*reg), reg->offset});
+    return CBrowserTransfer::Download(const_cast<CPEPrimitive&>(*pe), address, items);
+}
+
+void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
+{
+    QModelIndex index = m_tree->indexAt(pos);
+    if (!index.isValid())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->setFocus();
+    BrowserNode* node = m_items->Node(index);
+    if (node->kind == BrowserNode::kRoutingFolder || node->kind == BrowserNode::kTable ||
+        node->kind == BrowserNode::kRoute)
+        return;
+    QMenu menu(this);
+    QAction* upload = menu.addAction("&Upload Registers From Target");
+    QAction* download = menu.addAction("&Download Registers To Target");
+    upload->setEnabled(Connected());
+    download->setEnabled(Connected());
+    QAction* memory = menu.addAction("Edit &Memory...");
+    memory->setEnabled(Connected() && m_openMemory);
+    menu.addSeparator();
+    QAction* find = menu.addAction("Find Register...");
+    QAction* chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos));
+    if (chosen == upload)
+        Upload(*node);
+    else if (chosen == download)
+        Download(*node);
+    else if (chosen == memory)
+        m_openMemory(node->peId);
+    else if (chosen == find)
+        ShowFindDialog();
+}
+
+void CNetBrowserDlgBar::OnDoubleClicked(const QModelIndex& index)
+{
+    BrowserNode* node = m_items->Node(index);
+    if (node->kind == BrowserNode::kPE || node->kind == BrowserNode::kRegistersFolder ||
+        node->kind == BrowserNode::kBlock || node->kind == BrowserNode::kSet ||
+        node->kind == BrowserNode::kRegister)
+        EditRegisters(*node);
+}

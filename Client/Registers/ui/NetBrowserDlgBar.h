@@ -1,0 +1,70 @@
+#pragma once
+
+#include "NetBrowserModel.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CFindRegisterDlg;
+class CNetBrowserItemModel;
+class CRegisterDlg;
+class CRouteResolver;
+class QTreeView;
+
+// The network browser that fills the frame's "Active Network Browser" dock: the tree of the active map,
+// its context menu and the register search. Expanded items and the selection survive a refresh.
+class CNetBrowserDlgBar : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Command : int32_t
+    {
+        kUploadRegisters = 33028,
+        kDownloadRegisters = 33029,
+        kFindRegister = 34010,
+        kEditMemory = 33057
+    };
+
+    CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
+    ~CNetBrowserDlgBar() override;
+
+    void SetRegisterDlg(CRegisterDlg* dlg) { m_registers = dlg; }
+    void SetConnectedFlag(const bool* flag) { m_connected = flag; }
+    void SetOpenMemoryViewer(std::function<void(int32_t peId)> open) { m_openMemory = std::move(open); }
+
+    void Refresh(const CPEList* pes);
+    void SelectNode(int32_t peId);
+    void ShowFindDialog();
+    // Opens the registers under node in the register window (asks above 150).
+    void EditRegisters(BrowserNode& node);
+    bool Upload(BrowserNode& node);
+    bool Download(BrowserNode& node);
+
+    CNetBrowserModel& Model() { return m_model; }
+    QTreeView* Tree() const { return m_tree; }
+    CFindRegisterDlg* FindDialog() const { return m_find; }
+    BrowserNode* CurrentNode() const;
+    QSize sizeHint() const override { return {300, 480}; }
+
+private:
+    void OnContextMenu(const QPoint& pos);
+    void OnDoubleClicked(const QModelIndex& index);
+    void Select(BrowserNode* node);
+    bool Connected() const { return m_connected && *m_connected; }
+    std::vector<std::vector<std::string>> ExpandedPaths() const;
+    void Restore(const std::vector<std::vector<std::string>>& expanded,
+                 const std::vector<std::string>& selected);
+    std::vector<std::string> PathOf(BrowserNode* node) const;
+    BrowserNode* NodeAt(const std::vector<std::string>& path);
+
+    CNetBrowserModel m_model;
+    CRouteResolver& m_routes;
+    std::unique_ptr<CNetBrowserItemModel> m_items;
+    QTreeView* m_tree;
+    CFindRegisterDlg* m_find = nullptr;
+    CRegisterDlg* m_registers = nullptr;
+    const bool* m_connected = nullptr;
+    std::function<void(int32_t)> m_openMemory;
+};

@@ -1,0 +1,299 @@
+#include "WatchDlg.h"
+
+#include "CommandTable.h"
+#include "FileChooser.h"
+#include "GatedTimer.h"
+#include "StringPrintf.h"
+#include "TriggerDlg.h"
+#include "UserPrompt.h"
+#include "WatchItem.h"
+#include "WatchList.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+enum Command : int32_t
+{
+    kSaveLog = 32890,
+    kClearLog = 32891,
+    kHex = 32870,
+    kDecimal = 32871,
+    kBinary = 32872,
+    kEnableAll = 32894,
+    kDisableAll = 32895
+};
+const char* const kHeadings[] = {"#",       "NodeID",  "DestID", "Register", "BF",         "Value",
+                                 "Trigger", "#Events", "Action", "Log",      "Updt Period"};
+const int kWidths[] = {60, 60, 60, 175, 125, 90, 150, 70, 100, 60, 85};
+} // namespace
+
+CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_items(items), m_poller(items, routes),
+      m_commands(std::make_unique<CCommandTable>(this)), m_timer(new CGatedTimer(this))
+{
+    setWindowTitle("Watch");
+    m_table = new QTableWidget(0, kColumns, this);
+    for (int c = 0; c < kColumns; ++c)
+    {
+        m_table->setHorizontalHeaderItem(c, new QTableWidgetItem(kHeadings[c]));
+        m_table->setColumnWidth(c, kWidths[c]);
+    }
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_logBox = new QListWidget(this);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_table);
+    splitter->addWidget(m_logBox);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    BuildCommands();
+    m_commands->BuildMenuBar(
+        bar,
+        {MenuEntry::SubMenu("&Log", {MenuEntry::Command(kSaveLog), MenuEntry::Command(kClearLog)}),
+         MenuEntry::SubMenu(
+             "&Base", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal), MenuEntry::Command(kBinary)}),
+         MenuEntry::SubMenu("&Control", {MenuEntry::Command(kEnableAll), MenuEntry::Command(kDisableAll)})});
+    m_poller.SetCallbacks({[this](int32_t item) { FillRow(item); }, [this](int32_t item) { RunAction(item); },
+                           [this](const std::string& line) { AddLogLine(line); }});
+    connect(m_table, &QTableWidget::cellChanged, this, &CWatchDlg::OnItemChanged);
+    connect(m_table, &QTableWidget::customContextMenuRequested, this, &CWatchDlg::OnContextMenu);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column)
+            {
+                if (column == kTrigger)
+                    EditTrigger(row);
+                else if (column == kNumber && m_items.GetAt(row))
+                {
+                    m_poller.SetEnabled(row, !m_items.GetAt(row)->Enabled);
+                    FillRow(row);
+                }
+            });
+    connect(m_timer, &CGatedTimer::Tick, this, [this] { m_poller.Tick(); });
+    m_timer->Start(1000);
+    resize(1100, 420);
+}
+
+CWatchDlg::~CWatchDlg() = default;
+
+void CWatchDlg::BuildCommands()
+{
+    auto base = [this](int32_t id, const char* text, int32_t radix)
+    {
+        m_commands->Add({.id = id,
+                         .text = text,
+                         .checked = [this, radix] { return m_poller.GetBase() == radix; },
+                         .handler =
+                             [this, radix]
+                         {
+                             m_poller.SetBase(radix);
+                             LoadItemsFromMap();
+                         }});
+    };
+    base(kHex, "&Hex", 16);
+    base(kDecimal, "&Decimal", 10);
+    base(kBinary, "&Binary", 2);
+    m_commands->Add({.id = kSaveLog, .text = "&Save Log", .handler = [this] { SaveLog(); }});
+    m_commands->Add({.id = kClearLog,
+                     .text = "&Clear Log",
+                     .handler = [this]
+                     {
+                         m_poller.ClearLog();
+                         m_logBox->clear();
+                     }});
+    m_commands->Add({.id = kEnableAll,
+                     .text = "&Enable All",
+                     .handler = [this]
+                     {
+                         m_poller.SetAllEnabled(true);
+                         LoadItemsFromMap();
+                     }});
+    m_commands->Add({.id = kDisableAll,
+                     .text = "&Disable All",
+                     .handler = [this]
+                     {
+                         m_poller.SetAllEnabled(false);
+                         LoadItemsFromMap();
+                     }});
+}
+
+void CWatchDlg::AddWatchItem(const WatchRequest& request)
+{
+    int32_t index = m_poller.AddWatchItem(request);
+    m_table->setRowCount(m_items.GetCount());
+    FillRow(index);
+    show();
+}
+
+void CWatchDlg::LoadItemsFromMap()
+{
+    m_table->setRowCount(m_items.GetCount());
+    for (int32_t i = 0; i < m_items.GetCount(); ++i)
+        FillRow(i);
+}
+
+void CWatchDlg::RemoveAllItems()
+{
+    m_poller.RemoveAllItems();
+    m_table->setRowCount(0);
+}
+
+void CWatchDlg::FillRow(int32_t row)
+{
+    const CWatchItem* item = m_items.GetAt(row);
+    if (!item || row >= m_table->rowCount())
+        return;
+    m_filling = true;
+    auto cell = [&](int column, const std::string& text)
+    {
+        auto* entry = m_table->item(row, column);
+        if (!entry)
+            m_table->setItem(row, column, entry = new QTableWidgetItem);
+        entry->setText(QString::fromStdString(text));
+    };
+    cell(kNumber, std::to_string(row + 1));
+    m_table->item(row, kNumber)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    m_table->item(row, kNumber)->setCheckState(item->Enabled ? Qt::Checked : Qt::Unchecked);
+    cell(kNodeID, std::to_string(item->PEID + 1));
+    cell(kDestID, item->DestID == 0xFFFF ? std::string() : StringPrintf("%04Xh", item->DestID));
+    cell(kRegister, item->RegName);
+    cell(kField, item->BFName);
+    cell(kValue, m_poller.ValueText(*item));
+    cell(kTrigger, m_poller.ConditionText(*item));
+    cell(kEvents, std::to_string(item->TriggerCount));
+    cell(kAction, CWatchItem::GetActionText(item->ActionType));
+    cell(kLog, CWatchItem::GetLogText(item->Log));
+    cell(kPeriod, StringPrintf("%d Seconds", item->UpdatePeriod));
+    m_filling = false;
+}
+
+void CWatchDlg::OnItemChanged(int row, int column)
+{
+    if (m_filling || column != kNumber)
+        return;
+    bool wanted = m_table->item(row, column)->checkState() == Qt::Checked;
+    m_poller.SetEnabled(row, wanted);
+    FillRow(row);
+}
+
+void CWatchDlg::OnContextMenu(const QPoint& pos)
+{
+    int row = m_table->rowAt(pos.y());
+    int column = m_table->columnAt(pos.x());
+    CWatchItem* item = m_items.GetAt(row);
+    if (!item)
+        return;
+    QMenu menu(this);
+    auto add = [&](const char* text, std::function<void()> action)
+    { connect(menu.addAction(text), &QAction::triggered, this, std::move(action)); };
+    if (column == kNumber)
+    {
+        add("&Toggle", [this, row, item] { m_poller.SetEnabled(row, !item->Enabled); });
+        add("&Remove", [this, row] { m_poller.RemoveItem(row); });
+    }
+    else if (column == kEvents)
+        add("&Reset", [item] { item->TriggerCount = 0; });
+    else if (column == kAction)
+        for (int32_t action : {0, 2, 3, 1})
+            add(action == 0   ? "&None"
+                : action == 1 ? "&Beep"
+                : action == 2 ? "Highlight &PE"
+                              : "&Message Box",
+                [item, action] { item->ActionType = action; });
+    else if (column == kLog)
+        for (int32_t log : {0, 1, 2})
+            add(log == 0 ? "&Off" : log == 1 ? "&Continuous" : "&Trigger", [item, log] { item->Log = log; });
+    else if (column == kPeriod)
+        for (int32_t period : {5, 3, 1})
+            add(period == 5   ? "&Low"
+                : period == 3 ? "&Medium"
+                              : "&High",
+                [item, period] { item->UpdatePeriod = period; });
+    if (menu.isEmpty())
+        return;
+    menu.exec(m_table->viewport()->mapToGlobal(pos));
+    LoadItemsFromMap();
+}
+
+void CWatchDlg::AddLogLine(const std::string& line)
+{
+    bool atEnd = m_logBox->count() == 0 || m_logBox->item(m_logBox->count() - 1)->isSelected() ||
+                 m_logBox->visualItemRect(m_logBox->item(m_logBox->count() - 1))
+                     .intersects(m_logBox->viewport()->rect());
+    m_logBox->addItem(QString::fromStdString(line));
+    while (static_cast<size_t>(m_logBox->count()) > CWatchPoller::kMaxLogLines)
+        delete m_logBox->takeItem(0);
+    if (atEnd)
+        m_logBox->scrollToBottom();
+}
+
+CTriggerDlg* CWatchDlg::EditTrigger(int32_t row)
+{
+    CWatchItem* item = m_items.GetAt(row);
+    if (!item)
+        return nullptr;
+    CTriggerSettings settings{item->ConditionType, item->Param1, item->Param2};
+    auto* dlg = new CTriggerDlg(settings, m_poller.GetBase(), this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QDialog::accepted, this,
+            [this, row, dlg]
+            {
+                // The item may have gone while the dialog was open.
+                CWatchItem* edited = m_items.GetAt(row);
+                if (!edited)
+                    return;
+                edited->ConditionType = dlg->Settings().condition;
+                edited->Param1 = dlg->Settings().x1;
+                edited->Param2 = dlg->Settings().x2;
+                m_poller.MarkModified();
+                FillRow(row);
+            });
+    dlg->open();
+    return dlg;
+}
+
+void CWatchDlg::SaveLog()
+{
+    FileChooserRequest request;
+    request.filter = "Text Files (*.txt)|*.txt|All Files|*.*||";
+    request.defaultExtension = "txt";
+    request.save = true;
+    std::string path;
+    if (GetFileChooser().Choose(request, path))
+        m_poller.SaveLog(path);
+}
+
+void CWatchDlg::RunAction(int32_t index)
+{
+    CWatchItem* item = m_items.GetAt(index);
+    if (item && item->ActionType == CWatchItem::kActionBeep)
+        GetUserPrompt().Beep(MB_OK);
+    else if (item && item->ActionType == CWatchItem::kActionHighlightPE && m_highlight)
+    {
+        item->Highlighted = true;
+        m_highlight(item->PEID);
+    }
+    else if (item && item->ActionType == CWatchItem::kActionMessageBox)
+    {
+        // The notification stays until closed; further triggers only show it again.
+        if (!m_notify)
+        {
+            m_notify = new QMessageBox(QMessageBox::Warning, "Trigger!", "A watch item has triggered.",
+                                       QMessageBox::Ok, this);
+            m_notify->setModal(false);
+        }
+        m_notify->show();
+        m_notify->raise();
+    }
+}

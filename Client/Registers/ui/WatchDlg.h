@@ -1,0 +1,74 @@
+#pragma once
+
+#include "WatchPoller.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CCommandTable;
+class CGatedTimer;
+class QListWidget;
+class QMessageBox;
+class QTableWidget;
+
+// The watch window ("Watch"): the items of the map's watch list with their values, triggers, actions
+// and periods, and the log. Polls on a one-second timer that skips while the busy gate is shut.
+class CWatchDlg : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Column
+    {
+        kNumber,
+        kNodeID,
+        kDestID,
+        kRegister,
+        kField,
+        kValue,
+        kTrigger,
+        kEvents,
+        kAction,
+        kLog,
+        kPeriod,
+        kColumns
+    };
+
+    CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent = nullptr);
+    ~CWatchDlg() override;
+
+    void SetModifiedFlag(bool* flag) { m_poller.SetModifiedFlag(flag); }
+    void SetConnectedFlag(const bool* flag) { m_poller.SetConnectedFlag(flag); }
+    void SetPEList(const CPEList* pes) { m_poller.SetPEList(pes); }
+    void AddWatchItem(const WatchRequest& request);
+    void LoadItemsFromMap();
+    void RemoveAllItems();
+    CWatchPoller& Poller() { return m_poller; }
+    QTableWidget* Table() const { return m_table; }
+    QListWidget* LogBox() const { return m_logBox; }
+    // Highlights a PE's node on the map (the Highlight PE action).
+    void SetHighlighter(std::function<void(int32_t peId)> highlight) { m_highlight = std::move(highlight); }
+    // The trigger settings of a row, opened without blocking; OK stores them.
+    class CTriggerDlg* EditTrigger(int32_t row);
+    void SaveLog();
+    QSize sizeHint() const override { return {1080, 420}; }
+
+private:
+    void FillRow(int32_t row);
+    void OnItemChanged(int row, int column);
+    void OnContextMenu(const QPoint& pos);
+    void AddLogLine(const std::string& line);
+    void RunAction(int32_t item);
+    void BuildCommands();
+
+    CWatchList& m_items;
+    CWatchPoller m_poller;
+    std::unique_ptr<CCommandTable> m_commands;
+    CGatedTimer* m_timer;
+    QTableWidget* m_table;
+    QListWidget* m_logBox;
+    QMessageBox* m_notify = nullptr;
+    std::function<void(int32_t)> m_highlight;
+    bool m_filling = false;
+};

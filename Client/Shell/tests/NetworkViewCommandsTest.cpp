@@ -1,0 +1,86 @@
+// The view's map-wide commands over the view's small test map.
+#include "NetworkViewCommands.h"
+#include "SettingsStore.h"
+#include "ShellTestSupport.h"
+#include "StringPrintf.h"
+#include "ViewTestSupport.h"
+
+namespace
+{
+class NetworkViewCommandsTest : public ViewTest
+{
+protected:
+    void PlaceNodeEdge(int pe, int32_t right, int32_t bottom)
+    {
+        CanvasRect& bounds = Node(pe).Bounds;
+        bounds = CanvasRect{right - 40, bottom - 40, 40, 40};
+    }
+
+    TempSettings m_settings;
+    ViewContext m_context;
+    CNetworkViewCommands m_commands{m_host, m_context};
+};
+} // namespace
+
+TEST_F(NetworkViewCommandsTest, AutosizeFitsTheNodesWithinTheLimit)
+{
+    PlaceNodeEdge(1, 11950, 500);
+    m_commands.Autosize(false);
+    EXPECT_EQ(Model().GetMapWidth(false), 12000);
+    EXPECT_EQ(Model().GetMapHeight(false), 600);
+    EXPECT_TRUE(Model().Modified);
+
+    // A hidden Null PE counts only while Null PEs are shown.
+    Node(1).Visible = false;
+    EXPECT_EQ(m_commands.ContentSize(true).Width, 320 + 100); // the nodes around (300, 300)
+    EXPECT_EQ(m_commands.ContentSize(false).Width, 12000);
+}
+
+TEST_F(NetworkViewCommandsTest, MapSizeKeepsTheDialogsLimits)
+{
+    struct Case
+    {
+        int32_t width, height;
+        bool taken;
+    } cases[] = {{400, 100, true}, {12000, 12000, true}, {0, 500, false},  {399, 500, false},
+                 {500, 99, false}, {12001, 500, false},  {500, -5, false}, {500, 12001, false}};
+    for (const Case& c : cases)
+    {
+        Model().SetMapSize(false, 640, 480);
+        EXPECT_EQ(m_commands.ApplyMapSize(c.width, c.height, false), c.taken) << c.width << "x" << c.height;
+        EXPECT_EQ(Model().GetMapWidth(false), c.taken ? c.width : 640);
+        EXPECT_EQ(Model().GetMapHeight(false), c.taken ? c.height : 480);
+    }
+}
+
+TEST_F(NetworkViewCommandsTest, SelectedItemInfoTexts)
+{
+    Model().SelectDrawObject(nullptr, 0, 0, &Node(2));
+    Model().SelectDrawObject(nullptr, 0, 0, &Edge(0));
+    const std::vector<std::string> texts = m_commands.SelectedItemInfo();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Draw Primitive PE\nUniqueID: " + StringPrintf("%08X", unsigned(Node(2).UniqueID)) +
+                            "\nAssociated Network Primitive: 2\n\nPE\nUniqueID: " +
+                            StringPrintf("%08X", unsigned(Node(2).UniqueID)) + "\n");
+    EXPECT_EQ(texts[1].rfind("Draw Primitive Edge\nUniqueID: ", 0), 0u);
+    EXPECT_NE(texts[1].find("Network Primitive: 0\nStartNodeType: 1\nEndNodeType: 1\n"), std::string::npos);
+}
+
+TEST_F(NetworkViewCommandsTest, ReferenceManualByDeviceAndVendor)
+{
+    CPEPrimitive& pe = *Model().ActivePEs.GetAt(1);
+    pe.DeviceID = 0x0374;
+    pe.VendorID = 0x0038;
+    m_context.PE = 1;
+    WriteRegDword("DocList", "NumDocs", 4, HIVE_USER);
+    WriteRegString("DocList", "Doc0", "0374", HIVE_USER);                      // too short for a path
+    WriteRegString("DocList", "Doc1", "0375 0038 /docs/other.pdf", HIVE_USER); // another device
+    WriteRegString("DocList", "Doc3", "0374 0038 /docs/cps.pdf", HIVE_USER);
+    std::string path, message;
+    ASSERT_TRUE(m_commands.FindReferenceManual(path, message));
+    EXPECT_EQ(path, "/docs/cps.pdf");
+    pe.VendorID = 0x0039;
+    EXPECT_FALSE(m_commands.FindReferenceManual(path, message));
+    EXPECT_EQ(message,
+              "No manual specified for this type of PE.  Use Settings->Reference Library... to specify one.");
+}
