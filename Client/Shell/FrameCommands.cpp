@@ -30,7 +30,7 @@ std::vector<MenuEntry> FrameMenus()
                    {M::SubMenu("Transport &Type", {M::Command(kTransportSmall), M::Command(kTransportLarge)}),
                     M::SubMenu("Default &Base",
                                {M::Command(kBaseHex), M::Command(kBaseDecimal), M::Command(kBaseBinary)}),
-                    M::Separator(), M::Command(kReferenceLibrary), M::Separator(),
+                    M::Separator(), M::Command(kParameters), M::Command(kReferenceLibrary), M::Separator(),
                     M::Command(kCaptureTemplate), M::Separator(), M::Command(kLogging),
                     M::Command(kDefaultSettings)}),
         M::SubMenu("&Help", {M::Command(kMakerWebSite), M::Separator(), M::Command(kAbout)}),
