@@ -372,3 +372,57 @@ TEST_F(DiscoveryEngine, UpdatePEProgramsTheRoutesOfItsVDIDs)
     EXPECT_GE(model.ActivePEs.GetAt(1)->GetInputTable(0)->FindRoute(0x40, &port), 0);
     EXPECT_EQ(port, 1);
 }
+
+namespace
+{
+// The connected host as the frame makes it on connecting: the Tsi721 of the samples, one port.
+CPEPrimitive& AddConnectedHost(CNetworkModel& model)
+{
+    auto host = std::make_unique<CPEPrimitive>();
+    host->DeviceID = 0x80AB;
+    host->VendorID = 0x0038;
+    host->NumLocalPorts = 1;
+    host->IsProbeHost = host->IsConnected = true;
+    host->UniqueID = "80ab38";
+    host->TypeFlags = CPEPrimitive::kBridge;
+    return *model.ActivePEs.Append(std::move(host));
+}
+} // namespace
+
+// The probe's link partner: the switch behind host port 0 with a Null PE on each of its other ports.
+TEST_F(DiscoveryEngine, LinkPartnerIsTheSwitchBehindTheHost)
+{
+    Serve(ReadSample("host-switch-endpoints.fab"));
+    CNetworkModel model;
+    AddConnectedHost(model);
+    CDiscovery engine;
+    ASSERT_EQ(engine.DiscoverLinkPartner(model), 0);
+    ASSERT_EQ(model.ActivePEs.GetCount(), 1 + 1 + 17);
+    const CPEPrimitive& sw = *model.ActivePEs.GetAt(1);
+    EXPECT_EQ(sw.DeviceID, 0x0374);
+    EXPECT_TRUE(sw.IsSwitch());
+    EXPECT_EQ(sw.NumLocalPorts, 18);
+    // The host's, then entry port 0, 0, device and vendor: as the walk names the same switch.
+    EXPECT_EQ(sw.UniqueID, "80ab380037438");
+    EXPECT_EQ(model.ActiveConnections.GetAt(0)->StatusText, "Up");
+    EXPECT_EQ(model.ActiveConnections.GetAt(1)->StatusText, "Down");
+    EXPECT_EQ(model.Views.ElementAt(0)->Active.Nodes.GetCount(), 19);
+}
+
+// Around a host on a link where the walk cannot run: an Unknown PE behind each trained port, the host
+// in the middle of the map.
+TEST_F(DiscoveryEngine, LocalPEDiscoveryPutsUnknownPEsBehindTrainedPorts)
+{
+    Serve(ReadSample("host-switch-endpoints.fab"));
+    CNetworkModel model;
+    const CPEPrimitive host = AddConnectedHost(model);
+    CDiscovery engine;
+    ASSERT_TRUE(engine.DiscoverLocalPE(model, host));
+    ASSERT_EQ(model.ActivePEs.GetCount(), 2);
+    EXPECT_TRUE(model.ActivePEs.GetAt(1)->TypeFlags & CPEPrimitive::kUnknown);
+    EXPECT_EQ(model.ActiveConnections.GetAt(0)->StatusText, "Up");
+    const CDrawNode* hostNode = NodeOf(model, *model.ActivePEs.GetAt(0));
+    EXPECT_EQ(std::make_pair(hostNode->X, hostNode->Y), std::make_pair(300, 320));
+    const CDrawNode* other = NodeOf(model, *model.ActivePEs.GetAt(1));
+    EXPECT_EQ(std::make_pair(other->X, other->Y), std::make_pair(300, 120));
+}
