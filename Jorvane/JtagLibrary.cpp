@@ -140,13 +140,30 @@ int32_t CJtagLibrary::AddChain(int32_t handle, uint32_t irLength, const char* na
     }
     else
     {
-        if (m_unknownUsed == UNKNOWN_RECORDS)
+        AccessProtocol* record = FreeUnknownRecord();
+        if (record == nullptr)
             return 3;
-        m_unknown[m_unknownUsed] = BypassOnlyProtocol(irLength);
-        entry = {UNKNOWN_NAME, 0, ENTRY_BYPASS, false, &m_unknown[m_unknownUsed++]};
+        *record = BypassOnlyProtocol(irLength);
+        entry = {UNKNOWN_NAME, 0, ENTRY_BYPASS, false, record};
     }
     chain.entries[chain.count++] = entry;
     return 0;
+}
+
+// A record is in use while an entry of some adapter's chain refers to it; clearing or rebuilding a
+// chain gives its records back.
+AccessProtocol* CJtagLibrary::FreeUnknownRecord()
+{
+    for (AccessProtocol& record : m_unknown)
+    {
+        bool used = false;
+        for (const JtagAdapter& adapter : m_adapters)
+            for (uint32_t i = 0; i < adapter.chain.count; ++i)
+                used = used || adapter.chain.entries[i].protocol == &record;
+        if (!used)
+            return &record;
+    }
+    return nullptr;
 }
 
 int32_t CJtagLibrary::AddDevice(const char* name, uint32_t idcode, uint32_t irLength)

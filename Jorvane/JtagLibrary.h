@@ -59,12 +59,12 @@ private:
                         CScanBuffer& output);
     void BindEntry(ChainEntry& entry, uint32_t idcode, bool& recognised) const;
     void PrintVersions(const IFtdiDriver& driver) const;
+    AccessProtocol* FreeUnknownRecord();
 
     CDiagnostics m_diagnostics;
     CAdapterLayer m_layer;
     CDeviceTable m_devices;
     std::array<JtagAdapter, ADAPTERS> m_adapters;
     std::array<AccessProtocol, UNKNOWN_RECORDS> m_unknown;
-    uint32_t m_unknownUsed = 0;
     uint32_t m_minDutyCycle = 2;
 };

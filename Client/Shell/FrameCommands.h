@@ -78,6 +78,7 @@ constexpr int32_t kMapSize = 32832;
 constexpr int32_t kAutoLayout = 33089;
 constexpr int32_t kHideNulls = 33002;
 constexpr int32_t kStraightLink = 33031;
+constexpr int32_t kInsertBendPoint = 33066;
 constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
 } // namespace ViewCommand

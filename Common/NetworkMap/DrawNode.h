@@ -45,7 +45,6 @@ public:
     void SetUnselectedBitmap(CNodeBitmap bitmap);
     void SetSelectedBitmap(CNodeBitmap bitmap);
     const CNodeBitmap& GetUnselectedBitmap() const { return UnselectedBitmap; }
-    const CNodeBitmap& GetSelectedBitmap() const { return SelectedBitmap; }
     void SetHostState(bool isHost, bool isConnected);
     void SetHighlighted(bool highlighted);
     void SetTrafficSource(bool source);

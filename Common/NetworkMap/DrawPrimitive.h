@@ -43,9 +43,6 @@ public:
         return int32_t(std::clamp<int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
     }
 
-    bool IsNode() const { return (DrawType & kNodeTypes) != 0; }
-    bool IsEdge() const { return (DrawType & kEdgeTypes) != 0; }
-
     uint16_t DrawType;
     int32_t AssociatedPrimitive = -1;
     bool Selected = false;

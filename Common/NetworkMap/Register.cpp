@@ -171,16 +171,6 @@ std::string CRegister::GetDisplayName(const std::string& setName) const
     return name;
 }
 
-int32_t CRegister::FindFieldBeyondWidth() const
-{
-    for (int32_t i = 0; i < m_numFields; ++i)
-    {
-        if (!m_fields[i]->FitsWidth(m_width))
-            return i;
-    }
-    return -1;
-}
-
 void CRegister::Store(CArchiveWriter& archive) const
 {
     archive.WriteBool(m_bitOrder);

@@ -60,8 +60,6 @@ public:
     std::string FormatFieldValue(const CBitField& field, uint32_t fieldValue) const;
     // The register name with its first "%s" replaced by setName, as plain text.
     std::string GetDisplayName(const std::string& setName) const;
-    // The first field that does not lie inside the register's width; -1 when all do.
-    int32_t FindFieldBeyondWidth() const;
 
     // Draws the register at (x, y) and advances y past it.
     void Draw(CCanvas& canvas, int32_t x, int32_t& y, int32_t nodeNumber, const std::string& setName,

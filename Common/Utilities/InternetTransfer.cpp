@@ -176,18 +176,31 @@ bool DownloadToFile(CInternetSession& session, const std::string& address, const
         ShowOpenFailure(address);
         return false;
     }
-    CUniqueFd file(::open(localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file)
+    // The file is created once the address has answered, so an address that cannot be opened leaves a
+    // file of that name as it was.
+    CUniqueFd file;
+    bool createFailed = false;
+    const auto create = [&]
     {
-        ShowMessage("Unable to create the local file.  Possible permissions problem.");
-        return false;
-    }
+        if (!file && !createFailed)
+        {
+            file = CUniqueFd(
+                ::open(localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+            createFailed = !file;
+        }
+        return bool(file);
+    };
     Sink sink;
     sink.progress = &progress;
     sink.expected = expectedSize;
     sink.store = [&](const char* data, size_t size)
-    { return WriteAllToFd(file.Get(), std::string_view(data, size)) == 0; };
+    { return create() && WriteAllToFd(file.Get(), std::string_view(data, size)) == 0; };
     const TransferEnd end = Transfer(session, address, sink);
+    if (createFailed || (end == TransferEnd::Done && !create()))
+    {
+        ShowMessage("Unable to create the local file.  Possible permissions problem.");
+        return false;
+    }
     if (end == TransferEnd::OpenFailed)
         ShowOpenFailure(address);
     else if (end == TransferEnd::ReadFailed)

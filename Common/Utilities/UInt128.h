@@ -15,10 +15,6 @@ public:
     constexpr CUInt128(uint32_t value) : m_words{value, 0, 0, 0} {}
     // Least significant word first, as the words are stored.
     constexpr CUInt128(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) : m_words{w0, w1, w2, w3} {}
-    static constexpr CUInt128 FromQword(uint64_t value)
-    {
-        return CUInt128(static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32), 0, 0);
-    }
 
     static const CUInt128 Zero;
     static const CUInt128 One;

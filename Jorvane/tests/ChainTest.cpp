@@ -170,6 +170,10 @@ TEST_P(ChainTest, ChainsBuiltByHandTakeTwentyEntriesAndTenUnknownDevices)
     EXPECT_EQ(jtag->ClearChain(handle), 0);
     EXPECT_EQ(jtag->GetDeviceNum(handle), -1);
     EXPECT_STREQ(jtag->GetDeviceName(handle, 0), "");
+    // The cleared chain holds no unknown device any more, so its ten records are free again.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(jtag->AddChain(handle, 5, nullptr), 0);
+    EXPECT_EQ(jtag->AddChain(handle, 5, nullptr), 3);
 }
 
 TEST_P(ChainTest, AChainNamedByHandIsReachedWithoutDiscovery)

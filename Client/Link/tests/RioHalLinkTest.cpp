@@ -225,16 +225,18 @@ TEST_P(RioHalOverEveryLink, ALateReplyIsNeverTakenForALaterRead)
         {"read, arrives before the next read", MSG_MAINT_READ, readRegister, TW_ERR_RECV_CONFIG_READ, timeout,
          0},
         {"read, arrives while the next read waits", MSG_MAINT_READ, readRegister, TW_ERR_RECV_CONFIG_READ, 0,
-         timeout / 2},
+         timeout * 3 / 4},
         {"server information, arrives before the next read", MSG_SERVER_INFO, askServer, TW_ERR_RECV_IDENT,
          timeout, 0},
         {"server information, arrives while the next read waits", MSG_SERVER_INFO, askServer,
-         TW_ERR_RECV_IDENT, 0, timeout / 2},
+         TW_ERR_RECV_IDENT, 0, timeout * 3 / 4},
     };
     uint32_t value = 0x00AB0000;
     for (const Case& c : cases)
     {
-        m_probe.Probe().Faults().Set(c.lateType, {.lateMs = timeout + timeout / 4});
+        // Late by half the time-out, so a busy machine that wakes the reader late still sees it time out;
+        // the next read's own reply comes after the late one and before its time-out.
+        m_probe.Probe().Faults().Set(c.lateType, {.lateMs = timeout + timeout / 2});
         EXPECT_EQ(c.timesOut(), c.code) << c.name;
         std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
         m_probe.Probe().Faults().Set(MSG_MAINT_READ, {.lateMs = c.nextDelayMs});

@@ -190,8 +190,21 @@ TEST_F(InternetTransfer, ReportsWhatCannotBeOpenedOrCreated)
         LoopbackHttpServer server(Reply("200 OK", "x", 1));
         address = server.Address("/gone");
     }
+    std::ofstream(m_folder / "gone") << "kept";
     EXPECT_FALSE(DownloadToFile(m_session, address, m_folder / "gone", 0));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open session with 127.0.0.1.");
+    EXPECT_EQ(Contents(m_folder / "gone"), "kept") << "a file of the name stays as it was";
+    {
+        LoopbackHttpServer missing(Reply("404 Not Found", "no such file", 12));
+        EXPECT_FALSE(DownloadToFile(m_session, missing.Address("/gone"), m_folder / "gone", 0));
+        EXPECT_EQ(Contents(m_folder / "gone"), "kept");
+    }
+    {
+        LoopbackHttpServer empty(Reply("200 OK", "", 0));
+        EXPECT_TRUE(DownloadToFile(m_session, empty.Address("/e"), m_folder / "e", 0)) << m_prompt.LastText();
+        EXPECT_TRUE(std::filesystem::is_regular_file(m_folder / "e"))
+            << "an empty resource still makes its file";
+    }
 
     LoopbackHttpServer server(Reply("200 OK", "x", 1));
     EXPECT_FALSE(DownloadToFile(m_session, server.Address("/x"), m_folder / "missing" / "x", 0));
