@@ -26,7 +26,12 @@ AutomationResult CAutomation::Invoke(const AutomationMethod& method, const std::
 {
     std::string given;
     for (const AutomationValue& value : args)
+    {
+        // An argument that did not convert has no signature of its own, so it would vanish from given.
+        if (std::holds_alternative<std::monostate>(value))
+            return Fail(TW_ERR_INVALID_PARAMETER, AutomationText::kArguments);
         given += AutomationValueSignature(value);
+    }
     // A "v" input takes any array; the method checks which one it needs.
     std::string wanted = method.InputSignature();
     if (const size_t v = wanted.find('v'); v != std::string::npos && v < args.size())

@@ -128,6 +128,9 @@ private:
     AutomationResult DisableProbe(const Args&);
     AutomationResult GetNodeList(const Args&);
     AutomationResult RouteToNode(uint32_t node, bool wantDestId);
+    // Finds map PE node and runs action on it when the frame has memory viewers.
+    template <typename F>
+    AutomationResult WithViewerOf(uint32_t node, F action);
 
     CAutomationHost& m_host;
     CTransactionLog& m_log;

@@ -79,31 +79,31 @@ AutomationResult CAutomation::MapToClipboard(const Args&)
     return Done(true);
 }
 
+template <typename F>
+AutomationResult CAutomation::WithViewerOf(uint32_t node, F action)
+{
+    const CPEPrimitive* pe = FindNode(node);
+    if (!pe)
+        return Fail(TW_ERR_NODE_NOT_FOUND);
+    if (!m_host.HasMemoryViewer())
+        return Fail(TW_ERR_FABRIC_NOT_SUPPORTED, AutomationText::kViewerNotAvailable,
+                    AutomationFailure::NotAvailable);
+    const int32_t status = action(*pe);
+    return status != 0 ? Fail(status) : Done(true);
+}
+
 AutomationResult CAutomation::MemoryViewerOpen(const Args& a)
 {
     if (a.U32(3) > kMaxViewerBytes)
         return Fail(TW_ERR_INVALID_PARAMETER, AutomationText::kNumBytes);
-    const CPEPrimitive* pe = FindNode(a.U32(0));
-    if (!pe)
-        return Fail(TW_ERR_NODE_NOT_FOUND);
-    if (!m_host.HasMemoryViewer())
-        return Fail(TW_ERR_FABRIC_NOT_SUPPORTED, AutomationText::kViewerNotAvailable,
-                    AutomationFailure::NotAvailable);
     const MemoryViewerRequest request{a.U32(1), a.U32(2), a.U32(3), a.Bool(4), a.U32(5), a.Bool(6), a.U32(7)};
-    const int32_t status = m_host.OpenMemoryViewer(*pe, request);
-    return status != 0 ? Fail(status) : Done(true);
+    return WithViewerOf(a.U32(0),
+                        [&](const CPEPrimitive& pe) { return m_host.OpenMemoryViewer(pe, request); });
 }
 
 AutomationResult CAutomation::MemoryViewerClose(const Args& a)
 {
-    const CPEPrimitive* pe = FindNode(a.U32(0));
-    if (!pe)
-        return Fail(TW_ERR_NODE_NOT_FOUND);
-    if (!m_host.HasMemoryViewer())
-        return Fail(TW_ERR_FABRIC_NOT_SUPPORTED, AutomationText::kViewerNotAvailable,
-                    AutomationFailure::NotAvailable);
-    const int32_t status = m_host.CloseMemoryViewer(*pe);
-    return status != 0 ? Fail(status) : Done(true);
+    return WithViewerOf(a.U32(0), [&](const CPEPrimitive& pe) { return m_host.CloseMemoryViewer(pe); });
 }
 
 AutomationResult CAutomation::EnableProbe(const Args& a)

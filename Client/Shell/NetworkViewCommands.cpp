@@ -153,6 +153,7 @@ void CNetworkViewCommands::CreateRoute(int32_t kind)
 {
     CRouteCreation creation(Model());
     creation.RefreshPE = RefreshPE;
+    creation.ChooseDestIDs = ChooseDestIDs;
     creation.DownloadAll = [this] { DownloadAllTables(); };
     creation.Create(kind, IsConnected());
 }

@@ -1,20 +1,38 @@
 #include "TarnwickApp.h"
 
+#include "AutomationActivation.h"
+
 #include "Preferences.h"
 #include "Version.h"
+
+#include <filesystem>
+#include <system_error>
 
 bool CTarnwickApp::ParseCommandLine(const std::vector<std::string>& args, std::string& error)
 {
     return TarnwickCommandLine::Parse(args, m_commandLine, error);
 }
 
-bool CTarnwickApp::HandleRegistration(std::string& text) const
+bool CTarnwickApp::HandleRegistration(std::string& text, bool& succeeded) const
 {
     if (!m_commandLine.registerServer && !m_commandLine.unregisterServer)
         return false;
-    text = m_commandLine.registerServer
-               ? "tarnwick: the automation interface is not built yet; there is nothing to register."
-               : "tarnwick: the automation interface is not built yet; there is nothing to unregister.";
+    std::string error;
+    if (m_commandLine.registerServer)
+    {
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        succeeded = CAutomationActivation::Install(program, error);
+        text = succeeded ? "tarnwick: the automation service is registered with the session bus (" +
+                               CAutomationActivation::UserFile().string() + ")."
+                         : "tarnwick: the automation service could not be registered: " + error;
+    }
+    else
+    {
+        succeeded = CAutomationActivation::Remove(error);
+        text = succeeded ? std::string("tarnwick: the automation service is unregistered.")
+                         : "tarnwick: the automation service could not be unregistered: " + error;
+    }
     return true;
 }
 

@@ -25,9 +25,10 @@ class CTarnwickApp
 public:
     // Step 1: the command line. False with a reason when it does not read.
     bool ParseCommandLine(const std::vector<std::string>& args, std::string& error);
-    // Step 2: the automation server's registration switches. True when one was given, and text then
-    // says what became of it: the program ends there.
-    bool HandleRegistration(std::string& text) const;
+    // Step 2: the automation server's registration switches, which install or remove the session
+    // bus's activation file. True when one was given, and text and succeeded then say what became of
+    // it: the program ends there.
+    bool HandleRegistration(std::string& text, bool& succeeded) const;
     // Steps 3 to 10: the version, the profile, the main frame created and shown. False ends the program.
     bool InitInstance(CAppStartup& startup);
     // Saves the preferences.

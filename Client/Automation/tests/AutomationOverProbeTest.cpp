@@ -72,11 +72,11 @@ protected:
 TEST_F(AutomationOverProbe, WritesTheFirstWordsAskedForAndReadsThemBack)
 {
     const Words ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    Call("MaintWrite", Switch({uint32_t{0x100}, uint32_t{4}, ten, uint32_t{4}}));
+    Call("MaintWrite", Switch({uint32_t{0x10000}, uint32_t{4}, ten, uint32_t{4}}));
     const Words back =
-        std::get<Words>(Call("MaintRead", Switch({uint32_t{0x100}, uint32_t{5}, uint32_t{4}})).value);
+        std::get<Words>(Call("MaintRead", Switch({uint32_t{0x10000}, uint32_t{5}, uint32_t{4}})).value);
     EXPECT_EQ(back, (Words{1, 2, 3, 4, 0}));
-    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).Read(0x10C, 0); }), 4u);
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).Read(0x1000C, 0); }), 4u);
     Call("MaintWrite16", Switch({uint32_t{0x104}, uint32_t{2}, std::vector<int16_t>{-2, 0x1234}}));
     EXPECT_EQ(
         std::get<std::vector<int16_t>>(Call("MaintRead16", Switch({uint32_t{0x104}, uint32_t{2}})).value),

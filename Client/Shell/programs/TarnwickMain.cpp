@@ -1,4 +1,6 @@
 // tarnwick: the Tarnwick window. Options are described by --help and in the README.
+#include "AutomationService.h"
+#include "FrameAutomationHost.h"
 #include "FrameCommands.h"
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
@@ -46,6 +48,7 @@ public:
     {
         m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
         m_seams.SetOwner(m_frame.get());
+        StartAutomation();
         return true;
     }
     void ShowMainFrame() override
@@ -56,6 +59,20 @@ public:
     }
 
 private:
+    // Serves automation clients on the session bus; when another Tarnwick already does, this one runs
+    // without.
+    void StartAutomation()
+    {
+        m_automationHost = std::make_unique<CFrameAutomationHost>(*m_frame);
+        m_automation = std::make_unique<CAutomationService>(*m_automationHost, QDBusConnection::sessionBus());
+        QString error;
+        if (!m_automation->Start(error))
+        {
+            std::fprintf(stderr, "tarnwick: automation is off: %s\n", error.toLocal8Bit().constData());
+            m_automation.reset();
+        }
+    }
+
     // Connects as the Connect command does, the address and port taken from the command line.
     void ConnectAtStart()
     {
@@ -78,6 +95,8 @@ private:
     const TarnwickCommandLine& m_commandLine;
     CQtSeams& m_seams;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CFrameAutomationHost> m_automationHost;
+    std::unique_ptr<CAutomationService> m_automation;
 };
 } // namespace
 
@@ -96,10 +115,11 @@ int main(int argc, char** argv)
         return 0;
     }
     std::string text;
-    if (tarnwick.HandleRegistration(text))
+    bool registered = false;
+    if (tarnwick.HandleRegistration(text, registered))
     {
         std::puts(text.c_str());
-        return 1;
+        return registered ? 0 : 1;
     }
     if (!HasDisplay())
     {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 class RecordingStartup : public CAppStartup
@@ -25,8 +29,9 @@ TEST(TarnwickApp, StartsInOrderAndEndsWhenTheFrameFails)
 {
     CTarnwickApp app;
     std::string error, text;
+    bool registered = false;
     ASSERT_TRUE(app.ParseCommandLine({"/maps/rack.twm"}, error));
-    EXPECT_FALSE(app.HandleRegistration(text));
+    EXPECT_FALSE(app.HandleRegistration(text, registered));
     RecordingStartup startup;
     ASSERT_TRUE(app.InitInstance(startup));
     EXPECT_EQ(startup.steps, (std::vector<std::string>{"profile", "create", "show"}));
@@ -39,16 +44,35 @@ TEST(TarnwickApp, StartsInOrderAndEndsWhenTheFrameFails)
     EXPECT_EQ(failing.steps, (std::vector<std::string>{"profile", "create"}));
 }
 
-TEST(TarnwickApp, RegistrationSwitchesSayAutomationIsNotBuilt)
+TEST(TarnwickApp, RegistrationSwitchesInstallAndRemoveTheActivationFile)
 {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-register-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path data = pattern;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::filesystem::path file = data / "dbus-1" / "services" / "com.hollisden.Tarnwick.service";
     for (const char* arg : {"/RegServer", "-regserver", "/UNREGSERVER", "-UnregServer"})
     {
         CTarnwickApp app;
         std::string error, text;
+        bool done = false;
         ASSERT_TRUE(app.ParseCommandLine({arg}, error)) << arg;
-        EXPECT_TRUE(app.HandleRegistration(text)) << arg;
-        EXPECT_NE(text.find("automation interface is not built yet"), std::string::npos);
+        EXPECT_TRUE(app.HandleRegistration(text, done)) << arg;
+        EXPECT_TRUE(done) << text;
+        const bool registering = app.CommandLine().registerServer;
+        EXPECT_EQ(std::filesystem::exists(file), registering) << arg;
+        if (!registering)
+            continue;
+        std::ifstream in(file);
+        std::string name, exec;
+        std::getline(in, name);
+        std::getline(in, name);
+        std::getline(in, exec);
+        EXPECT_EQ(name, "Name=com.hollisden.Tarnwick");
+        EXPECT_EQ(exec, "Exec=" + std::filesystem::read_symlink("/proc/self/exe").string());
     }
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data);
 }
 
 TEST(TarnwickApp, CommandLineTable)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "AutomationHost.h"
+
+class CMainFrame;
+
+// The automation's view of the Tarnwick main frame: its connected flag, its active map, its copy-map
+// command and its memory viewers.
+class CFrameAutomationHost : public CAutomationHost
+{
+public:
+    explicit CFrameAutomationHost(CMainFrame& frame) : m_frame(frame) {}
+
+    bool IsConnected() const override;
+    const CPEList& ActivePEs() const override;
+    const CConnectionList& ActiveConnections() const override;
+    void CopyMapToClipboard() override;
+    bool HasMemoryViewer() const override { return true; }
+    int32_t OpenMemoryViewer(const CPEPrimitive& pe, const MemoryViewerRequest& request) override;
+    int32_t CloseMemoryViewer(const CPEPrimitive& pe) override;
+
+private:
+    CMainFrame& m_frame;
+};
