@@ -77,6 +77,7 @@ constexpr int32_t kPEInfo = 156;
 constexpr int32_t kMapSize = 32832;
 constexpr int32_t kHideNulls = 33002;
 constexpr int32_t kStraightLink = 33031;
+constexpr int32_t kInsertBendPoint = 33066;
 constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
 } // namespace ViewCommand

@@ -72,6 +72,8 @@ public:
     // The context connection's edge becomes straight (not a loopback's).
     bool CanStraightenLink() const;
     void StraightenLink();
+    // A bend point at the context point, in the segment of the context edge nearest to it.
+    void InsertBendPoint();
 
 private:
     CNetworkModel& Model() const;

@@ -136,3 +136,13 @@ TEST(FrameCommandsOfTheView, TheFramePassesCommandsItDoesNotHoldToItsWindow)
     EXPECT_TRUE(frame.RunCommand(156));
     EXPECT_EQ(window.windowCommands, (std::vector<int32_t>{156}));
 }
+
+TEST_F(NetworkViewCommandsTest, BendPointGoesIntoTheNearestSegment)
+{
+    m_context.Connection = 0;
+    Edge(0).SetPathPoints({{100, 100}, {200, 40}, {300, 100}});
+    m_context.Point = {260, 75}; // beside the second segment
+    m_commands.InsertBendPoint();
+    EXPECT_EQ(Edge(0).GetPathPoints(), (std::vector<IntPoint>{{100, 100}, {200, 40}, {260, 75}, {300, 100}}));
+    EXPECT_EQ(Edge(0).PathStyle, CDrawEdge::kCurve);
+}

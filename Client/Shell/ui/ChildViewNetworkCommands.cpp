@@ -174,6 +174,15 @@ void CChildView::AddNetworkMenus()
                n.StraightenLink();
                Repaint();
            }});
+    t.Add({.id = kInsertBendPoint,
+           .text = tr("Insert &Bend Point"),
+           .enabled = [&n] { return n.CanStraightenLink(); },
+           .handler =
+               [this, &n]
+           {
+               n.InsertBendPoint();
+               Repaint();
+           }});
     t.Add({.id = kDefaultSettings,
            .text = tr("Default &Settings..."),
            .enabled = WhenIdle(),
@@ -196,6 +205,7 @@ void CChildView::AddNetworkMenus()
                                         E::Command(kGenerateTables), E::Command(kDownloadTables),
                                         E::Command(kSetDefaultPort), E::Separator(),
                                         E::Command(kLoadRegisters), E::Command(kReferenceManual)})}));
-    t.AddMenuResource(ContextMenuChoice::kConnectionMenu,
-                      E::SubMenu("", {E::SubMenu("", {E::Command(kStraightLink)})}));
+    t.AddMenuResource(
+        ContextMenuChoice::kConnectionMenu,
+        E::SubMenu("", {E::SubMenu("", {E::Command(kStraightLink), E::Command(kInsertBendPoint)})}));
 }

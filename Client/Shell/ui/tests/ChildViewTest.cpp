@@ -289,7 +289,7 @@ TEST_F(ChildViewTest, ContextMenuItemsPerHit)
          {"+Display &PE Info...", "-", "Routing Table &Upload from Target", "Routing Table &Generate",
           "Routing Table &Download to Target", "Set Default Port...", "-", "+Load Registers...",
           "+&Open Reference Manual..."}},
-        {"Connection", {220, 250}, {"+&Straight Link"}},
+        {"Connection", {220, 250}, {"+&Straight Link", "+Insert &Bend Point"}},
     };
     for (const Case& c : cases)
     {
