@@ -242,11 +242,9 @@ bool CIDTPortQuadDlgLogic::FillGen2()
 bool CIDTPortQuadDlgLogic::Refresh()
 {
     m_status.clear();
+    // Not connected, or no way to the switch (its message shown): nothing is read, the list stays.
     if (!m_pe || !AddressSwitch())
-    {
-        m_status = kIncomplete;
         return false;
-    }
     m_rows.clear();
     if (!(m_family == 1 ? FillGen1() : FillGen2()))
     {

@@ -36,8 +36,8 @@ public:
     int Family() const { return m_family; }
     std::vector<std::string> Columns() const;
 
-    // Reads the switch again. False when it could not be reached or a read failed: the rows then hold
-    // what was read before the failure and Status() says the list is incomplete.
+    // Reads the switch again. False when it could not be reached (the rows stay) or a read failed: the
+    // rows then hold what was read before the failure and Status() says the list is incomplete.
     bool Refresh();
     const std::vector<Row>& Rows() const { return m_rows; }
     const std::string& Status() const { return m_status; }

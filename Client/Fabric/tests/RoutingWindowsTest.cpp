@@ -506,6 +506,11 @@ TEST_F(RoutingWindows, PortQuadMapReadsTheSwitch)
     Hal().SetMaintGate({});
     EXPECT_FALSE(dlg.Status().empty());
     EXPECT_TRUE(prompt.Texts().empty());
+    bool offline = false;
+    ASSERT_TRUE(dlg.SetTarget(model, PE("sw"), offline, true));
+    EXPECT_FALSE(dlg.Refresh());
+    EXPECT_TRUE(dlg.Status().empty());
+    EXPECT_TRUE(prompt.Texts().empty());
 }
 
 // The time-outs' texts, their limits and which edit takes the focus.

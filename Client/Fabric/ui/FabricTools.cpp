@@ -96,6 +96,12 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                }});
 }
 
+void CFabricTools::MapChanged() const
+{
+    if (m_mapChanged)
+        m_mapChanged();
+}
+
 void CFabricTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
 {
     std::vector<int32_t> ids;

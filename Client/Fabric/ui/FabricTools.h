@@ -30,6 +30,8 @@ public:
     CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
                  std::function<bool()> isConnected);
 
+    // Called after a window changed the map (tables, multicast masks), so the frame can show it.
+    void SetMapChanged(std::function<void()> changed) { m_mapChanged = std::move(changed); }
     void DeclareCommands(CCommandTable& table);
     // Adds this tool's commands to the popup of menu (the PE menu or the connection menu).
     void AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table);
@@ -43,11 +45,13 @@ private:
     bool ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) const;
     bool ContextSwitch() const;
     void ShowRoutingTable();
+    void MapChanged() const;
 
     QWidget* m_frame;
     CNetworkModel& m_model;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
+    std::function<void()> m_mapChanged;
     bool m_connected = false;
     CRoutingTableDlg* m_window = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
@@ -178,6 +179,12 @@ void CMainFrame::DeclareCommands()
     m_fabricTools = new CFabricTools(
         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
+    m_fabricTools->SetMapChanged(
+        [this]
+        {
+            m_registerTools->Browser().Refresh(&m_logic.Model().ActivePEs);
+            FrameStateChanged();
+        });
     m_fabricTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
