@@ -51,7 +51,7 @@ bool CPortSpeedDlgLogic::SetTarget(CNetworkModel& model, int32_t node, int32_t p
     if (!connected || !m_host)
         return true;
     const int32_t status = CRioHal::FindRouteToPE(*m_host, *m_pe.PE, model.ActivePEs, model.ActiveConnections,
-                                                  m_pe.DestID, m_pe.HopCount, true, &m_pe.Route);
+                                                  m_pe.DestID, m_pe.HopCount, false, &m_pe.Route);
     if (status != 0)
     {
         ShowError(status, "Unable to change port speed [1]");
@@ -94,9 +94,10 @@ bool CPortSpeedDlgLogic::FindRoute(Target& target, const char* noRouteText, cons
         ShowError(TW_ERR_NOT_CONNECTED, errorCaption);
         return false;
     }
+    // The device holds the tables as last transferred: edits not yet downloaded lead nowhere.
     const int32_t status =
         CRioHal::FindRouteToPE(*m_host, *target.PE, m_model->ActivePEs, m_model->ActiveConnections,
-                               target.DestID, target.HopCount, true, &target.Route);
+                               target.DestID, target.HopCount, false, &target.Route);
     if (status == TW_ERR_NO_ROUTE)
         GetUserPrompt().MessageBox(noRouteText, noRouteCaption, MB_OK | MB_ICONERROR);
     else if (status != 0)

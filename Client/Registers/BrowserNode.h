@@ -20,7 +20,9 @@ struct BrowserNode
         kProprietaryNote,
         kRoutingFolder,
         kTable,
-        kRoute
+        kRoute,
+        kMulticastFolder,
+        kMulticastInfo, // "Capabilities", a mask, its "Ports" and "Destination IDs" and their items
     };
 
     Kind kind = kRoot;

@@ -40,6 +40,26 @@ std::string CBrowserTransfer::FailureText(int32_t status, const char* action)
                         kRoutingHint);
 }
 
+bool CBrowserTransfer::ReadMulticastCaps(CPEPrimitive& pe, const PEAddress& address)
+{
+    uint32_t caps[7] = {};
+    int32_t status = CRioHal::GetInstance()->GetMulticastCaps(pe.VendorID, pe.DeviceID, 0, address.destId,
+                                                              address.hopCount, &caps[0], &caps[1], &caps[2],
+                                                              &caps[3], &caps[4], &caps[5], &caps[6]);
+    if (status != 0)
+    {
+        ShowMessage(
+            StringPrintf("Unable to retrieve multicast support information from the PE.  The following\n"
+                         "error was reported:\n\n%s",
+                         StatusCodeToText(status).c_str()),
+            MB_OK | MB_ICONERROR);
+        return false;
+    }
+    pe.Multicast.SetCaps(caps[0] != 0, caps[1] != 0, caps[2] != 0, caps[3] != 0,
+                         static_cast<int32_t>(caps[4]), static_cast<int32_t>(caps[5]), caps[6] != 0);
+    return true;
+}
+
 bool CBrowserTransfer::Upload(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items)
 {
     if (!Confirm(items.size(), "Nothing to upload.", "Upload %d registers?"))

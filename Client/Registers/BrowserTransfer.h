@@ -24,6 +24,8 @@ public:
     static bool Upload(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
     // Registers that were never uploaded are written only when the user agrees.
     static bool Download(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
+    // Reads the switch's multicast capabilities into the map; false after the message.
+    static bool ReadMulticastCaps(CPEPrimitive& pe, const PEAddress& address);
     // "Error %d (%s) encountered when %s." with the routing hint (and the probe's report, when any).
     static std::string FailureText(int32_t status, const char* action);
 };

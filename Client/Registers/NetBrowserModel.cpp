@@ -119,6 +119,8 @@ void CNetBrowserModel::Fill(BrowserNode& node)
         return FillRouting(node);
     case BrowserNode::kTable:
         return FillTable(node);
+    case BrowserNode::kMulticastFolder:
+        return FillMulticast(node);
     default:
         return;
     }
@@ -129,7 +131,10 @@ void CNetBrowserModel::FillPE(BrowserNode& node)
     node.AddChild(BrowserNode::kRegistersFolder, "Registers");
     const CPEPrimitive* pe = FindPE(node.peId);
     if (pe && (pe->TypeFlags & CPEPrimitive::kSwitch))
+    {
         node.AddChild(BrowserNode::kRoutingFolder, "Routing Tables");
+        node.AddChild(BrowserNode::kMulticastFolder, "Multicast");
+    }
 }
 
 void CNetBrowserModel::FillRegisters(BrowserNode& node)
@@ -217,6 +222,62 @@ void CNetBrowserModel::FillTable(BrowserNode& node)
     }
 }
 
+std::string CNetBrowserModel::MulticastRefusal(const CPEPrimitive& pe)
+{
+    const CMulticastInfo& info = pe.Multicast;
+    if (!info.CapsKnown)
+        return "There is no multicast support information stored for the PE that you have selected.\n\n"
+               "Please connect and try again.\n";
+    if (!info.SupportsMulticast)
+        return "This switch does not support multicast.";
+    if (!info.PerPortAssociation && info.SimpleAssociation)
+        return "Simple Association Multipath model is currently not supported.\n";
+    if (!info.PerPortAssociation && info.BlockAssociation)
+        return "Block Association Multipath model is currently not supported.\n";
+    return {};
+}
+
+void CNetBrowserModel::FillMulticast(BrowserNode& node)
+{
+    const CPEPrimitive* pe = FindPE(node.peId);
+    if (!pe)
+        return;
+    const CMulticastInfo& info = pe->Multicast;
+    auto leaf = [](BrowserNode& parent, const std::string& text)
+    { parent.AddChild(BrowserNode::kMulticastInfo, text)->filled = true; };
+    BrowserNode* caps = node.AddChild(BrowserNode::kMulticastInfo, "Capabilities");
+    caps->filled = true;
+    if (!info.CapsKnown)
+        leaf(*caps, "Unknown");
+    else if (!info.SupportsMulticast)
+        leaf(*caps, "Multicast NOT supported");
+    else
+    {
+        leaf(*caps,
+             info.SimpleAssociation ? "Simple Association supported" : "Simple Association NOT supported");
+        leaf(*caps,
+             info.BlockAssociation ? "Block Association supported" : "Block Association NOT supported");
+        leaf(*caps, info.PerPortAssociation ? "Per-port Association supported"
+                                            : "Per-port Association NOT supported");
+        leaf(*caps, StringPrintf("%d associations per mask", info.MaxAssociationsPerMask));
+        leaf(*caps, StringPrintf("%d masks", info.MaxMasks));
+    }
+    for (int m = 0; m < info.GetMaskCount(); ++m)
+    {
+        const CMulticastMask* mask = info.GetMask(m);
+        BrowserNode* item = node.AddChild(BrowserNode::kMulticastInfo, StringPrintf("Mask %d", mask->MaskID));
+        item->filled = true;
+        BrowserNode* ports = item->AddChild(BrowserNode::kMulticastInfo, "Ports");
+        ports->filled = true;
+        for (size_t p = 0; p < std::min<size_t>(mask->Ports.size(), kMaxPorts); ++p)
+            leaf(*ports, StringPrintf("Port %d", mask->Ports[p]));
+        BrowserNode* ids = item->AddChild(BrowserNode::kMulticastInfo, "Destination IDs");
+        ids->filled = true;
+        for (int32_t id : mask->DestIDs)
+            leaf(*ids, StringPrintf("Dest %d", id));
+    }
+}
+
 const CRegister* CNetBrowserModel::RegisterOf(const BrowserNode& node) const
 {
     if (node.kind != BrowserNode::kRegister)
@@ -231,7 +292,8 @@ std::vector<BrowserNode*> CNetBrowserModel::RegistersUnder(BrowserNode& node)
     std::vector<BrowserNode*> out;
     if (node.kind == BrowserNode::kRegister)
         return {&node};
-    if (node.kind == BrowserNode::kRoutingFolder || node.kind == BrowserNode::kTable)
+    if (node.kind == BrowserNode::kRoutingFolder || node.kind == BrowserNode::kTable ||
+        node.kind == BrowserNode::kMulticastFolder || node.kind == BrowserNode::kMulticastInfo)
         return out;
     Fill(node);
     for (auto& child : node.children)

@@ -37,12 +37,15 @@ public:
     void Fill(BrowserNode& node);
     bool MayHaveChildren(const BrowserNode& node) const;
     const CPEPrimitive* FindPE(int32_t peId) const;
+    const CPEList* PEs() const { return m_pes; }
     BrowserNode* FindPENode(int32_t peId);
     // The register an item stands for; nullptr for other items.
     const CRegister* RegisterOf(const BrowserNode& node) const;
     // The register items under node (node itself when it is one), filling as needed.
     std::vector<BrowserNode*> RegistersUnder(BrowserNode& node);
 
+    // Why the multicast configuration cannot open for pe; empty when it can.
+    static std::string MulticastRefusal(const CPEPrimitive& pe);
     // The image index of a PE's symbol name.
     static int32_t ImageForSymbol(const std::string& symbol);
     // The text of a destination ID in the default base: binary digits of the ID size with b, %Xh or %d.
@@ -62,6 +65,7 @@ private:
     void FillSet(BrowserNode& node);
     void FillRouting(BrowserNode& node);
     void FillTable(BrowserNode& node);
+    void FillMulticast(BrowserNode& node);
     void AddRegisters(BrowserNode& parent, int32_t blockIndex, int32_t setIndex);
     BrowserNode* Next(BrowserNode* node);
     const class CRegisterInfo* LibraryOf(int32_t peId) const;

@@ -18,6 +18,8 @@ public:
     virtual void FrameStateChanged() = 0;
     // The connection dialog: false when cancelled, else the dialog kind (1-9) and its parameter.
     virtual bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) = 0;
+    // A command of the window's own tables (the view's and the tools'); false when none has it.
+    virtual bool RunWindowCommand(int32_t /*commandId*/) { return false; }
     // The floating route window for two selected PEs of the view, shown or hidden.
     virtual void ShowRouteDialog(int32_t /*firstPE*/, int32_t /*secondPE*/, bool /*visible*/) {}
 };

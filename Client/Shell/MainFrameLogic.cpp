@@ -406,7 +406,7 @@ bool CMainFrameLogic::RunCommand(int32_t commandId)
     else if (commandId == FrameCommand::kDisconnectPE)
         OnDisconnectPE();
     else
-        return false;
+        return m_window.RunWindowCommand(commandId);
     return true;
 }
 

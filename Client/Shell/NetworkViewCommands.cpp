@@ -47,6 +47,18 @@ std::string ShellFailureText(int32_t result, const std::string& path)
         return {};
     }
 }
+
+// Squared distance from p to the segment a-b, in whole map units.
+int64_t SegmentDistanceSquared(IntPoint a, IntPoint b, IntPoint p)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t =
+        length > 0 ? std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / length, 0.0, 1.0)
+                   : 0.0;
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return int64_t(ex * ex + ey * ey);
+}
 } // namespace
 
 CNetworkViewCommands::CNetworkViewCommands(CViewHost& host, const ViewContext& context)
@@ -153,6 +165,7 @@ void CNetworkViewCommands::CreateRoute(int32_t kind)
 {
     CRouteCreation creation(Model());
     creation.RefreshPE = RefreshPE;
+    creation.ChooseDestIDs = ChooseDestIDs;
     creation.DownloadAll = [this] { DownloadAllTables(); };
     creation.Create(kind, IsConnected());
 }
@@ -283,6 +296,29 @@ void CNetworkViewCommands::OpenReferenceManual() const
     const std::string failure = ShellFailureText(GetDesktopOpener().Open(path), path);
     if (!failure.empty())
         ShowMessage(failure, MB_OK | MB_ICONERROR);
+}
+
+void CNetworkViewCommands::InsertBendPoint()
+{
+    if (!CanStraightenLink())
+        return;
+    CDrawEdge* edge = Model().CurrentEdges().FindByConnection(m_context.Connection);
+    const std::vector<IntPoint>& path = edge->GetPathPoints();
+    const IntPoint at = m_context.Point;
+    int nearest = 0;
+    int64_t best = -1;
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+    {
+        const int64_t d = SegmentDistanceSquared(path[i], path[i + 1], at);
+        if (best < 0 || d < best)
+        {
+            best = d;
+            nearest = int(i);
+        }
+    }
+    edge->InsertPathPoint(nearest, at.x, at.y);
+    edge->PlaceLabels();
+    m_host.SetModified();
 }
 
 bool CNetworkViewCommands::CanStraightenLink() const

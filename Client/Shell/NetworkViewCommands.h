@@ -24,6 +24,10 @@ public:
     // Refreshes a PE's node in the network browser; the Set Default Port dialog.
     std::function<void(const CPEPrimitive&)> RefreshPE;
     std::function<bool(CDefaultPortDlgLogic&)> RunDefaultPortDialog;
+    // The destination-ID ambiguity dialog of a route between PEs with secondary IDs.
+    std::function<bool(const CPEPrimitive& source, const CPEPrimitive& target, uint16_t& sourceID,
+                       uint16_t& targetID)>
+        ChooseDestIDs;
 
     // Enable rules.
     bool IsConnected() const;
@@ -33,6 +37,8 @@ public:
     bool CanGenerateTables() const;
     bool ActiveMapShown() const;
     bool CanLoadRegisters() const;
+    // The context PE unless it is a Null PE: what the PE information dialog shows.
+    CPEPrimitive* InfoPE() const { return CanLoadRegisters() ? ContextPE() : nullptr; }
 
     void UploadTables();
     void DownloadTables();
@@ -66,6 +72,8 @@ public:
     // The context connection's edge becomes straight (not a loopback's).
     bool CanStraightenLink() const;
     void StraightenLink();
+    // A bend point at the context point, in the segment of the context edge nearest to it.
+    void InsertBendPoint();
 
 private:
     CNetworkModel& Model() const;

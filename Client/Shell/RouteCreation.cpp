@@ -108,7 +108,7 @@ int32_t CRouteCreation::Create(int32_t kind, bool connected)
     uint16_t sourceID = first->GetDestID();
     uint16_t targetID = last->GetDestID();
     if ((first->GetNumVDIDs() > 0 || last->GetNumVDIDs() > 0) && ChooseDestIDs &&
-        !ChooseDestIDs(sourceID, targetID))
+        !ChooseDestIDs(*first, *last, sourceID, targetID))
         return 0;
 
     int32_t created = 0;

@@ -23,7 +23,9 @@ public:
 
     // The destination IDs of two end PEs of which one has secondary IDs: false cancels. Unset, the routes
     // target the PEs' base IDs.
-    std::function<bool(uint16_t& sourceID, uint16_t& targetID)> ChooseDestIDs;
+    std::function<bool(const CPEPrimitive& source, const CPEPrimitive& target, uint16_t& sourceID,
+                       uint16_t& targetID)>
+        ChooseDestIDs;
     // Every switch's node in the network browser shows what changed.
     std::function<void(const CPEPrimitive&)> RefreshPE;
     // Runs the download of every table when the user asks for it.

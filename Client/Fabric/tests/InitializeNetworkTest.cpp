@@ -1,8 +1,8 @@
 // Network initialisation end to end: a discovered ring captured as the template, the simulated fabric
 // reset, and the fabric brought back from the template through the simulated probe.
+#include "DiscoveryCommands.h"
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
-#include "NetworkInitialization.h"
 #include "RoutingTable.h"
 
 namespace

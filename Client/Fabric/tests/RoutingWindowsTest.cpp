@@ -2,8 +2,10 @@
 // and fabric through the real target-access object; questions answered through the scripted prompt.
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "IDTPortQuadDlgLogic.h"
 #include "MulticastDlgLogic.h"
 #include "NumberNotation.h"
+#include "ParametersDlgLogic.h"
 #include "PortSpeedDlgLogic.h"
 #include "RoutingTableDlgLogic.h"
 #include "RoutingTableEditorLogic.h"
@@ -15,6 +17,14 @@ namespace
 {
 const std::string kCpsText = ReadSample("host-switch-endpoints.fab");
 const char* const kCps = kCpsText.c_str();
+
+// A host on a Tsi578 switch, whose table is shared by all its ports, with an endpoint on port 1.
+constexpr const char* kShared = R"(pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001
+pe sw device=0x0578 vendor=0x000D ports=8 switch
+pe ep1 device=0x0001 vendor=0x006A ports=1
+link host:0 sw:0
+link sw:1 ep1:0
+)";
 
 // Two CPS Gen2 switches in a row behind the host, an endpoint on the far one.
 constexpr const char* kTwoGen2 = R"(pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001
@@ -42,6 +52,7 @@ protected:
         model.Modified = false;
         prompt.Clear();
     }
+    // The model's PE of a fabric PE whose device ID is unique among the switches (or the endpoints).
     CPEPrimitive& PE(const std::string& name)
     {
         const uint32_t index = Fabric([&](CSimFabric& f) { return *f.FindPE(name); });
@@ -69,7 +80,7 @@ protected:
 };
 
 // Editing the table of the host's port, downloading it and watching the switch forward by it.
-TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
+TEST_F(RoutingWindows, DownloadedTableForwardsInTheSwitch)
 {
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
     CPEPrimitive& sw = PE("sw");
@@ -78,6 +89,11 @@ TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
     EXPECT_TRUE(editor.CanChooseTable());
     ASSERT_TRUE(editor.Upload()) << prompt.LastText();
     ASSERT_NE(editor.Table(), nullptr);
+    // The way back: port 5's table leads the host's ID to port 0.
+    editor.ChooseTable(5);
+    ASSERT_TRUE(editor.Update("1", "0"));
+    ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    editor.ChooseTable(0);
     const std::string idText = FormatDwordText(GetDefaultBase(), id2, 16, true);
     ASSERT_TRUE(editor.Update(idText, "1"));
     EXPECT_TRUE(editor.Table()->IsModified());
@@ -89,7 +105,30 @@ TEST_F(RoutingWindows, DownloadedSharedTableForwardsInTheSwitch)
     ASSERT_TRUE(editor.Download()) << prompt.LastText();
     const uint32_t index = SimIndex("sw");
     EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(id2, false, 0); }), 5);
+    EXPECT_TRUE(Reaches(id2));
     EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// A shared table goes to every port of the switch; Close never offers a table nobody edited.
+TEST_F(RoutingWindows, SharedTableReachesEveryPort)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kShared));
+    CPEPrimitive& sw = PE("sw");
+    ASSERT_FALSE(sw.HasPerPortRoutingTables);
+    CRoutingTableEditorLogic editor(model, &sw, connected);
+    EXPECT_EQ(editor.TableNames(), std::vector<std::string>{"All Ports"});
+    EXPECT_FALSE(editor.CanChooseTable());
+    EXPECT_TRUE(editor.Close());
+    ASSERT_TRUE(editor.Upload()) << prompt.LastText();
+    EXPECT_TRUE(editor.Close());
+    EXPECT_TRUE(prompt.Texts().empty());
+    ASSERT_TRUE(editor.Update("40h", "3"));
+    prompt.QueueAnswer(IDYES);
+    EXPECT_TRUE(editor.Close());
+    EXPECT_EQ(prompt.Texts().size(), 1u);
+    const uint32_t index = SimIndex("sw");
+    for (uint32_t ingress : {0u, 5u})
+        EXPECT_EQ(Fabric([&](CSimFabric& f) { return f.PE(index).RoutePort(0x40, false, ingress); }), 3);
 }
 
 // Per-port tables: Close asks once at the first modified table and Yes writes every modified table
@@ -294,6 +333,29 @@ TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
     EXPECT_TRUE(sim([](CSimPE& p) { return p.HasAssociation(0x20, 1, 0) && !p.HasAssociation(0x21, 1, 0); }));
 }
 
+// A switch that refuses multicast routes: the download says so, and the shared table that holds the
+// route the device lacks stays marked modified.
+TEST_F(RoutingWindows, RefusedMulticastRouteIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kShared));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, true, false, false, 8, 2, true);
+    CMulticastDlgLogic dlg(model, sw, connected);
+    ASSERT_TRUE(dlg.Add("30h"));
+    dlg.SelectPort(1, true);
+    EXPECT_FALSE(dlg.Download());
+    EXPECT_EQ(
+        prompt.LastText().rfind("Unable to add the multicast route of destination ID 48 to mask 0.\n", 0),
+        0u);
+    ASSERT_NE(sw.GetRoutingTable(0), nullptr);
+    EXPECT_GE(sw.GetRoutingTable(0)->FindRoute(0x30), 0);
+    EXPECT_TRUE(sw.GetRoutingTable(0)->IsModified());
+    EXPECT_TRUE(dlg.IsModified());
+    // The masks themselves were written before the routes.
+    const uint32_t index = SimIndex("sw");
+    EXPECT_TRUE(Fabric([&](CSimFabric& f) { return f.PE(index).HasMaskPort(0, 1); }));
+}
+
 // A failing write stops the download, says the switch is partly written and leaves the PE as it was.
 TEST_F(RoutingWindows, MulticastPartialFailureIsReported)
 {
@@ -381,4 +443,141 @@ TEST_F(RoutingWindows, PortSpeedRefusesTheAccessPortAndHandlesTheHost)
     dlg.Ok(false);
     for (const std::string& text : prompt.Texts())
         EXPECT_EQ(text.find("access to the PE is via"), std::string::npos);
+}
+
+// The quad decoding, with the configurations typed from the switches' mode table.
+TEST(IDTPortQuadDecode, Gen2ModesGivePortsAndLanes)
+{
+    using P = CIDTPortQuadDlgLogic::PortLanes;
+    auto ports = [](int family, uint32_t word, int count)
+    {
+        std::vector<std::tuple<int, int, int, int>> out;
+        for (const P& p : CIDTPortQuadDlgLogic::DecodeGen2(family, word, count))
+            out.emplace_back(p.Port, p.Quad, p.FirstLane, p.LastLane);
+        return out;
+    };
+    using T = std::vector<std::tuple<int, int, int, int>>;
+    EXPECT_EQ(ports(21, 0, 16), (T{{0, 0, 0, 3}, {4, 1, 4, 7}, {8, 2, 8, 11}, {12, 3, 12, 15}}));
+    // Family 22, quad 1 in mode 3: ports 1, 5, 9 and 13 with lanes 4, 5, 7 and 6.
+    EXPECT_EQ(ports(22, 0x3 << 2, 16), (T{{0, 0, 0, 3},
+                                          {1, 1, 4, 4},
+                                          {2, 2, 8, 11},
+                                          {3, 3, 12, 15},
+                                          {5, 1, 5, 5},
+                                          {9, 1, 7, 7},
+                                          {13, 1, 6, 6}}));
+    // Family 20, quad 2 in mode 2: nothing of quad 2.
+    for (const auto& [port, quad, first, last] : ports(20, 0x2 << 4, 18))
+        EXPECT_NE(quad, 2) << port;
+    EXPECT_EQ(ports(20, 0, 18).size(), 12u);
+    EXPECT_EQ(ports(24, 0x2, 16).size(), 6u); // quad 0 in mode 2 gives nothing
+}
+
+TEST(IDTPortQuadDecode, Gen1EnhancedQuadsTakeFourPorts)
+{
+    EXPECT_EQ(CIDTPortQuadDlgLogic::DecodeGen1({0x20, 0, 0}, 12), (std::vector<int>{0, 0, 0, 0, 1, 2}));
+    const std::vector<int> all = CIDTPortQuadDlgLogic::DecodeGen1(std::vector<uint32_t>(10, 0x20), 22);
+    EXPECT_EQ(all.size(), 22u);
+    EXPECT_EQ(all.back(), 5);
+}
+
+// The map of the simulated CPS1848: four quads of one 4-lane port each and three more ports per quad,
+// the trained state from the links; a failed read says the list is incomplete.
+TEST_F(RoutingWindows, PortQuadMapReadsTheSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CIDTPortQuadDlgLogic dlg;
+    CPEPrimitive& host = *model.ActivePEs.GetAt(0);
+    EXPECT_FALSE(dlg.SetTarget(model, host, connected, true));
+    ASSERT_TRUE(dlg.SetTarget(model, PE("sw"), connected, true));
+    EXPECT_EQ(dlg.Columns()[2], "Lane");
+    ASSERT_TRUE(dlg.Refresh()) << prompt.LastText();
+    ASSERT_EQ(dlg.Rows().size(), 12u);
+    const auto& first = dlg.Rows()[0];
+    EXPECT_EQ(std::make_tuple(first.Port, first.Quad, first.TypeOrLane, first.Trained),
+              std::make_tuple(std::string("0"), std::string("0"), std::string("0-3"), std::string("Yes")));
+    EXPECT_EQ(dlg.Rows()[1].Trained, "Yes"); // port 1: ep1
+    EXPECT_EQ(dlg.Rows()[2].Trained, "No");
+    EXPECT_EQ(dlg.Rows()[5].Speed, "5.0");
+    EXPECT_TRUE(dlg.Status().empty());
+    Hal().SetMaintGate([](bool, uint32_t, uint8_t, uint32_t offset, const uint8_t*, uint32_t, uint32_t)
+                       { return offset == 0xF20200 ? TW_ERR_DRV_RIO : 0; });
+    EXPECT_FALSE(dlg.Refresh());
+    Hal().SetMaintGate({});
+    EXPECT_FALSE(dlg.Status().empty());
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// The time-outs' texts, their limits and which edit takes the focus.
+TEST(ParametersDlg, TimeoutsAreCheckedBeforeTheyAreKept)
+{
+    CScriptedPrompt prompt;
+    struct Case
+    {
+        const char* response;
+        const char* link;
+        bool accepted;
+        const char* lastMessage;
+        CParametersDlgLogic::Field focus;
+    };
+    const Case cases[] = {
+        {"FFFFFFh", "0", true, "", CParametersDlgLogic::kNone},
+        {"1000000h", "5", false, "Invalid port response timeout value.  Minimum 0, Maximum FFFFFFh",
+         CParametersDlgLogic::kResponse},
+        {"5", "1000000h", false, "Invalid port link timeout value.  Minimum 0, Maximum FFFFFFh",
+         CParametersDlgLogic::kLink},
+        {"", "5", false, "Please enter a Port Response Timeout value.", CParametersDlgLogic::kNone},
+        {"5", "", false, "Please enter a Port Link Timeout value.", CParametersDlgLogic::kNone},
+        {"xyz", "5", false, "Invalid format for Port Response Timeout", CParametersDlgLogic::kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.response) + " " + c.link);
+        prompt.Clear();
+        CParametersDlgLogic dlg(0xFFFF, 0x12);
+        EXPECT_EQ(dlg.ResponseText(), "00FFFFh");
+        EXPECT_EQ(dlg.Accept(c.response, c.link), c.accepted);
+        EXPECT_EQ(prompt.LastText(), c.lastMessage);
+        EXPECT_EQ(dlg.FocusField(), c.focus);
+        EXPECT_EQ(dlg.ResponseTimeout(), c.accepted ? 0xFFFFFFu : 0xFFFFu);
+    }
+}
+
+// A port and its partner behind it: the partner changes first, over the link still up, and both
+// ports' lane registers follow.
+TEST_F(RoutingWindows, PortSpeedChangesThePartnerBehindThePortFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kTwoGen2));
+    CPEPrimitive& swa = PE("swa");
+    int32_t partner = -1, partnerPort = -1;
+    ASSERT_NE(model.ActiveConnections.FindByPort(swa.GetID(), 4, &partner, &partnerPort), nullptr);
+    EXPECT_EQ(partnerPort, 2);
+    // Routes to the endpoint and back through swa, edited and downloaded.
+    const uint16_t ep = PE("ep").ShortDestID;
+    CRoutingTableEditorLogic editor(model, &swa, connected);
+    for (auto [table, id, port] : {std::tuple{0, ep, "4"}, std::tuple{4, uint16_t(1), "0"}})
+    {
+        editor.ChooseTable(table);
+        ASSERT_TRUE(editor.Update(FormatDwordText(GetDefaultBase(), id, 16, true), port));
+        ASSERT_TRUE(editor.Download()) << prompt.LastText();
+    }
+    model.ActivePEs.FindByID(partner)->GetOrCreateRoutingTable(2)->SetRoute(ep, 6, CRouteEntry::kPortRoute, 0,
+                                                                            false);
+    const uint32_t a = SimIndex("swa"), b = SimIndex("swb");
+    auto lanes = [&](uint32_t pe, uint32_t port)
+    { return Fabric([&](CSimFabric& f) { return f.PE(pe).Family()->PortSpeedMHz(f.PE(pe), port); }); };
+    CPortSpeedDlgLogic dlg;
+    ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 4, partner, partnerPort, connected)) << prompt.LastText();
+    dlg.SetSpeed(2500);
+    Fabric([](CSimFabric& f) { f.ClearTrace(); });
+    EXPECT_TRUE(dlg.Ok(true)) << prompt.LastText();
+    EXPECT_TRUE(prompt.Texts().empty()) << prompt.LastText();
+    EXPECT_EQ(lanes(a, 4), 2500u);
+    EXPECT_EQ(lanes(b, 2), 2500u);
+    // The first write that changed anything went to the partner.
+    const auto trace = Fabric([](CSimFabric& f) { return f.Trace(); });
+    const auto firstWrite =
+        std::find_if(trace.begin(), trace.end(), [](const SimAccess& s) { return s.bWrite; });
+    ASSERT_NE(firstWrite, trace.end());
+    EXPECT_EQ(uint32_t(firstWrite->lPE), b);
 }

@@ -2,9 +2,12 @@
 
 #include "CommandTable.h"
 #include "ContextMenuChoice.h"
+#include "IDTPortQuadDlg.h"
 #include "MulticastDlg.h"
 #include "NetworkModel.h"
+#include "ParametersDlg.h"
 #include "PortSpeedDlg.h"
+#include "Preferences.h"
 #include "RoutingTableDlg.h"
 #include "RoutingTableEditor.h"
 #include "StringPrintf.h"
@@ -62,6 +65,19 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                    m_connected = m_isConnected();
                    if (CPEPrimitive* pe = ContextPE())
                        RunMulticastDlg(m_frame, m_model, *pe, m_connected);
+               }});
+    table.Add({.id = kPortQuadMap,
+               .text = "Port/Quad Map...",
+               .enabled = WhenIdle([this] { return ContextSwitch() && m_isConnected(); }),
+               .handler = [this]
+               {
+                   m_connected = m_isConnected();
+                   if (CPEPrimitive* pe = ContextPE())
+                       RunIDTPortQuadDlg(m_frame, m_model, *pe, m_connected,
+                                         CPreferences::GetInstance()->UseRoutingTables());
+               }});
+    table.Add({.id = kParameters, .text = "&Parameters...", .enabled = WhenIdle(), .handler = [this] {
+                   RunParametersDlg(m_frame);
                }});
     table.Add({.id = kConnectionRoutingTable,
                .text = "&Routing Table...",

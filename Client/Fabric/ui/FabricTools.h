@@ -24,6 +24,8 @@ public:
     static constexpr int32_t kConfigureMulticast = 33058;
     static constexpr int32_t kConnectionRoutingTable = 32991;
     static constexpr int32_t kSetPortSpeed = 34012;
+    static constexpr int32_t kPortQuadMap = 33043;
+    static constexpr int32_t kParameters = 32930;
 
     CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
                  std::function<bool()> isConnected);

@@ -63,7 +63,7 @@ TEST_F(NetBrowserTest, IdentifiedPEsOnlyWithTheirImagesAndLazyChildren)
     EXPECT_EQ(model.Root().children[2]->image, 1);
     EXPECT_EQ(library.requests, 0); // nothing below the PEs is made until asked
     BrowserNode& sw = *model.Root().children[1];
-    EXPECT_EQ(Texts(sw), (std::vector<std::string>{"Registers", "Routing Tables"}));
+    EXPECT_EQ(Texts(sw), (std::vector<std::string>{"Registers", "Routing Tables", "Multicast"}));
     EXPECT_EQ(Texts(*sw.children[0]),
               (std::vector<std::string>{"Command and Status Registers", "Port Registers", "Memory",
                                         "Byte Registers"}));
@@ -192,4 +192,66 @@ TEST_F(NetBrowserTest, ADownloadAsksBeforeWritingRegistersNeverUploaded)
     prompt.QueueAnswer(IDNO);
     EXPECT_FALSE(CBrowserTransfer::Upload(sw, address, many));
     EXPECT_EQ(prompt.LastText(), "Upload 51 registers?");
+}
+
+TEST_F(NetBrowserTest, TheMulticastFolderShowsCapabilitiesAndMasks)
+{
+    CPEPrimitive& sw = *list.GetAt(1);
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    BrowserNode& multicast = *model.Root().children[1]->children[2];
+    EXPECT_EQ(Texts(multicast), std::vector<std::string>{"Capabilities"});
+    EXPECT_EQ(Texts(*multicast.children[0]), std::vector<std::string>{"Unknown"});
+
+    sw.Multicast.SetCaps(true, true, false, true, 4, 8, false);
+    int mask = sw.Multicast.AddMask(2);
+    sw.Multicast.AddMaskPort(mask, 5);
+    sw.Multicast.AddMaskDestID(mask, 33);
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    BrowserNode& again = *model.Root().children[1]->children[2];
+    EXPECT_EQ(Texts(again), (std::vector<std::string>{"Capabilities", "Mask 2"}));
+    EXPECT_EQ(
+        Texts(*again.children[0]),
+        (std::vector<std::string>{"Simple Association supported", "Block Association NOT supported",
+                                  "Per-port Association supported", "4 associations per mask", "8 masks"}));
+    EXPECT_EQ(Texts(*again.children[1]->children[0]), std::vector<std::string>{"Port 5"});
+    EXPECT_EQ(Texts(*again.children[1]->children[1]), std::vector<std::string>{"Dest 33"});
+}
+
+TEST_F(NetBrowserTest, TheMulticastDialogOpensOnlyForPerPortAssociation)
+{
+    CPEPrimitive sw;
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw),
+              "There is no multicast support information stored for the PE that you have selected.\n\nPlease "
+              "connect and try again.\n");
+    sw.Multicast.SetCaps(false, false, false, false, 0, 0, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw), "This switch does not support multicast.");
+    sw.Multicast.SetCaps(true, true, false, false, 4, 8, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw),
+              "Simple Association Multipath model is currently not supported.\n");
+    sw.Multicast.SetCaps(true, false, true, false, 4, 8, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw),
+              "Block Association Multipath model is currently not supported.\n");
+    sw.Multicast.SetCaps(true, true, true, true, 4, 8, false);
+    EXPECT_EQ(CNetBrowserModel::MulticastRefusal(sw), "");
+}
+
+TEST_F(NetBrowserTest, MulticastCapabilitiesAreReadFromTheSwitch)
+{
+    CPEPrimitive& sw = *list.GetAt(1);
+    ASSERT_TRUE(CBrowserTransfer::ReadMulticastCaps(sw, PEAddress{0xFF, 0})) << prompt.LastText();
+    EXPECT_TRUE(sw.Multicast.CapsKnown);
+    model.Refresh(&list);
+    model.Fill(*model.Root().children[1]);
+    BrowserNode& multicast = *model.Root().children[1]->children[2];
+    ASSERT_EQ(Texts(multicast).front(), "Capabilities");
+    std::vector<std::string> caps = Texts(*multicast.children[0]);
+    ASSERT_FALSE(caps.empty());
+    EXPECT_NE(caps.front(), "Unknown");
+    EXPECT_FALSE(CBrowserTransfer::ReadMulticastCaps(sw, PEAddress{0x77, 1}));
+    EXPECT_EQ(prompt.LastText().rfind("Unable to retrieve multicast support information from the PE.  The "
+                                      "following\nerror was reported:\n\n",
+                                      0),
+              0u);
 }

@@ -328,3 +328,27 @@ TEST(RegisterAccess, FailureTextsNameTheCodeAndTheAction)
                  "invalid routing tables."),
         std::string::npos);
 }
+
+TEST_F(RegisterEditorTest, UploadAllAndDownloadAllGoThroughEveryOpenRegister)
+{
+    SetDevice(kSwitch, 0x6C, 0x11);
+    SetDevice(kSwitch, kPort1Control, 0x22);
+    prompt.QueueAnswer(IDNO);
+    prompt.QueueAnswer(IDNO);
+    prompt.QueueAnswer(IDNO);
+    ASSERT_TRUE(editor.OpenRegister("Command and Status Registers", 0, -1, pes[kSwitch], kAccessRapidIO));
+    ASSERT_TRUE(editor.OpenRegister("Port Registers", 0, 1, pes[kSwitch], kAccessRapidIO));
+    ASSERT_TRUE(editor.OpenRegister("Port Registers", 1, 1, pes[kSwitch], kAccessRapidIO)); // never read
+    ASSERT_TRUE(editor.UploadAll());
+    EXPECT_EQ(editor.Entries()[0].StoredValue()->Value, 0x11u);
+    EXPECT_EQ(editor.Entries()[1].StoredValue()->Value, 0x22u);
+    editor.Entries()[0].StoredValue()->Value = 0x33;
+    editor.Entries()[1].StoredValue()->Value = 0x44;
+    pes[kSwitch].RegisterValues.RemoveAt(2); // the third has no stored value now: it is not written
+    ClearTrace();
+    ASSERT_TRUE(editor.DownloadAll());
+    EXPECT_EQ(DeviceRegister(kSwitch, 0x6C), 0x33u);
+    EXPECT_EQ(DeviceRegister(kSwitch, kPort1Control), 0x44u);
+    EXPECT_TRUE(AccessesAt(0x158 + 0x20).empty());
+    EXPECT_FALSE(editor.Entries()[0].StoredValue()->Modified);
+}

@@ -64,7 +64,9 @@ protected:
         m_connection.SetLinkSettings(m_server->LinkSettings());
         ASSERT_TRUE(m_connection.Connect(CONN_TCP, m_server->Address()));
         Hal().SetConnection(&m_connection);
-        Hal().SetReplyTimeoutMs(400);
+        // The simulated probe answers every request at once (one nobody answers with its RapidIO error):
+        // the bound only matters on a loaded machine, where 400 ms was seen to run out.
+        Hal().SetReplyTimeoutMs(3000);
         // What the frame does on connecting: learn what the probe can do.
         ServerInfoRecord info{};
         uint32_t capabilities = 0;

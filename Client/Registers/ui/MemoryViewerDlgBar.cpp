@@ -76,9 +76,28 @@ CMemoryViewerDlgBar::CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent) 
     connect(m_big, &QRadioButton::clicked, this, [this] { SetBigEndian(true); });
     connect(m_little, &QRadioButton::clicked, this, [this] { SetBigEndian(false); });
     for (uint32_t i = 0; i < 3; ++i)
-        connect(m_items[i], &QRadioButton::clicked, this, [this, i] { SetItemBytes(1u << i); });
-    connect(m_ascii, &QCheckBox::toggled, this, [this](bool on) { m_hex->ShowCharColumn(on); });
-    connect(m_columns, &QSpinBox::valueChanged, this, [this](int value) { m_hex->SetItemsPerRow(value); });
+        connect(m_items[i], &QRadioButton::clicked, this,
+                [this, i]
+                {
+                    // The item size, Show ASCII and Columns act only on a window bound to a node.
+                    if (m_viewer.IsBound())
+                        SetItemBytes(1u << i);
+                    RefreshControls();
+                });
+    connect(m_ascii, &QCheckBox::toggled, this,
+            [this](bool on)
+            {
+                if (m_viewer.IsBound())
+                    m_hex->ShowCharColumn(on);
+                RefreshControls();
+            });
+    connect(m_columns, &QSpinBox::valueChanged, this,
+            [this](int value)
+            {
+                if (m_viewer.IsBound())
+                    m_hex->SetItemsPerRow(value);
+                RefreshControls();
+            });
     connect(autoButton, &QPushButton::clicked, this,
             [this]
             {

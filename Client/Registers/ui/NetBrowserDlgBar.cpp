@@ -166,6 +166,34 @@ void CNetBrowserDlgBar::EditRegisters(BrowserNode& node)
     m_registers->raise();
 }
 
+void CNetBrowserDlgBar::EditAllLikeThis(BrowserNode& node)
+{
+    auto* pe = const_cast<CPEPrimitive*>(m_model.FindPE(node.peId));
+    BrowserNode* block = node.parent;
+    while (block && block->kind != BrowserNode::kBlock)
+        block = block->parent;
+    if (node.kind != BrowserNode::kRegister || !pe || !block || !m_registers)
+        return;
+    m_model.Fill(*block);
+    bool sets = !block->children.empty() && block->children.front()->kind == BrowserNode::kSet;
+    for (size_t s = 0; s < (sets ? block->children.size() : 1); ++s)
+        m_registers->OpenRegister(block->text, node.reg, sets ? static_cast<int32_t>(s) : -1, *pe,
+                                  kAccessRapidIO);
+    m_registers->show();
+    m_registers->raise();
+}
+
+void CNetBrowserDlgBar::ReadCapabilities(BrowserNode& node)
+{
+    auto* pe = const_cast<CPEPrimitive*>(m_model.FindPE(node.peId));
+    if (!Connected())
+        return ShowMessage("You must be connected in order to retrieve multicast capabilities from the PE."),
+               void();
+    PEAddress address;
+    if (pe && m_routes.Resolve(*pe, address) && CBrowserTransfer::ReadMulticastCaps(*pe, address))
+        Refresh(m_model.PEs());
+}
+
 bool CNetBrowserDlgBar::Upload(BrowserNode& node)
 {
     const CPEPrimitive* pe = m_model.FindPE(node.peId);
@@ -199,13 +227,16 @@ void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
     m_tree->setFocus();
     BrowserNode* node = m_items->Node(index);
     if (node->kind == BrowserNode::kRoutingFolder || node->kind == BrowserNode::kTable ||
-        node->kind == BrowserNode::kRoute)
+        node->kind == BrowserNode::kRoute || node->kind == BrowserNode::kMulticastFolder ||
+        node->kind == BrowserNode::kMulticastInfo)
         return;
     QMenu menu(this);
     QAction* upload = menu.addAction("&Upload Registers From Target");
     QAction* download = menu.addAction("&Download Registers To Target");
     upload->setEnabled(Connected());
     download->setEnabled(Connected());
+    QAction* editAll = menu.addAction("Edit &All Like This Register");
+    editAll->setEnabled(node->kind == BrowserNode::kRegister && m_registers);
     QAction* memory = menu.addAction("Edit &Memory...");
     memory->setEnabled(Connected() && m_openMemory);
     menu.addSeparator();
@@ -215,6 +246,8 @@ void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
         Upload(*node);
     else if (chosen == download)
         Download(*node);
+    else if (chosen == editAll)
+        EditAllLikeThis(*node);
     else if (chosen == memory)
         m_openMemory(node->peId);
     else if (chosen == find)
@@ -227,5 +260,15 @@ void CNetBrowserDlgBar::OnDoubleClicked(const QModelIndex& index)
     if (node->kind == BrowserNode::kPE || node->kind == BrowserNode::kRegistersFolder ||
         node->kind == BrowserNode::kBlock || node->kind == BrowserNode::kSet ||
         node->kind == BrowserNode::kRegister)
-        EditRegisters(*node);
+        return EditRegisters(*node);
+    const CPEPrimitive* pe = m_model.FindPE(node->peId);
+    if (!pe || (node->kind != BrowserNode::kMulticastFolder && node->kind != BrowserNode::kMulticastInfo))
+        return;
+    if (node->text == "Capabilities")
+        return ReadCapabilities(*node);
+    std::string refusal = CNetBrowserModel::MulticastRefusal(*pe);
+    if (!refusal.empty())
+        ShowMessage(refusal);
+    else if (m_openMulticast)
+        m_openMulticast(node->peId);
 }

@@ -33,13 +33,18 @@ public:
     void SetRegisterDlg(CRegisterDlg* dlg) { m_registers = dlg; }
     void SetConnectedFlag(const bool* flag) { m_connected = flag; }
     void SetOpenMemoryViewer(std::function<void(int32_t peId)> open) { m_openMemory = std::move(open); }
+    void SetOpenMulticast(std::function<void(int32_t peId)> open) { m_openMulticast = std::move(open); }
 
     void Refresh(const CPEList* pes);
     void SelectNode(int32_t peId);
     void ShowFindDialog();
     // Opens the registers under node in the register window (asks above 150).
     void EditRegisters(BrowserNode& node);
+    // "Edit All Like This Register": the register of a register item in every set of its block.
+    void EditAllLikeThis(BrowserNode& node);
     bool Upload(BrowserNode& node);
+    // The "Capabilities" item: reads the switch's multicast capabilities and shows them.
+    void ReadCapabilities(BrowserNode& node);
     bool Download(BrowserNode& node);
 
     CNetBrowserModel& Model() { return m_model; }
@@ -67,4 +72,5 @@ private:
     CRegisterDlg* m_registers = nullptr;
     const bool* m_connected = nullptr;
     std::function<void(int32_t)> m_openMemory;
+    std::function<void(int32_t)> m_openMulticast;
 };

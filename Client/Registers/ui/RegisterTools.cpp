@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 #include "DrawPrimitive.h"
 #include "MemoryViewerDlgBar.h"
+#include "MulticastDlg.h"
 #include "NetBrowserDlgBar.h"
 #include "NetworkModel.h"
 #include "NumberNotation.h"
@@ -47,6 +48,12 @@ CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetwor
     m_browser->SetRegisterDlg(m_registers);
     m_browser->SetOpenMemoryViewer([this](int32_t peId)
                                    { OpenMemoryViewer(peId, true, 0, 0x1000, true, 4, true, 0); });
+    m_browser->SetOpenMulticast(
+        [this](int32_t peId)
+        {
+            if (CPEPrimitive* pe = m_model.ActivePEs.FindByID(peId))
+                RunMulticastDlg(m_frame, m_model, *pe, m_connected);
+        });
     browserDock->setWidget(m_browser);
     Update(false);
 }

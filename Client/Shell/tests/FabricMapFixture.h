@@ -61,7 +61,9 @@ link sw1:5 ep6:0
         m_connection.SetLinkSettings(m_server->LinkSettings());
         ASSERT_TRUE(m_connection.Connect(CONN_TCP, m_server->Address()));
         Hal().SetConnection(&m_connection);
-        Hal().SetReplyTimeoutMs(400);
+        // The simulated probe answers every request at once (one nobody answers with its RapidIO error):
+        // the bound only matters on a loaded machine, where 400 ms was seen to run out.
+        Hal().SetReplyTimeoutMs(3000);
     }
 
     void TearDown() override

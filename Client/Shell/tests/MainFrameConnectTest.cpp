@@ -38,7 +38,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_server->Start(error)) << error;
         m_frame.Connection().SetLinkSettings(m_server->LinkSettings());
-        CRioHal::GetInstance()->SetReplyTimeoutMs(400);
+        CRioHal::GetInstance()->SetReplyTimeoutMs(3000);
         m_window.connectAnswer = {DialogKind(), kLoopback};
     }
     ~MainFrameConnect() override { CRioHal::GetInstance()->SetReplyTimeoutMs(10000); }

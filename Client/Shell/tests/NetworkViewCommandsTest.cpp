@@ -1,5 +1,9 @@
 // The view's map-wide commands over the view's small test map.
 #include "NetworkViewCommands.h"
+#include "DrawEdge.h"
+#include "MainFrameLogic.h"
+#include "PEInfoDialogLogic.h"
+#include "PEInfoTexts.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "StringPrintf.h"
@@ -83,4 +87,62 @@ TEST_F(NetworkViewCommandsTest, ReferenceManualByDeviceAndVendor)
     EXPECT_FALSE(m_commands.FindReferenceManual(path, message));
     EXPECT_EQ(message,
               "No manual specified for this type of PE.  Use Settings->Reference Library... to specify one.");
+}
+
+TEST(PEInfoTexts, IdentityAndIDsOfTheCurrentSize)
+{
+    CPEPrimitive pe;
+    pe.DeviceID = 0x0374;
+    pe.VendorID = 0x0038;
+    pe.NumLocalPorts = 18;
+    pe.UsesDestID = true;
+    pe.ShortDestID = 0x05;
+    pe.VDID_NumShortIDs = 2;
+    pe.VDID_ShortIDs = {0x20, 0x21};
+    pe.VDID_Caps = 0x1;
+    CPEInfoDialogLogic texts;
+    CPEInfoTexts::Fill(pe, false, texts);
+    EXPECT_EQ(texts.Text(CPEInfoDialogLogic::DEVICE_ID), "0374h (884d)");
+    EXPECT_EQ(texts.Text(CPEInfoDialogLogic::VENDOR_ID), "0038h (56d) ");
+    EXPECT_EQ(texts.Text(CPEInfoDialogLogic::NUMBER_OF_PORTS), "18");
+    EXPECT_EQ(texts.Text(CPEInfoDialogLogic::FIELD_1013), "05h (5d)");
+    EXPECT_EQ(texts.Text(CPEInfoDialogLogic::FIELD_1463),
+              "20h (32d), 21h (33d)\nImplemented using Secondary (Multicast) Destination IDs");
+}
+
+TEST_F(NetworkViewCommandsTest, StraightLinkDropsTheBendsButNotALoopbacksPath)
+{
+    m_context.Connection = 0;
+    Edge(0).SetPathPoints({{100, 100}, {200, 40}, {300, 100}});
+    Edge(0).PathStyle = 1;
+    ASSERT_TRUE(m_commands.CanStraightenLink());
+    m_commands.StraightenLink();
+    EXPECT_EQ(Edge(0).GetPathPoints().size(), 2u);
+    EXPECT_EQ(Edge(0).PathStyle, CDrawEdge::kStraight);
+    EXPECT_TRUE(Model().Modified);
+
+    Edge(0).PathStyle = CDrawEdge::kLoopback;
+    EXPECT_FALSE(m_commands.CanStraightenLink());
+    m_context.Connection = 99;
+    EXPECT_FALSE(m_commands.CanStraightenLink());
+}
+
+// A double click on a PE asks the frame for the PE information, which the view's table holds.
+TEST(FrameCommandsOfTheView, TheFramePassesCommandsItDoesNotHoldToItsWindow)
+{
+    TempSettings settings;
+    FakeFrameWindow window;
+    CMainFrameLogic frame(window);
+    EXPECT_TRUE(frame.RunCommand(156));
+    EXPECT_EQ(window.windowCommands, (std::vector<int32_t>{156}));
+}
+
+TEST_F(NetworkViewCommandsTest, BendPointGoesIntoTheNearestSegment)
+{
+    m_context.Connection = 0;
+    Edge(0).SetPathPoints({{100, 100}, {200, 40}, {300, 100}});
+    m_context.Point = {260, 75}; // beside the second segment
+    m_commands.InsertBendPoint();
+    EXPECT_EQ(Edge(0).GetPathPoints(), (std::vector<IntPoint>{{100, 100}, {200, 40}, {260, 75}, {300, 100}}));
+    EXPECT_EQ(Edge(0).PathStyle, CDrawEdge::kCurve);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Settings of the test's own in a fresh folder, removed after.
 class TempSettings
@@ -51,7 +52,14 @@ public:
         return true;
     }
 
+    bool RunWindowCommand(int32_t id) override
+    {
+        windowCommands.push_back(id);
+        return true;
+    }
+
     std::pair<int32_t, int32_t> scrollSize{};
+    std::vector<int32_t> windowCommands;
     // The connection dialog's answer; kind 0 cancels.
     std::pair<int32_t, uint32_t> connectAnswer{};
 };

@@ -227,6 +227,31 @@ TEST_F(ViewCommandsFabric, RouteFromSelectionProgramsEachSwitchFromItsOwnPorts)
     EXPECT_EQ(ReadIdentity(3), 0x00021234u);
 }
 
+TEST_F(ViewCommandsFabric, RouteToASecondaryIDAsksWhichIDs)
+{
+    PE(3).VDID_NumShortIDs = 1;
+    PE(3).VDID_ShortIDs = {0x20, 0};
+    Select({0, 1, 2, 3});
+    CRouteCreation creation(m_model);
+    std::vector<int32_t> asked;
+    creation.ChooseDestIDs =
+        [&](const CPEPrimitive& source, const CPEPrimitive& target, uint16_t&, uint16_t& id)
+    {
+        asked = {source.GetID(), target.GetID()};
+        id = 0x20;
+        return true;
+    };
+    EXPECT_EQ(creation.Create(CRouteCreation::kForward, false), CRouteCreation::kForward);
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(RoutesOf(PE(2), 1, {0x20, 5}), (Routes{{0x20, 2}, {5, -1}}));
+
+    creation.ChooseDestIDs = [](const CPEPrimitive&, const CPEPrimitive&, uint16_t&, uint16_t&)
+    { return false; };
+    m_prompt.Clear();
+    EXPECT_EQ(creation.Create(CRouteCreation::kForward, false), 0);
+    EXPECT_TRUE(m_prompt.Texts().empty()); // cancelled: nothing to say
+}
+
 TEST_F(ViewCommandsFabric, RouteSelectionErrors)
 {
     struct Case
@@ -324,9 +349,30 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
     EXPECT_EQ(deviceWord(0x2008), 0u);
     EXPECT_EQ(PE(4).RegisterValues.FindByOffset(0x2008), nullptr);
 
+    // A device that stops answering: the failed write is reported, not passed over.
+    SetDeviceSilent(4, true);
+    chooser.QueuePath(WriteFile("more.csv", "002010,00000001\n"));
+    EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
+    EXPECT_EQ(m_prompt.LastText().rfind("Unable to write register 002010h.\n\n", 0), 0u)
+        << m_prompt.LastText();
+    SetDeviceSilent(4, false);
+
     chooser.QueuePath(WriteFile("values.txt", "002008,00000001\n"));
     EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
     chooser.QueuePath(m_settings.File("missing.csv"));
     EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
+}
+
+TEST(RoutingTableGenerationProgress, AWindowOnlyForMoreThanFiveSteps)
+{
+    CScriptedProgress progress;
+    CNetworkModel model;
+    CRoutingTableGeneration generation(model);
+    EXPECT_EQ(generation.Progress("routes", 1, 5), 0u);
+    EXPECT_FALSE(generation.ProgressShown());
+    EXPECT_EQ(generation.Progress("routes", 2, 6), 1u);
+    ASSERT_TRUE(generation.ProgressShown());
+    EXPECT_EQ(progress.Last().captions.front(), "Computing shortest hop routes between endpoints...");
+    EXPECT_EQ(progress.Last().statusTexts.back(), "routes");
 }

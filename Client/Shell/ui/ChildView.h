@@ -85,6 +85,7 @@ private:
     void AddNetworkCommands();
     void AddNetworkMenus();
     void ShowMapSize();
+    void ShowPEInfo();
     void ShowGroupProperties();
     void UpdateScrollBars();
     void FillContextMenu(QMenu& popup, const ContextMenuChoice& choice);

@@ -4,12 +4,16 @@
 #include "CommandTable.h"
 #include "DefaultPortDlg.h"
 #include "DefaultSettingsDlg.h"
+#include "DestIDAmbiguity.h"
 #include "FrameCommands.h"
 #include "MapSizeDlg.h"
 #include "MenuEntry.h"
 #include "NetworkModel.h"
 #include "NetworkViewCommands.h"
+#include "PEInfoDialog.h"
+#include "PEInfoTexts.h"
 #include "Preferences.h"
+#include "RioHal.h"
 #include "RouteCreation.h"
 #include "UserPrompt.h"
 #include "ViewHost.h"
@@ -22,6 +26,18 @@ void CChildView::AddNetworkCommands()
     CNetworkViewCommands& n = *m_network;
     n.RunDefaultPortDialog = [this](CDefaultPortDlgLogic& dialog)
     { return RunDefaultPortDialog(this, dialog); };
+    n.ChooseDestIDs =
+        [this](const CPEPrimitive& source, const CPEPrimitive& target, uint16_t& sourceID, uint16_t& targetID)
+    {
+        CDestIDAmbiguityLogic logic;
+        logic.Start(source, target);
+        CDestIDAmbiguity dialog(logic, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        sourceID = logic.GetSourceDestID();
+        targetID = logic.GetTargetDestID();
+        return true;
+    };
     // Every command here may change the map's tables or drawing: the view repaints after it.
     auto run = [this](std::function<void()> command)
     {
@@ -87,6 +103,22 @@ void CChildView::AddNetworkCommands()
     AddNetworkMenus();
 }
 
+void CChildView::ShowPEInfo()
+{
+    CPEPrimitive* pe = m_network->InfoPE();
+    if (!pe)
+        return;
+    CPEInfoDialogLogic texts;
+    CPEInfoTexts::Fill(*pe, CRioHal::GetInstance()->GetUseLongDestIDs(), texts);
+    CPEInfoDialog dialog(texts, this);
+    if (dialog.exec() == QDialog::Accepted && texts.Changed())
+    {
+        CPEInfoTexts::Apply(texts, *pe);
+        m_host.SetModified();
+        Repaint();
+    }
+}
+
 void CChildView::ShowMapSize()
 {
     const CNetworkModel& model = m_host.GetNetworkModel();
@@ -115,6 +147,10 @@ void CChildView::AddNetworkMenus()
                n.Autosize(CPreferences::GetInstance()->HideNulls());
                UpdateMapSize();
            }});
+    t.Add({.id = kPEInfo,
+           .text = tr("Display &PE Info..."),
+           .enabled = [&n] { return n.InfoPE() != nullptr; },
+           .handler = [this] { ShowPEInfo(); }});
     t.Add({.id = kMapSize,
            .text = tr("&Map Size..."),
            .statusTip = tr("Set the size of the map"),
@@ -138,6 +174,15 @@ void CChildView::AddNetworkMenus()
                n.StraightenLink();
                Repaint();
            }});
+    t.Add({.id = kInsertBendPoint,
+           .text = tr("Insert &Bend Point"),
+           .enabled = [&n] { return n.CanStraightenLink(); },
+           .handler =
+               [this, &n]
+           {
+               n.InsertBendPoint();
+               Repaint();
+           }});
     t.Add({.id = kDefaultSettings,
            .text = tr("Default &Settings..."),
            .enabled = WhenIdle(),
@@ -156,10 +201,11 @@ void CChildView::AddNetworkMenus()
     using E = MenuEntry;
     t.AddMenuResource(
         ContextMenuChoice::kPEMenu,
-        E::SubMenu("",
-                   {E::SubMenu("", {E::Command(kUploadTables), E::Command(kGenerateTables),
-                                    E::Command(kDownloadTables), E::Command(kSetDefaultPort), E::Separator(),
-                                    E::Command(kLoadRegisters), E::Command(kReferenceManual)})}));
-    t.AddMenuResource(ContextMenuChoice::kConnectionMenu,
-                      E::SubMenu("", {E::SubMenu("", {E::Command(kStraightLink)})}));
+        E::SubMenu("", {E::SubMenu("", {E::Command(kPEInfo), E::Separator(), E::Command(kUploadTables),
+                                        E::Command(kGenerateTables), E::Command(kDownloadTables),
+                                        E::Command(kSetDefaultPort), E::Separator(),
+                                        E::Command(kLoadRegisters), E::Command(kReferenceManual)})}));
+    t.AddMenuResource(
+        ContextMenuChoice::kConnectionMenu,
+        E::SubMenu("", {E::SubMenu("", {E::Command(kStraightLink), E::Command(kInsertBendPoint)})}));
 }

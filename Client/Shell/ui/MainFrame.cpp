@@ -7,12 +7,12 @@
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
+#include "DiscoveryCommands.h"
 #include "FabricDialogs.h"
 #include "FabricTools.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
-#include "NetworkInitialization.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
@@ -350,6 +350,18 @@ void CMainFrame::DeclareNetworkCommands()
                      .handler = [this, &f]
                      {
                          RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
+                         f.UpdateMapSize();
+                         RepaintView();
+                     }});
+    m_commands->Add({.id = kPassiveDiscovery,
+                     .text = "&Passive Discovery...",
+                     .shortcut = QKeySequence(QStringLiteral("Alt+P")),
+                     .statusTip = "Map a fabric another host configured, without enumerating it",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = [this, &f]
+                     {
+                         RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8,
+                                             f.Model().ActivePEs.GetConnectedHost());
                          f.UpdateMapSize();
                          RepaintView();
                      }});

@@ -82,6 +82,7 @@ public:
     void FrameStateChanged() override;
     bool RunConnectDialog(int32_t& dialogKind, uint32_t& parameter) override;
     void ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible) override;
+    bool RunWindowCommand(int32_t commandId) override { return RunCommand(commandId); }
     // The floating route window, once the view has shown it.
     CShowRouteDlg* RouteDialog() const { return m_routeDialog; }
 

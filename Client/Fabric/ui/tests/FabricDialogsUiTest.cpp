@@ -139,7 +139,7 @@ TEST_F(FabricUi, MainWindowAfterDiscoveringTheTreeOf20)
     CSimProbeServer server{ProbeSimConfig{}};
     ASSERT_TRUE(server.Start(error)) << error;
     server.Probe().SetTarget(std::make_shared<CFabricMaintTarget>(fabric));
-    CRioHal::GetInstance()->SetReplyTimeoutMs(400);
+    CRioHal::GetInstance()->SetReplyTimeoutMs(3000);
     {
         CMainFrame frame;
         frame.Logic().Connection().SetLinkSettings(server.LinkSettings());

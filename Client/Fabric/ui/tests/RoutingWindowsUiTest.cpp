@@ -7,6 +7,7 @@
 #include "MulticastDlg.h"
 #include "NetworkModel.h"
 #include "NumberNotation.h"
+#include "ParametersDlg.h"
 #include "PortSpeedDlg.h"
 #include "RoutingTableDlg.h"
 #include "RoutingTableEditor.h"
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTreeWidget>
@@ -172,4 +174,22 @@ TEST_F(RoutingWindowsUi, MenusOfferTheWindows)
     EXPECT_EQ(tools.RoutingTableWindow().List()->item(0)->text(), "  9h >> 4");
     context.PE = 1;
     EXPECT_TRUE(texts(ContextMenuChoice::kPEMenu).isEmpty());
+}
+
+// The time-outs as the preferences hold them; a refused value keeps the dialog open with its edit
+// focused.
+TEST_F(RoutingWindowsUi, ParametersDialogRefusesTooLargeTimeouts)
+{
+    CParametersDlgLogic logic(0xFFFF, 0x100);
+    CParametersDlg dlg(logic, nullptr);
+    dlg.show();
+    EXPECT_EQ(dlg.ResponseEdit()->text(), "00FFFFh");
+    dlg.ResponseEdit()->setText("1000000h");
+    static_cast<QDialog&>(dlg).accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(prompt.LastText(), "Invalid port response timeout value.  Minimum 0, Maximum FFFFFFh");
+    dlg.ResponseEdit()->setText("FFFFFFh");
+    static_cast<QDialog&>(dlg).accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(logic.ResponseTimeout(), 0xFFFFFFu);
 }

@@ -283,3 +283,20 @@ TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
     EXPECT_EQ(items.GetAt(0)->Param2, 12u);
     EXPECT_EQ(dlg.Table()->item(0, CWatchDlg::kTrigger)->text().toStdString(), "9h < BF < Ch");
 }
+
+TEST_F(RegisterWindows, EditAllLikeThisOpensTheRegisterOfEverySet)
+{
+    CNetBrowserDlgBar bar(library, routes);
+    CRegisterDlg registers(library, routes);
+    bar.SetRegisterDlg(&registers);
+    bar.Refresh(&list);
+    BrowserNode& sw = *bar.Model().FindPENode(1);
+    std::vector<BrowserNode*> all = bar.Model().RegistersUnder(sw);
+    auto control =
+        std::find_if(all.begin(), all.end(), [](BrowserNode* n) { return n->text == "Port 1 Control CSR"; });
+    ASSERT_NE(control, all.end());
+    bar.EditAllLikeThis(**control);
+    ASSERT_EQ(registers.Editor().Entries().size(), 2u);
+    EXPECT_EQ(registers.Editor().Entries()[0].DisplayName(), "Port 0 Control CSR");
+    EXPECT_EQ(registers.Editor().Entries()[1].DisplayName(), "Port 1 Control CSR");
+}

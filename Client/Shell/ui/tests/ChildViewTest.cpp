@@ -281,14 +281,15 @@ TEST_F(ChildViewTest, ContextMenuItemsPerHit)
     } cases[] = {
         {"Switch",
          {320, 250},
-         {"+Routing Table &Upload from Target", "+Routing Table &Generate",
+         {"+Display &PE Info...", "-", "+Routing Table &Upload from Target", "+Routing Table &Generate",
           "+Routing Table &Download to Target", "+Set Default Port...", "-", "+Load Registers...",
           "+&Open Reference Manual..."}},
         {"Endpoint",
          {120, 250},
-         {"Routing Table &Upload from Target", "Routing Table &Generate", "Routing Table &Download to Target",
-          "Set Default Port...", "-", "+Load Registers...", "+&Open Reference Manual..."}},
-        {"Connection", {220, 250}, {"+&Straight Link"}},
+         {"+Display &PE Info...", "-", "Routing Table &Upload from Target", "Routing Table &Generate",
+          "Routing Table &Download to Target", "Set Default Port...", "-", "+Load Registers...",
+          "+&Open Reference Manual..."}},
+        {"Connection", {220, 250}, {"+&Straight Link", "+Insert &Bend Point"}},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "RouteFinder.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+class CDiscovery;
+class CNetworkModel;
+class CPEPrimitive;
+class CConnectionPrimitive;
+
+// A route that the tables held in the map already send a destination ID along.
+struct ExistingRoute
+{
+    uint16_t DestID = 0;
+    CRouteFinder Route;
+};
+
+// Passive discovery: maps a fabric another host configured without enumerating it, then joins the
+// tool's host to the routes the switches already hold, identifying PEs that did not answer the walk by
+// the IDs the tables send towards them.
+class CPassiveDiscovery
+{
+public:
+    CPassiveDiscovery(CDiscovery& engine, CNetworkModel& model, bool largeIds);
+
+    // What the walk writes, told before anything is written; true to go ahead.
+    static bool ConfirmWrites();
+    // Resolves the Unknown PEs and routes the host to the known end points of the map.
+    void ResolveMap();
+
+    // Every route the map's tables send destID along from pe, entered through arrivalPort, that ends
+    // at an end point. A switch already on the route ends it: the tables hold a loop there.
+    static void FindExistingRoutes(const CNetworkModel& model, uint16_t destID, const CRouteFinder& soFar,
+                                   int32_t arrivalPort, const CPEPrimitive& pe,
+                                   std::vector<ExistingRoute>& out, CDiscovery* log = nullptr);
+    // Replaces the Unknown PE's "ffffffff" UniqueID suffix; a UniqueID without it is left as it is.
+    static bool PatchUniqueID(std::string& uniqueID, uint16_t deviceID, uint16_t vendorID);
+
+private:
+    struct Link
+    {
+        CPEPrimitive* far = nullptr;
+        int32_t farPort = 0;
+        CConnectionPrimitive* connection = nullptr;
+    };
+    Link LinkAt(const CPEPrimitive& pe, int32_t port) const;
+    bool SwitchBehind(const CPEPrimitive& pe, const char* kind, Link& link) const;
+    static void Search(const CNetworkModel& model, uint16_t destID, const CRouteFinder& soFar,
+                       int32_t arrivalPort, const CPEPrimitive& pe, std::vector<ExistingRoute>& out,
+                       std::set<int32_t>& onRoute, CDiscovery* log);
+    CRouteFinder HostHop(int32_t& hostSwitchPort) const;
+    bool ReturnPath(CPEPrimitive& pe, const Link& link);
+    std::vector<uint16_t> CandidateIDs(const CPEPrimitive& sw, int32_t port) const;
+    void ResolveUnknown(CPEPrimitive& unknown);
+    void RouteToKnown(CPEPrimitive& known);
+    bool IdentifyPE(CPEPrimitive& unknown, uint16_t destID, int hops);
+    void AppendComment(CPEPrimitive& pe, const std::string& text);
+
+    CDiscovery& m_engine;
+    CNetworkModel& m_model;
+    bool m_largeIds;
+};
