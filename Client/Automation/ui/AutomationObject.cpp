@@ -4,6 +4,19 @@
 
 #include <vector>
 
+namespace
+{
+QString ArrayForWordSize(const AutomationValue& wordSize)
+{
+    const uint32_t* size = std::get_if<uint32_t>(&wordSize);
+    if (size && *size == 1)
+        return QStringLiteral("ay");
+    if (size && *size == 2)
+        return QStringLiteral("an");
+    return QStringLiteral("ai");
+}
+} // namespace
+
 CAutomationObject::CAutomationObject(CAutomationHost& host, QObject* parent)
     : QObject(parent), m_automation(host)
 {
@@ -22,8 +35,12 @@ QVariant CAutomationObject::call(const QString& method, const QVariantList& argu
             if (position >= signature.size())
                 break;
             const qsizetype length = signature[position] == u'a' ? 2 : 1;
+            QString type = signature.mid(position, length);
+            // A script's list in place of a value of any array type takes the type its word size names.
+            if (type == u"v" && argument.userType() == QMetaType::QVariantList && !values.empty())
+                type = ArrayForWordSize(values.back());
             const std::optional<AutomationValue> value =
-                AutomationQtValues::FromVariant(argument, signature.mid(position, length), true);
+                AutomationQtValues::FromVariant(argument, type, true);
             position += length;
             values.push_back(value ? *value : AutomationValue{});
         }

@@ -88,6 +88,12 @@ void CAutomationService::Create(const QDBusMessage& message)
             Qt::QueuedConnection);
     m_sessions.insert(path, session);
     m_watcher->addWatchedService(message.service());
+    // A client that left before its object was made would never be seen leaving.
+    if (!m_connection.interface()->isServiceRegistered(message.service()).value())
+    {
+        ClientLeft(message.service());
+        return;
+    }
     m_connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
 }
 

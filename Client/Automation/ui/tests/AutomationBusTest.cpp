@@ -308,6 +308,25 @@ TEST_F(AutomationBus, AClientThatLeavesMidCallLosesItsObjectsAndTheServiceCarrie
               0);
 }
 
+// A client that asks for an object and leaves before it is made.
+TEST_F(AutomationBus, AClientThatLeavesBeforeItsObjectIsMadeLeavesNoObject)
+{
+    std::thread leaver(
+        [&]
+        {
+            BusClient client(QStringLiteral("hasty"));
+            client.Connection().send(QDBusMessage::createMethodCall(
+                kService, QString::fromLatin1(CAutomationService::kFactoryPath),
+                QStringLiteral("com.hollisden.Tarnwick.AutomationFactory"), QStringLiteral("Create")));
+        });
+    leaver.join();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_service.SessionCount(), 0);
+}
+
 TEST_F(AutomationBus, ReadsAndWritesTheSimulatedProbe)
 {
     SimulatedProbeLink probe;

@@ -47,5 +47,13 @@ TEST(AutomationObject, ArraysComeBackAsListsOfNumbers)
     EXPECT_EQ(
         automation.errorText(),
         QStringLiteral("In invalid parameter was specified, VARIANT array size does not match word count."));
+    // Probe memory: the list takes the element type its word size names, so only the count is refused.
+    for (const int wordSize : {1, 2, 4})
+    {
+        automation.call(QStringLiteral("MemoryWrite"), {0, 0x40, 3, wordSize, QVariantList{1, -2}});
+        EXPECT_EQ(automation.errorText(),
+                  QStringLiteral(
+                      "In invalid parameter was specified, VARIANT array size does not match word count."));
+    }
 }
 } // namespace
