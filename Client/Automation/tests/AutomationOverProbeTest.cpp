@@ -33,6 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_probe.Start(ProbeLink::Tcp));
+        SimulatedProbeLink::AllowSlowReplies();
         auto fabric = std::make_shared<CSimFabric>();
         std::string error;
         ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;

@@ -31,6 +31,7 @@ protected:
     {
         LoadSample(file);
         ASSERT_TRUE(probe.Start(ProbeLink::Tcp));
+        SimulatedProbeLink::AllowSlowReplies();
         probe.Probe().SetTarget(
             std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&fabric, [](CSimFabric*) {})));
         TWFM_SetPlatform(&PlatformCallbackTable());

@@ -87,6 +87,9 @@ public:
     // The serial library reads in bursts 50 ms apart and the client polls every 50 ms.
     uint32_t ReplyTimeoutMs() const { return m_link == ProbeLink::Serial ? 600 : 400; }
     static CRioHal& Hal() { return *CRioHal::GetInstance(); }
+    // For tests that time nothing out: the simulated probe answers every request at once, so a long
+    // bound only decides how long a loaded machine may take (the short one was seen to run out).
+    static void AllowSlowReplies() { Hal().SetReplyTimeoutMs(3000); }
     CSimProbe& Probe() { return m_serial ? m_serial->Probe() : m_server->Probe(); }
     CProbeConnection& Connection() { return m_connection; }
     CScriptedPrompt& Prompt() { return m_prompt; }

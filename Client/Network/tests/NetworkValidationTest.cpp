@@ -84,6 +84,7 @@ public:
     {
         MapTest::SetUp();
         ASSERT_TRUE(m_probe.Start(ProbeLink::Tcp));
+        SimulatedProbeLink::AllowSlowReplies();
         Reset();
     }
 

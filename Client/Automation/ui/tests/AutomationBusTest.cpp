@@ -331,6 +331,7 @@ TEST_F(AutomationBus, ReadsAndWritesTheSimulatedProbe)
 {
     SimulatedProbeLink probe;
     ASSERT_TRUE(probe.Start(ProbeLink::Tcp));
+    SimulatedProbeLink::AllowSlowReplies();
     auto fabric = std::make_shared<CSimFabric>();
     std::string error;
     ASSERT_TRUE(CFabricParser::Parse("pe host device=0x0001 vendor=0x006A host\n"
