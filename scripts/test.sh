@@ -10,7 +10,8 @@ ctest --preset test -j "$(nproc)"
 
 # CTest runs every test in a process of its own. Each test program runs once more whole, its tests in
 # shuffled order, so that a test which leans on what another left behind fails. The seed is fixed and
-# printed, so a failure repeats; TARNWICK_SHUFFLE_SEED tries another order.
+# printed, so a failure repeats; TARNWICK_SHUFFLE_SEED tries another order. Each program gets a private
+# session bus, as ctest gives the automation tests, so none of them reaches the user's.
 shuffle_seed="${TARNWICK_SHUFFLE_SEED:-1219}"
 echo "== every test program in shuffled order, seed $shuffle_seed"
 logs=build/test/shuffled
@@ -18,7 +19,7 @@ rm -rf "$logs" && mkdir -p "$logs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen TARNWICK_SHUFFLE_SEED="$shuffle_seed" TARNWICK_SHUFFLE_LOGS="$PWD/$logs"
 find build/test -name '*Tests' -type f -perm -u+x -not -path '*/CMakeFiles/*' | sort |
-  xargs -P "$(nproc)" -I{} bash -c 'cd "$(dirname {})" && ./"$(basename {})" --gtest_shuffle \
+  xargs -P "$(nproc)" -I{} bash -c 'cd "$(dirname {})" && dbus-run-session -- ./"$(basename {})" --gtest_shuffle \
     --gtest_random_seed="$TARNWICK_SHUFFLE_SEED" >"$TARNWICK_SHUFFLE_LOGS/$(basename {}).log" 2>&1 ||
     { echo "FAILED shuffled: {} (log: $TARNWICK_SHUFFLE_LOGS/$(basename {}).log)"; grep -E "^\[  FAILED" \
       "$TARNWICK_SHUFFLE_LOGS/$(basename {}).log" | head -20; exit 1; }'
