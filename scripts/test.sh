@@ -17,8 +17,10 @@ logs=build/test/shuffled
 rm -rf "$logs" && mkdir -p "$logs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen TARNWICK_SHUFFLE_SEED="$shuffle_seed" TARNWICK_SHUFFLE_LOGS="$PWD/$logs"
+# Each program gets a session bus of its own, as CTest gives the automation tests.
+export TARNWICK_SHUFFLE_BUS="$(command -v dbus-run-session >/dev/null && echo 'dbus-run-session --')"
 find build/test -name '*Tests' -type f -perm -u+x -not -path '*/CMakeFiles/*' | sort |
-  xargs -P "$(nproc)" -I{} bash -c 'cd "$(dirname {})" && ./"$(basename {})" --gtest_shuffle \
+  xargs -P "$(nproc)" -I{} bash -c 'cd "$(dirname {})" && $TARNWICK_SHUFFLE_BUS ./"$(basename {})" --gtest_shuffle \
     --gtest_random_seed="$TARNWICK_SHUFFLE_SEED" >"$TARNWICK_SHUFFLE_LOGS/$(basename {}).log" 2>&1 ||
     { echo "FAILED shuffled: {} (log: $TARNWICK_SHUFFLE_LOGS/$(basename {}).log)"; grep -E "^\[  FAILED" \
       "$TARNWICK_SHUFFLE_LOGS/$(basename {}).log" | head -20; exit 1; }'
