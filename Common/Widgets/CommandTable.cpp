@@ -47,28 +47,28 @@ CCommandTable::~CCommandTable()
     CBusyGate::Instance().Unsubscribe(m_gateListener);
 }
 
-QAction* CCommandTable::Add(const CommandSpec& spec)
+QAction* CCommandTable::Add(const CommandDef& command)
 {
-    auto* action = new QAction(spec.text, this);
-    action->setData(spec.id);
+    auto* action = new QAction(command.text, this);
+    action->setData(command.id);
     action->setProperty(kTableProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    QList<QKeySequence> shortcuts = QKeySequence::keyBindings(spec.standardKey);
-    if (!spec.shortcut.isEmpty() && !shortcuts.contains(spec.shortcut))
-        shortcuts << spec.shortcut;
+    QList<QKeySequence> shortcuts = QKeySequence::keyBindings(command.standardKey);
+    if (!command.shortcut.isEmpty() && !shortcuts.contains(command.shortcut))
+        shortcuts << command.shortcut;
     action->setShortcuts(shortcuts);
     action->setShortcutContext(m_context);
-    action->setStatusTip(spec.statusTip);
-    if (!spec.iconName.isEmpty() || !spec.iconFile.isEmpty())
-        action->setIcon(QIcon::fromTheme(spec.iconName, QIcon(spec.iconFile)));
-    action->setCheckable(static_cast<bool>(spec.checked));
-    const int32_t id = spec.id;
+    action->setStatusTip(command.statusTip);
+    if (!command.iconName.isEmpty() || !command.iconFile.isEmpty())
+        action->setIcon(QIcon::fromTheme(command.iconName, QIcon(command.iconFile)));
+    action->setCheckable(static_cast<bool>(command.checked));
+    const int32_t id = command.id;
     connect(action, &QAction::triggered, this, [this, id] { Triggered(id); });
     if (m_owner)
         m_owner->addAction(action);
     Entry& entry = m_entries[id];
     if (entry.action)
         delete entry.action;
-    entry = Entry{spec, action};
+    entry = Entry{command, action};
     Apply(entry);
     return action;
 }
@@ -113,12 +113,12 @@ void CCommandTable::Triggered(int32_t id)
 
 bool CCommandTable::Run(const Entry& entry)
 {
-    if (!Allowed(entry) || !entry.spec.handler)
+    if (!Allowed(entry) || !entry.command.handler)
     {
         Apply(entry);
         return false;
     }
-    const auto handler = entry.spec.handler; // the handler may replace the table's entries
+    const auto handler = entry.command.handler; // the handler may replace the table's entries
     handler();
     Update();
     return true;
@@ -126,17 +126,17 @@ bool CCommandTable::Run(const Entry& entry)
 
 bool CCommandTable::Allowed(const Entry& entry) const
 {
-    return !entry.spec.enabled || entry.spec.enabled();
+    return !entry.command.enabled || entry.command.enabled();
 }
 
 void CCommandTable::Apply(const Entry& entry) const
 {
     QAction* action = entry.action;
     action->setEnabled(Allowed(entry));
-    if (entry.spec.checked)
-        action->setChecked(entry.spec.checked());
-    if (entry.spec.dynamicText)
-        action->setText(entry.spec.dynamicText());
+    if (entry.command.checked)
+        action->setChecked(entry.command.checked());
+    if (entry.command.dynamicText)
+        action->setText(entry.command.dynamicText());
 }
 
 void CCommandTable::Update()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandSpec.h"
+#include "CommandDef.h"
 #include "MenuEntry.h"
 
 #include <QObject>
@@ -34,7 +34,7 @@ public:
     explicit CCommandTable(QWidget* owner, Qt::ShortcutContext context = Qt::WindowShortcut);
     ~CCommandTable() override;
 
-    QAction* Add(const CommandSpec& spec);
+    QAction* Add(const CommandDef& command);
     // The command leaves the table and every menu and toolbar it was placed in (a macro or plug-in gone).
     void Remove(int32_t id);
     void OfferFirstTo(CCommandTable* first) { m_first = first; }
@@ -63,7 +63,7 @@ public:
 private:
     struct Entry
     {
-        CommandSpec spec;
+        CommandDef command;
         QAction* action = nullptr;
     };
 

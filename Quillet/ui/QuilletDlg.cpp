@@ -87,17 +87,17 @@ void AppendKey(const LibraryTreeNode& node, std::string& key)
     key += "}";
 }
 
-CommandSpec Spec(int32_t id, const char* text, std::function<void()> handler, CommandRule enabled = {},
-                 QKeySequence::StandardKey key = QKeySequence::UnknownKey, const char* icon = "")
+CommandDef Spec(int32_t id, const char* text, std::function<void()> handler, CommandRule enabled = {},
+                QKeySequence::StandardKey key = QKeySequence::UnknownKey, const char* icon = "")
 {
-    CommandSpec spec;
-    spec.id = id;
-    spec.text = QString::fromLatin1(text);
-    spec.standardKey = key;
-    spec.iconName = QString::fromLatin1(icon);
-    spec.enabled = std::move(enabled);
-    spec.handler = std::move(handler);
-    return spec;
+    CommandDef command;
+    command.id = id;
+    command.text = QString::fromLatin1(text);
+    command.standardKey = key;
+    command.iconName = QString::fromLatin1(icon);
+    command.enabled = std::move(enabled);
+    command.handler = std::move(handler);
+    return command;
 }
 
 QVariantList SelectionData(const TreeSelection& s)

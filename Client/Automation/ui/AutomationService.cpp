@@ -1,7 +1,7 @@
 #include "AutomationService.h"
 
 #include "AutomationActivation.h"
-#include "AutomationIntrospection.h"
+#include "AutomationInterfaceXml.h"
 #include "AutomationQtValues.h"
 #include "AutomationSession.h"
 
@@ -59,7 +59,7 @@ bool CAutomationService::Start(QString& error)
 
 QString CAutomationService::introspect(const QString&) const
 {
-    return AutomationIntrospection::FactoryInterface();
+    return AutomationInterfaceXml::FactoryInterface();
 }
 
 bool CAutomationService::handleMessage(const QDBusMessage& message, const QDBusConnection&)

@@ -1,6 +1,6 @@
 #include "AutomationSession.h"
 
-#include "AutomationIntrospection.h"
+#include "AutomationInterfaceXml.h"
 #include "AutomationQtValues.h"
 
 #include <QDBusConnection>
@@ -21,7 +21,7 @@ CAutomationSession::CAutomationSession(CAutomationHost& host, const QString& own
 
 QString CAutomationSession::introspect(const QString&) const
 {
-    return AutomationIntrospection::AutomationInterface();
+    return AutomationInterfaceXml::AutomationInterface();
 }
 
 QString CAutomationSession::ErrorName(AutomationFailure failure)
@@ -60,7 +60,7 @@ bool CAutomationSession::handleMessage(const QDBusMessage& message, const QDBusC
             QDBusError::AccessDenied, QStringLiteral("This automation object belongs to another client.")));
         return true;
     }
-    if (message.interface() != QLatin1String(AutomationIntrospection::kInterface) &&
+    if (message.interface() != QLatin1String(AutomationInterfaceXml::kInterface) &&
         !message.interface().isEmpty())
         return false;
     if (message.member() == u"Release" && message.signature().isEmpty())

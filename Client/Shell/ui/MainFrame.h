@@ -14,7 +14,7 @@ class CChildView;
 class CValidationCommands;
 class CCommandTable;
 class CShowRouteDlg;
-struct CommandSpec;
+struct CommandDef;
 class QAction;
 class QDockWidget;
 class CRegisterTools;

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The bus's description of the automation objects, made from the method table.
-namespace AutomationIntrospection
+namespace AutomationInterfaceXml
 {
 inline constexpr const char* kFactoryInterface = "com.hollisden.Tarnwick.AutomationFactory";
 inline constexpr const char* kInterface = "com.hollisden.Tarnwick.Automation";
@@ -13,4 +13,4 @@ inline constexpr const char* kInterface = "com.hollisden.Tarnwick.Automation";
 QString AutomationInterface();
 // The factory's: Create returns the path of a new automation object.
 QString FactoryInterface();
-} // namespace AutomationIntrospection
+} // namespace AutomationInterfaceXml

@@ -11,7 +11,7 @@ using CommandRule = std::function<bool()>;
 
 // One command of a program, declared once; the command table makes its action and places it in menus,
 // toolbars and context menus.
-struct CommandSpec
+struct CommandDef
 {
     int32_t id = 0;
     QString text; // the menu text, '&' before the mnemonic letter

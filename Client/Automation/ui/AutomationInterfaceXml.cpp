@@ -1,4 +1,4 @@
-#include "AutomationIntrospection.h"
+#include "AutomationInterfaceXml.h"
 
 #include "AutomationMethod.h"
 
@@ -22,7 +22,7 @@ QString Method(const AutomationMethod& method)
 }
 } // namespace
 
-namespace AutomationIntrospection
+namespace AutomationInterfaceXml
 {
 QString AutomationInterface()
 {
@@ -42,4 +42,4 @@ QString FactoryInterface()
                           "</interface>\n")
         .arg(kFactoryInterface);
 }
-} // namespace AutomationIntrospection
+} // namespace AutomationInterfaceXml

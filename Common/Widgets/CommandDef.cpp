@@ -1,4 +1,4 @@
-#include "CommandSpec.h"
+#include "CommandDef.h"
 
 #include "BusyGate.h"
 
