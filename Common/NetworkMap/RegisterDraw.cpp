@@ -50,6 +50,25 @@ void Text(CCanvas& canvas, const std::string& text, const CanvasRect& box, const
     canvas.DrawText(LimitUtf8Characters(text, kMaxTextCharacters), box, font, color, horizontal,
                     CanvasAlign::Center);
 }
+// Each line of text cut, with "…" in place of what was cut, to what fits in width: a one-bit field's
+// cell is narrow, and a centred name wider than it would lose both its ends.
+std::string FitLines(CCanvas& canvas, const std::string& text, const CanvasFont& font, int32_t width)
+{
+    std::string fitted;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string whole = text.substr(start, end - start);
+        std::string line = whole;
+        // Bytes bound the characters from above; counts past the last character give the whole line.
+        for (size_t keep = whole.size(); keep > 1 && canvas.MeasureText(line, font).width > width;)
+            line = LimitUtf8Characters(whole, --keep) + "\u2026";
+        fitted += (start ? "\n" : "") + line;
+        start = end + 1;
+    }
+    return fitted;
+}
 } // namespace
 
 void CRegister::SetHeaderButtonBitmaps(int32_t closeId, int32_t collapseId, int32_t expandId)
@@ -168,7 +187,8 @@ void CRegister::DrawField(CCanvas& canvas, int32_t x, int32_t y, int32_t index, 
             canvas.DrawRectangle({cell.x + 1, cell.y + 1, cell.width - 1, cell.height - 1}, {kBlack, 2});
         else
             canvas.DrawRectangle(cell, kOutline);
-        Text(canvas, f < 8 * r ? label : full, cell, kFieldFont, textColor, CanvasAlign::Center);
+        Text(canvas, FitLines(canvas, f < 8 * r ? label : full, kFieldFont, cell.width - 4), cell, kFieldFont,
+             textColor, CanvasAlign::Center);
     }
 }
 

@@ -42,6 +42,9 @@ TEST(PEInfoDialogUi, OkHandsTheEditsBack)
     texts.SetText(CPEInfoDialogLogic::STATUS, "Connected\nHost");
     texts.SetText(CPEInfoDialogLogic::COMMON_NAME, "host");
     texts.SetText(CPEInfoDialogLogic::DEVICE_ID, "80ABh");
+    texts.SetText(CPEInfoDialogLogic::VENDOR_ID, "0038h");
+    texts.SetText(CPEInfoDialogLogic::TYPE, "Bridge");
+    texts.SetText(CPEInfoDialogLogic::NUMBER_OF_PORTS, "1");
     CPEInfoDialog dialog(texts, nullptr);
     auto* type = qobject_cast<QLineEdit*>(dialog.Field(CPEInfoDialogLogic::TYPE));
     ASSERT_TRUE(type);
