@@ -3,6 +3,7 @@
 #include "ConnectionKind.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
+#include "DrawnLink.h"
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "NetworkModel.h"
@@ -122,25 +123,7 @@ private:
         m_model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
         return added;
     }
-    void Link(int a, int pa, int b, int pb)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(m_model.ActiveConnections.GetCount());
-        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb;
-        c->Status = CConnectionPrimitive::kUp;
-        const int32_t id = c->GetID();
-        m_model.ActiveConnections.Append(std::move(c));
-        CMapView::MapSide& side = m_model.FindView(CMapView::kExpandedView)->Active;
-        const CDrawNode* na = side.Nodes.FindByPrimitive(a);
-        const CDrawNode* nb = side.Nodes.FindByPrimitive(b);
-        auto edge = std::make_unique<CDrawPEConn>();
-        edge->AssociatedPrimitive = id;
-        edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
-        edge->StartNodeUniqueID = na->UniqueID;
-        edge->EndNodeUniqueID = nb->UniqueID;
-        edge->SetPathPoints({{na->X, na->Y}, {nb->X, nb->Y}});
-        side.Edges.Add(std::move(edge));
-    }
+    void Link(int a, int pa, int b, int pb) { AddDrawnLink(m_model, a, pa, b, pb); }
     void BuildMap()
     {
         CPEPrimitive& host = AddPE(CPEPrimitive::kProcessor, 0x0001, 0x006A, 1, 1);

@@ -2,6 +2,7 @@
 
 #include "DrawPE.h"
 #include "DrawPEConn.h"
+#include "DrawnLink.h"
 #include "MapDefaults.h"
 
 namespace
@@ -16,27 +17,6 @@ CPEPrimitive& AddPE(CPEList& pes, uint32_t typeFlags, uint16_t destID)
     return *pes.Append(std::move(pe));
 }
 
-void AddEdge(CNetworkModel& model, int32_t pe1, int32_t port1, int32_t pe2)
-{
-    auto c = std::make_unique<CConnectionPrimitive>();
-    c->SetID(model.ActiveConnections.GetCount());
-    c->PE1 = pe1;
-    c->PE1Port = port1;
-    c->PE2 = pe2;
-    c->SetStatus("Up");
-    const int32_t id = c->GetID();
-    model.ActiveConnections.Append(std::move(c));
-    CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;
-    const CDrawNode* a = side.Nodes.FindByPrimitive(pe1);
-    const CDrawNode* b = side.Nodes.FindByPrimitive(pe2);
-    auto edge = std::make_unique<CDrawPEConn>();
-    edge->AssociatedPrimitive = id;
-    edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
-    edge->StartNodeUniqueID = a->UniqueID;
-    edge->EndNodeUniqueID = b->UniqueID;
-    edge->SetPathPoints({{a->X, a->Y}, {b->X, b->Y}});
-    side.Edges.Add(std::move(edge));
-}
 } // namespace
 
 void ViewTest::SetUp()
@@ -54,7 +34,7 @@ void ViewTest::SetUp()
     }
     for (int i = 1; i < 4; ++i)
     {
-        AddEdge(model, 0, i, i);
+        AddDrawnLink(model, 0, i, i);
     }
     model.SelectView(CMapView::kExpandedView);
 }

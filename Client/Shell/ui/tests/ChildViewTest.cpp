@@ -1,4 +1,5 @@
 #include "ChildView.h"
+#include "DrawnLink.h"
 
 #include "CommandTable.h"
 #include "DeviceCatalog.h"
@@ -61,29 +62,6 @@ CPEPrimitive& AddPE(CNetworkModel& model, const char* name, const char* symbol, 
     return added;
 }
 
-void Link(CNetworkModel& model, int32_t sw, int32_t port, int32_t pe)
-{
-    auto c = std::make_unique<CConnectionPrimitive>();
-    c->SetID(model.ActiveConnections.GetCount());
-    c->PE1 = sw;
-    c->PE1Port = port;
-    c->PE2 = pe;
-    c->SetStatus("Up");
-    const int32_t id = c->GetID();
-    model.ActiveConnections.Append(std::move(c));
-    CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;
-    const CDrawNode* a = side.Nodes.FindByPrimitive(sw);
-    const CDrawNode* b = side.Nodes.FindByPrimitive(pe);
-    auto edge = std::make_unique<CDrawPEConn>();
-    edge->AssociatedPrimitive = id;
-    edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
-    edge->StartNodeUniqueID = a->UniqueID;
-    edge->EndNodeUniqueID = b->UniqueID;
-    edge->SetPathPoints({{a->X, a->Y}, {b->X, b->Y}});
-    edge->PlaceLabels();
-    side.Edges.Add(std::move(edge));
-}
-
 // A connected host and three endpoints on a switch, and two more endpoints in a group: the grouped view.
 void SmallMap(CNetworkModel& model)
 {
@@ -98,7 +76,7 @@ void SmallMap(CNetworkModel& model)
     AddPE(model, "Endpoint 5", "ep-reg", CPEPrimitive::kProcessor, 0x05, {540, 440});
     for (int pe = 1; pe <= 6; ++pe)
     {
-        Link(model, 0, pe - 1, pe);
+        AddDrawnLink(model, 0, pe - 1, pe);
     }
     model.SelectView(CMapView::kExpandedView);
     const CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;

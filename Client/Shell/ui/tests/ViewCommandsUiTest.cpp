@@ -1,5 +1,6 @@
 // The network view's route window and the default settings dialog on screen.
 #include "ChildView.h"
+#include "DrawnLink.h"
 
 #include "DefaultSettingsDlg.h"
 #include "DeviceCatalog.h"
@@ -75,27 +76,6 @@ CPEPrimitive& AddPE(CNetworkModel& model, const char* name, const char* symbol, 
     return added;
 }
 
-void Link(CNetworkModel& model, int32_t a, int32_t pa, int32_t b)
-{
-    auto c = std::make_unique<CConnectionPrimitive>();
-    c->SetID(model.ActiveConnections.GetCount());
-    c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = 0;
-    c->SetStatus("Up");
-    const int32_t id = c->GetID();
-    model.ActiveConnections.Append(std::move(c));
-    CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;
-    const CDrawNode* na = side.Nodes.FindByPrimitive(a);
-    const CDrawNode* nb = side.Nodes.FindByPrimitive(b);
-    auto edge = std::make_unique<CDrawPEConn>();
-    edge->AssociatedPrimitive = id;
-    edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
-    edge->StartNodeUniqueID = na->UniqueID;
-    edge->EndNodeUniqueID = nb->UniqueID;
-    edge->SetPathPoints({{na->X, na->Y}, {nb->X, nb->Y}});
-    edge->PlaceLabels();
-    side.Edges.Add(std::move(edge));
-}
-
 // A host and three endpoints around a switch; endpoint 3 also answers to 20h, which the switch routes.
 void RouteMap(CNetworkModel& model)
 {
@@ -107,7 +87,7 @@ void RouteMap(CNetworkModel& model)
     ep3.VDID_ShortIDs = {0x20, 0};
     AddPE(model, "Endpoint 4", "ep-reg", CPEPrimitive::kProcessor, 4, {120, 380});
     for (int pe = 1; pe <= 4; ++pe)
-        Link(model, 0, pe - 1, pe);
+        AddDrawnLink(model, 0, pe - 1, pe);
     CRoutingTable& table = *model.ActivePEs.GetAt(0)->GetOrCreateRoutingTable(0);
     for (uint16_t id = 1; id <= 4; ++id)
         table.SetRoute(id, uint8_t(id - 1), 3, 0, false);
