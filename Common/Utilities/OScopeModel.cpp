@@ -179,6 +179,6 @@ int COScopeModel::ValueRow(double value) const
 
 COScopeModel::Segment COScopeModel::NewSegment(int trace) const
 {
-    return {m_plot.right - kPreviousPointOffset, ValueRow(m_previous.at(trace)), m_plot.right - kNewPointOffset,
-            ValueRow(m_current.at(trace))};
+    return {m_plot.right - kPreviousPointOffset, ValueRow(m_previous.at(trace)),
+            m_plot.right - kNewPointOffset, ValueRow(m_current.at(trace))};
 }
