@@ -162,13 +162,16 @@ void COScopeModel::ForgetPreviousPoints()
     m_hasValue.fill(false);
 }
 
+void COScopeModel::AdvancePoint(int trace)
+{
+    m_previous.at(trace) = m_current.at(trace);
+    m_hasValue[trace] = true;
+}
+
 void COScopeModel::AdvancePoints()
 {
     for (int t = 0; t < m_traceCount; ++t)
-    {
-        m_previous[t] = m_current[t];
-        m_hasValue[t] = true;
-    }
+        AdvancePoint(t);
 }
 
 int COScopeModel::ValueRow(double value) const

@@ -55,9 +55,10 @@ public:
     void Reset();
     // Forgets which traces have a previous point, before a replay.
     void ForgetPreviousPoints();
-    // Makes sample the trace's current value (a replayed sample); AdvancePoints then moves it to
-    // previous.
+    // Makes sample the trace's current value (a replayed sample); AdvancePoint then moves it to
+    // previous, AdvancePoints does so for every trace in use.
     void SetCurrent(int trace, double value) { m_current.at(trace) = value; }
+    void AdvancePoint(int trace);
     void AdvancePoints();
 
     const std::deque<double>& History(int trace) const { return m_history.at(trace); }
