@@ -69,6 +69,64 @@ public:
     int refreshes = 0;
 };
 
+// The map of the monitors' fabric: host (0), the switch (1), ep5 (2) and ep7 (3), each PE drawn in the
+// expanded view, the connections drawn as edges, and the switch's routing table as the device holds it.
+inline void BuildMonitorMap(CNetworkModel& model, uint16_t device, uint16_t vendor)
+{
+    auto addPE = [&](uint32_t type, uint16_t dev, uint16_t ven, int32_t destID) -> CPEPrimitive&
+    {
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(model.ActivePEs.GetCount());
+        pe->TypeFlags = type;
+        pe->DeviceID = dev;
+        pe->VendorID = ven;
+        pe->UsesDestID = destID >= 0;
+        pe->ShortDestID = destID >= 0 ? uint16_t(destID) : 0xFF;
+        pe->CommonName = "PE" + std::to_string(pe->GetID());
+        CPEPrimitive& added = *model.ActivePEs.Append(std::move(pe));
+        auto node = std::make_unique<CDrawPE>(added, CNodeBitmap{"pe.bmp", 40, 40},
+                                              CNodeBitmap{"pe-sel.bmp", 40, 40});
+        node->SetPosition(100 + 150 * added.GetID(), 100 + 80 * (added.GetID() % 2));
+        model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
+        return added;
+    };
+    auto link = [&](int32_t pe1, int32_t port1, int32_t pe2, int32_t port2)
+    {
+        auto c = std::make_unique<CConnectionPrimitive>();
+        c->SetID(model.ActiveConnections.GetCount());
+        c->PE1 = pe1;
+        c->PE1Port = port1;
+        c->PE2 = pe2;
+        c->PE2Port = port2;
+        c->SetStatus("Up");
+        const int32_t id = c->GetID();
+        model.ActiveConnections.Append(std::move(c));
+        CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;
+        const CDrawNode* a = side.Nodes.FindByPrimitive(pe1);
+        const CDrawNode* b = side.Nodes.FindByPrimitive(pe2);
+        auto edge = std::make_unique<CDrawPEConn>();
+        edge->AssociatedPrimitive = id;
+        edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
+        edge->StartNodeUniqueID = a->UniqueID;
+        edge->EndNodeUniqueID = b->UniqueID;
+        edge->SetPathPoints({{a->X, a->Y}, {b->X, b->Y}});
+        edge->PlaceLabels();
+        side.Edges.Add(std::move(edge));
+    };
+    CPEPrimitive& host = addPE(CPEPrimitive::kProcessor, 0x0001, 0x006A, 1);
+    host.IsProbeHost = true;
+    host.IsConnected = true;
+    CPEPrimitive& sw = addPE(CPEPrimitive::kSwitch, device, vendor, -1);
+    addPE(CPEPrimitive::kProcessor, 0x0002, 0x1234, 5);
+    addPE(CPEPrimitive::kProcessor, 0x0002, 0x1234, 7);
+    for (auto [id, port] : {std::pair{5, 1}, std::pair{7, 2}, std::pair{1, 0}})
+        sw.GetOrCreateRoutingTable(0)->SetRoute(uint16_t(id), uint8_t(port), 3, 0, false);
+    link(0, 0, 1, 0);
+    link(2, 0, 1, 1);
+    link(3, 0, 1, 2);
+    model.SelectView(CMapView::kExpandedView);
+}
+
 // The simulated probe serving host -0:0- switch, ep5 (ID 5) on switch port 1, ep7 (ID 7) on switch port
 // 2, and the map that describes it with the switch's routing table, reached through the real CRioHal
 // over TCP on loopback; time is the manual clock's. Traffic flows from ep5 to ep7.
@@ -107,7 +165,7 @@ protected:
                 }
                 return 0;
             });
-        BuildMap();
+        BuildMonitorMap(model, m_device, m_vendor);
     }
 
     void TearDown() override
@@ -161,62 +219,6 @@ protected:
     bool connected = true;
 
 private:
-    CPEPrimitive& AddPE(uint32_t type, uint16_t device, uint16_t vendor, int32_t destID)
-    {
-        auto pe = std::make_unique<CPEPrimitive>();
-        pe->SetID(model.ActivePEs.GetCount());
-        pe->TypeFlags = type;
-        pe->DeviceID = device;
-        pe->VendorID = vendor;
-        pe->UsesDestID = destID >= 0;
-        pe->ShortDestID = destID >= 0 ? uint16_t(destID) : 0xFF;
-        pe->CommonName = "PE" + std::to_string(pe->GetID());
-        CPEPrimitive& added = *model.ActivePEs.Append(std::move(pe));
-        auto node = std::make_unique<CDrawPE>(added, CNodeBitmap{"pe.bmp", 40, 40},
-                                              CNodeBitmap{"pe-sel.bmp", 40, 40});
-        node->SetPosition(100 + 150 * added.GetID(), 100 + 80 * (added.GetID() % 2));
-        model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
-        return added;
-    }
-    void Link(int32_t pe1, int32_t port1, int32_t pe2, int32_t port2)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(model.ActiveConnections.GetCount());
-        c->PE1 = pe1;
-        c->PE1Port = port1;
-        c->PE2 = pe2;
-        c->PE2Port = port2;
-        c->SetStatus("Up");
-        const int32_t id = c->GetID();
-        model.ActiveConnections.Append(std::move(c));
-        CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;
-        const CDrawNode* a = side.Nodes.FindByPrimitive(pe1);
-        const CDrawNode* b = side.Nodes.FindByPrimitive(pe2);
-        auto edge = std::make_unique<CDrawPEConn>();
-        edge->AssociatedPrimitive = id;
-        edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
-        edge->StartNodeUniqueID = a->UniqueID;
-        edge->EndNodeUniqueID = b->UniqueID;
-        edge->SetPathPoints({{a->X, a->Y}, {b->X, b->Y}});
-        edge->PlaceLabels();
-        side.Edges.Add(std::move(edge));
-    }
-    void BuildMap()
-    {
-        CPEPrimitive& host = AddPE(CPEPrimitive::kProcessor, 0x0001, 0x006A, 1);
-        host.IsProbeHost = true;
-        host.IsConnected = true;
-        CPEPrimitive& sw = AddPE(CPEPrimitive::kSwitch, m_device, m_vendor, -1);
-        AddPE(CPEPrimitive::kProcessor, 0x0002, 0x1234, 5);
-        AddPE(CPEPrimitive::kProcessor, 0x0002, 0x1234, 7);
-        for (auto [id, port] : {std::pair{5, 1}, std::pair{7, 2}, std::pair{1, 0}})
-            sw.GetOrCreateRoutingTable(0)->SetRoute(uint16_t(id), uint8_t(port), 3, 0, false);
-        Link(kHost, 0, kSwitch, 0);
-        Link(kEp5, 0, kSwitch, 1);
-        Link(kEp7, 0, kSwitch, 2);
-        model.SelectView(CMapView::kExpandedView);
-    }
-
     uint16_t m_device = 0, m_vendor = 0;
     std::unique_ptr<CSimProbeServer> m_server;
     CProbeConnection m_connection;

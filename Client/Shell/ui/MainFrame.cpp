@@ -13,6 +13,7 @@
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
@@ -186,6 +187,10 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    m_monitorTools = new CMonitorTools(
+        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        [this] { return m_logic.IsConnected(); });
+    m_monitorTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -448,6 +453,7 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
+    m_monitorTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
@@ -498,6 +504,8 @@ void CMainFrame::FrameStateChanged()
     FillRecentFiles();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
+    if (m_monitorTools)
+        m_monitorTools->Update(m_logic.IsConnected());
     if (m_commands)
         UpdateCommands();
 }

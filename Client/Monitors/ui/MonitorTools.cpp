@@ -1,0 +1,228 @@
+#include "MonitorTools.h"
+
+#include "CommandTable.h"
+#include "ConnectionPrimitive.h"
+#include "ContextMenuChoice.h"
+#include "GenericPerfMonDlg.h"
+#include "NetworkModel.h"
+#include "Preferences.h"
+#include "TSI578PerfMonDlg.h"
+#include "ThruputDlg.h"
+#include "TrafficEfficiencyDlg.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace
+{
+// The window of the kind already shown for the node (and port), else the first unused one.
+template <typename Window, typename Same>
+Window* Reusable(const std::vector<Window*>& windows, Same same, bool& fresh)
+{
+    for (Window* w : windows)
+        if (same(w->Logic()))
+        {
+            fresh = false;
+            return w;
+        }
+    fresh = true;
+    for (Window* w : windows)
+        if (w->Logic().GetNode() == -1)
+            return w;
+    return nullptr;
+}
+
+void Show(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+CMonitorTools::CMonitorTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+                             std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
+      m_isConnected(std::move(isConnected))
+{
+}
+
+CMonitorTools::~CMonitorTools() = default;
+
+CPEPrimitive* CMonitorTools::ContextPE() const
+{
+    return m_model.ActivePEs.FindByID(m_context().PE);
+}
+
+bool CMonitorTools::ContextEnd(int32_t& port) const
+{
+    const ViewContext context = m_context();
+    const CConnectionPrimitive* c =
+        context.Connection < 0 ? nullptr : m_model.ActiveConnections.GetAt(context.Connection);
+    if (!c)
+        return false;
+    port = c->PE1 == context.PE ? c->PE1Port : c->PE2Port;
+    return true;
+}
+
+bool CMonitorTools::ContextSwitchEnd() const
+{
+    int32_t port = 0;
+    const CPEPrimitive* pe = ContextPE();
+    return pe && pe->IsSwitch() && ContextEnd(port);
+}
+
+void CMonitorTools::DeclareCommands(CCommandTable& table)
+{
+    auto pe = [this] { return ContextPE() ? ContextPE()->GetID() : -1; };
+    table.Add({.id = kIdtPerformanceMonitor,
+               .text = "Performance Monitor...",
+               .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
+               .handler = [this, pe] { OpenGenericMonitor(pe()); }});
+    table.Add({.id = kTundraPerformanceMonitor,
+               .text = "Performance Monitor...",
+               .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
+               .handler = [this, pe] { OpenTsi57xMonitor(pe()); }});
+    auto withEnd = [this, pe](auto open)
+    {
+        return [this, pe, open]
+        {
+            int32_t port = 0;
+            if (ContextEnd(port))
+                (this->*open)(pe(), port);
+        };
+    };
+    table.Add({.id = kTrafficEfficiency,
+               .text = "&Traffic Efficiency...",
+               .enabled = WhenIdle([this] { return ContextSwitchEnd(); }),
+               .handler = withEnd(&CMonitorTools::OpenTrafficEfficiency)});
+    table.Add({.id = kThroughput,
+               .text = "T&hroughput...",
+               .enabled = WhenIdle([this] { return ContextSwitchEnd(); }),
+               .handler = withEnd(&CMonitorTools::OpenThroughput)});
+}
+
+void CMonitorTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
+{
+    if (menu != ContextMenuChoice::kConnectionMenu)
+        return;
+    popup->addSeparator();
+    for (int32_t id : {kTrafficEfficiency, kThroughput})
+        if (QAction* action = table.Find(id))
+        {
+            CCommandTable::UpdateAction(action);
+            popup->addAction(action);
+        }
+}
+
+CGenericPerfMonDlg* CMonitorTools::OpenGenericMonitor(int32_t id)
+{
+    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
+    if (!pe)
+        return nullptr;
+    m_connected = m_isConnected();
+    bool fresh = true;
+    CGenericPerfMonDlg* window = Reusable(
+        m_generic, [id](const CGenericPerfMonLogic& l) { return l.GetNode() == id; }, fresh);
+    if (!window)
+        window = m_generic.emplace_back(new CGenericPerfMonDlg(m_frame));
+    if (fresh)
+    {
+        window->Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
+        window->Logic().BuildCatalogue(pe->VendorID, pe->DeviceID);
+    }
+    Show(window);
+    return window;
+}
+
+CTSI578PerfMonDlg* CMonitorTools::OpenTsi57xMonitor(int32_t id)
+{
+    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
+    if (!pe)
+        return nullptr;
+    m_connected = m_isConnected();
+    bool fresh = true;
+    CTSI578PerfMonDlg* window = Reusable(
+        m_tsi57x, [id](const CTsi578PerfMonLogic& l) { return l.GetNode() == id; }, fresh);
+    if (!window)
+        window = m_tsi57x.emplace_back(new CTSI578PerfMonDlg(m_frame));
+    if (fresh)
+        window->Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
+    Show(window);
+    return window;
+}
+
+CThruputDlg* CMonitorTools::OpenThroughput(int32_t id, int32_t port)
+{
+    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
+    if (!pe)
+        return nullptr;
+    m_connected = m_isConnected();
+    bool fresh = true;
+    CThruputDlg* window = Reusable(
+        m_throughput, [id, port](const CThruputLogic& l) { return l.GetNode() == id && l.GetPort() == port; },
+        fresh);
+    if (!window)
+    {
+        window = m_throughput.emplace_back(new CThruputDlg(m_frame));
+        if (m_writer)
+            window->SetReportWriter(m_writer);
+    }
+    if (fresh)
+        window->Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
+    Show(window);
+    return window;
+}
+
+CTrafficEfficiencyDlg* CMonitorTools::OpenTrafficEfficiency(int32_t id, int32_t port)
+{
+    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
+    if (!pe)
+        return nullptr;
+    m_connected = m_isConnected();
+    bool fresh = true;
+    CTrafficEfficiencyDlg* window = Reusable(
+        m_efficiency,
+        [id, port](const CTrafficEfficiencyLogic& l) { return l.GetNode() == id && l.GetPort() == port; },
+        fresh);
+    if (!window)
+    {
+        window = m_efficiency.emplace_back(
+            new CTrafficEfficiencyDlg(CPreferences::GetInstance()->GetDefaultRioBandwidth(), m_frame));
+        if (m_writer)
+            window->SetReportWriter(m_writer);
+    }
+    if (fresh)
+        window->Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
+    Show(window);
+    return window;
+}
+
+void CMonitorTools::SetReportWriter(PerfMonReportWriter writer)
+{
+    m_writer = std::move(writer);
+    for (CThruputDlg* w : m_throughput)
+        w->SetReportWriter(m_writer);
+    for (CTrafficEfficiencyDlg* w : m_efficiency)
+        w->SetReportWriter(m_writer);
+}
+
+void CMonitorTools::Update(bool connected)
+{
+    const bool lost = m_connected && !connected;
+    m_connected = connected;
+    if (lost)
+        CloseAll();
+}
+
+void CMonitorTools::CloseAll()
+{
+    for (CGenericPerfMonDlg* w : m_generic)
+        w->OnClose();
+    for (CTSI578PerfMonDlg* w : m_tsi57x)
+        w->OnClose();
+    for (CThruputDlg* w : m_throughput)
+        w->OnClose();
+    for (CTrafficEfficiencyDlg* w : m_efficiency)
+        w->OnClose();
+}
