@@ -12,7 +12,7 @@
 #include <algorithm>
 
 CGenericPerfMonLogic::CGenericPerfMonLogic(CRioHal& hal, CPerfCounterRegistry& registry, CMonitorView& view)
-    : m_target(hal), m_registry(registry), m_view(view)
+    : m_target(hal), m_registry(registry), m_view(view), m_ranges(view)
 {
 }
 
@@ -160,23 +160,6 @@ void CGenericPerfMonLogic::Selected(int trace, int counter, int port)
     ApplyCounterEnables();
 }
 
-void CGenericPerfMonLogic::SetAutoRange(int trace, bool on)
-{
-    Trace& t = m_traces.at(trace);
-    t.autoRange = on;
-    m_view.SetPlotAutoRange(trace, on);
-    if (!on)
-        t.maxY = static_cast<int>(m_view.PlotUpper(trace));
-    m_view.Refresh();
-}
-
-void CGenericPerfMonLogic::SetMaxY(int trace, int value)
-{
-    if (value != static_cast<int>(m_view.PlotUpper(trace)))
-        m_view.SetPlotRange(trace, 0, value);
-    m_traces.at(trace).maxY = value;
-}
-
 void CGenericPerfMonLogic::StopMonitoring()
 {
     m_monitoring = false;
@@ -215,18 +198,8 @@ void CGenericPerfMonLogic::Tick()
 
 void CGenericPerfMonLogic::Poll()
 {
-    switch (m_target.Locate())
-    {
-    case CMonitorTarget::kNoHost:
-        StopMonitoring();
+    if (!m_target.ReachOrStop([this] { StopMonitoring(); }))
         return;
-    case CMonitorTarget::kNoRoute:
-        StopMonitoring();
-        ShowMessage(kNoRouteText);
-        return;
-    case CMonitorTarget::kReached:
-        break;
-    }
     for (int t = 0; t < kTraces; ++t)
         if (m_traces[t].counter != 0 && !PollTrace(t))
             return;

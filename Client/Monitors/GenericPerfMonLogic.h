@@ -2,6 +2,7 @@
 
 #include "CounterSamples.h"
 #include "MonitorTarget.h"
+#include "TraceRanges.h"
 
 #include <array>
 #include <cstdint>
@@ -57,12 +58,9 @@ public:
     void SelectCounter(int trace, int counter);
     void SelectPort(int trace, int port);
 
-    bool AutoRange(int trace) const { return m_traces.at(trace).autoRange; }
-    void SetAutoRange(int trace, bool on);
-    bool MaxYEnabled(int trace) const { return !AutoRange(trace); }
-    int MaxY(int trace) const { return m_traces.at(trace).maxY; }
-    // The "Max Y:" edit lost focus (or Enter applies every edit).
-    void SetMaxY(int trace, int value);
+    // The charts' ranges (automatic range, "Max Y:").
+    CTraceRanges& Ranges() { return m_ranges; }
+    const CTraceRanges& Ranges() const { return m_ranges; }
 
     bool Monitoring() const { return m_monitoring; }
     const char* EnableText() const { return m_monitoring ? "Disable" : "Enable"; }
@@ -83,8 +81,6 @@ private:
         uint32_t reference = 0;
         uint32_t last = 0;
         CCounterSamples samples;
-        bool autoRange = true;
-        int maxY = 1;
     };
 
     void Selected(int trace, int counter, int port);
@@ -97,6 +93,7 @@ private:
     CMonitorTarget m_target;
     CPerfCounterRegistry& m_registry;
     CMonitorView& m_view;
+    CTraceRanges m_ranges;
     int m_divider = 1;
     int m_tick = 0;
     std::array<Trace, kTraces> m_traces;

@@ -1,7 +1,9 @@
 #include "MonitorTarget.h"
 
+#include "MonitorTexts.h"
 #include "PEList.h"
 #include "RioHal.h"
+#include "UserPrompt.h"
 
 void CMonitorTarget::Set(CPEPrimitive* pe, const CPEList* pes, const CConnectionList* conns,
                          const bool* connected)
@@ -37,4 +39,14 @@ int32_t CMonitorTarget::ReadWord(uint32_t offset, uint32_t& word)
 int32_t CMonitorTarget::WriteWord(uint32_t offset, uint32_t word)
 {
     return m_hal.MaintWrite(0, m_destId, static_cast<uint8_t>(m_hopCount), offset, &word, 1, 4, kPriority);
+}
+
+bool CMonitorTarget::ReachOrStop(const std::function<void()>& stop)
+{
+    const Reach reach = Locate();
+    if (reach != kReached)
+        stop();
+    if (reach == kNoRoute)
+        ShowMessage(kNoRouteText);
+    return reach == kReached;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CConnectionList;
 class CPEList;
@@ -29,6 +30,9 @@ public:
 
     // Finds the host and the route; a later access uses the route found.
     Reach Locate();
+    // Locate for a poll: without a host stop runs; without a route stop runs and the user is told that
+    // monitoring needs the connection and synchronised tables.
+    bool ReachOrStop(const std::function<void()>& stop);
     // A timed read (elapsed microseconds since reference and the new time stamp) of count words.
     int32_t TimedRead(uint32_t offset, uint32_t* words, uint32_t count, uint32_t stride, uint32_t reference,
                       uint32_t& elapsedUs, uint32_t& stamp);

@@ -67,18 +67,8 @@ void CPortMonitorLogic::Tick()
 
 void CPortMonitorLogic::Poll()
 {
-    switch (m_target.Locate())
-    {
-    case CMonitorTarget::kNoHost:
-        StopMonitoring();
+    if (!m_target.ReachOrStop([this] { StopMonitoring(); }))
         return;
-    case CMonitorTarget::kNoRoute:
-        StopMonitoring();
-        ShowMessage(kNoRouteText);
-        return;
-    case CMonitorTarget::kReached:
-        break;
-    }
     const Counters c = CounterRegisters();
     std::vector<uint32_t> words(c.count);
     uint32_t elapsed = 0, stamp = 0;

@@ -41,7 +41,8 @@ const std::vector<std::string>& CTsi578PerfMonLogic::EventNames()
     return names;
 }
 
-CTsi578PerfMonLogic::CTsi578PerfMonLogic(CRioHal& hal, CMonitorView& view) : m_target(hal), m_view(view)
+CTsi578PerfMonLogic::CTsi578PerfMonLogic(CRioHal& hal, CMonitorView& view)
+    : m_target(hal), m_view(view), m_ranges(view)
 {
     for (Trace& t : m_traces)
         t.priorities.fill(false);
@@ -124,23 +125,6 @@ void CTsi578PerfMonLogic::SetPriority(int trace, int priority, bool on)
     ProgramIfOn(trace);
 }
 
-void CTsi578PerfMonLogic::SetAutoRange(int trace, bool on)
-{
-    Trace& t = m_traces.at(trace);
-    t.autoRange = on;
-    m_view.SetPlotAutoRange(trace, on);
-    if (!on)
-        t.maxY = static_cast<int>(m_view.PlotUpper(trace));
-    m_view.Refresh();
-}
-
-void CTsi578PerfMonLogic::SetMaxY(int trace, int value)
-{
-    if (value != static_cast<int>(m_view.PlotUpper(trace)))
-        m_view.SetPlotRange(trace, 0, value);
-    m_traces.at(trace).maxY = value;
-}
-
 void CTsi578PerfMonLogic::StopMonitoring()
 {
     m_monitoring = false;
@@ -151,19 +135,7 @@ void CTsi578PerfMonLogic::StopMonitoring()
 // The host and the route; without them monitoring stops (a missing route says so).
 bool CTsi578PerfMonLogic::Reach()
 {
-    switch (m_target.Locate())
-    {
-    case CMonitorTarget::kNoHost:
-        StopMonitoring();
-        return false;
-    case CMonitorTarget::kNoRoute:
-        StopMonitoring();
-        ShowMessage(kNoRouteText);
-        return false;
-    case CMonitorTarget::kReached:
-        break;
-    }
-    return true;
+    return m_target.ReachOrStop([this] { StopMonitoring(); });
 }
 
 bool CTsi578PerfMonLogic::ProgramIfOn(int trace)

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "../../Shell/tests/DrawnLink.h"
 #include "ConnectionKind.h"
-#include "ConnectionPrimitive.h"
 #include "DrawPE.h"
-#include "DrawPEConn.h"
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "ManualClock.h"
@@ -70,7 +69,8 @@ public:
 };
 
 // The map of the monitors' fabric: host (0), the switch (1), ep5 (2) and ep7 (3), each PE drawn in the
-// expanded view, the connections drawn as edges, and the switch's routing table as the device holds it.
+// expanded view, the connections drawn as edges (the view tests' helper), and the switch's routing table as
+// the device holds it.
 inline void BuildMonitorMap(CNetworkModel& model, uint16_t device, uint16_t vendor)
 {
     auto addPE = [&](uint32_t type, uint16_t dev, uint16_t ven, int32_t destID) -> CPEPrimitive&
@@ -90,29 +90,6 @@ inline void BuildMonitorMap(CNetworkModel& model, uint16_t device, uint16_t vend
         model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
         return added;
     };
-    auto link = [&](int32_t pe1, int32_t port1, int32_t pe2, int32_t port2)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(model.ActiveConnections.GetCount());
-        c->PE1 = pe1;
-        c->PE1Port = port1;
-        c->PE2 = pe2;
-        c->PE2Port = port2;
-        c->SetStatus("Up");
-        const int32_t id = c->GetID();
-        model.ActiveConnections.Append(std::move(c));
-        CMapView::MapSide& side = model.FindView(CMapView::kExpandedView)->Active;
-        const CDrawNode* a = side.Nodes.FindByPrimitive(pe1);
-        const CDrawNode* b = side.Nodes.FindByPrimitive(pe2);
-        auto edge = std::make_unique<CDrawPEConn>();
-        edge->AssociatedPrimitive = id;
-        edge->StartNodeType = edge->EndNodeType = CDrawPrimitive::kPENode;
-        edge->StartNodeUniqueID = a->UniqueID;
-        edge->EndNodeUniqueID = b->UniqueID;
-        edge->SetPathPoints({{a->X, a->Y}, {b->X, b->Y}});
-        edge->PlaceLabels();
-        side.Edges.Add(std::move(edge));
-    };
     CPEPrimitive& host = addPE(CPEPrimitive::kProcessor, 0x0001, 0x006A, 1);
     host.IsProbeHost = true;
     host.IsConnected = true;
@@ -121,9 +98,9 @@ inline void BuildMonitorMap(CNetworkModel& model, uint16_t device, uint16_t vend
     addPE(CPEPrimitive::kProcessor, 0x0002, 0x1234, 7);
     for (auto [id, port] : {std::pair{5, 1}, std::pair{7, 2}, std::pair{1, 0}})
         sw.GetOrCreateRoutingTable(0)->SetRoute(uint16_t(id), uint8_t(port), 3, 0, false);
-    link(0, 0, 1, 0);
-    link(2, 0, 1, 1);
-    link(3, 0, 1, 2);
+    AddDrawnLink(model, 0, 0, 1, 0);
+    AddDrawnLink(model, 2, 0, 1, 1);
+    AddDrawnLink(model, 3, 0, 1, 2);
     model.SelectView(CMapView::kExpandedView);
 }
 

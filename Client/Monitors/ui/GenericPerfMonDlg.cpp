@@ -6,7 +6,6 @@
 #include "RioHal.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,8 +16,8 @@
 #include <QVBoxLayout>
 
 CGenericPerfMonDlg::CGenericPerfMonDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window), m_charts(new CChartSet(
-                                       this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+    : CMonitorWindow(parent), m_charts(new CChartSet(
+                                  this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("GenericPerfMonDlg"));
     for (int t = 0; t < 4; ++t)
@@ -62,15 +61,12 @@ void CGenericPerfMonDlg::Build()
                 [this, t](bool on)
                 {
                     if (!m_refreshing)
-                        m_logic->SetAutoRange(t, on);
+                        m_logic->Ranges().SetAutoRange(t, on);
                 });
         connect(m_maxY[t], &QLineEdit::editingFinished, this, [this, t] { ApplyMaxY(t); });
     }
     grid->setColumnStretch(1, 1);
-    m_enable = new QPushButton(tr("Enable"), this);
-    m_enable->setCheckable(true);
-    m_enable->setAutoDefault(false);
-    connect(m_enable, &QPushButton::clicked, this, [this](bool on) { m_logic->SetMonitoring(on); });
+    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_enable);
     buttons->addStretch();
@@ -110,9 +106,9 @@ void CGenericPerfMonDlg::Refresh()
         m_counters[t]->setCurrentIndex(m_logic->SelectedCounter(t));
         m_ports[t]->setCurrentIndex(m_logic->SelectedPort(t));
         m_ports[t]->setEnabled(m_logic->PortListsEnabled());
-        m_autoRange[t]->setChecked(m_logic->AutoRange(t));
-        m_maxY[t]->setEnabled(m_logic->MaxYEnabled(t));
-        m_maxY[t]->setText(QString::number(m_logic->MaxY(t)));
+        m_autoRange[t]->setChecked(m_logic->Ranges().AutoRange(t));
+        m_maxY[t]->setEnabled(m_logic->Ranges().MaxYEnabled(t));
+        m_maxY[t]->setText(QString::number(m_logic->Ranges().MaxY(t)));
     }
     m_enable->setChecked(m_logic->Monitoring());
     m_enable->setText(tr(m_logic->EnableText()));
@@ -123,30 +119,13 @@ void CGenericPerfMonDlg::ApplyMaxY(int trace)
 {
     bool ok = false;
     const int value = m_maxY[trace]->text().toInt(&ok);
-    if (ok && m_logic->MaxYEnabled(trace))
-        m_logic->SetMaxY(trace, value);
+    if (ok && m_logic->Ranges().MaxYEnabled(trace))
+        m_logic->Ranges().SetMaxY(trace, value);
 }
 
 // Enter applies every "Max Y:" edit and leaves the window open.
-void CGenericPerfMonDlg::accept()
+void CGenericPerfMonDlg::ApplyEdits()
 {
     for (int t = 0; t < 4; ++t)
         ApplyMaxY(t);
-}
-
-void CGenericPerfMonDlg::reject()
-{
-    close();
-}
-
-void CGenericPerfMonDlg::OnClose()
-{
-    m_logic->Close();
-    hide();
-}
-
-void CGenericPerfMonDlg::closeEvent(QCloseEvent* event)
-{
-    m_logic->Close();
-    event->accept();
 }

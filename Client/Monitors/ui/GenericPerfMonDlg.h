@@ -2,7 +2,7 @@
 
 #include "GenericPerfMonLogic.h"
 
-#include <QDialog>
+#include "MonitorWindow.h"
 
 #include <array>
 #include <memory>
@@ -16,7 +16,7 @@ class QPushButton;
 // The generic performance monitor (dialog 250): four traces, each a counter of the device's catalogue
 // on a port with its strip chart in counts per second. Modeless; closing hides it and frees it for
 // another node. A view over CGenericPerfMonLogic.
-class CGenericPerfMonDlg : public QDialog
+class CGenericPerfMonDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
@@ -32,13 +32,10 @@ public:
     QPushButton* EnableButton() const { return m_enable; }
     // Re-reads the lists and states from the logic.
     void Refresh();
-    // Closes as the main frame does when the connection closes.
-    void OnClose();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void accept() override;
-    void reject() override;
+    void CloseLogic() override { m_logic->Close(); }
+    void ApplyEdits() override;
 
 private:
     void Build();

@@ -12,31 +12,38 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 namespace
 {
-// The window of the kind already shown for the node (and port), else the first unused one.
-template <typename Window, typename Same>
-Window* Reusable(const std::vector<Window*>& windows, Same same, bool& fresh)
-{
-    for (Window* w : windows)
-        if (same(w->Logic()))
-        {
-            fresh = false;
-            return w;
-        }
-    fresh = true;
-    for (Window* w : windows)
-        if (w->Logic().GetNode() == -1)
-            return w;
-    return nullptr;
-}
-
 void Show(QWidget* window)
 {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+// The window of the kind already set up for the node (and port), else the first unused one, else a new
+// one; only a window not yet showing that node is set up for it.
+template <typename Window, typename Same, typename Make, typename Target>
+Window* Open(std::vector<Window*>& windows, Same same, Make make, Target target)
+{
+    auto it = std::ranges::find_if(windows, [&](Window* w) { return same(w->Logic()); });
+    Window* window = it != windows.end() ? *it : nullptr;
+    const bool fresh = window == nullptr;
+    if (fresh)
+    {
+        auto unused = std::ranges::find_if(windows, [](Window* w) { return w->Logic().GetNode() == -1; });
+        window = unused != windows.end() ? *unused : windows.emplace_back(make());
+        target(*window);
+    }
+    Show(window);
+    return window;
+}
+
+auto SamePort(int32_t id, int32_t port)
+{
+    return [id, port](const CPortMonitorLogic& l) { return l.GetNode() == id && l.GetPort() == port; };
 }
 } // namespace
 
@@ -117,85 +124,74 @@ void CMonitorTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& t
 
 CGenericPerfMonDlg* CMonitorTools::OpenGenericMonitor(int32_t id)
 {
-    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
-    if (!pe)
-        return nullptr;
-    m_connected = m_isConnected();
-    bool fresh = true;
-    CGenericPerfMonDlg* window = Reusable(
-        m_generic, [id](const CGenericPerfMonLogic& l) { return l.GetNode() == id; }, fresh);
-    if (!window)
-        window = m_generic.emplace_back(new CGenericPerfMonDlg(m_frame));
-    if (fresh)
-    {
-        window->Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
-        window->Logic().BuildCatalogue(pe->VendorID, pe->DeviceID);
-    }
-    Show(window);
-    return window;
+    CPEPrimitive* pe = TargetOf(id);
+    return pe ? Open(
+                    m_generic, [id](const CGenericPerfMonLogic& l) { return l.GetNode() == id; },
+                    [this] { return new CGenericPerfMonDlg(m_frame); },
+                    [this, pe](CGenericPerfMonDlg& w)
+                    {
+                        w.Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
+                        w.Logic().BuildCatalogue(pe->VendorID, pe->DeviceID);
+                    })
+              : nullptr;
 }
 
 CTSI578PerfMonDlg* CMonitorTools::OpenTsi57xMonitor(int32_t id)
 {
-    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
-    if (!pe)
-        return nullptr;
-    m_connected = m_isConnected();
-    bool fresh = true;
-    CTSI578PerfMonDlg* window = Reusable(
-        m_tsi57x, [id](const CTsi578PerfMonLogic& l) { return l.GetNode() == id; }, fresh);
-    if (!window)
-        window = m_tsi57x.emplace_back(new CTSI578PerfMonDlg(m_frame));
-    if (fresh)
-        window->Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
-    Show(window);
-    return window;
+    CPEPrimitive* pe = TargetOf(id);
+    return pe ? Open(
+                    m_tsi57x, [id](const CTsi578PerfMonLogic& l) { return l.GetNode() == id; },
+                    [this] { return new CTSI578PerfMonDlg(m_frame); },
+                    [this, pe](CTSI578PerfMonDlg& w) {
+                        w.Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
+                    })
+              : nullptr;
 }
 
 CThruputDlg* CMonitorTools::OpenThroughput(int32_t id, int32_t port)
 {
-    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
-    if (!pe)
-        return nullptr;
-    m_connected = m_isConnected();
-    bool fresh = true;
-    CThruputDlg* window = Reusable(
-        m_throughput, [id, port](const CThruputLogic& l) { return l.GetNode() == id && l.GetPort() == port; },
-        fresh);
-    if (!window)
-    {
-        window = m_throughput.emplace_back(new CThruputDlg(m_frame));
-        if (m_writer)
-            window->SetReportWriter(m_writer);
-    }
-    if (fresh)
-        window->Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
-    Show(window);
-    return window;
+    CPEPrimitive* pe = TargetOf(id);
+    return pe ? Open(
+                    m_throughput, SamePort(id, port),
+                    [this]
+                    {
+                        auto* w = new CThruputDlg(m_frame);
+                        if (m_writer)
+                            w->SetReportWriter(m_writer);
+                        return w;
+                    },
+                    [this, pe, port](CThruputDlg& w) {
+                        w.Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections,
+                                            &m_connected);
+                    })
+              : nullptr;
 }
 
 CTrafficEfficiencyDlg* CMonitorTools::OpenTrafficEfficiency(int32_t id, int32_t port)
 {
-    CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
-    if (!pe)
-        return nullptr;
+    CPEPrimitive* pe = TargetOf(id);
+    return pe ? Open(
+                    m_efficiency, SamePort(id, port),
+                    [this]
+                    {
+                        auto* w = new CTrafficEfficiencyDlg(
+                            CPreferences::GetInstance()->GetDefaultRioBandwidth(), m_frame);
+                        if (m_writer)
+                            w->SetReportWriter(m_writer);
+                        return w;
+                    },
+                    [this, pe, port](CTrafficEfficiencyDlg& w) {
+                        w.Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections,
+                                            &m_connected);
+                    })
+              : nullptr;
+}
+
+// The PE of the map a monitor opens on, with the connection's state taken now.
+CPEPrimitive* CMonitorTools::TargetOf(int32_t id)
+{
     m_connected = m_isConnected();
-    bool fresh = true;
-    CTrafficEfficiencyDlg* window = Reusable(
-        m_efficiency,
-        [id, port](const CTrafficEfficiencyLogic& l) { return l.GetNode() == id && l.GetPort() == port; },
-        fresh);
-    if (!window)
-    {
-        window = m_efficiency.emplace_back(
-            new CTrafficEfficiencyDlg(CPreferences::GetInstance()->GetDefaultRioBandwidth(), m_frame));
-        if (m_writer)
-            window->SetReportWriter(m_writer);
-    }
-    if (fresh)
-        window->Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
-    Show(window);
-    return window;
+    return m_model.ActivePEs.FindByID(id);
 }
 
 void CMonitorTools::SetReportWriter(PerfMonReportWriter writer)

@@ -11,6 +11,7 @@
 class CCommandTable;
 class CGenericPerfMonDlg;
 class CNetworkModel;
+class CPEPrimitive;
 class CThruputDlg;
 class CTrafficEfficiencyDlg;
 class CTSI578PerfMonDlg;
@@ -55,6 +56,7 @@ public:
 
 private:
     CPEPrimitive* ContextPE() const;
+    CPEPrimitive* TargetOf(int32_t id);
     bool ContextEnd(int32_t& port) const;
     bool ContextSwitchEnd() const;
     void CloseAll();

@@ -6,7 +6,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,8 +17,8 @@
 #include <QVBoxLayout>
 
 CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window), m_charts(new CChartSet(
-                                       this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+    : CMonitorWindow(parent), m_charts(new CChartSet(
+                                  this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("TSI578PerfMonDlg"));
     setWindowTitle(tr("IDT Tsi-57x Performance Monitor"));
@@ -33,10 +32,7 @@ CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent)
         grid->addWidget(m_charts->Chart(t), t, 1);
     }
     grid->setColumnStretch(1, 1);
-    m_enable = new QPushButton(tr("Enable"), this);
-    m_enable->setCheckable(true);
-    m_enable->setAutoDefault(false);
-    connect(m_enable, &QPushButton::clicked, this, [this](bool on) { m_logic->SetMonitoring(on); });
+    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_enable);
     buttons->addStretch();
@@ -113,7 +109,7 @@ QLayout* CTSI578PerfMonDlg::BuildTrace(int t)
             [this, t](bool on)
             {
                 if (!m_refreshing)
-                    m_logic->SetAutoRange(t, on);
+                    m_logic->Ranges().SetAutoRange(t, on);
             });
     connect(c.maxY, &QLineEdit::editingFinished, this, [this, t] { ApplyMaxY(t); });
     return layout;
@@ -135,9 +131,9 @@ void CTSI578PerfMonDlg::Refresh()
         (m_logic->Out(t) ? c.out : c.in)->setChecked(true);
         for (int p = 0; p < 4; ++p)
             c.priorities[p]->setChecked(m_logic->Priority(t, p));
-        c.autoRange->setChecked(m_logic->AutoRange(t));
-        c.maxY->setEnabled(m_logic->MaxYEnabled(t));
-        c.maxY->setText(QString::number(m_logic->MaxY(t)));
+        c.autoRange->setChecked(m_logic->Ranges().AutoRange(t));
+        c.maxY->setEnabled(m_logic->Ranges().MaxYEnabled(t));
+        c.maxY->setText(QString::number(m_logic->Ranges().MaxY(t)));
     }
     m_enable->setChecked(m_logic->Monitoring());
     m_enable->setText(tr(m_logic->EnableText()));
@@ -148,29 +144,12 @@ void CTSI578PerfMonDlg::ApplyMaxY(int trace)
 {
     bool ok = false;
     const int value = m_traces[trace].maxY->text().toInt(&ok);
-    if (ok && m_logic->MaxYEnabled(trace))
-        m_logic->SetMaxY(trace, value);
+    if (ok && m_logic->Ranges().MaxYEnabled(trace))
+        m_logic->Ranges().SetMaxY(trace, value);
 }
 
-void CTSI578PerfMonDlg::accept()
+void CTSI578PerfMonDlg::ApplyEdits()
 {
     for (int t = 0; t < 4; ++t)
         ApplyMaxY(t);
-}
-
-void CTSI578PerfMonDlg::reject()
-{
-    close();
-}
-
-void CTSI578PerfMonDlg::OnClose()
-{
-    m_logic->Close();
-    hide();
-}
-
-void CTSI578PerfMonDlg::closeEvent(QCloseEvent* event)
-{
-    m_logic->Close();
-    event->accept();
 }

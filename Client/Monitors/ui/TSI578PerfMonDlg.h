@@ -2,7 +2,7 @@
 
 #include "Tsi578PerfMonLogic.h"
 
-#include <QDialog>
+#include "MonitorWindow.h"
 
 #include <array>
 #include <memory>
@@ -17,7 +17,7 @@ class QRadioButton;
 // The Tsi57x performance monitor (dialog 253): four traces, each a programmable counter of a port set up
 // here (event, counter, port, direction, priority filter) with its strip chart in counts per second.
 // Modeless; closing hides it and leaves the counters programmed. A view over CTsi578PerfMonLogic.
-class CTSI578PerfMonDlg : public QDialog
+class CTSI578PerfMonDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
@@ -40,12 +40,10 @@ public:
     const TraceControls& Trace(int trace) const { return m_traces.at(trace); }
     QPushButton* EnableButton() const { return m_enable; }
     void Refresh();
-    void OnClose();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void accept() override;
-    void reject() override;
+    void CloseLogic() override { m_logic->Close(); }
+    void ApplyEdits() override;
 
 private:
     QLayout* BuildTrace(int trace);

@@ -4,7 +4,6 @@
 #include "OScopeCtrl.h"
 #include "RioHal.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -15,8 +14,8 @@
 #include <QVBoxLayout>
 
 CThruputDlg::CThruputDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window), m_charts(new CChartSet(
-                                       this, 2, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+    : CMonitorWindow(parent), m_charts(new CChartSet(
+                                  this, 2, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("ThruputDlg"));
     m_logic = std::make_unique<CThruputLogic>(*CRioHal::GetInstance(), *m_charts);
@@ -42,14 +41,8 @@ CThruputDlg::CThruputDlg(QWidget* parent)
                 [this, plot](int index) { m_logic->SelectPriority(plot, index); });
         connect(m_maxY[plot], &QLineEdit::editingFinished, this, [this, plot] { ApplyMaxY(plot); });
     }
-    m_enable = new QPushButton(tr("Enable"), this);
-    m_enable->setCheckable(true);
-    m_enable->setAutoDefault(false);
-    connect(m_enable, &QPushButton::clicked, this, [this](bool on) { m_logic->SetMonitoring(on); });
-    m_report = new QPushButton(tr("Report"), this);
-    m_report->setAutoDefault(false);
-    m_report->setVisible(false);
-    connect(m_report, &QPushButton::clicked, this, [this] { m_logic->Report(); });
+    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
+    m_report = MakeReportButton([this] { m_logic->Report(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_enable);
     buttons->addWidget(m_report);
@@ -101,25 +94,8 @@ void CThruputDlg::ApplyMaxY(int plot)
         m_logic->SetMaxY(plot, value);
 }
 
-void CThruputDlg::accept()
+void CThruputDlg::ApplyEdits()
 {
     for (int plot : {CThruputLogic::kRead, CThruputLogic::kWrite})
         ApplyMaxY(plot);
-}
-
-void CThruputDlg::reject()
-{
-    close();
-}
-
-void CThruputDlg::OnClose()
-{
-    m_logic->Close();
-    hide();
-}
-
-void CThruputDlg::closeEvent(QCloseEvent* event)
-{
-    m_logic->Close();
-    event->accept();
 }

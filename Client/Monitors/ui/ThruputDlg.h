@@ -2,7 +2,7 @@
 
 #include "ThruputLogic.h"
 
-#include <QDialog>
+#include "MonitorWindow.h"
 
 #include <array>
 #include <memory>
@@ -16,7 +16,7 @@ class QPushButton;
 // The throughput monitor (dialog 201): the read and write packet rates of one switch port's inbound
 // traffic, one chosen priority each, in kilopackets per second. Modeless; closing hides it and frees it
 // for another port. A view over CThruputLogic.
-class CThruputDlg : public QDialog
+class CThruputDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
@@ -30,12 +30,10 @@ public:
     QLabel* RateLabel(int plot) const { return m_rate.at(plot); }
     void SetReportWriter(PerfMonReportWriter writer);
     void Refresh();
-    void OnClose();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void accept() override;
-    void reject() override;
+    void CloseLogic() override { m_logic->Close(); }
+    void ApplyEdits() override;
 
 private:
     void ApplyMaxY(int plot);

@@ -5,7 +5,6 @@
 #include "RioHal.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +13,8 @@
 #include <QVBoxLayout>
 
 CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent)
-    : QDialog(parent, Qt::Window), m_charts(new CChartSet(
-                                       this, 3, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+    : CMonitorWindow(parent), m_charts(new CChartSet(
+                                  this, 3, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("TrafficEfficiencyDlg"));
     m_logic = std::make_unique<CTrafficEfficiencyLogic>(*CRioHal::GetInstance(), *m_charts, capacityMBs);
@@ -55,14 +54,8 @@ CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent
     m_capacity = new QLineEdit(QString::number(m_logic->Capacity()), this);
     m_capacity->setValidator(new QDoubleValidator(0.001, 1e7, 3, m_capacity));
     connect(m_capacity, &QLineEdit::editingFinished, this, [this] { ApplyCapacity(); });
-    m_enable = new QPushButton(tr("Enable"), this);
-    m_enable->setCheckable(true);
-    m_enable->setAutoDefault(false);
-    connect(m_enable, &QPushButton::clicked, this, [this](bool on) { m_logic->SetMonitoring(on); });
-    m_report = new QPushButton(tr("Report"), this);
-    m_report->setAutoDefault(false);
-    m_report->setVisible(false);
-    connect(m_report, &QPushButton::clicked, this, [this] { m_logic->Report(); });
+    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
+    m_report = MakeReportButton([this] { m_logic->Report(); });
     auto* options = new QHBoxLayout;
     options->addWidget(m_enable);
     options->addWidget(m_report);
@@ -115,25 +108,8 @@ void CTrafficEfficiencyDlg::ApplyCapacity()
         m_capacity->setText(QString::number(m_logic->Capacity()));
 }
 
-void CTrafficEfficiencyDlg::accept()
+void CTrafficEfficiencyDlg::ApplyEdits()
 {
     ApplyRateMaxY();
     ApplyCapacity();
-}
-
-void CTrafficEfficiencyDlg::reject()
-{
-    close();
-}
-
-void CTrafficEfficiencyDlg::OnClose()
-{
-    m_logic->Close();
-    hide();
-}
-
-void CTrafficEfficiencyDlg::closeEvent(QCloseEvent* event)
-{
-    m_logic->Close();
-    event->accept();
 }

@@ -2,7 +2,7 @@
 
 #include "TrafficEfficiencyLogic.h"
 
-#include <QDialog>
+#include "MonitorWindow.h"
 
 #include <array>
 #include <memory>
@@ -16,7 +16,7 @@ class QPushButton;
 // The traffic-efficiency monitor (dialog 199): a switch port's inbound packet rate, average packet size
 // or packet efficiency, and link utilisation against the capacity entered. Modeless; closing hides it
 // and frees it for another port. A view over CTrafficEfficiencyLogic.
-class CTrafficEfficiencyDlg : public QDialog
+class CTrafficEfficiencyDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
@@ -32,12 +32,10 @@ public:
     QLabel* ReadingLabel(int plot) const { return m_reading.at(plot); }
     void SetReportWriter(PerfMonReportWriter writer);
     void Refresh();
-    void OnClose();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void accept() override;
-    void reject() override;
+    void CloseLogic() override { m_logic->Close(); }
+    void ApplyEdits() override;
 
 private:
     void ApplyRateMaxY();
