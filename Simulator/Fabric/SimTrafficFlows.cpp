@@ -50,6 +50,9 @@ void CSimTrafficFlows::Send(CSimFabric& fabric, const Flow& flow, uint64_t packe
 {
     const uint32_t words = (flow.packetBytes + 3) / 4;
     const uint32_t prio = flow.priority & 3;
+    const uint32_t destID = flow.destPE >= 0 && flow.destPE < fabric.NumPEs()
+                                ? fabric.PE(static_cast<uint32_t>(flow.destPE)).BaseID(flow.largeIDs)
+                                : flow.destID;
     uint32_t pe = flow.sourcePE;
     uint32_t port = 0;
     for (uint32_t hop = 0; hop < kMaxHops; ++hop)
@@ -71,7 +74,7 @@ void CSimTrafficFlows::Send(CSimFabric& fabric, const Flow& flow, uint64_t packe
         in.txAcks += packets;
         if (!next.IsSwitch())
             return;
-        const int32_t egress = next.RoutePort(flow.destID, flow.largeIDs, partner->second);
+        const int32_t egress = next.RoutePort(destID, flow.largeIDs, partner->second);
         if (egress < 0 || static_cast<uint32_t>(egress) >= next.NumPorts())
         {
             in.rxDropped += packets;

@@ -22,6 +22,7 @@ public:
         double packetsPerSecond = 0;
         uint32_t packetBytes = 32; // whole packet, header included
         uint32_t priority = 0;
+        int64_t destPE = -1; // when set, the destination is that PE's base ID at the time
     };
 
     // Returns the flow's id.

@@ -15,8 +15,7 @@ bool Is574Family(uint16_t wDeviceID)
 CSimTsi57xSwitch::CSimTsi57xSwitch(const SimPEConfig& config)
     : m_wDeviceID(config.wDeviceID), m_ulNumPorts(config.ulNumPorts),
       m_tables(config.ulNumPorts, std::vector<uint8_t>(Tsi57xReg::TableEntries, Tsi57xReg::PortUnrouted)),
-      m_selects(config.ulNumPorts), m_macSpeed((config.ulNumPorts + 1) / 2, 0),
-      m_counters(config.ulNumPorts)
+      m_selects(config.ulNumPorts), m_macSpeed((config.ulNumPorts + 1) / 2, 0), m_counters(config.ulNumPorts)
 {
     if (Is574Family(m_wDeviceID))
         m_i2c = std::make_unique<CSimI2cMaster>(Tsi57xReg::I2cBase);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SimFamily.h"
-#include "SimTsi57xCounters.h"
 #include "SimI2cMaster.h"
 #include "SimPE.h"
+#include "SimTsi57xCounters.h"
 
 #include <cstdint>
 #include <memory>

@@ -119,3 +119,30 @@ TEST_F(SimTrafficTest, Tsi57xCountersRunFreeAndCountWhatTheyAreSetUpFor)
     clock.Advance(1000);
     EXPECT_EQ(Switch(0x1324C), 0xFFFFFFF0u + 1000u) << "wraps at 32 bits";
 }
+
+TEST_F(SimTrafficTest, AFlowLineRunsToTheDestinationPEsIDAsItIsThen)
+{
+    std::string error;
+    CSimFabric bad;
+    ASSERT_FALSE(CFabricParser::Parse("pe a\npe b\nflow a c rate=5\n", bad, error));
+    EXPECT_EQ(error, "line 3: a flow runs from one PE named before to another");
+    CSimFabric other;
+    ASSERT_FALSE(CFabricParser::Parse("pe a\npe b\nflow a b rate=5 prio=4\n", other, error));
+    EXPECT_EQ(error, "line 3: bad flow field 'prio=4'");
+
+    ASSERT_TRUE(CFabricParser::Parse(Fabric("0x0578", "0x000D") + "flow ep0 ep2 rate=300 size=64 prio=3\n",
+                                     fabric, error))
+        << error;
+    fabric.PE(4).Write(0x60, 0x00FFFFFF, 0);
+    fabric.PE(1).Write(0x70, 11, 0);
+    fabric.PE(1).Write(0x74, 3, 0);
+    clock.Advance(1000);
+    EXPECT_EQ(Switch(0x13154 + 0x200), 0u) << "no route for ep2's ID FFh: nothing leaves on port 3";
+    EXPECT_EQ(Switch(0x13150), 300u);        // counter 4 of port 1: priority 3
+    fabric.PE(4).Write(0x60, 0x000B000B, 0); // enumeration gives ep2 its ID
+    clock.Advance(1000);
+    fabric.AdvanceTraffic();
+    fabric.PE(1).Write(0x13328, 0x8001F104, 0); // port 3's counter 5 counts outbound data words
+    clock.Advance(1000);
+    EXPECT_EQ(Switch(0x13354), 300u * 16);
+}
