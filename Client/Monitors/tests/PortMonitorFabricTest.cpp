@@ -94,3 +94,47 @@ TEST_F(PortMonitorTest, TrafficEfficiencyShowsRateSizeAndUtilisation)
     EXPECT_EQ(view.points[1].back(), 0);
     EXPECT_EQ(view.points[2].back(), 0);
 }
+
+namespace
+{
+class Tsi500PortMonitorTest : public MonitorFabric
+{
+protected:
+    void SetUp() override { Serve("0x0500", "0x000D"); }
+
+    // The words the monitor's polls read from the switch, in order.
+    std::vector<uint32_t> ReadOffsets()
+    {
+        return Fabric(
+            [](CSimFabric& f)
+            {
+                std::vector<uint32_t> offsets;
+                for (const SimAccess& a : f.Trace())
+                    if (!a.bWrite && a.lPE == 1)
+                        offsets.push_back(a.ulOffset);
+                f.ClearTrace();
+                return offsets;
+            });
+    }
+};
+} // namespace
+
+TEST_F(Tsi500PortMonitorTest, ATsi500ReadsItsOwnCountersAndOffersThreePriorities)
+{
+    CRecordingMonitorView view;
+    CThruputLogic throughput(Hal(), view);
+    throughput.SetTarget(&PE(kSwitch), 2, &model.ActivePEs, &model.ActiveConnections, &connected);
+    EXPECT_EQ(throughput.PriorityChoices(),
+              (std::vector<std::string>{"Priority 0", "Priority 1", "Priority 2"}));
+    ReadOffsets();
+    throughput.SetMonitoring(true);
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 0; i < 8; ++i)
+        expected.push_back(0x1091C + 0x40000 + 4 * i);
+    EXPECT_EQ(ReadOffsets(), expected);
+
+    CTrafficEfficiencyLogic efficiency(Hal(), view, 500);
+    efficiency.SetTarget(&PE(kSwitch), 3, &model.ActivePEs, &model.ActiveConnections, &connected);
+    efficiency.SetMonitoring(true);
+    EXPECT_EQ(ReadOffsets(), (std::vector<uint32_t>{0x10914 + 0x60000, 0x10918 + 0x60000}));
+}
