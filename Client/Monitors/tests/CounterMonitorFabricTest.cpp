@@ -219,3 +219,31 @@ TEST_F(Tsi57xMonitorTest, ATraceOnTheSamePortAndCounterAsAnEarlierOneIsSuspended
     EXPECT_TRUE(view.points[2].empty());
     EXPECT_EQ(view.points[1].size(), 1u);
 }
+
+TEST_F(CounterMonitorTest, ChangingOneTraceLeavesTheOthersSamplesAlone)
+{
+    CRecordingMonitorView view;
+    auto monitor = Monitor(view);
+    monitor->SelectCounter(0, kPacketsReceived);
+    monitor->SelectPort(0, 1);
+    monitor->SelectCounter(1, kPacketsTransmitted);
+    monitor->SelectPort(1, 2);
+    StartTraffic(1000);
+    monitor->SetMonitoring(true);
+    Seconds(2, {monitor.get()});
+    const int clears = view.clears[0];
+    // Trace 1 moves to another counter and gets a range of its own; trace 0 goes on as it was.
+    monitor->SelectCounter(1, kTransmitDropped);
+    monitor->Ranges().SetAutoRange(1, false);
+    monitor->Ranges().SetMaxY(1, 50);
+    Seconds(1, {monitor.get()});
+    EXPECT_EQ(view.clears[0], clears);
+    ASSERT_EQ(view.points[0].size(), 3u);
+    EXPECT_NEAR(view.points[0].back(), 1000, 50) << "still the average of its own three samples";
+    EXPECT_TRUE(view.points[1].empty()) << "the changed trace's first read only primes";
+    EXPECT_EQ(view.models[0].Upper(), 2000);
+    EXPECT_EQ(view.models[1].Upper(), 50);
+    Seconds(1, {monitor.get()});
+    ASSERT_EQ(view.points[1].size(), 1u);
+    EXPECT_EQ(view.points[1].back(), 0) << "nothing is dropped";
+}
