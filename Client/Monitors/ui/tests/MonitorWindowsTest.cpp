@@ -122,6 +122,14 @@ TEST_F(MonitorPopups, ThePEAndConnectionPopupsOpenTheMonitors)
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(Item(*popup, "T&hroughput..."), nullptr);
     EXPECT_FALSE(Item(*popup, "T&hroughput...")->isEnabled());
+
+    // The connection closing closes every monitor.
+    tools.Update(true);
+    tools.Update(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             tools.Tsi57xMonitors()[0], tools.ThroughputMonitors()[0], tools.EfficiencyMonitors()[0]})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(tools.ThroughputMonitors()[0]->Logic().GetNode(), -1);
     prompt.QueueAnswer(IDNO); // do not save
     frame.close();
 }
