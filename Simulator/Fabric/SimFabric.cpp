@@ -252,6 +252,12 @@ void CSimFabric::StopTraffic(uint32_t id)
     m_flows.Stop(id);
 }
 
+void CSimFabric::SetPortRetries(uint32_t ulPE, uint32_t ulPort, double perPacket)
+{
+    AdvanceTraffic();
+    m_flows.SetRetries(ulPE, ulPort, perPacket);
+}
+
 void CSimFabric::AdvanceTraffic()
 {
     if (!m_flows.Empty())

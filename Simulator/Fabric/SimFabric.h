@@ -72,6 +72,8 @@ public:
     uint32_t StartTraffic(const CSimTrafficFlows::Flow& flow);
     void SetTrafficRate(uint32_t id, double packetsPerSecond);
     void StopTraffic(uint32_t id);
+    // The port refuses, on average, perPacket packets with a retry for every packet it takes.
+    void SetPortRetries(uint32_t ulPE, uint32_t ulPort, double perPacket);
     // Brings the flows up to the present; every access and link change does it first.
     void AdvanceTraffic();
 

@@ -31,6 +31,25 @@ void CSimTrafficFlows::Stop(uint32_t id)
     m_flows.erase(id);
 }
 
+void CSimTrafficFlows::SetRetries(uint32_t pe, uint32_t port, double perPacket)
+{
+    if (perPacket > 0)
+        m_congestion[{pe, port}].perPacket = perPacket;
+    else
+        m_congestion.erase({pe, port});
+}
+
+uint64_t CSimTrafficFlows::Retries(uint32_t pe, uint32_t port, uint64_t packets)
+{
+    auto it = m_congestion.find({pe, port});
+    if (it == m_congestion.end())
+        return 0;
+    const double due = it->second.owed + it->second.perPacket * static_cast<double>(packets);
+    const double whole = std::floor(due);
+    it->second.owed = due - whole;
+    return static_cast<uint64_t>(whole);
+}
+
 void CSimTrafficFlows::Advance(CSimFabric& fabric, uint64_t nowMs)
 {
     for (auto& [id, running] : m_flows)
@@ -72,6 +91,9 @@ void CSimTrafficFlows::Send(CSimFabric& fabric, const Flow& flow, uint64_t packe
         in.rxPackets[prio] += packets;
         in.rxWords[prio] += packets * words;
         in.txAcks += packets;
+        const uint64_t retries = Retries(partner->first, partner->second, packets);
+        in.txRetries += retries;
+        out.rxRetries += retries;
         if (!next.IsSwitch())
             return;
         const int32_t egress = next.RoutePort(destID, flow.largeIDs, partner->second);

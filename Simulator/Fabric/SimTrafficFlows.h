@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CSimFabric;
@@ -30,6 +31,9 @@ public:
     void SetRate(uint32_t id, double packetsPerSecond, uint64_t nowMs);
     void Stop(uint32_t id);
     bool Empty() const { return m_flows.empty(); }
+    // A congested input port: for every packet it takes it first refuses this many on average with a
+    // retry control symbol (0 for none).
+    void SetRetries(uint32_t pe, uint32_t port, double perPacket);
     // Sends what every flow has sent since the last advance.
     void Advance(CSimFabric& fabric, uint64_t nowMs);
 
@@ -41,8 +45,16 @@ private:
         uint64_t sent = 0; // packets sent since startMs
     };
 
-    static void Send(CSimFabric& fabric, const Flow& flow, uint64_t packets);
+    void Send(CSimFabric& fabric, const Flow& flow, uint64_t packets);
+    uint64_t Retries(uint32_t pe, uint32_t port, uint64_t packets);
+
+    struct Congestion
+    {
+        double perPacket = 0;
+        double owed = 0; // the fraction of a retry carried to the next packets
+    };
 
     std::map<uint32_t, Running> m_flows;
+    std::map<std::pair<uint32_t, uint32_t>, Congestion> m_congestion;
     uint32_t m_nextId = 1;
 };

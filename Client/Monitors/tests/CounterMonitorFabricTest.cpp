@@ -247,3 +247,29 @@ TEST_F(CounterMonitorTest, ChangingOneTraceLeavesTheOthersSamplesAlone)
     ASSERT_EQ(view.points[1].size(), 1u);
     EXPECT_EQ(view.points[1].back(), 0) << "nothing is dropped";
 }
+
+TEST_F(Tsi57xMonitorTest, RetriesOfACongestedPortShowAsTheirRate)
+{
+    CRecordingMonitorView view;
+    CTsi578PerfMonLogic monitor(Hal(), view);
+    monitor.SetTarget(&PE(kSwitch), &model.ActivePEs, &model.ActiveConnections, &connected);
+    monitor.SelectEvent(0, 3); // "All Retry Control Symbols"
+    monitor.SelectCounter(0, 2);
+    monitor.SelectPort(0, 1);
+    monitor.SetOut(0, true);
+    Fabric(
+        [](CSimFabric& f)
+        {
+            f.SetPortRetries(1, 1, 0.1);
+            return 0;
+        });
+    StartTraffic(3000);
+    monitor.SetMonitoring(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(1000);
+        monitor.Tick();
+    }
+    ASSERT_EQ(view.points[0].size(), 3u);
+    EXPECT_NEAR(view.points[0].back(), 300, 15);
+}

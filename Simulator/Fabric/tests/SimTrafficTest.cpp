@@ -146,3 +146,18 @@ TEST_F(SimTrafficTest, AFlowLineRunsToTheDestinationPEsIDAsItIsThen)
     clock.Advance(1000);
     EXPECT_EQ(Switch(0x13354), 300u * 16);
 }
+
+TEST_F(SimTrafficTest, ACongestedPortRetriesItsShareOfThePackets)
+{
+    Load("0x0374", "0x0038");
+    fabric.PE(1).Write(0xF40104, 0x04000000, 0);
+    fabric.SetPortRetries(1, 1, 0.25);
+    Flow(7, 1000);
+    clock.Advance(2000);
+    EXPECT_EQ(Switch(0xF40118), 500u);  // retry symbols sent back on port 1
+    EXPECT_EQ(Switch(0xF40150), 2000u); // every packet still gets through
+    EXPECT_EQ(fabric.PE(2).Port(0).traffic.rxRetries, 500u);
+    fabric.SetPortRetries(1, 1, 0);
+    clock.Advance(1000);
+    EXPECT_EQ(Switch(0xF40118), 0u);
+}
