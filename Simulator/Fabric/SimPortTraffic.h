@@ -10,6 +10,7 @@ struct SimPortTraffic
 {
     std::array<uint64_t, 4> rxPackets{}, txPackets{};
     std::array<uint64_t, 4> rxWords{}, txWords{}; // 32-bit words of whole packets
+    std::array<uint64_t, 4> rxWrites{};           // of rxPackets, the write requests
     uint64_t rxAcks = 0, txAcks = 0;              // packet-accepted control symbols
     uint64_t rxRetries = 0, txRetries = 0;
     uint64_t rxDropped = 0, txDropped = 0;

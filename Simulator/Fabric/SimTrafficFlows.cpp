@@ -90,6 +90,8 @@ void CSimTrafficFlows::Send(CSimFabric& fabric, const Flow& flow, uint64_t packe
         SimPortTraffic& in = next.Port(partner->second).traffic;
         in.rxPackets[prio] += packets;
         in.rxWords[prio] += packets * words;
+        if (flow.writes)
+            in.rxWrites[prio] += packets;
         in.txAcks += packets;
         const uint64_t retries = Retries(partner->first, partner->second, packets);
         in.txRetries += retries;

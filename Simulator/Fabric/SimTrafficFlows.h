@@ -24,6 +24,7 @@ public:
         uint32_t packetBytes = 32; // whole packet, header included
         uint32_t priority = 0;
         int64_t destPE = -1; // when set, the destination is that PE's base ID at the time
+        bool writes = true;  // write requests, else read requests
     };
 
     // Returns the flow's id.

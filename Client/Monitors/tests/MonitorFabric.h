@@ -174,9 +174,12 @@ protected:
             });
     }
     // packets per second from ep5 to ep7.
-    uint32_t StartTraffic(double rate, uint32_t bytes = 32, uint32_t priority = 0)
+    uint32_t StartTraffic(double rate, uint32_t bytes = 32, uint32_t priority = 0, bool writes = true)
     {
-        return Fabric([&](CSimFabric& f) { return f.StartTraffic({2, 7, false, rate, bytes, priority}); });
+        return Fabric(
+            [&](CSimFabric& f) {
+                return f.StartTraffic({2, 7, false, rate, bytes, priority, -1, writes});
+            });
     }
     void CutLink(uint32_t port)
     {

@@ -138,3 +138,24 @@ TEST_F(Tsi500PortMonitorTest, ATsi500ReadsItsOwnCountersAndOffersThreePriorities
     efficiency.SetMonitoring(true);
     EXPECT_EQ(ReadOffsets(), (std::vector<uint32_t>{0x10914 + 0x60000, 0x10918 + 0x60000}));
 }
+
+TEST_F(Tsi500PortMonitorTest, ReadAndWriteRatesOfTheirOwnPriorities)
+{
+    CRecordingMonitorView view;
+    CThruputLogic monitor(Hal(), view);
+    monitor.SetTarget(&PE(kSwitch), 1, &model.ActivePEs, &model.ActiveConnections, &connected);
+    monitor.SelectPriority(CThruputLogic::kRead, 1);
+    monitor.SelectPriority(CThruputLogic::kWrite, 2);
+    StartTraffic(1000, 32, 1, false);
+    StartTraffic(2000, 32, 2, true);
+    StartTraffic(500, 32, 1, true); // writes of the read priority count as writes only
+    monitor.SetMonitoring(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.Advance(1000);
+        monitor.Tick();
+    }
+    ASSERT_EQ(view.points[0].size(), 3u);
+    EXPECT_NEAR(view.points[CThruputLogic::kRead].back(), 1.0, 0.05);
+    EXPECT_NEAR(view.points[CThruputLogic::kWrite].back(), 2.0, 0.1);
+}
