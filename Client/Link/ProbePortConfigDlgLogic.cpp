@@ -1,5 +1,6 @@
 #include "ProbePortConfigDlgLogic.h"
 
+#include "BusyScope.h"
 #include "PEList.h"
 #include "RioHal.h"
 
@@ -69,6 +70,7 @@ int32_t CProbePortConfigDlgLogic::Write(uint32_t offset, const uint32_t* words, 
 
 void CProbePortConfigDlgLogic::Refresh()
 {
+    const CBusyScope busy;
     for (size_t i = 0; i < kPorts.size(); ++i)
         RefreshPort(i);
 }
@@ -114,6 +116,7 @@ void CProbePortConfigDlgLogic::SetBox(size_t index, Box box, bool on)
     const uint32_t count = lanes ? kLanes : 1;
     const uint32_t stride = lanes ? kLaneStride : 4;
     uint32_t words[kLanes] = {};
+    const CBusyScope busy;
     // A value that could not be read is never written back: it could switch the cable port off.
     if (Read(offset, words, count, stride) == 0)
     {
@@ -126,6 +129,7 @@ void CProbePortConfigDlgLogic::SetBox(size_t index, Box box, bool on)
 
 void CProbePortConfigDlgLogic::SetSpeed(size_t index, uint32_t mhz)
 {
+    const CBusyScope busy;
     m_hal.SetPortSpeedMHz(m_vendor, m_device, 0, kProbeSwitchID, 0, kPorts.at(index), mhz);
     RefreshPort(index);
 }

@@ -1,5 +1,6 @@
 #include "ProbeSetupDlgLogic.h"
 
+#include "BusyScope.h"
 #include "ByteOrder.h"
 #include "ConnectionList.h"
 #include "FrameworkTypes.h"
@@ -369,6 +370,7 @@ int32_t CProbeSetupDlgLogic::EnableCapture()
 {
     if (m_enabled)
         return TW_ERR_ALREADY_RUNNING;
+    const CBusyScope busy;
     if (!ReadEntries())
         return TW_ERR_INVALID_PARAMETER;
     if (!m_connected || !*m_connected)
@@ -404,6 +406,7 @@ int32_t CProbeSetupDlgLogic::DisableCapture()
 {
     if (!m_enabled)
         return TW_ERR_NOT_RUNNING;
+    const CBusyScope busy;
     if (!m_connected || !*m_connected)
         return Fail(TW_ERR_NOT_CONNECTED, "Tarnwick is no longer connected to the target system.");
     std::vector<Step> steps = Steps();

@@ -319,6 +319,8 @@ bool CDataGenDlgLogic::Start()
 
 void CDataGenDlgLogic::OnEnable(bool checked)
 {
+    if (!m_source)
+        return;
     if (!IsConnected())
     {
         m_enabled = false;
@@ -371,7 +373,7 @@ void CDataGenDlgLogic::OnTest()
 
 void CDataGenDlgLogic::OnShowRoute()
 {
-    if (!CheckDestID(false))
+    if (!m_source || !CheckDestID(false))
         return;
     if (!RouteExists())
         ShowMessage(
@@ -422,6 +424,20 @@ void CDataGenDlgLogic::OnTimer()
 {
     if (m_enabled && m_timer)
         SendCommand(DataGenRequest::kStatus);
+}
+
+void CDataGenDlgLogic::Unbind()
+{
+    m_marked = false;
+    m_source = m_destination = m_markedDestination = nullptr;
+    m_model = nullptr;
+    m_redraw = nullptr;
+    if (m_enabled)
+        SendCommand(DataGenRequest::kStop);
+    m_enabled = m_timer = false;
+    m_nodeID = -1;
+    SetSettingsEnabled(true);
+    Changed();
 }
 
 bool CDataGenDlgLogic::QueryClose()

@@ -46,6 +46,7 @@ public:
     std::string Title() const;
     uint16_t SourceDestID() const { return m_sourceDestID; }
     bool IsRemoteSource() const { return m_sourceDestID != DataGenRequest::kProbeHostSource; }
+    const CPEPrimitive* Source() const { return m_source; }
     const CPEPrimitive* Destination() const { return m_destination; }
     uint16_t DestID() const { return m_destID; }
 
@@ -89,6 +90,9 @@ public:
     void OnTimer();
     // The close box: false keeps the window; true hides it, the generator stopped.
     bool QueryClose();
+
+    // The source PE is leaving the map: the generator is stopped without touching the map.
+    void Unbind();
 
     // One exchange with the generator; 0 or a status.
     int32_t SendCommand(uint32_t command);

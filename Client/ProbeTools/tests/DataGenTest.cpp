@@ -2,13 +2,13 @@
 // transactions sent on a manual clock and hands them through the fabric: fixed rate, retune, a
 // three-step profile that runs once, a remote source, the checks and the stopped state. Also the
 // exchange's layout against bytes typed by hand.
-#include "../../Link/tests/ProbeSystemFixture.h"
 #include "DataGenDlgLogic.h"
 #include "DrawNode.h"
 #include "DynamicDGDlgLogic.h"
 #include "FrameHeader.h"
 #include "ProbeCodec.h"
 #include "ProbeMessageType.h"
+#include "ProbeSystemFixture.h"
 #include "StatusCodes.h"
 #include "StatusText.h"
 
