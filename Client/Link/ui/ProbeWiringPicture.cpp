@@ -54,5 +54,5 @@ void CProbeWiringPicture::paintEvent(QPaintEvent*)
     }
     // Where the packets are copied.
     const QRectF copier = m_mode == 1 ? systemSwitch : probeSwitch;
-    p.drawEllipse(copier.center(), 5, 5);
+    p.drawEllipse(QPointF(copier.center().x(), copier.bottom() - 9), 5, 5);
 }

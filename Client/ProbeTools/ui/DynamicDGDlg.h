@@ -28,6 +28,8 @@ public:
     QPushButton* Button(const QString& name) const;
     // Fills the list from the profile; also when the dialog is shown.
     void Start();
+    // OK: the rows become the profile.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,7 +37,6 @@ protected:
 private:
     void ShowRows();
     void Run(void (CDynamicDGDlgLogic::*action)());
-    void accept() override;
 
     CDynamicDGDlgLogic m_logic;
     QListWidget* m_list;
