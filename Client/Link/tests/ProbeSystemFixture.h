@@ -11,15 +11,13 @@
 #include "RioHal.h"
 #include "ScriptedPrompt.h"
 #include "ServerInfoRecord.h"
-#include "SettingsStore.h"
 #include "SimPacketRouter.h"
 #include "SimProbeServer.h"
+#include "TempSettings.h"
 #include "Tsi57xRegisters.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +26,9 @@
 // probe switch, PE 2 the system switch, PE 3 the source (ID 5), PE 4 the target (ID 6).
 class ProbeSystemFixture : public ::testing::Test
 {
+    // First, so that everything after it reads and writes the test's own settings.
+    CTempSettings m_settings;
+
 public:
     enum : uint32_t
     {
@@ -47,21 +48,11 @@ public:
     };
 
 protected:
-    ProbeSystemFixture()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-probe-XXXXXX").string();
-        m_dir = mkdtemp(pattern.data()) ? pattern : "";
-        setenv("TARNWICK_CONFIG_HOME", m_dir.c_str(), 1);
-        ResetSettingsStore();
-    }
     ~ProbeSystemFixture() override
     {
         Hal().SetConnection(nullptr);
         m_connection.Disconnect();
         m_server.reset();
-        unsetenv("TARNWICK_CONFIG_HOME");
-        ResetSettingsStore();
-        std::filesystem::remove_all(m_dir);
     }
 
     void SetUp() override
@@ -181,7 +172,6 @@ private:
             view->Side(false).Nodes.Add(std::make_unique<CDrawPE>(*pe));
     }
 
-    std::filesystem::path m_dir;
     std::shared_ptr<CFabricMaintTarget> m_target;
     std::unique_ptr<CSimProbeServer> m_server;
     CProbeConnection m_connection;
