@@ -144,11 +144,22 @@ void CDataGenDlgLogic::EnterStoppedState()
     Changed();
 }
 
-void CDataGenDlgLogic::Stop()
+// A stop the probe did not confirm leaves the window running, so that it never shows stopped while
+// the probe goes on sending; a link that is gone leaves nothing to stop.
+bool CDataGenDlgLogic::Stop()
 {
-    SetSettingsEnabled(true);
-    SendCommand(DataGenRequest::kStop);
+    const int32_t status = SendCommand(DataGenRequest::kStop);
+    if (status != 0 && m_enabled)
+    {
+        // Server statuses were shown by the exchange; a failed exchange says nothing itself.
+        if (status == TW_ERR_SEND_DATA_GEN || status == TW_ERR_RECV_DATA_GEN || status == TW_ERR_INCORRECT_RESPONSE)
+            ShowMessage(StringPrintf("Unable to send command to server.\nError %d\n%s", int(status),
+                                     StatusCodeToText(status).c_str()));
+        Changed();
+        return false;
+    }
     EnterStoppedState();
+    return true;
 }
 
 DataGenRequest CDataGenDlgLogic::BuildRequest(uint32_t command) const
@@ -264,7 +275,8 @@ bool CDataGenDlgLogic::CheckAddress()
     if (addressText.empty())
         return ShowMessage("Please enter a destination RapidIO address."), false;
     CUInt128 value;
-    if (!ParseUInt128Entry(addressText, &value, false))
+    // The request carries 64 address bits: a larger address is refused, not cut.
+    if (!ParseUInt128Entry(addressText, &value, false) || value.Word(2) != 0 || value.Word(3) != 0)
         return ShowMessage("Invalid destination RapidIO address format.  Please re-enter."), false;
     m_address = value;
     return true;
@@ -450,6 +462,5 @@ bool CDataGenDlgLogic::QueryClose()
             "want to disable the traffic generator and close the dialog?",
             MB_YESNO | MB_ICONWARNING) != IDYES)
         return false;
-    Stop();
-    return true;
+    return Stop();
 }

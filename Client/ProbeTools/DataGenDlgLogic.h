@@ -105,7 +105,7 @@ private:
     bool CheckSize();
     bool RouteExists() const;
     bool Start();
-    void Stop();
+    bool Stop();
     void EnterStoppedState();
     void SetMarks(bool on);
     void SetSettingsEnabled(bool enabled);

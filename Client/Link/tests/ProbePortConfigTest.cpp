@@ -68,7 +68,9 @@ TEST_F(ProbePortConfig, ABoxChangesOnlyItsBitAndShowsTheResult)
         EXPECT_EQ(Register(c.offset), before | c.bit) << c.offset;
         // Every lane of the port gets the bit.
         if (c.offset >= Logic::kLaneControlBase)
+        {
             EXPECT_EQ(Register(c.offset + 3 * Logic::kLaneStride) & c.bit, c.bit);
+        }
         EXPECT_EQ(logic.Port(c.port).boxes[c.box], Check::Checked);
         logic.SetBox(c.port, c.box, false);
         EXPECT_EQ(Register(c.offset), before & ~c.bit);

@@ -158,10 +158,10 @@ private:
     {
         CPEPrimitive& host = AddPE(0x006A, 0x0001, false, 1, kHostID);
         host.IsProbeHost = host.IsConnected = true;
-        AddPE(Tsi57xReg::Vendor, Tsi57xReg::DevTsi574, true, 8, -1).HasPerPortRoutingTables = true;
+        AddPE(Tsi57xReg::Vendor, Tsi57xReg::DevTsi578, true, 8, -1).HasPerPortRoutingTables = true;
         AddPE(Tsi57xReg::Vendor, Tsi57xReg::DevTsi578, true, 16, -1).HasPerPortRoutingTables = true;
-        AddPE(0x1234, 0x0002, false, 1, kSourceID);
-        AddPE(0x1234, 0x0003, false, 1, kTargetID);
+        AddPE(0x000D, 0x0400, false, 1, kSourceID);
+        AddPE(0x0002, 0x0012, false, 1, kTargetID);
         Link(0, 0, 1, 2);
         Link(1, 4, 2, 0);
         Link(1, 6, 2, 3);

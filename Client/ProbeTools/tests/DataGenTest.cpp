@@ -273,6 +273,34 @@ TEST_F(DataGen, AWrongReplyOrALostLinkLeavesTheWindowStopped)
     EXPECT_EQ(prompt.LastText(), "Invalid socket or not connected.  Unable to enable traffic generator.");
 }
 
+TEST_F(DataGen, AStopTheProbeDidNotConfirmLeavesTheWindowRunning)
+{
+    Settings();
+    logic.OnEnable(true);
+    SimFault fault;
+    fault.wrongLength = true;
+    Probe().Faults().Set(MSG_DATA_GENERATION, fault);
+    logic.OnEnable(false);
+    EXPECT_TRUE(logic.IsEnabled());
+    EXPECT_TRUE(SourceMarked(kProcessor));
+    EXPECT_EQ(prompt.LastText(), "Unable to send command to server.\nError -15\n" + StatusCodeToText(-15));
+    logic.OnEnable(false);
+    EXPECT_FALSE(logic.IsEnabled());
+    EXPECT_FALSE(Counters().running);
+}
+
+TEST_F(DataGen, AnAddressBeyond64BitsIsRefusedNotCut)
+{
+    Settings("6", "10000000000000000h");
+    logic.OnEnable(true);
+    EXPECT_FALSE(logic.IsEnabled());
+    EXPECT_EQ(prompt.LastText(), "Invalid destination RapidIO address format.  Please re-enter.");
+    Settings("6", "FFFFFFFFFFFFFFFFh");
+    logic.OnEnable(true);
+    EXPECT_TRUE(logic.IsEnabled());
+    EXPECT_EQ(Counters().started.addressHigh, 0xFFFFFFFFu);
+}
+
 TEST_F(DataGen, ClosingWhileRunningAsksAndStopsOnlyOnYes)
 {
     Settings();
@@ -315,7 +343,9 @@ TEST(DynamicDG, TheEditorChecksItsRowsAndKeepsTheProfileBounds)
         editor.Add();
         EXPECT_EQ(editor.Rows().size(), before + (*c.message ? 0 : 1)) << c.rate;
         if (*c.message)
+        {
             EXPECT_EQ(prompt.LastText(), c.message);
+        }
     }
     EXPECT_EQ(editor.Rows()[0], "1\t500000"); // at the top with no row selected
     while (editor.Rows().size() < 20)
