@@ -13,6 +13,7 @@
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
+#include "UpdateCommands.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
@@ -186,6 +187,8 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    m_updates = new CUpdateCommands(this);
+    m_updates->Declare(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
