@@ -5,6 +5,7 @@
 #include "LoopbackHttpsServer.h"
 #include "ManualClock.h"
 #include "ProcessRunner.h"
+#include "ScriptedProcessRunner.h"
 #include "ReleaseInfoFixture.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -237,5 +239,18 @@ TEST_F(UpdateCheck, TheNoticeShowsBothVersionsAndSavesOnlyPlainNotes)
         EXPECT_EQ(m_prompt.LastText(), "Unable to download readme file.");
     }
     EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+TEST_F(UpdateCheck, GetUpdateStartsTheUpdateManagerBesideTarnwick)
+{
+    CScriptedProcessRunner runner;
+    WriteRegString("Directories", "AppDir", m_settings.Folder().string(), HIVE_MACHINE);
+    std::ofstream(m_settings.Folder() / "mirlow").put('x');
+    std::filesystem::permissions(m_settings.Folder() / "mirlow", std::filesystem::perms::owner_all);
+    CInternetSession session;
+    CUpdateInfoDlgLogic(session, {}, ReleaseInfo{}).GetUpdate();
+    ASSERT_EQ(runner.Started().size(), 1u) << m_prompt.LastText();
+    EXPECT_EQ(runner.Started()[0].program, (m_settings.Folder() / "mirlow").string());
+    EXPECT_TRUE(runner.Started()[0].arguments.empty());
 }
 } // namespace
