@@ -1,8 +1,8 @@
 #include "MirlowLogic.h"
 
-#include "DesktopOpener.h"
 #include "InternetSession.h"
 #include "LoopbackHttpsServer.h"
+#include "RecordingDesktopOpener.h"
 #include "ReleaseInfoFixture.h"
 #include "ScriptedPrompt.h"
 #include "TemporarySettings.h"
@@ -15,22 +15,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-class CRecordingOpener : public CDesktopOpener
-{
-public:
-    CRecordingOpener() : m_previous(SetDesktopOpener(this)) {}
-    ~CRecordingOpener() override { SetDesktopOpener(m_previous); }
-    int32_t Open(const std::string& path) override
-    {
-        opened.push_back(path);
-        return SHELL_SUCCESS;
-    }
-    std::vector<std::string> opened;
-
-private:
-    CDesktopOpener* m_previous;
-};
 
 const std::string kRelease(20000, 'R');
 
@@ -70,7 +54,7 @@ protected:
     CTemporarySettings m_settings;
     CLoopbackHttpsServer m_server{m_settings.Folder().string()};
     CScriptedPrompt m_prompt;
-    CRecordingOpener m_opener;
+    CRecordingDesktopOpener m_opener;
     CInternetSession m_session;
     UpdateServer m_update{m_server.Address("/tarnwick4"), m_server.CertificateFile(),
                           "https://www.example.com/"};

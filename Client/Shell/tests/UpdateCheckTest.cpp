@@ -1,12 +1,12 @@
 #include "UpdateCheck.h"
 
-#include "DesktopOpener.h"
 #include "InternetSession.h"
 #include "LoopbackHttpsServer.h"
 #include "ManualClock.h"
 #include "ProcessRunner.h"
-#include "ScriptedProcessRunner.h"
+#include "RecordingDesktopOpener.h"
 #include "ReleaseInfoFixture.h"
+#include "ScriptedProcessRunner.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
 #include "TemporarySettings.h"
@@ -192,25 +192,9 @@ TEST(UpdateSettingsDlgLogic, TakesZeroToThirtyDays)
     EXPECT_EQ(ReadRegDword("SystemSettings", "UpdateInterval", 0, HIVE_USER), 30u);
 }
 
-class CRecordingOpener : public CDesktopOpener
-{
-public:
-    CRecordingOpener() : m_previous(SetDesktopOpener(this)) {}
-    ~CRecordingOpener() override { SetDesktopOpener(m_previous); }
-    int32_t Open(const std::string& path) override
-    {
-        opened.push_back(path);
-        return SHELL_SUCCESS;
-    }
-    std::vector<std::string> opened;
-
-private:
-    CDesktopOpener* m_previous;
-};
-
 TEST_F(UpdateCheck, TheNoticeShowsBothVersionsAndSavesOnlyPlainNotes)
 {
-    CRecordingOpener opener;
+    CRecordingDesktopOpener opener;
     CInternetSession session;
     ReleaseInfo info;
     info.version = 0x04010004;
