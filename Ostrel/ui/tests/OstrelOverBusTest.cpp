@@ -32,12 +32,17 @@ using Region = CSimProbeFlash::Region;
 // The simulated probe and the tarnwick connected to it, shared by the tests of this file.
 struct RunningTarnwick
 {
-    CSimProbeServer probe{[]
-                          {
-                              ProbeSimConfig config;
-                              config.assemblyId = 0x0201;
-                              return config;
-                          }()};
+    explicit RunningTarnwick(uint16_t assemblyId)
+        : probe(
+              [assemblyId]
+              {
+                  ProbeSimConfig config;
+                  config.assemblyId = assemblyId;
+                  return config;
+              }())
+    {
+    }
+    CSimProbeServer probe;
     fs::path folder;
     QProcess tarnwick;
 
@@ -92,12 +97,14 @@ struct RunningTarnwick
 
 RunningTarnwick* g_running = nullptr;
 
-class OstrelOverBus : public testing::Test
+// Tests of one probe model: each suite starts its own simulator and tarnwick and stops them at its end.
+template <uint16_t kAssemblyId>
+class OstrelOver : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        g_running = new RunningTarnwick;
+        g_running = new RunningTarnwick(kAssemblyId);
         std::string why;
         if (!g_running->Start(why))
             ADD_FAILURE() << why;
@@ -111,8 +118,18 @@ protected:
     {
         ASSERT_EQ(g_running->tarnwick.state(), QProcess::Running);
         WriteRegString("Directories", "ProbeLogDir", m_settings.Folder().string(), HIVE_USER);
-        Probe().HostRegisters().SetRegister(RioReg::AssemblyIdentity, 0x0201006A);
+        Probe().HostRegisters().SetRegister(RioReg::AssemblyIdentity, uint32_t{kAssemblyId} << 16 | 0x006A);
         m_dialog.Start();
+    }
+
+public:
+    COstrelDlg& Dialog() { return m_dialog; }
+    CScriptedPrompt& Prompt() { return m_prompt; }
+    std::string File(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = m_settings.Folder() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
     }
     CSimProbeFlash& Flash() { return g_running->probe.Probe().ProbeFlash(); }
     CSimProbe& Probe() { return g_running->probe.Probe(); }
@@ -133,6 +150,9 @@ protected:
     COstrelDlg m_dialog{CDBusProbeAutomation::Factory(), {}};
 };
 
+using OstrelOverBus = OstrelOver<0x0201>;
+using OstrelOverBusProbe1 = OstrelOver<0x0001>;
+
 std::vector<uint8_t> Image(size_t size)
 {
     std::vector<uint8_t> bytes(size);
@@ -141,18 +161,54 @@ std::vector<uint8_t> Image(size_t size)
     return bytes;
 }
 
-TEST_F(OstrelOverBus, WritesAServerImageThatReadsBackEqual)
+// Writes the file as the user picks it and checks that the probe's region holds image and no more.
+template <typename Fixture>
+void WriteAndCompare(Fixture& t, ImageKind kind, const std::string& name, const std::string& file,
+                     const std::vector<uint8_t>& image, Region region, const char* success)
+{
+    EXPECT_FALSE(t.Dialog().UpdateButton(kind)->isEnabled());
+    t.Dialog().PathEdit(kind)->setText(QString::fromStdString(t.File(name, file)));
+    ASSERT_TRUE(t.Dialog().UpdateButton(kind)->isEnabled()) << name;
+    t.Dialog().UpdateButton(kind)->click();
+    ASSERT_TRUE(t.LogHas(success)) << name << ": " << t.Prompt().LastText();
+    const std::vector<uint8_t> bytes = t.Flash().RegionBytes(region);
+    ASSERT_GT(bytes.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), bytes.begin())) << name;
+    EXPECT_EQ(bytes[image.size()], 0xFF) << name;
+}
+
+TEST_F(OstrelOverBus, WritesEachImageThatReadsBackEqual)
 {
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Tarnwick Probe 2.1 Configuration Tool"));
-    const std::vector<uint8_t> image = Image(40000);
-    EXPECT_FALSE(m_dialog.UpdateButton(ImageKind::Server2)->isEnabled());
-    m_dialog.PathEdit(ImageKind::Server2)->setText(QString::fromStdString(ImageFile("server2.bin", image)));
-    ASSERT_TRUE(m_dialog.UpdateButton(ImageKind::Server2)->isEnabled());
-    m_dialog.UpdateButton(ImageKind::Server2)->click();
-    ASSERT_TRUE(LogHas("    Server has been flashed successfully.")) << m_prompt.LastText();
-    const std::vector<uint8_t> region = Flash().RegionBytes(Region::Server2);
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), region.begin()));
-    EXPECT_EQ(region[image.size()], 0xFF);
+    const std::vector<uint8_t> boot = Image(10000), server2 = Image(40000);
+    std::vector<uint8_t> server = Image(20000);
+    server[0] = 0x7F, server[1] = 'E', server[2] = 'L', server[3] = 'F';
+    const auto text = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+    WriteAndCompare(*this, ImageKind::Bootloader, "boot.bin", text(boot), boot, Region::Bootloader,
+                    "    Bootloader has been flashed successfully.");
+    WriteAndCompare(*this, ImageKind::Server, "server.out", text(server), server, Region::Server,
+                    "    Server has been flashed successfully.");
+    WriteAndCompare(*this, ImageKind::Server2, "server2.bin", text(server2), server2, Region::Server2,
+                    "    Server has been flashed successfully.");
+}
+
+TEST_F(OstrelOverBusProbe1, WritesTheTiHexImagesThatReadBackEqual)
+{
+    EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Tarnwick Probe 1 Configuration Tool"));
+    EXPECT_FALSE(m_dialog.PathEdit(ImageKind::Server2)->isEnabled());
+    const auto hex = [](uint32_t address, const std::vector<uint8_t>& bytes)
+    {
+        std::string text = "\x02\n$A" + QString::number(address, 16).toStdString() + ",\n";
+        for (size_t i = 0; i < bytes.size(); ++i)
+            text += QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0')).toStdString() +
+                    (i % 16 == 15 ? "\n" : " ");
+        return text + "\n\x03\n";
+    };
+    const std::vector<uint8_t> boot = Image(4000), server = Image(9000);
+    WriteAndCompare(*this, ImageKind::Bootloader, "boot.hex", hex(0xB0000000, boot), boot, Region::Bootloader,
+                    "    Bootloader has been flashed successfully.");
+    WriteAndCompare(*this, ImageKind::Server, "server.hex", hex(0xB0001000, server), server, Region::Server,
+                    "    Server has been flashed successfully.");
 }
 
 TEST_F(OstrelOverBus, AnotherProbeBehindTarnwickGetsNothingWritten)
