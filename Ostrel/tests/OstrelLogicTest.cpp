@@ -1,5 +1,6 @@
 #include "OstrelLogic.h"
 
+#include "DesktopOpener.h"
 #include "FakeProbeAutomation.h"
 #include "ProbeSettingsBlock.h"
 #include "ScriptedPrompt.h"
@@ -254,5 +255,56 @@ TEST_F(OstrelLogic, ABadBlockIsNeverWrittenBackAsValid)
     ASSERT_TRUE(m_logic.UpdateSettings(form, written)) << m_prompt.LastText();
     EXPECT_EQ(written.ipAddress, "10.1.1.2");
     EXPECT_EQ(written.speed, 2);
+}
+} // namespace
+
+namespace
+{
+class CFailingOpener : public CDesktopOpener
+{
+public:
+    CFailingOpener() : m_previous(SetDesktopOpener(this)) {}
+    ~CFailingOpener() override { SetDesktopOpener(m_previous); }
+    int32_t Open(const std::string&) override { return result; }
+    int32_t result = SHELL_SUCCESS;
+
+private:
+    CDesktopOpener* m_previous;
+};
+
+TEST_F(OstrelLogic, ViewLogNamesWhatKeptTheLogFromOpening)
+{
+    CFailingOpener opener;
+    const std::string path = COstrelLog::FilePath();
+    EXPECT_EQ(path, (m_settings.Folder() / "Tarnwick_Probe_Log.txt").string());
+    EXPECT_TRUE(m_logic.ViewLog());
+    EXPECT_TRUE(m_prompt.Texts().empty());
+    for (const auto& [result, text] : std::vector<std::pair<int32_t, std::string>>{
+             {SHELL_FILE_NOT_FOUND, "Error:  File not found: '" + path + "'"},
+             {SHELL_ACCESS_DENIED, "Error: Access denied: '" + path + "'"},
+             {SHELL_NO_ASSOCIATION, "Error: No application associated with the file: '" + path + "'"}})
+    {
+        opener.result = result;
+        EXPECT_FALSE(m_logic.ViewLog());
+        EXPECT_EQ(m_prompt.LastText(), text);
+    }
+}
+
+TEST_F(OstrelLogic, WithoutTarnwickNothingIsTried)
+{
+    COstrelLogic alone(
+        [](std::string& error) -> std::unique_ptr<IProbeAutomation>
+        {
+            error = "Is Tarnwick running?";
+            return nullptr;
+        },
+        m_log, "probe.local");
+    EXPECT_FALSE(alone.Open());
+    EXPECT_EQ(alone.Model(), ProbeModel::None);
+    EXPECT_EQ(m_prompt.LastText(), "Unable to communicate with Tarnwick.  Is Tarnwick running?");
+    EXPECT_NE(LogText().find("    Failed: Unable to communicate with Tarnwick."), std::string::npos);
+    // Without a model no image has a rule, so nothing is written.
+    EXPECT_FALSE(alone.UpdateImage(ImageKind::Server, File("s.out", "\x7F"
+                                                                    "ELF")));
 }
 } // namespace
