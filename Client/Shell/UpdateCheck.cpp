@@ -28,11 +28,6 @@ int64_t Widen(uint32_t stored, int64_t now)
 {
     return (now & ~int64_t{0xFFFFFFFF}) | stored;
 }
-
-bool IsLoopbackHost(const std::string& host)
-{
-    return host == "localhost" || host.rfind("127.", 0) == 0 || host == "[::1]" || host == "::1";
-}
 } // namespace
 
 CUpdateCheck::CUpdateCheck(UpdateServer server, Reminder reminder, Notice notice)
@@ -78,8 +73,7 @@ CUpdateCheck::Outcome CUpdateCheck::CheckForUpdates(bool manual)
         ShowMessage("Unable to open internet connection in order to check for updates.");
         return Outcome::Failed;
     }
-    // A server on this machine needs no network beyond it.
-    if (!IsLoopbackHost(m_server.HostName()) && !IsInternetConnected(&session))
+    if (!m_server.IsOnThisMachine() && !IsInternetConnected(&session))
     {
         ShowMessage("Unable to access internet in order to check for updates.");
         return Outcome::Failed;

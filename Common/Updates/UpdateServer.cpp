@@ -33,3 +33,9 @@ bool UpdateServer::AllowsHttp() const
 {
     return baseAddress.rfind("http://", 0) == 0;
 }
+
+bool UpdateServer::IsOnThisMachine() const
+{
+    const std::string host = HostName();
+    return host == "localhost" || host.rfind("127.", 0) == 0 || host == "[::1]" || host == "::1";
+}

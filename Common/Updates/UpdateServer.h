@@ -24,4 +24,6 @@ struct UpdateServer
     // Plain http is used only when the user has named an http server; otherwise every address (and every
     // redirect, always) must be https.
     bool AllowsHttp() const;
+    // A server on this machine (127.0.0.0/8, localhost), which needs no network beyond it.
+    bool IsOnThisMachine() const;
 };

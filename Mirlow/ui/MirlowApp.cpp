@@ -55,7 +55,8 @@ int CMirlowApp::Run(int argc, char** argv)
         ShowMessage("Unable to open internet connection in order to check for updates.");
         return 1;
     }
-    if (!IsInternetConnected(&session))
+    const UpdateServer server = UpdateServer::FromSettings();
+    if (!server.IsOnThisMachine() && !IsInternetConnected(&session))
     {
         ShowMessage("Unable to access internet.  Aborting.");
         return 1;

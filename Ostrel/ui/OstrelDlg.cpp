@@ -1,6 +1,7 @@
 #include "OstrelDlg.h"
 
 #include "FileChooser.h"
+#include "SettingsStore.h"
 #include "UserPrompt.h"
 
 #include <QButtonGroup>
@@ -21,7 +22,13 @@
 
 namespace
 {
-const char* const kDomainName = "probe.local";
+// The domain name written into the probe's settings block (the user's "Preferences", "ProbeDomainName").
+std::string DomainName()
+{
+    std::string name;
+    ReadRegString("Preferences", "ProbeDomainName", "probe.local", name, HIVE_USER);
+    return name;
+}
 
 QString Q(const std::string& text)
 {
@@ -55,7 +62,7 @@ QLineEdit* HexEdit(int digits, QWidget* parent)
 
 COstrelDlg::COstrelDlg(ProbeAutomationFactory factory, FolderChooser chooseFolder, QWidget* parent)
     : QDialog(parent), m_log([this](const std::string& line) { AddLogLine(line); }),
-      m_logic(std::move(factory), m_log, kDomainName), m_chooseFolder(std::move(chooseFolder))
+      m_logic(std::move(factory), m_log, DomainName()), m_chooseFolder(std::move(chooseFolder))
 {
     setWindowTitle(QStringLiteral("Tarnwick Probe Configuration Tool"));
     auto* layout = new QVBoxLayout(this);
