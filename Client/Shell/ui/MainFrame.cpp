@@ -14,6 +14,7 @@
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
 #include "MonitorTools.h"
+#include "UpdateCommands.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
@@ -201,6 +202,8 @@ void CMainFrame::DeclareCommands()
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
+    m_updates = new CUpdateCommands(this);
+    m_updates->Declare(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },

@@ -12,6 +12,7 @@
 
 class CChildView;
 class CValidationCommands;
+class CUpdateCommands;
 class CCommandTable;
 class CShowRouteDlg;
 struct CommandDef;
@@ -67,6 +68,7 @@ public:
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
+    CUpdateCommands& Updates() { return *m_updates; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -134,5 +136,6 @@ private:
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
+    CUpdateCommands* m_updates = nullptr;
     ConnectDialog m_connectDialog;
 };
