@@ -47,7 +47,7 @@ private:
     int32_t Load(uint32_t value);
     int32_t PortLanes(uint32_t& first, uint32_t& last) const;
 
-    const CCpsLaneTarget& m_target;
+    CCpsLaneTarget m_target;
     uint32_t m_port;
     uint32_t m_lane;
     CWorkingDlg& m_progress;

@@ -2,6 +2,7 @@
 
 #include "CpsGen2Lanes.h"
 #include "CpsLaneTarget.h"
+#include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
 #include "SimCpsSwitch.h"
 
@@ -14,6 +15,8 @@ class LaneFixture : public FabricFixture
 protected:
     static constexpr uint32_t kPort = 1; // lanes 4-7 under quad configuration 0
     static constexpr uint32_t kLane = 4;
+    CNetworkModel model;
+    bool connected = true;
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Serve(ReadSample("host-switch-endpoints.fab"))); }
 
@@ -38,6 +41,24 @@ protected:
         uint32_t value = 0;
         EXPECT_EQ(Target().Read(offset, value), 0);
         return value;
+    }
+    // Discovers the served fabric into the model, as the windows find it.
+    void Discover()
+    {
+        CDiscovery engine;
+        DiscoveryOptions options;
+        options.Enumerate = true;
+        options.NoLocks = true;
+        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
+        model.ActivePEs.GetAt(0)->IsConnected = true;
+        prompt.Clear();
+    }
+    int32_t SwitchID() const
+    {
+        for (const auto& pe : model.ActivePEs)
+            if (pe->IsSwitch())
+                return pe->GetID();
+        return -1;
     }
     void SetLink(uint32_t port, bool trained)
     {
