@@ -12,6 +12,7 @@
 #include "FabricTools.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
+#include "LaneTools.h"
 #include "MakerWebAddress.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
@@ -186,6 +187,10 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    (new CLaneTools(
+         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         [this] { return m_logic.IsConnected(); }))
+        ->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },

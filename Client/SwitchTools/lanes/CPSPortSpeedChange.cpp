@@ -4,6 +4,7 @@
 #include "CpsGen2Lanes.h"
 #include "CpsGen2PortMap.h"
 #include "CpsRegisters.h"
+#include "LaneSpeedCodes.h"
 #include "LaneToolsGuard.h"
 #include "RioHal.h"
 #include "StatusCodes.h"
@@ -25,21 +26,7 @@ const CpsGen2LaneSpeed* SpeedOf(uint32_t mhz)
 
 std::string CCPSPortSpeedChange::SpeedText(uint32_t mhz)
 {
-    switch (mhz)
-    {
-    case 1250:
-        return "1.25";
-    case 2500:
-        return "2.5";
-    case 3125:
-        return "3.125";
-    case 5000:
-        return "5.0";
-    case 6250:
-        return "6.25";
-    default:
-        return "Invalid";
-    }
+    return LaneSpeedText(mhz, "Invalid");
 }
 
 int32_t CCPSPortSpeedChange::Change(uint32_t port, uint32_t mhz)

@@ -39,10 +39,7 @@ CIDT_DFE_AdjustParamsDlgLogic::CIDT_DFE_AdjustParamsDlgLogic(const DfeBasis& bas
 
 DfeBasis CIDT_DFE_AdjustParamsDlgLogic::Basis() const
 {
-    DfeBasis basis = m_basis;
-    basis.Mantissa = static_cast<uint32_t>(BerIntIndex + 1);
-    basis.Exponent = kFirstExponent + static_cast<uint32_t>(BerExpIndex);
-    return basis;
+    return m_basis.WithBer(BerIntIndex, BerExpIndex, kFirstExponent);
 }
 
 bool CIDT_DFE_AdjustParamsDlgLogic::Accept()

@@ -29,10 +29,7 @@ CIDT_DFE_MonitorParamsDlgLogic::CIDT_DFE_MonitorParamsDlgLogic(const DfeBasis& b
 
 DfeBasis CIDT_DFE_MonitorParamsDlgLogic::Basis() const
 {
-    DfeBasis basis = m_basis;
-    basis.Mantissa = static_cast<uint32_t>(BerIntIndex + 1);
-    basis.Exponent = kFirstExponent + static_cast<uint32_t>(BerExpIndex);
-    return basis;
+    return m_basis.WithBer(BerIntIndex, BerExpIndex, kFirstExponent);
 }
 
 void CIDT_DFE_MonitorParamsDlgLogic::Accept()

@@ -8,6 +8,14 @@ double DfeBasis::MeasurementSeconds() const
     return bits / (static_cast<double>(SpeedMHz == 0 ? 1250 : SpeedMHz) * 1e6);
 }
 
+DfeBasis DfeBasis::WithBer(int mantissaIndex, int exponentIndex, uint32_t firstExponent) const
+{
+    DfeBasis basis = *this;
+    basis.Mantissa = static_cast<uint32_t>(mantissaIndex + 1);
+    basis.Exponent = firstExponent + static_cast<uint32_t>(exponentIndex);
+    return basis;
+}
+
 uint64_t DfeBasis::ReadsPerMeasurement() const
 {
     if (!(ReadSeconds > 0))

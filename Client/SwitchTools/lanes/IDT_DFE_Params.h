@@ -55,6 +55,8 @@ struct DfeBasis
     uint32_t SpeedMHz = 1250;
     double ReadSeconds = 0;
 
+    // The basis with the BER drop-downs' choice: m = mantissaIndex + 1, e = firstExponent + exponentIndex.
+    DfeBasis WithBer(int mantissaIndex, int exponentIndex, uint32_t firstExponent) const;
     // T = m x 10^e / (speed x 10^6) seconds.
     double MeasurementSeconds() const;
     // N = T / t rounded; 1 when t is not known.

@@ -49,10 +49,7 @@ CIDT_DFE_ScanParamsDlgLogic::CIDT_DFE_ScanParamsDlgLogic(const DfeBasis& basis) 
 
 DfeBasis CIDT_DFE_ScanParamsDlgLogic::Basis() const
 {
-    DfeBasis basis = m_basis;
-    basis.Mantissa = static_cast<uint32_t>(BerIntIndex + 1);
-    basis.Exponent = kFirstExponent + static_cast<uint32_t>(BerExpIndex);
-    return basis;
+    return m_basis.WithBer(BerIntIndex, BerExpIndex, kFirstExponent);
 }
 
 DfeTapRange CIDT_DFE_ScanParamsDlgLogic::Typed(int tap) const

@@ -101,6 +101,18 @@ int32_t CIDT_DFE_Search::MeasureAt(const DfeTaps& taps, uint64_t reads, uint64_t
     return status != 0 ? status : m_lane.Measure(reads, errors);
 }
 
+int32_t CIDT_DFE_Search::Sample(const DfeTaps& taps, int32_t value, uint64_t reads, uint64_t maxErrs,
+                                Window& window)
+{
+    uint64_t e = 0;
+    if (const int32_t status = MeasureAt(taps, reads, e))
+        return status;
+    NoteLowest(taps, e);
+    window.Add(taps, value, e <= maxErrs);
+    m_lane.Log(CIDT_DFE_Lane::Row(taps, e));
+    return m_lane.AbortCheck();
+}
+
 int32_t CIDT_DFE_Search::Finish(const DfeTaps& taps, const char* heading)
 {
     m_lane.Log(heading);
@@ -159,14 +171,7 @@ int32_t CIDT_DFE_Search::RatioScan(const DfeScanParams& params)
     {
         for (int32_t y = r1.Min; y <= r1.Max && status == 0; y += r1.Delta)
         {
-            const DfeTaps taps{x, y, y / R, y / R / R, y / R / R / R, 0};
-            uint64_t e = 0;
-            if ((status = MeasureAt(taps, params.Reads, e)) != 0)
-                break;
-            NoteLowest(taps, e);
-            window.Add(taps, y, e <= r1.MaxErrs);
-            m_lane.Log(CIDT_DFE_Lane::Row(taps, e));
-            status = m_lane.AbortCheck();
+            status = Sample({x, y, y / R, y / R / R, y / R / R / R, 0}, y, params.Reads, r1.MaxErrs, window);
         }
         window.Close();
     }
@@ -205,13 +210,7 @@ int32_t CIDT_DFE_Search::OneAtATimeScan(const DfeScanParams& params)
         {
             DfeTaps taps = current;
             taps[k] = v;
-            uint64_t e = 0;
-            if ((status = MeasureAt(taps, params.Reads, e)) != 0)
-                break;
-            NoteLowest(taps, e);
-            window.Add(taps, v, e <= r.MaxErrs);
-            m_lane.Log(CIDT_DFE_Lane::Row(taps, e));
-            status = m_lane.AbortCheck();
+            status = Sample(taps, v, params.Reads, r.MaxErrs, window);
         }
         window.Close();
         current[k] = window.found ? window.Centre()[k] : (r.Min + r.Max) / 2;
