@@ -277,3 +277,53 @@ TEST_F(LaneGrids, ErrorCountingAccumulatesPerLane)
     ASSERT_TRUE(lanes.EditChoice(0, S::kCountEnable, 1));
     EXPECT_EQ(Register(CpsLaneReg::PortOps(kPort)) & (1u << 26), 0u);
 }
+
+// The 0377h device offers "0", "1" and "3" for a quad, the third writing 3; the 1616 family keeps its quad
+// fields 4 bits apart and counts errors for the whole port, shown on its first lane.
+class OtherGen2Grids : public LaneFixture
+{
+protected:
+    void SetUp() override {}
+    void ServeSwitch(const char* device)
+    {
+        const std::string fabric =
+            std::string("pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00010001\n"
+                        "pe sw device=") +
+            device + " vendor=0x0038 ports=16 switch\nlink host:0 sw:0\n";
+        ASSERT_NO_FATAL_FAILURE(Serve(fabric));
+        ASSERT_NO_FATAL_FAILURE(Discover());
+    }
+};
+
+TEST_F(OtherGen2Grids, The0377ThirdOptionWritesThree)
+{
+    ASSERT_NO_FATAL_FAILURE(ServeSwitch("0x0377"));
+    Q grid(Hal(), model, connected, false);
+    ASSERT_TRUE(grid.SetTarget(SwitchID()));
+    ASSERT_TRUE(grid.Rebuild());
+    EXPECT_EQ(grid.Options(Q::kQuadConfig), "0\n1\n3\n");
+    ASSERT_EQ(grid.Rows().size(), 4u);
+    ASSERT_TRUE(grid.Edit(3, Q::kQuadConfig, 2)) << prompt.LastText();
+    EXPECT_EQ(Register(CpsReg::Gen2QuadConfig), 3u << 6);
+    ASSERT_EQ(grid.Rows().size(), 7u);       // quad 3 now holds four one-lane ports
+    EXPECT_EQ(grid.Rows().back().Port, 15u); // port q + 12 on lane 4q + 2
+    EXPECT_EQ(grid.Rows().back().Cells[Q::kLanes], "14");
+}
+
+TEST_F(OtherGen2Grids, The1616FamilyCountsPerPort)
+{
+    ASSERT_NO_FATAL_FAILURE(ServeSwitch("0x0379"));
+    Q grid(Hal(), model, connected, false);
+    ASSERT_TRUE(grid.SetTarget(SwitchID()));
+    ASSERT_TRUE(grid.Rebuild());
+    ASSERT_TRUE(grid.Edit(1, Q::kQuadConfig, 3)) << prompt.LastText(); // quad 1: ports 4-7, one lane each
+    EXPECT_EQ(Register(CpsReg::Gen2QuadConfig), 3u << 4);
+    EXPECT_EQ(grid.Rows().size(), 7u);
+    S lanes(CCpsLaneTarget(Hal(), 0x0038, 0x0379, 0xFF, 0), 0, 0, 3);
+    ASSERT_EQ(lanes.StartCounting(), 0);
+    ASSERT_EQ(lanes.Tick(), 0);
+    ASSERT_EQ(lanes.Tick(), 0);
+    EXPECT_EQ(lanes.Accumulated(0), 15u);
+    EXPECT_EQ(lanes.Row(0)[S::kCount], "15");
+    EXPECT_EQ(lanes.Row(1)[S::kCount], "");
+}
