@@ -199,8 +199,11 @@ void CCPSSerDesConfigDlg::RunDfe(int column, uint32_t laneRow)
     GetUserPrompt().BeginWaitCursor();
     const DfeBasis basis{1, 7, run.PortSpeedMHz(), run.MeasureReadSeconds()};
     GetUserPrompt().EndWaitCursor();
-    // The grid waits for the run; nothing in it may change the lane meanwhile.
+    // The grids wait for the run; nothing in them may change the switch meanwhile.
+    QWidget* mapping = parentWidget();
     setEnabled(false);
+    if (mapping)
+        mapping->setEnabled(false);
     if (column == S::kDfeScan)
     {
         CIDT_DFE_ScanParamsDlg dlg(basis, this);
@@ -220,5 +223,7 @@ void CCPSSerDesConfigDlg::RunDfe(int column, uint32_t laneRow)
             run.Adjust(dlg.Logic().Params());
     }
     setEnabled(true);
+    if (mapping)
+        mapping->setEnabled(true);
     Refresh();
 }
