@@ -57,7 +57,10 @@ int32_t CIDT_DFE_Lane::Measure(uint64_t n, uint64_t& errors)
         // A long measurement still answers Cancel.
         m_progress.AddDetailLine("");
         if (m_progress.Cancelled())
+        {
+            Log("\nAborted by user...\n");
             return TW_ERR_USER_ABORT;
+        }
     }
     return 0;
 }
