@@ -21,18 +21,12 @@ std::string ReadText(const char* name, int index)
 
 int CEventScriptList::FindByEventId(int32_t eventId) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-        if (ElementAt(i)->EventID == eventId)
-            return i;
-    return -1;
+    return FindIndexIf([&](const CEventScriptItem& item) { return item.EventID == eventId; });
 }
 
 int CEventScriptList::FindByMethodName(const std::string& name) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-        if (ElementAt(i)->MethodName == name)
-            return i;
-    return -1;
+    return FindIndexIf([&](const CEventScriptItem& item) { return item.MethodName == name; });
 }
 
 bool CEventScriptList::AddItem(std::unique_ptr<CEventScriptItem> item)

@@ -53,12 +53,12 @@ bool CScriptEditorDlgLogic::Save(const std::string& text)
     return true;
 }
 
-int32_t CScriptEditorDlgLogic::Check(const std::string& text) const
+int32_t CScriptEditorDlgLogic::Check(const std::string& text, std::string& errorText) const
 {
     CScriptHost host;
     host.SetLanguage(m_language);
     if (host.AddCode(text, m_path))
         return 0;
-    ShowMessage(host.GetErrorText(0xFFFF), MB_OK | MB_ICONERROR);
+    errorText = host.GetErrorText(0xFFFF);
     return std::max<int32_t>(host.GetErrorLine(), 1);
 }

@@ -14,9 +14,9 @@ public:
     bool Open();
     // Save and Close: false (reported) when the file could not be written.
     bool Save(const std::string& text);
-    // Check For Errors: the line the engine names (1 for the first), or 0 when the text has no error.
-    // The error is reported.
-    int32_t Check(const std::string& text) const;
+    // Check For Errors: the line the engine names (1 for the first) with the host's error text, or 0
+    // when the text has no error.
+    int32_t Check(const std::string& text, std::string& errorText) const;
 
     const std::string& Text() const { return m_text; }
     const std::string& Path() const { return m_path; }

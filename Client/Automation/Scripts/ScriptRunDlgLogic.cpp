@@ -44,13 +44,13 @@ bool ReadText(const std::string& path, std::string& text, int& error)
 CScriptRunDlgLogic::CScriptRunDlgLogic(CRioHal& hal) : m_hal(hal) {}
 
 void CScriptRunDlgLogic::SetTarget(CPEPrimitive* host, CPEPrimitive* target, const CPEList* pes,
-                                   const CConnectionList* conns, const bool* connected)
+                                   const CConnectionList* conns, std::function<bool()> connected)
 {
     m_host = host;
     m_target = target;
     m_pes = pes;
     m_conns = conns;
-    m_connected = connected;
+    m_connected = std::move(connected);
 }
 
 void CScriptRunDlgLogic::SetScript(const std::string& text)
@@ -62,6 +62,14 @@ void CScriptRunDlgLogic::SetScript(const std::string& text)
 
 void CScriptRunDlgLogic::ScriptEdited(const std::string& text)
 {
+    // The box shows lines, without the carriage returns a file or the recorder may have brought.
+    auto withoutReturns = [](std::string t)
+    {
+        std::erase(t, '\r');
+        return t;
+    };
+    if (withoutReturns(text) == withoutReturns(m_script))
+        return;
     m_script = text;
     m_modified = true;
 }
@@ -90,7 +98,7 @@ bool CScriptRunDlgLogic::FindRoute(uint32_t& destId, uint32_t& hopCount) const
 
 int32_t CScriptRunDlgLogic::Run()
 {
-    if (!m_connected || !*m_connected)
+    if (!m_connected || !m_connected())
     {
         GetUserPrompt().MessageBox("Tarnwick must be connected to the target.", "Error: Cannot run script.",
                                    MB_OK | MB_ICONERROR);

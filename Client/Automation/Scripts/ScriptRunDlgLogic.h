@@ -18,8 +18,10 @@ public:
 
     explicit CScriptRunDlgLogic(CRioHal& hal);
 
+    // connected tells whether the main frame is connected to the target.
     void SetTarget(CPEPrimitive* host, CPEPrimitive* target, const CPEList* pes, const CConnectionList* conns,
-                   const bool* connected);
+                   std::function<bool()> connected);
+    CPEPrimitive* Target() const { return m_target; }
     // Puts text in the script box (it counts as a change) and clears the output.
     void SetScript(const std::string& text);
     // The person changed the script box.
@@ -54,7 +56,7 @@ private:
     CPEPrimitive* m_target = nullptr;
     const CPEList* m_pes = nullptr;
     const CConnectionList* m_conns = nullptr;
-    const bool* m_connected = nullptr;
+    std::function<bool()> m_connected;
     std::function<void()> m_refresh;
     std::string m_path; // empty while "Untitled"
     std::string m_script;

@@ -12,19 +12,24 @@
 #include "FabricTools.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
+#include "MacroCommands.h"
+#include "MacroManager.h"
 #include "MakerWebAddress.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "RefLibraryDlg.h"
+#include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
 #include "RunConnectDialog.h"
+#include "ScriptEvents.h"
 #include "SettingsStore.h"
 #include "ShowRouteDlg.h"
 #include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
 #include "ValidationCommands.h"
+#include "WatchDlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -93,6 +98,8 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
 // The commands' rules read the logic: they go before it does.
 CMainFrame::~CMainFrame()
 {
+    delete m_macros;
+    m_macros = nullptr;
     delete m_commands;
     m_commands = nullptr;
     SetDeviceCatalog(nullptr);
@@ -186,6 +193,7 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    DeclareMacroCommands();
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -196,6 +204,22 @@ void CMainFrame::DeclareCommands()
            .iconName = "help-about",
            .iconFile = ":/frame/about.svg",
            .handler = [this] { ShowAbout(); }});
+}
+
+// The macros run from the Tools menu and at the program's events; the watch window's triggers and the
+// register editor's recordings reach them.
+void CMainFrame::DeclareMacroCommands()
+{
+    m_macros =
+        new CMacroCommands(this, *m_commands, m_logic.Model(),
+                           {.connected = [this] { return m_logic.IsConnected(); },
+                            .contextPE = [this] { return m_view->Logic().Context().PE; },
+                            .refreshRegisters = [this] { m_registerTools->RegisterWindow().update(); }});
+    m_macros->Declare();
+    m_registerTools->WatchWindow().SetTriggerHandler([this](int32_t item)
+                                                     { m_macros->WatchTriggered(item); });
+    m_registerTools->RegisterWindow().SetRecordingHandler([this](const std::string& script, CPEPrimitive* pe)
+                                                          { m_macros->OpenScriptWindow(pe, script); });
 }
 
 void CMainFrame::DeclareFileCommands()
@@ -284,7 +308,8 @@ void CMainFrame::DeclareConnectionCommands()
 void CMainFrame::RunStandardDiscovery()
 {
     m_logic.GetUndoHistory().Clear();
-    if (RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0)
+    const bool discovered = RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0;
+    if (discovered)
     {
         m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
         m_logic.SetModified();
@@ -292,6 +317,8 @@ void CMainFrame::RunStandardDiscovery()
     }
     RepaintView();
     FrameStateChanged();
+    if (discovered)
+        CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidCompleteDiscovery);
 }
 
 void CMainFrame::DeclareSettingsCommands()
@@ -390,6 +417,7 @@ void CMainFrame::BuildMenus()
     toolBar.insert(toolBar.end(), {0, kAbout});
     m_commands->BuildToolBar(m_toolBar, toolBar);
     m_commands->StartIdleUpdates();
+    m_macros->RebuildToolsMenu();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
             if (top->menu() && top->menu()->actions().contains(exit))
@@ -456,6 +484,11 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
             popup->addAction(action);
     popup->addSeparator();
     m_registerTools->AddPEMenuCommands(popup, *m_commands);
+    if (QAction* runScript = m_commands->Find(kRunScript))
+    {
+        CCommandTable::UpdateAction(runScript);
+        popup->addAction(runScript);
+    }
 }
 
 bool CMainFrame::OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes,
@@ -496,6 +529,8 @@ void CMainFrame::FrameStateChanged()
     m_panes[kConnectionPane]->setText(Text(m_logic.ConnectionText()));
     m_panes[kStatusPane]->setText(Text(m_logic.StatusMessage()));
     FillRecentFiles();
+    if (m_macros)
+        m_macros->MapChanged();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
     if (m_commands)

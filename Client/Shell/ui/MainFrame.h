@@ -13,6 +13,7 @@
 class CChildView;
 class CValidationCommands;
 class CCommandTable;
+class CMacroCommands;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -64,6 +65,7 @@ public:
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
+    CMacroCommands& Macros() { return *m_macros; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -101,6 +103,7 @@ private:
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
+    void DeclareMacroCommands();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
@@ -127,5 +130,6 @@ private:
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
+    CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };

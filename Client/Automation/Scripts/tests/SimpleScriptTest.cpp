@@ -115,7 +115,7 @@ TEST_F(SimpleScriptTest, TheWindowChecksTheLinkAndTheRouteAndKeepsItsFile)
     int refreshed = 0;
     logic.SetRefreshRegisterView([&] { ++refreshed; });
     logic.SetTarget(model.ActivePEs.GetAt(0), model.ActivePEs.GetAt(1), &model.ActivePEs,
-                    &model.ActiveConnections, &linked);
+                    &model.ActiveConnections, [&] { return linked; });
     EXPECT_EQ(logic.Title(), "Script - Untitled - Target Node 2");
     logic.SetScript("w 6C 5");
     EXPECT_EQ(logic.Title(), "Script - Untitled* - Target Node 2");
