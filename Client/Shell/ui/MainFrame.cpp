@@ -4,6 +4,7 @@
 #include "BusyGate.h"
 #include "ChildView.h"
 #include "CommandTable.h"
+#include "CustomGuiLoader.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
@@ -93,6 +95,20 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
     m_logic.UpdateMapSize();
     RestoreBarState();
     FrameStateChanged();
+    LoadCustomGuiPlugins();
+}
+
+// What failed to load is told once the window is up, in one message.
+void CMainFrame::LoadCustomGuiPlugins()
+{
+    const std::vector<std::string> messages =
+        GetCustomGuiLoader(static_cast<QMainWindow*>(this)).TakeMessages();
+    if (messages.empty())
+        return;
+    std::string text;
+    for (const std::string& message : messages)
+        text += (text.empty() ? "" : "\n\n") + message;
+    QTimer::singleShot(0, this, [text] { ShowMessage(text, MB_OK | MB_ICONERROR); });
 }
 
 // The commands' rules read the logic: they go before it does.
@@ -102,6 +118,7 @@ CMainFrame::~CMainFrame()
     m_macros = nullptr;
     delete m_commands;
     m_commands = nullptr;
+    UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
     delete m_validation;

@@ -104,6 +104,7 @@ private:
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
     void DeclareMacroCommands();
+    void LoadCustomGuiPlugins();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();

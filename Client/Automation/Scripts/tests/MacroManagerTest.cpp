@@ -1,6 +1,7 @@
 // The macro manager, the script lists and the Manage Scripts logic over a fake script language: which
 // handler an event runs, what the Tools menu gets, what is stored in the settings and the messages.
 #include "MacroManager.h"
+#include "AutomationReference.h"
 #include "EventScriptList.h"
 #include "FakeScriptEngine.h"
 #include "MenuScriptList.h"
@@ -287,4 +288,14 @@ TEST_F(MacroManagerTest, ManageScriptsListsFilesSplitsProceduresAndStoresWhatOKS
     again.RestoreScriptFiles();
     EXPECT_EQ(again.ScriptFileTexts(),
               (std::vector<std::string>{bad + "-[Contains errors. Not loaded.]", good}));
+}
+
+TEST(AutomationReference, ListsEveryMethodWithItsInputs)
+{
+    const std::string html = AutomationReference::Html();
+    EXPECT_NE(html.find("<tr><td>1</td><td>GetLastErrorString</td><td>none</td><td>text</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>MaintWrite</td><td>uchLocalPort (byte), ulDestID (unsigned 32-bit), "),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>74</td><td>GetNodeList</td>"), std::string::npos);
 }

@@ -27,6 +27,11 @@ QTreeWidget* MakeList(QWidget* parent, const QStringList& columns, const std::ve
     for (size_t i = 0; i < widths.size(); ++i)
         list->setColumnWidth(int(i), widths[i]);
     list->setMinimumHeight(110);
+    // Wide enough for the columns' own widths.
+    int width = 0;
+    for (int w : widths)
+        width += w;
+    list->setMinimumWidth(width + 24);
     return list;
 }
 
@@ -163,7 +168,7 @@ QWidget* CScriptSetupDlg::MakeEventGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Event Handler Macros"), this);
     m_eventProcedures = new QComboBox(group);
-    m_eventMacros = MakeList(group, {"State", "Event", "Script File"}, {70, 250, 300});
+    m_eventMacros = MakeList(group, {"State", "Event", "Script File"}, {70, 230, 300});
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Method:"), group), 0, 0);
     grid->addWidget(m_eventProcedures, 0, 1);

@@ -2,11 +2,13 @@
 // switch through the in-process automation object, event scripts run at connect and disconnect, a map's
 // own handler runs only once the person enabled it, the simple-script window runs on a PE, and a
 // recording of the register editor is run back through it.
+#include "AutomationReference.h"
 #include "AutomationScriptAdapter.h"
 #include "ChildView.h"
 #include "ChildViewLogic.h"
 #include "CommandTable.h"
 #include "ConnectionKind.h"
+#include "DesktopOpener.h"
 #include "EnumerationDlgLogic.h"
 #include "EventScriptList.h"
 #include "FabricMaintTarget.h"
@@ -20,10 +22,12 @@
 #include "MenuScriptList.h"
 #include "RegisterDlg.h"
 #include "RegisterTools.h"
+#include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptRunDlg.h"
 #include "ScriptSetupDlg.h"
 #include "ScriptedPrompt.h"
+#include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "SimProbeServer.h"
 
@@ -379,4 +383,35 @@ TEST_F(MacroFrameTest, TheSimpleScriptWindowRunsOnAPEAndARecordingRunsBackThroug
     prompt.QueueAnswer(IDNO);
     prompt.QueueAnswer(IDNO);
     prompt.QueueAnswer(IDNO);
+}
+
+namespace
+{
+class RecordingOpener : public CDesktopOpener
+{
+public:
+    int32_t Open(const std::string& path) override
+    {
+        opened.push_back(path);
+        return SHELL_SUCCESS;
+    }
+    std::vector<std::string> opened;
+};
+} // namespace
+
+TEST_F(MacroFrameTest, HelpOpensTheAutomationReferenceFromTheApplicationFolder)
+{
+    RecordingOpener opener;
+    CScopedSeam<CDesktopOpener> installed(&SetDesktopOpener, &opener);
+    auto frame = MakeFrame();
+    WriteRegString("Directories", "AppDir", "", HIVE_MACHINE);
+    ASSERT_TRUE(frame->RunCommand(FrameCommand::kAutomationReference));
+    EXPECT_EQ(prompt.LastText(), "Application directory not found.");
+    const std::string folder = settings.File("app");
+    std::filesystem::create_directory(folder);
+    const std::string page = folder + "/Tarnwick Automation Interface.html";
+    std::ofstream(page) << AutomationReference::Html();
+    WriteRegString("Directories", "AppDir", folder, HIVE_MACHINE);
+    ASSERT_TRUE(frame->RunCommand(FrameCommand::kAutomationReference));
+    EXPECT_EQ(opener.opened, std::vector<std::string>{page});
 }
