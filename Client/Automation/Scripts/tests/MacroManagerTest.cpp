@@ -5,6 +5,7 @@
 #include "EventScriptList.h"
 #include "FakeScriptEngine.h"
 #include "MenuScriptList.h"
+#include "NetworkModel.h"
 #include "ScriptHost.h"
 #include "ScriptSetupDlgLogic.h"
 #include "ScriptedFileChooser.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -298,4 +300,30 @@ TEST(AutomationReference, ListsEveryMethodWithItsInputs)
     EXPECT_NE(html.find("<td>MaintWrite</td><td>uchLocalPort (byte), ulDestID (unsigned 32-bit), "),
               std::string::npos);
     EXPECT_NE(html.find("<tr><td>74</td><td>GetNodeList</td>"), std::string::npos);
+}
+
+TEST_F(MacroManagerTest, AMapsMalformedScriptItemEndsItsListWithAMessage)
+{
+    const std::string path = (settings.Folder() / "scripts.twm").string();
+    {
+        CNetworkModel map;
+        map.Reset();
+        AddEvent(map.EventScripts, "TWES_DidConnect", "/s/a.js", true);
+        AddEvent(map.EventScripts, "TWES_WillDisconnect", "/s/b.js", true);
+        AddEvent(map.EventScripts, "TWES_DidCompleteDiscovery", "/s/c.js", true);
+        ASSERT_TRUE(map.SaveAs(path));
+    }
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string xml = text.str();
+    const std::string broken = "<MethodName>TWES_WillDisconnect</MethodName>";
+    ASSERT_NE(xml.find(broken), std::string::npos);
+    xml.erase(xml.find(broken), broken.size());
+    std::ofstream(path) << xml;
+    CNetworkModel read;
+    ASSERT_TRUE(read.OpenFile(path));
+    EXPECT_EQ(prompt.LastText(), "Bad EventScriptItem");
+    ASSERT_EQ(read.EventScripts.GetCount(), 1);
+    EXPECT_EQ(read.EventScripts.ElementAt(0)->ScriptFile, "/s/a.js");
+    EXPECT_FALSE(read.EventScripts.ElementAt(0)->Enabled) << "a map's handler waits for the person";
 }
