@@ -19,10 +19,12 @@
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
+#include "ProbeTools.h"
 #include "RefLibraryDlg.h"
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
+#include "RioHal.h"
 #include "RunConnectDialog.h"
 #include "ScriptEvents.h"
 #include "SettingsStore.h"
@@ -118,6 +120,9 @@ CMainFrame::~CMainFrame()
     m_macros = nullptr;
     delete m_commands;
     m_commands = nullptr;
+    // Its windows stop their traffic while the map they mark is still there.
+    delete m_probeTools;
+    m_probeTools = nullptr;
     UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
@@ -210,6 +215,11 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+                                   {.context = [this] { return m_view->Logic().Context(); },
+                                    .isConnected = [this] { return m_logic.IsConnected(); },
+                                    .repaint = [this] { m_view->viewport()->update(); }});
+    m_probeTools->DeclareCommands(t);
     DeclareMacroCommands();
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
@@ -493,6 +503,7 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
+    m_probeTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
@@ -550,6 +561,8 @@ void CMainFrame::FrameStateChanged()
         m_macros->MapChanged();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
+    if (m_probeTools)
+        m_probeTools->Update();
     if (m_commands)
         UpdateCommands();
 }
