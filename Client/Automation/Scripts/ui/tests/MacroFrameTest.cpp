@@ -8,7 +8,6 @@
 #include "ChildViewLogic.h"
 #include "CommandTable.h"
 #include "ConnectionKind.h"
-#include "DesktopOpener.h"
 #include "EnumerationDlgLogic.h"
 #include "EventScriptList.h"
 #include "FabricMaintTarget.h"
@@ -20,6 +19,7 @@
 #include "MainFrame.h"
 #include "MapView.h"
 #include "MenuScriptList.h"
+#include "RecordingDesktopOpener.h"
 #include "RegisterDlg.h"
 #include "RegisterTools.h"
 #include "ScopedSeam.h"
@@ -385,23 +385,9 @@ TEST_F(MacroFrameTest, TheSimpleScriptWindowRunsOnAPEAndARecordingRunsBackThroug
     prompt.QueueAnswer(IDNO);
 }
 
-namespace
-{
-class RecordingOpener : public CDesktopOpener
-{
-public:
-    int32_t Open(const std::string& path) override
-    {
-        opened.push_back(path);
-        return SHELL_SUCCESS;
-    }
-    std::vector<std::string> opened;
-};
-} // namespace
-
 TEST_F(MacroFrameTest, HelpOpensTheAutomationReferenceFromTheApplicationFolder)
 {
-    RecordingOpener opener;
+    CRecordingDesktopOpener opener;
     CScopedSeam<CDesktopOpener> installed(&SetDesktopOpener, &opener);
     auto frame = MakeFrame();
     WriteRegString("Directories", "AppDir", "", HIVE_MACHINE);
