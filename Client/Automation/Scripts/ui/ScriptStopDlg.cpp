@@ -12,6 +12,7 @@ CScriptStopDlg::CScriptStopDlg(std::function<void()> stop, QWidget* parent)
 {
     setObjectName(QStringLiteral("ScriptStopDlg"));
     setWindowTitle(QStringLiteral("Running Macro"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("A macro is running.  Stop it to go on working."), this));
     m_stopButton = new QPushButton(QStringLiteral("&Stop"), this);

@@ -4,6 +4,7 @@
 #include "JsScriptEngine.h"
 #include "AutomationScriptAdapter.h"
 #include "FakeAutomationHost.h"
+#include "ScreenShot.h"
 #include "ScriptHost.h"
 #include "ScriptStopDlg.h"
 #include "TemporarySettings.h"
@@ -127,6 +128,7 @@ TEST_F(JsScriptEngineTest, AMacroThatNeverEndsIsStoppedFromItsWindow)
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* stop = qobject_cast<CScriptStopDlg*>(widget); stop && stop->isVisible())
             {
+                SaveScreen(*stop, "macro-running");
                 stop->StopButton()->click();
                 clicked = true;
                 return;
