@@ -42,6 +42,8 @@ constexpr int32_t kPassiveDiscovery = 33090;
 constexpr int32_t kLogging = 33087;
 constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
+constexpr int32_t kCheckForUpdates = 33085;
+constexpr int32_t kUpdateSettings = 33086;
 // The macros' commands (Tools menu, Help menu and the PE menu), declared by the macro commands.
 constexpr int32_t kManageScripts = ScriptCommand::kManageScripts;
 constexpr int32_t kRunScript = ScriptCommand::kRunScript;

@@ -16,6 +16,7 @@
 #include "MacroCommands.h"
 #include "MacroManager.h"
 #include "MakerWebAddress.h"
+#include "UpdateCommands.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
@@ -220,6 +221,8 @@ void CMainFrame::DeclareCommands()
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
+    m_updates = new CUpdateCommands(this);
+    m_updates->Declare(t);
     DeclareMacroCommands();
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },

@@ -12,6 +12,7 @@
 
 class CChildView;
 class CValidationCommands;
+class CUpdateCommands;
 class CCommandTable;
 class CMacroCommands;
 class CShowRouteDlg;
@@ -67,6 +68,7 @@ public:
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
+    CUpdateCommands& Updates() { return *m_updates; }
     CMacroCommands& Macros() { return *m_macros; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
@@ -134,6 +136,7 @@ private:
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
+    CUpdateCommands* m_updates = nullptr;
     CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };

@@ -22,7 +22,6 @@
 #include "RecordingDesktopOpener.h"
 #include "RegisterDlg.h"
 #include "RegisterTools.h"
-#include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptRunDlg.h"
 #include "ScriptSetupDlg.h"
@@ -388,7 +387,6 @@ TEST_F(MacroFrameTest, TheSimpleScriptWindowRunsOnAPEAndARecordingRunsBackThroug
 TEST_F(MacroFrameTest, HelpOpensTheAutomationReferenceFromTheApplicationFolder)
 {
     CRecordingDesktopOpener opener;
-    CScopedSeam<CDesktopOpener> installed(&SetDesktopOpener, &opener);
     auto frame = MakeFrame();
     WriteRegString("Directories", "AppDir", "", HIVE_MACHINE);
     ASSERT_TRUE(frame->RunCommand(FrameCommand::kAutomationReference));
