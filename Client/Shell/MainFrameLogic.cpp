@@ -6,12 +6,14 @@
 #include "FrameCommands.h"
 #include "FrameTexts.h"
 #include "FrameWindow.h"
+#include "MacroManager.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
 #include "RegisterInfoCache.h"
 #include "RioHal.h"
+#include "ScriptEvents.h"
 #include "SettingsStore.h"
 #include "StatusText.h"
 #include "UserPrompt.h"
@@ -336,6 +338,8 @@ bool CMainFrameLogic::DisconnectTarget()
 {
     if (!m_connection.IsConnected())
         return false;
+    if (m_connected)
+        CMacroManager::GetInstance().FireEvent(ScriptEvents::kWillDisconnect);
     {
         CExchangeScope exchange;
         if (!IsDirectLink(m_connection.GetKind()))
@@ -392,6 +396,7 @@ void CMainFrameLogic::OnConnect()
     m_window.RepaintView();
     SetModified();
     Changed();
+    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
 }
 
 void CMainFrameLogic::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
@@ -438,6 +443,7 @@ void CMainFrameLogic::OnConnectToPE()
     }
     m_undo.Clear();
     pe->IsConnected = true;
+    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
     MarkHostDrawings();
     m_window.RepaintView();
 }
@@ -516,6 +522,7 @@ bool CMainFrameLogic::AdoptStoredHost()
             pe->IsConnected = true;
             MarkHostDrawings();
             m_window.RepaintView();
+            CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
             return true;
         }
     }
