@@ -25,7 +25,7 @@ const char kRefused[] =
     "or it is busy with another\nTarnwick Client connection.";
 const char kDropped[] = "Tarnwick Server has dropped the connection.\nError is 0, 'Unknown Error'";
 const char kBindFailed[] = "Unable to configure system to receive broadcasts from Tarnwick Servers.\n"
-                           "Error is 98, 'Address already in use'";
+                           "Error is 98, 'Address already in use.'";
 
 // A simulated probe on a free loopback port and a connection object pointed at it.
 class LoopbackProbe : public ::testing::Test
@@ -150,7 +150,7 @@ TEST_F(LoopbackProbe, OtherOpenFailuresShowTheErrorText)
     const Case cases[] = {
         // The loopback network's broadcast address: the kernel refuses a TCP connect to it locally.
         {CONN_TCP, 0x7FFFFFFF,
-         "Unable to connect to the Tarnwick Server.\nError is 101, 'Network is unreachable'"},
+         "Unable to connect to the Tarnwick Server.\nError is 101, 'Network is unreachable.'"},
         {CONN_UDP, kLoopback, kBindFailed},
         {CONN_BROADCAST_RECEIVER, kLoopback, kBindFailed},
     };
@@ -278,7 +278,7 @@ TEST_F(UdpPeer, DatagramLongerThanAskedIsAReceiveFailure)
     EXPECT_FALSE(m_connection.LastReceiveTimedOut());
     EXPECT_EQ(m_prompt.Texts(),
               std::vector<std::string>{
-                  "Unable to get data from Tarnwick Server.\nError is 90, 'Message too long'"});
+                  "Unable to get data from Tarnwick Server.\nError is 90, 'Message too long.'"});
 }
 
 TEST_F(UdpPeer, DatagramsFromAnyOtherAddressAreIgnored)
