@@ -1,5 +1,6 @@
 #include "FrameHeader.h"
 #include "LoopbackSocket.h"
+#include "ProbeCodec.h"
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
@@ -343,8 +344,9 @@ TEST_F(LoopbackProbe, ALargeSendGoesOutWhole)
 {
     StartProbe();
     ASSERT_TRUE(Connect(CONN_TCP));
-    // Far more than a socket takes at once: the rest must follow as the server reads.
-    const std::vector<uint8_t> frame = MakeFrame(0x7F, std::vector<uint8_t>(8 << 20, 0x5A));
+    // The longest request there is, more than a socket takes at once: the rest must follow as the
+    // server reads.
+    const std::vector<uint8_t> frame = MakeFrame(0x7F, std::vector<uint8_t>(PROBE_MAX_REQUEST_BODY, 0x5A));
     EXPECT_TRUE(m_connection.Send(frame.data(), static_cast<uint32_t>(frame.size())));
     for (int i = 0; i < 200 && m_server->Probe().RequestTypes().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
