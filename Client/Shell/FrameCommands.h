@@ -41,6 +41,8 @@ constexpr int32_t kPassiveDiscovery = 33090;
 constexpr int32_t kLogging = 33087;
 constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
+constexpr int32_t kCheckForUpdates = 33085;
+constexpr int32_t kUpdateSettings = 33086;
 } // namespace FrameCommand
 
 // The network view's commands that the frame's menus place; the view declares and runs them.

@@ -6,6 +6,7 @@
 #include "ProbeLinkSettings.h"
 #include "QtSeams.h"
 #include "TarnwickApp.h"
+#include "UpdateCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -56,6 +57,7 @@ public:
         m_frame->show();
         if (m_commandLine.connectDialogKind != 0)
             QTimer::singleShot(0, m_frame.get(), [this] { ConnectAtStart(); });
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->Updates().CheckForUpdates(false); });
     }
 
 private:

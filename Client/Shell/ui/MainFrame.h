@@ -12,6 +12,7 @@
 
 class CChildView;
 class CValidationCommands;
+class CUpdateCommands;
 class CCommandTable;
 class CShowRouteDlg;
 struct CommandDef;
@@ -19,6 +20,7 @@ class QAction;
 class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
+class CProbeTools;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -50,6 +52,7 @@ public:
     ~CMainFrame() override;
 
     CMainFrameLogic& Logic() { return m_logic; }
+    CProbeTools& ProbeTools() { return *m_probeTools; }
     bool ConnectTarget(int32_t dialogKind, uint32_t parameter)
     {
         return m_logic.ConnectTarget(dialogKind, parameter);
@@ -64,6 +67,7 @@ public:
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
+    CUpdateCommands& Updates() { return *m_updates; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -122,11 +126,13 @@ private:
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
     CFabricTools* m_fabricTools = nullptr;
+    CProbeTools* m_probeTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
+    CUpdateCommands* m_updates = nullptr;
     ConnectDialog m_connectDialog;
 };
