@@ -69,10 +69,12 @@ CMainFrameLogic::CMainFrameLogic(CFrameWindow& window) : m_window(window)
     m_transportText = TransportTypeText(GetDefaultDestIDSize());
     m_recent.Read();
     m_mapSizeText = ::MapSizeText(m_model.GetMapWidth(false), m_model.GetMapHeight(false));
+    m_exchangeListener = CExchangeScope::SubscribeReturned([this] { NoticeClosedLink(); });
 }
 
 CMainFrameLogic::~CMainFrameLogic()
 {
+    CExchangeScope::Unsubscribe(m_exchangeListener);
     CRioHal::GetInstance()->SetConnection(nullptr);
     if (m_connection.IsConnected())
     {
@@ -347,13 +349,34 @@ bool CMainFrameLogic::DisconnectTarget()
         m_connection.Shutdown();
         m_connection.Disconnect();
         CRioHal::GetInstance()->SetConnection(nullptr);
+        m_connected = false; // closed on purpose, before the exchange's end is noticed
     }
+    ForgetLink();
+    return true;
+}
+
+void CMainFrameLogic::ForgetLink()
+{
     m_connectionText = NotConnectedText();
     m_connected = false;
     // The history must not undo the link's own changes to the map (the host PE it added).
     m_undo.Clear();
     Changed();
-    return true;
+}
+
+// The link closes itself after a reply it cannot keep in step with (the user has been told why):
+// the window must not go on saying it is connected.
+void CMainFrameLogic::NoticeClosedLink()
+{
+    if (!m_connected || m_connection.IsConnected())
+        return;
+    CRioHal::GetInstance()->SetConnection(nullptr);
+    for (const auto& pe : m_model.ActivePEs)
+        if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind)
+            pe->IsConnected = false;
+    ForgetLink();
+    MarkHostDrawings();
+    m_window.RepaintView();
 }
 
 void CMainFrameLogic::OnConnect()

@@ -605,7 +605,23 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     SaveBarState();
+    CloseToolWindows();
     event->accept();
+}
+
+// The tool windows (register editor, watch window, memory viewers, ...) are windows of their own:
+// hiding this one does not close them, and one still open would keep the program running after its
+// main window has gone. They close with it, and none holds the program up even if it stays open.
+void CMainFrame::CloseToolWindows()
+{
+    for (QWidget* child : findChildren<QWidget*>())
+    {
+        if (!child->isWindow())
+            continue;
+        child->setAttribute(Qt::WA_QuitOnClose, false);
+        if (child->isVisible())
+            child->close();
+    }
 }
 
 void CMainFrame::ShowLabels()

@@ -94,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void CloseToolWindows();
 
 private:
     static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
