@@ -1,5 +1,6 @@
 // Save and load of a generated map of 5000 PEs and 5000 connections, against writing the same bytes and
-// against pugixml parsing the same file alone. Prints the two ratios at the end of the run.
+// against pugixml parsing the same file alone, each pair alternating iteration by iteration. Prints the
+// two ratios at the end of the run.
 #include "DrawPE.h"
 #include "DrawPEConn.h"
 #include "NetworkMap.h"
@@ -10,10 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <vector>
 
 namespace
 {
@@ -98,87 +101,90 @@ const CNetworkModel& GeneratedMap()
     return model;
 }
 
-void BM_SaveMap(benchmark::State& state)
-{
-    const CNetworkModel& model = GeneratedMap();
-    for (auto _ : state)
-    {
-        if (!CNetworkMap().Write(model, MapPath()))
-        {
-            state.SkipWithError("save failed");
-        }
-    }
-}
+using Clock = std::chrono::steady_clock;
 
-void BM_WriteSameBytes(benchmark::State& state)
-{
-    const std::string bytes = CNetworkMap::Format(GeneratedMap());
-    state.counters["bytes"] = double(bytes.size());
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(WriteFileSafely(MapPath(), bytes));
-    }
-}
-
-void BM_LoadMap(benchmark::State& state)
-{
-    CNetworkMap().Write(GeneratedMap(), MapPath());
-    for (auto _ : state)
-    {
-        CNetworkModel model;
-        if (!model.OpenFile(MapPath()))
-        {
-            state.SkipWithError("load failed");
-        }
-        benchmark::DoNotOptimize(model.ActivePEs.GetCount());
-    }
-}
-
-void BM_ParseOnly(benchmark::State& state)
-{
-    CNetworkMap().Write(GeneratedMap(), MapPath());
-    for (auto _ : state)
-    {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_file(MapPath().c_str()));
-    }
-}
-
-BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-
-// Collects the times of the run and prints the ratios of each operation to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter
+// The two sides of one comparison, timed alternately within each iteration so that both see the same
+// load on a shared machine. The ratio is the median of the iterations' ratios.
+class CPairedTimes
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    template <typename Measured, typename Baseline>
+    void Run(benchmark::State& state, Measured measured, Baseline baseline)
     {
-        for (const Run& run : runs)
+        for (auto _ : state)
         {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const double base = Seconds(baseline);
+            const double took = Seconds(measured);
+            m_measured.push_back(took);
+            m_ratios.push_back(took / base);
+            state.SetIterationTime(took + base);
         }
-        ConsoleReporter::ReportRuns(runs);
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Ratio("save", "BM_SaveMap", "BM_WriteSameBytes", 2.0);
-        Ratio("load", "BM_LoadMap", "BM_ParseOnly", 3.0);
-    }
+    double MedianRatio() { return Median(m_ratios); }
+    double MedianMeasured() { return Median(m_measured) * 1e3; }
 
 private:
-    void Ratio(const char* what, const char* measured, const char* baseline, double goal)
+    template <typename Work>
+    static double Seconds(Work work)
     {
-        if (m_times.count(measured) && m_times.count(baseline) && m_times[baseline] > 0)
-        {
-            std::printf("%s: %.1f ms against %.1f ms, ratio %.2f (goal below %.0f)\n", what,
-                        m_times[measured], m_times[baseline], m_times[measured] / m_times[baseline], goal);
-        }
+        const auto start = Clock::now();
+        work();
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
-    std::map<std::string, double> m_times;
+    static double Median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    }
+    std::vector<double> m_measured, m_ratios;
 };
+
+CPairedTimes g_save, g_load;
+
+void BM_SaveAgainstWrite(benchmark::State& state)
+{
+    const CNetworkModel& model = GeneratedMap();
+    const std::string bytes = CNetworkMap::Format(model);
+    state.counters["bytes"] = double(bytes.size());
+    g_save.Run(
+        state,
+        [&]
+        {
+            if (!CNetworkMap().Write(model, MapPath()))
+                state.SkipWithError("save failed");
+        },
+        [&] { benchmark::DoNotOptimize(WriteFileSafely(MapPath(), bytes)); });
+}
+
+void BM_LoadAgainstParse(benchmark::State& state)
+{
+    CNetworkMap().Write(GeneratedMap(), MapPath());
+    g_load.Run(
+        state,
+        [&]
+        {
+            CNetworkModel model;
+            if (!model.OpenFile(MapPath()))
+                state.SkipWithError("load failed");
+            benchmark::DoNotOptimize(model.ActivePEs.GetCount());
+        },
+        [&]
+        {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_file(MapPath().c_str()));
+        });
+}
+
+BENCHMARK(BM_SaveAgainstWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_LoadAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void PrintRatio(const char* what, const char* baseline, CPairedTimes& times, double goal)
+{
+    std::printf("%s: %.1f ms, %.2f times %s (goal at most %.1f)\n", what, times.MedianMeasured(),
+                times.MedianRatio(), baseline, goal);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,9 +194,10 @@ int main(int argc, char** argv)
     setenv("TARNWICK_CONFIG_HOME", folder.c_str(), 1);
     CScriptedPrompt prompt;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatio("save", "writing the same bytes", g_save, 1.5);
+    PrintRatio("load", "a bare pugixml parse", g_load, 2.0);
     std::filesystem::remove(MapPath());
     return 0;
 }
