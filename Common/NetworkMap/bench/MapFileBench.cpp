@@ -5,14 +5,13 @@
 #include "DrawPEConn.h"
 #include "NetworkMap.h"
 #include "NetworkModel.h"
+#include "PairedTimes.h"
 #include "SafeFile.h"
 #include "ScriptedPrompt.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,46 +100,6 @@ const CNetworkModel& GeneratedMap()
     return model;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// The two sides of one comparison, timed alternately within each iteration so that both see the same
-// load on a shared machine. The ratio is the median of the iterations' ratios.
-class CPairedTimes
-{
-public:
-    template <typename Measured, typename Baseline>
-    void Run(benchmark::State& state, Measured measured, Baseline baseline)
-    {
-        for (auto _ : state)
-        {
-            const double base = Seconds(baseline);
-            const double took = Seconds(measured);
-            m_measured.push_back(took);
-            m_ratios.push_back(took / base);
-            state.SetIterationTime(took + base);
-        }
-    }
-    double MedianRatio() { return Median(m_ratios); }
-    double MedianMeasured() { return Median(m_measured) * 1e3; }
-
-private:
-    template <typename Work>
-    static double Seconds(Work work)
-    {
-        const auto start = Clock::now();
-        work();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    static double Median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0;
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    }
-    std::vector<double> m_measured, m_ratios;
-};
-
 CPairedTimes g_save, g_load;
 
 void BM_SaveAgainstWrite(benchmark::State& state)
@@ -148,41 +107,41 @@ void BM_SaveAgainstWrite(benchmark::State& state)
     const CNetworkModel& model = GeneratedMap();
     const std::string bytes = CNetworkMap::Format(model);
     state.counters["bytes"] = double(bytes.size());
-    g_save.Run(
-        state,
-        [&]
-        {
-            if (!CNetworkMap().Write(model, MapPath()))
-                state.SkipWithError("save failed");
-        },
-        [&] { benchmark::DoNotOptimize(WriteFileSafely(MapPath(), bytes)); });
+    for (auto _ : state)
+        state.SetIterationTime(g_save.Pair(
+            [&]
+            {
+                if (!CNetworkMap().Write(model, MapPath()))
+                    state.SkipWithError("save failed");
+            },
+            [&] { benchmark::DoNotOptimize(WriteFileSafely(MapPath(), bytes)); }));
 }
 
 void BM_LoadAgainstParse(benchmark::State& state)
 {
     CNetworkMap().Write(GeneratedMap(), MapPath());
-    g_load.Run(
-        state,
-        [&]
-        {
-            CNetworkModel model;
-            if (!model.OpenFile(MapPath()))
-                state.SkipWithError("load failed");
-            benchmark::DoNotOptimize(model.ActivePEs.GetCount());
-        },
-        [&]
-        {
-            pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_file(MapPath().c_str()));
-        });
+    for (auto _ : state)
+        state.SetIterationTime(g_load.Pair(
+            [&]
+            {
+                CNetworkModel model;
+                if (!model.OpenFile(MapPath()))
+                    state.SkipWithError("load failed");
+                benchmark::DoNotOptimize(model.ActivePEs.GetCount());
+            },
+            [&]
+            {
+                pugi::xml_document document;
+                benchmark::DoNotOptimize(document.load_file(MapPath().c_str()));
+            }));
 }
 
 BENCHMARK(BM_SaveAgainstWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_LoadAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-void PrintRatio(const char* what, const char* baseline, CPairedTimes& times, double goal)
+void PrintRatio(const char* what, const char* baseline, const CPairedTimes& times, double goal)
 {
-    std::printf("%s: %.1f ms, %.2f times %s (goal at most %.1f)\n", what, times.MedianMeasured(),
+    std::printf("%s: %.1f ms, %.2f times %s (goal at most %.1f)\n", what, times.MedianMilliseconds(),
                 times.MedianRatio(), baseline, goal);
 }
 } // namespace
