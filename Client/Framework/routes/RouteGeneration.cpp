@@ -298,7 +298,7 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{ulNumPEs, pPEs, GetDebugCategory(TWFM_DEBUG_ROUTING) != 0};
+    Generation g{ulNumPEs, pPEs, DebugTextWanted(TWFM_DEBUG_ROUTING) != 0};
     g.listed.resize(ulNumPEs);
     g.ends.resize(ulNumPEs);
     g.idPlace.assign(size_t(UINT16_MAX) + 1, -1);
