@@ -100,13 +100,16 @@ Fabric Mesh(uint32_t numPEs)
     return f;
 }
 
-// The route entries of one generation: pairs times inner switches, twice. This output bounds the time
-// from below; in a grid it grows faster than the pairs, since paths lengthen with the fabric.
-uint64_t Entries(Fabric& f)
+void GenerateAll(Fabric& f)
 {
     TWFM_RT_GenerateRoutingTables(static_cast<uint32_t>(f.pes.size()), f.pes.data(),
                                   static_cast<uint32_t>(f.conns.size()), f.conns.data(), f.switches.data(),
                                   static_cast<uint32_t>(f.switches.size()), nullptr, nullptr);
+}
+
+// The entries the route lists of the fabric's PEs hold.
+uint64_t EntryCount(const Fabric& f)
+{
     uint64_t total = 0;
     for (const RioPE& pe : f.pes)
         for (int32_t handle : pe.alRouteLists)
@@ -115,6 +118,15 @@ uint64_t Entries(Fabric& f)
             if (handle >= 0 && TWFM_RT_GetRouteEntryCount(handle, &count))
                 total += count;
         }
+    return total;
+}
+
+// The route entries of one generation: one per routed ID in each list of each switch that some path
+// crosses.
+uint64_t Entries(Fabric& f)
+{
+    GenerateAll(f);
+    const uint64_t total = EntryCount(f);
     TWFM_FreePERoutes(f.pes.data(), static_cast<uint32_t>(f.pes.size()));
     return total;
 }
@@ -258,17 +270,8 @@ void PrintPeakMemory(const char* name, Fabric (*build)(uint32_t), uint32_t numPE
         close(fds[0]);
         Fabric f = build(numPEs);
         const uint64_t before = ResidentBytes();
-        TWFM_RT_GenerateRoutingTables(
-            static_cast<uint32_t>(f.pes.size()), f.pes.data(), static_cast<uint32_t>(f.conns.size()),
-            f.conns.data(), f.switches.data(), static_cast<uint32_t>(f.switches.size()), nullptr, nullptr);
-        uint64_t entries = 0;
-        for (const RioPE& pe : f.pes)
-            for (int32_t handle : pe.alRouteLists)
-            {
-                uint32_t count = 0;
-                if (handle >= 0 && TWFM_RT_GetRouteEntryCount(handle, &count))
-                    entries += count;
-            }
+        GenerateAll(f);
+        const uint64_t entries = EntryCount(f);
         const uint64_t result[2] = {PeakResidentBytes() - before, entries * sizeof(RouteEntry)};
         [[maybe_unused]] const ssize_t n = write(fds[1], result, sizeof result);
         _exit(0);

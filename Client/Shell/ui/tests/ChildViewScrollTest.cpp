@@ -4,8 +4,7 @@
 #include "DeviceCatalog.h"
 #include "DrawPE.h"
 #include "NetworkModel.h"
-#include "UndoHistory.h"
-#include "ViewHost.h"
+#include "ViewTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,19 +18,6 @@
 
 namespace
 {
-class Host : public CViewHost
-{
-public:
-    CNetworkModel& GetNetworkModel() override { return Model; }
-    CUndoHistory& GetUndoHistory() override { return History; }
-    void SetModified() override {}
-    void SetPointerPositionText(const std::string&) override {}
-    void SetMapSizeText(const std::string&) override {}
-
-    CNetworkModel Model;
-    CUndoHistory History;
-};
-
 // A grid of switches, each linked to the next, over a map far larger than the window.
 void GridMap(CNetworkModel& model)
 {
@@ -104,7 +90,7 @@ Difference Compare(const QImage& a, const QImage& b)
 // rasteriser starts them at the edge, so a few pixels may differ by a shade, never by a stroke.
 TEST(ChildViewScroll, AScrolledWindowShowsWhatAFullRepaintShows)
 {
-    Host host;
+    FakeViewHost host;
     GridMap(host.Model);
     CChildView view(host, nullptr);
     view.resize(420, 320);
