@@ -21,7 +21,7 @@ std::vector<MenuEntry> FrameMenus()
                                 M::Command(kDownloadAllTables), M::Separator(),
                                 M::Command(kBidirectionalRoute), M::Command(kForwardRoute),
                                 M::Command(kReverseRoute), M::Separator(), M::Command(kSelectedItemInfo)}),
-        M::SubMenu("&Connection",
+        M::SubMenu("C&onnection",
                    {M::Command(kConnect), M::Command(kHalCommands), M::Separator(),
                     M::Command(kStandardDiscovery), M::Separator(), M::Command(kHealthMonitoring),
                     M::Command(kValidateNetwork), M::Separator(), M::Command(kPassiveDiscovery),

@@ -13,6 +13,7 @@
 #include "RoutingTableEditor.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
+#include "ShortcutClashes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ TEST_F(RoutingWindowsUi, MulticastDialogShowsMasksAndPorts)
 {
     CMulticastDlg dlg(model, *sw, connected, nullptr);
     EXPECT_EQ(dlg.windowTitle(), "Switch 1 - Multicast Configuration Dialog");
+    EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     ASSERT_TRUE(dlg.Logic().Add("20h"));
     ASSERT_TRUE(dlg.Logic().Add("21h"));
     dlg.Logic().SelectConnected();

@@ -14,6 +14,7 @@
 #include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
+#include "ShortcutClashes.h"
 #include "SimProbeServer.h"
 
 #include <QAction>
@@ -280,6 +281,15 @@ TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
     EXPECT_FALSE(state.empty());
     CMainFrame again;
     EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
+
+// Alt+C connects; no menu title, nor any other command, may take a key another one has.
+TEST_F(MainFrameUi, EveryKeyOfTheWindowHasOneMeaning)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    frame.show();
+    EXPECT_EQ(frame.Action(kConnect)->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
+    EXPECT_EQ(ShortcutClashes(frame).join("; ").toStdString(), "");
 }
 
 TEST_F(MainFrameUi, MainWindowWithASmallMap)
