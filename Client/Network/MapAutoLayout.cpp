@@ -117,7 +117,7 @@ std::string CMapAutoLayout::BuildGraph(const CNetworkModel& net, bool eliminateO
 {
     std::string graph = "graph TWK {\n\tnormalize=true\n";
     if (eliminateOverlaps)
-        graph += "\toverlap=compress\n";
+        graph += "\toverlap=false\n"; // compress leaves overlapping nodes where they are
     std::set<int32_t> written;
     for (const auto& node : net.CurrentNodes())
     {
