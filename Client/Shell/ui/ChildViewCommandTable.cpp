@@ -3,6 +3,7 @@
 
 #include "CommandTable.h"
 #include "MenuEntry.h"
+#include "QtMenuHelpers.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -241,6 +242,9 @@ QMenu* CChildView::BuildContextMenu(QPoint at)
         delete popup;
         return nullptr;
     }
+    // Every item's rules are asked as the popup opens, whoever added the item, over the context just
+    // recorded: no state of an earlier click or of an earlier tick shows.
+    connect(popup, &QMenu::aboutToShow, popup, [popup] { UpdateMenuItemsUI(popup); });
     return popup;
 }
 
@@ -264,7 +268,6 @@ void CChildView::FillContextMenu(QMenu& popup, const ContextMenuChoice& choice)
                 popup.addSeparator();
                 separated = true;
             }
-            CCommandTable::UpdateAction(action);
             popup.addAction(action);
         }
     }

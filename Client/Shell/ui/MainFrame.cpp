@@ -389,7 +389,6 @@ void CMainFrame::BuildMenus()
         toolBar.push_back(id);
     toolBar.insert(toolBar.end(), {0, kAbout});
     m_commands->BuildToolBar(m_toolBar, toolBar);
-    m_commands->StartIdleUpdates();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
             if (top->menu() && top->menu()->actions().contains(exit))

@@ -16,6 +16,7 @@
 #include "ScriptedPrompt.h"
 #include "ShortcutClashes.h"
 #include "SimProbeServer.h"
+#include "ViewPopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSplashScreen>
 #include <QToolBar>
 
@@ -175,15 +177,12 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     EXPECT_TRUE(frame.Logic().IsModified());
     SaveScreen(frame, "main-window");
 
-    // The host's popup carries the frame's connect and disconnect after the view's own commands.
-    const IntPoint at = frame.View().Logic().ToWindow(IntPoint{100, 150});
-    std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
-    ASSERT_NE(popup, nullptr);
-    QStringList texts;
-    for (QAction* action : popup->actions())
-        texts << action->text();
-    EXPECT_TRUE(texts.contains("&Connect to this PE")) << texts.join(",").toStdString();
-    EXPECT_TRUE(texts.contains("&Disconnect"));
+    // The host's popup carries the frame's connect and disconnect after the view's own commands, with
+    // the state of the moment it opens.
+    frame.show();
+    const QStringList texts = QString::fromStdString(RightClickPopup(frame.View(), {100, 150})).split('|');
+    EXPECT_TRUE(texts.contains("+&Connect to this PE")) << texts.join(",").toStdString();
+    EXPECT_TRUE(texts.contains("+&Disconnect"));
 
     prompt.QueueAnswer(IDYES); // disconnect
     ASSERT_TRUE(frame.RunCommand(kConnect));
@@ -290,6 +289,35 @@ TEST_F(MainFrameUi, EveryKeyOfTheWindowHasOneMeaning)
     frame.show();
     EXPECT_EQ(frame.Action(kConnect)->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
     EXPECT_EQ(ShortcutClashes(frame).join("; ").toStdString(), "");
+}
+
+// The toolbar follows what the mouse did at once, with no timer asking the rules again: a node dragged
+// makes Undo available.
+TEST_F(MainFrameUi, TheToolbarFollowsTheMouse)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    frame.show();
+    QAction* undo = frame.Action(ViewCommand::kUndo);
+    ASSERT_TRUE(frame.ToolBar()->actions().contains(undo));
+    EXPECT_FALSE(undo->isEnabled());
+    const CDrawNode* node = nullptr;
+    for (const auto& each : frame.Logic().Model().CurrentNodes())
+        node = node ? node : (each->Visible ? each.get() : nullptr);
+    ASSERT_NE(node, nullptr);
+    QWidget* port = frame.View().viewport();
+    auto send = [port](QEvent::Type type, IntPoint at, Qt::MouseButtons buttons)
+    {
+        const QPointF local(at.x, at.y);
+        QMouseEvent event(type, local, port->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    const IntPoint from = frame.View().Logic().ToWindow({node->X, node->Y});
+    const IntPoint to{from.x + 40, from.y + 40};
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_TRUE(undo->isEnabled());
+    frame.Logic().Model().Modified = false;
 }
 
 TEST_F(MainFrameUi, MainWindowWithASmallMap)
