@@ -1,10 +1,13 @@
 // Discovery, validation and layout of the sample fabrics through the simulated probe on loopback.
 #include "../../Fabric/tests/FabricTestSupport.h"
+#include "ConnectionKind.h"
 #include "DiscoveryEngine.h"
 #include "DrawNodeList.h"
+#include "EnumerationDlgLogic.h"
 #include "FabricRoutes.h"
 #include "MapAutoLayout.h"
 #include "NetworkValidation.h"
+#include "StandardDiscoveryCommand.h"
 #include "ValidationHost.h"
 
 #include <cmath>
@@ -15,11 +18,13 @@ class CModelHost : public CValidationHost
 {
 public:
     explicit CModelHost(CNetworkModel& model) : m_model(model) {}
-    void SetStatusMessage(const std::string&) override {}
+    void SetStatusMessage(const std::string& text) override { status = text; }
     CDrawNodeList* CurrentNodes() override { return &m_model.CurrentNodes(); }
     void RepaintView() override {}
     uint32_t SetTimer(uint32_t) override { return 1; }
     void KillTimer(uint32_t) override {}
+
+    std::string status;
 
 private:
     CNetworkModel& m_model;
@@ -110,5 +115,48 @@ TEST_F(NetworkEndToEnd, TreeOfTwentyValidatesAndNeatoLaysItOutWithoutOverlaps)
             EXPECT_GE(std::hypot(shown[i]->X - shown[j]->X, shown[i]->Y - shown[j]->Y),
                       50 - 2 * 10 * std::sqrt(2.0))
                 << i << " " << j;
+}
+// As the user does it: Standard Discovery with Enumerate and "Generate & Download Routing Tables",
+// then Validate Network and a monitoring tick. Every PE of the tree, switches without an ID of their
+// own included, validates.
+TEST_F(NetworkEndToEnd, TreeOfTwentyValidatesAfterDiscoveryWithGenerateAndDownload)
+{
+    Serve(ReadSample("tree-of-20.fab"));
+    const auto previous = CEnumerationDlgLogic::SetRunner(
+        [](CEnumerationDlgLogic& dialog)
+        {
+            dialog.Start();
+            dialog.OnCheck(CEnumerationDlgLogic::kEnumerate, true);
+            dialog.OnCheck(CEnumerationDlgLogic::kGenerateAndDownload, true);
+            return dialog.Ok() == 0;
+        });
+    prompt.QueueAnswer(IDNO);  // no discovery log
+    prompt.QueueAnswer(IDYES); // skip uploads from unused ports
+    prompt.QueueAnswer(IDYES); // skip downloads to unused ports
+    const int32_t status = RunStandardDiscoveryCommand(model, CONN_TCP);
+    CEnumerationDlgLogic::SetRunner(previous);
+    ASSERT_EQ(status, 0) << prompt.LastText();
+    validation.SetNetwork(&host, &model.ActivePEs, &model.ActiveConnections);
+    std::string message;
+    EXPECT_TRUE(validation.ValidateNetwork(message, false)) << message;
+    int switches = 0, valid = 0;
+    for (const auto& pe : model.ActivePEs)
+        if (pe->IsSwitch())
+            ++switches, valid += pe->Validation.Status == ValidationRecord::kOK;
+    EXPECT_EQ(switches, 20);
+    EXPECT_EQ(valid, 20);
+    validation.StartMonitoring();
+    validation.OnTimer();
+    EXPECT_TRUE(validation.IsMonitoring()) << prompt.LastText();
+
+    // Without tables a tick fails on the first switch behind the next one: monitoring goes off and the
+    // status line no longer names that PE.
+    for (const auto& pe : model.ActivePEs)
+        for (int slot = 0; slot < 256; ++slot)
+            pe->RemoveRoutingTable(slot);
+    validation.OnTimer();
+    EXPECT_FALSE(validation.IsMonitoring());
+    EXPECT_NE(prompt.LastText().find("Could not find a route to this node."), std::string::npos);
+    EXPECT_EQ(host.status, "");
 }
 } // namespace
