@@ -90,6 +90,7 @@ private:
     void StoreLinkDetails(int32_t dialogKind, uint32_t parameter);
     void DisconnectFromHost();
     bool AdoptStoredHost();
+    bool IsHostOfThisLink(const CPEPrimitive& pe) const;
     bool QueryNewMapForHost();
     CPEPrimitive& CreateHostPE(uint32_t features);
     void PlaceHostNode(const CPEPrimitive& host);
