@@ -9,7 +9,9 @@
 #include "PortSpeedDlgLogic.h"
 #include "RoutingTableDlgLogic.h"
 #include "RoutingTableEditorLogic.h"
+#include "ScriptedProgress.h"
 #include "UserPrompt.h"
+#include "WorkingDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,27 @@ TEST_F(RoutingWindows, MulticastPartialFailureIsReported)
     EXPECT_EQ(prompt.LastText().rfind("Unable to associate destination ID 7 to mask 0.\n", 0), 0u);
     EXPECT_NE(prompt.LastText().find("only part"), std::string::npos);
     EXPECT_EQ(sw.Multicast, before);
+    EXPECT_TRUE(dlg.IsModified());
+}
+
+// The download runs in the progress window; Cancel there stops it between two transactions and says the
+// switch holds part of the configuration.
+TEST_F(RoutingWindows, MulticastDownloadCanBeCancelled)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
+    CMulticastDlgLogic dlg(model, sw, connected);
+    ASSERT_TRUE(dlg.Add("7"));
+    dlg.SelectPort(3, true);
+    CScriptedProgress progress([](CWorkingDlg& working, int pump)
+                               { pump == 3 ? working.OnCancel() : void(); });
+    EXPECT_FALSE(dlg.Download());
+    ASSERT_EQ(progress.Windows().size(), 1u);
+    EXPECT_EQ(progress.Last().captions.front(), "Downloading multicast configuration.  Please wait...");
+    EXPECT_EQ(progress.Last().pumps, 3);
+    EXPECT_EQ(prompt.LastText().rfind("The download was cancelled.\n", 0), 0u) << prompt.LastText();
+    EXPECT_NE(prompt.LastText().find("only part"), std::string::npos);
     EXPECT_TRUE(dlg.IsModified());
 }
 
