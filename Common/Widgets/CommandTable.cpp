@@ -96,6 +96,14 @@ QAction* CCommandTable::Find(int32_t id) const
     return entry ? entry->action : nullptr;
 }
 
+std::vector<int32_t> CCommandTable::Ids() const
+{
+    std::vector<int32_t> ids;
+    for (const auto& [id, entry] : m_entries)
+        ids.push_back(id);
+    return ids;
+}
+
 bool CCommandTable::Execute(int32_t id)
 {
     if (m_first && m_first->Contains(id))

@@ -41,6 +41,8 @@ public:
     // The action of id, looked up in the table offered first and then here; nullptr when none has it.
     QAction* Find(int32_t id) const;
     bool Contains(int32_t id) const { return Find(id) != nullptr; }
+    // The ids of this table's own commands, ascending.
+    std::vector<int32_t> Ids() const;
     // Runs the command when its rule allows it now; false when it was not run.
     bool Execute(int32_t id);
 

@@ -2,11 +2,11 @@
 #include "ChildView.h"
 
 #include "CommandTable.h"
+#include "GroupPropertiesDlg.h"
 #include "MenuEntry.h"
 #include "QtMenuHelpers.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMenu>
 
 namespace
@@ -220,13 +220,12 @@ void CChildView::AddCommands()
 
 void CChildView::ShowGroupProperties()
 {
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, tr("Group Properties"), tr("Group Name:"), QLineEdit::Normal,
-                              QString::fromStdString(m_logic.ContextGroupName()), &ok);
-    if (ok)
+    // The map keeps a group's name (its label) only: the description starts empty and is not stored.
+    CGroupPropertiesDlg dialog(this);
+    dialog.SetFields(m_logic.ContextGroupName(), {});
+    if (dialog.exec() == QDialog::Accepted)
     {
-        m_logic.RenameContextGroup(name.toStdString());
+        m_logic.RenameContextGroup(dialog.GroupName());
         Repaint();
     }
 }

@@ -101,6 +101,7 @@ private:
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
+    void DeclarePECommands();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();

@@ -3,9 +3,11 @@
 #include "AboutDlg.h"
 #include "BusyScope.h"
 #include "ChildView.h"
+#include "CommandTable.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
+#include "DrawPE.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
@@ -318,6 +320,61 @@ TEST_F(MainFrameUi, TheToolbarFollowsTheMouse)
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
     EXPECT_TRUE(undo->isEnabled());
     frame.Logic().Model().Modified = false;
+}
+
+// Every command the frame and the view build is reached by the menu bar or by the popup of some node,
+// connection or the page of a map that holds switches, endpoints, connections and a group.
+TEST_F(MainFrameUi, EveryBuiltCommandHasAMenu)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    frame.show();
+    std::set<int32_t> reached;
+    auto collect = [&reached](QMenu& menu)
+    {
+        for (QAction* action : MenuActions(menu))
+            reached.insert(action->data().toInt());
+    };
+    for (QAction* top : frame.menuBar()->actions())
+        collect(*top->menu());
+    CNetworkModel& model = frame.Logic().Model();
+    // A CPS Gen2 switch, whose popup carries the device's own tools.
+    auto cps = std::make_unique<CPEPrimitive>();
+    cps->SetID(model.ActivePEs.GetCount());
+    cps->TypeFlags = CPEPrimitive::kSwitch;
+    cps->DeviceID = 0x0374;
+    cps->VendorID = 0x0038;
+    cps->NumLocalPorts = 8;
+    auto node = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(cps)));
+    node->SetPosition(600, 600);
+    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
+    std::vector<IntPoint> points{{5, 5}};
+    for (int32_t view : {CMapView::kExpandedView, CMapView::kGroupedView})
+    {
+        if (!model.FindView(view))
+            continue;
+        model.SelectView(view);
+        for (const auto& node : model.CurrentNodes())
+            points.push_back({node->X, node->Y});
+        for (const auto& edge : model.CurrentEdges())
+            if (edge->GetPathPoints().size() >= 2)
+            {
+                const IntPoint a = edge->GetPathPoints().front(), b = edge->GetPathPoints().back();
+                points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+            }
+        for (const IntPoint& at : points)
+        {
+            const IntPoint window = frame.View().Logic().ToWindow(at);
+            std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(window.x, window.y)));
+            if (popup)
+                collect(*popup);
+        }
+    }
+    std::vector<int32_t> unreached;
+    for (CCommandTable* table : {&frame.Commands(), &frame.View().Commands()})
+        for (int32_t id : table->Ids())
+            if (!reached.count(id))
+                unreached.push_back(id);
+    EXPECT_EQ(unreached, std::vector<int32_t>{});
 }
 
 TEST_F(MainFrameUi, MainWindowWithASmallMap)
