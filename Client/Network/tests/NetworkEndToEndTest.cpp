@@ -10,6 +10,7 @@
 #include "StandardDiscoveryCommand.h"
 #include "ValidationHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -136,6 +137,14 @@ TEST_F(NetworkEndToEnd, TreeOfTwentyValidatesAfterDiscoveryWithGenerateAndDownlo
     const int32_t status = RunStandardDiscoveryCommand(model, CONN_TCP);
     CEnumerationDlgLogic::SetRunner(previous);
     ASSERT_EQ(status, 0) << prompt.LastText();
+    // The map holds what was found: every node within its size, which is no larger than it needs.
+    int32_t right = 0, bottom = 0;
+    for (const auto& node : model.CurrentNodes())
+        if (node->Visible)
+            right = std::max(right, node->Bounds.x + node->Bounds.width),
+            bottom = std::max(bottom, node->Bounds.y + node->Bounds.height);
+    EXPECT_EQ(model.GetMapWidth(false), std::max(640, right + 100));
+    EXPECT_EQ(model.GetMapHeight(false), std::max(480, bottom + 100));
     validation.SetNetwork(&host, &model.ActivePEs, &model.ActiveConnections);
     std::string message;
     EXPECT_TRUE(validation.ValidateNetwork(message, false)) << message;
