@@ -117,7 +117,11 @@ std::string CMapAutoLayout::BuildGraph(const CNetworkModel& net, bool eliminateO
 {
     std::string graph = "graph TWK {\n\tnormalize=true\n";
     if (eliminateOverlaps)
-        graph += "\toverlap=false\n"; // compress leaves overlapping nodes where they are
+    {
+        // compress would leave overlapping nodes where they are; the margin covers the bitmaps, which
+        // are larger than neato's circles (a Null PE's most), and the snap to the grid of 10.
+        graph += "\toverlap=false\n\tsep=\"+18\"\n";
+    }
     std::set<int32_t> written;
     for (const auto& node : net.CurrentNodes())
     {

@@ -95,6 +95,8 @@ protected:
         return overlaps;
     }
 
+    void NeatoLaysItOut();
+
     CNetworkModel m_model;
 };
 
@@ -139,6 +141,11 @@ TEST_F(FittedLayoutTest, ASmallMapIsATreeFromTheHost)
 TEST_F(FittedLayoutTest, NeatoLaysOutAGeneratedFabric)
 {
     Generate(100);
+    NeatoLaysItOut();
+}
+
+void FittedLayoutTest::NeatoLaysItOut()
+{
     std::vector<std::pair<int32_t, int32_t>> own, neato;
     {
         CNoNeato noNeato;

@@ -77,7 +77,7 @@ TEST_F(MapAutoLayoutTest, AnEmptyViewWritesTheFrameOfAGraphOnly)
 {
     EXPECT_EQ(CMapAutoLayout::BuildGraph(m_model, false, false), "graph TWK {\n\tnormalize=true\n\n}\n");
     EXPECT_EQ(CMapAutoLayout::BuildGraph(m_model, true, false),
-              "graph TWK {\n\tnormalize=true\n\toverlap=false\n\n}\n");
+              "graph TWK {\n\tnormalize=true\n\toverlap=false\n\tsep=\"+18\"\n\n}\n");
 }
 
 TEST_F(MapAutoLayoutTest, GraphNamesNodesByKindAndLeavesHiddenNullsOut)

@@ -5,8 +5,11 @@
 #include "DrawNodeList.h"
 #include "EnumerationDlgLogic.h"
 #include "FabricRoutes.h"
+#include "FittedLayout.h"
 #include "MapAutoLayout.h"
 #include "NetworkValidation.h"
+#include "ProcessRunner.h"
+#include "SettingsStore.h"
 #include "StandardDiscoveryCommand.h"
 #include "ValidationHost.h"
 
@@ -167,5 +170,38 @@ TEST_F(NetworkEndToEnd, TreeOfTwentyValidatesAfterDiscoveryWithGenerateAndDownlo
     EXPECT_FALSE(validation.IsMonitoring());
     EXPECT_NE(prompt.LastText().find("Could not find a route to this node."), std::string::npos);
     EXPECT_EQ(host.status, "");
+}
+} // namespace
+namespace
+{
+// Runs neato as a program that is not there.
+class CNoNeato : public CProcessRunner
+{
+public:
+    ProcessResult Run(const ProcessRequest&) override { return {}; }
+};
+
+// The sample host-switch-endpoints, with the program's bitmaps (a Null PE's is larger than neato's
+// circle for it), comes out of discovery laid out by neato, inside the map and without overlaps.
+TEST_F(NetworkEndToEnd, DiscoveryLaysTheSampleOutWithNeato)
+{
+    WriteRegString("Directories", "BitmapDir", TARNWICK_BITMAPS, HIVE_USER);
+    std::vector<std::pair<int32_t, int32_t>> places[2];
+    for (bool neato : {false, true})
+    {
+        CNoNeato noNeato;
+        CProcessRunner* previous = neato ? nullptr : SetProcessRunner(&noNeato);
+        Serve(ReadSample("host-switch-endpoints.fab"));
+        CDiscovery engine;
+        model.Reset();
+        ASSERT_EQ(engine.StandardDiscovery(false, DiscoveryOptions(), model, nullptr), 0);
+        if (!neato)
+            SetProcessRunner(previous);
+        EXPECT_TRUE(CFittedLayout::Fits(model));
+        for (const auto& node : model.CurrentNodes())
+            places[neato].push_back({node->X, node->Y});
+        EXPECT_GT(model.CurrentNodes().ElementAt(0)->Bounds.width, 0);
+    }
+    EXPECT_NE(places[0], places[1]); // neato's own placement was kept
 }
 } // namespace
