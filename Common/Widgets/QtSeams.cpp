@@ -6,7 +6,10 @@
 #include "QtProcessRunner.h"
 #include "QtProgressWindows.h"
 #include "QtTextMeasurer.h"
+#include "TitleFitter.h"
+
 #include "QtUserPrompt.h"
+#include <QApplication>
 
 CQtSeams::CQtSeams()
     : m_prompt(std::make_unique<CQtUserPrompt>()), m_progress(std::make_unique<CQtProgressWindows>()),
@@ -21,10 +24,17 @@ CQtSeams::CQtSeams()
     m_previousOpener = SetDesktopOpener(m_opener.get());
     m_previousRunner = SetProcessRunner(m_runner.get());
     m_previousMeasurer = SetTextMeasurer(m_measurer.get());
+    if (QCoreApplication::instance())
+    {
+        m_titleFitter = std::make_unique<CTitleFitter>();
+        QCoreApplication::instance()->installEventFilter(m_titleFitter.get());
+    }
 }
 
 CQtSeams::~CQtSeams()
 {
+    if (m_titleFitter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_titleFitter.get());
     SetTextMeasurer(m_previousMeasurer);
     SetProcessRunner(m_previousRunner);
     SetDesktopOpener(m_previousOpener);

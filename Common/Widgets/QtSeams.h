@@ -10,6 +10,7 @@ class CQtClipboard;
 class CQtDesktopOpener;
 class CQtProcessRunner;
 class CQtTextMeasurer;
+class CTitleFitter;
 class CUserPrompt;
 class CProgressWindows;
 class CFileChooser;
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<CQtDesktopOpener> m_opener;
     std::unique_ptr<CQtProcessRunner> m_runner;
     std::unique_ptr<CQtTextMeasurer> m_measurer;
+    std::unique_ptr<CTitleFitter> m_titleFitter; // every dialog as wide as its title
     CUserPrompt* m_previousPrompt = nullptr;
     CProgressWindows* m_previousProgress = nullptr;
     CFileChooser* m_previousChooser = nullptr;
