@@ -10,6 +10,7 @@
 #include "RoutingTableDlgLogic.h"
 #include "RoutingTableEditorLogic.h"
 #include "ScriptedProgress.h"
+#include "SwitchAddress.h"
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
@@ -326,6 +327,19 @@ TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
         const CRouteEntry* e = sw.GetRoutingTable(table)->EntryAt(sw.GetRoutingTable(table)->FindRoute(0x21));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(std::make_pair(e->Type, int(e->Port)), std::make_pair(CRouteEntry::kMulticastRoute, 1));
+    }
+    // and in every input port's table of the device itself.
+    SwitchAddress to;
+    ASSERT_TRUE(to.Program(model, sw, "unreachable"));
+    for (uint8_t table = 0; table < 18; ++table)
+    {
+        uint8_t port = 0;
+        uint32_t type = 0, special = 0;
+        ASSERT_EQ(Hal().RouteGetEntry(sw.VendorID, sw.DeviceID, 0, to.DestID, uint8_t(to.HopCount), table,
+                                      0x21, port, type, special),
+                  0);
+        EXPECT_EQ(std::make_pair(type, int(port)), std::make_pair(uint32_t(CRouteEntry::kMulticastRoute), 1))
+            << int(table);
     }
     EXPECT_EQ(sw.Multicast, dlg.Working());
     EXPECT_TRUE(model.Modified);
