@@ -3,9 +3,11 @@
 #include "ProbeSimConfig.h"
 #include "SimByteSpace.h"
 #include "SimFaults.h"
+#include "SimProbeFlash.h"
 #include "SimRecentLog.h"
 #include "SimReply.h"
 #include "SimTraffic.h"
+#include "SimTrafficGenerator.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,10 +34,13 @@ public:
     void SetTarget(std::shared_ptr<CSimMaintTarget> target);
 
     CSimByteSpace& Memory() { return m_memory; }
-    CSimByteSpace& Flash() { return m_flash; }
+    // The flash regions of the probe's model and the sparse flash around them.
+    CSimProbeFlash& ProbeFlash() { return m_flash; }
+    CSimByteSpace& Flash() { return m_flash.Sparse(); }
     // What NREAD and the writes reach.
     CSimByteSpace& RioMemory() { return m_rioMemory; }
     CSimTraffic& Traffic() { return m_traffic; }
+    CSimTrafficGenerator& Generator() { return m_generator; }
     // Faults to show, per request type.
     CSimFaults& Faults() { return m_faults; }
 
@@ -49,9 +54,10 @@ private:
     std::shared_ptr<CSimHostRegisters> m_host;
     std::shared_ptr<CSimMaintTarget> m_target;
     CSimByteSpace m_memory;
-    CSimByteSpace m_flash{0xFF}; // erased flash reads as all ones
+    CSimProbeFlash m_flash;
     CSimByteSpace m_rioMemory;
     CSimTraffic m_traffic;
+    CSimTrafficGenerator m_generator;
     CSimFaults m_faults;
     mutable std::mutex m_lock;
     CSimRecentLog<uint32_t> m_requestTypes;

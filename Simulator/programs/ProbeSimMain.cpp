@@ -1,6 +1,7 @@
 // tarnwick-probesim: the simulated probe on loopback, for a first run and for trying the suite
 // without hardware. Options are described in Simulator/README.md and by --help.
 #include "FabricMaintTarget.h"
+#include "FabricPacketNetwork.h"
 #include "FabricParser.h"
 #include "SimProbeSerial.h"
 #include "SimProbeServer.h"
@@ -32,6 +33,7 @@ const char kUsage[] = "usage: tarnwick-probesim [options]\n"
                       "  --vendor-id X          host vendor ID, hexadecimal (default 0038)\n"
                       "  --dest-id X            host small destination ID, hexadecimal (default FF)\n"
                       "  --large-dest-id X      host large destination ID, hexadecimal; marks it present\n"
+                      "  --assembly-id X        probe model: 1 Probe 1, 200 Probe 2.0, 201 Probe 2.1 (default 1)\n"
                       "  --ports N              number of local ports (default 1)\n"
                       "  --server-version M.N   server version (default 2.9)\n"
                       "  --caps X               capability mask, hexadecimal (default 3FF)\n"
@@ -84,6 +86,8 @@ const NumberOption kNumberOptions[] = {
          c.info.largeDestId = static_cast<uint16_t>(v);
          c.info.largeDestIdPresent = 1;
      }},
+    {"--assembly-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.assemblyId = static_cast<uint16_t>(v); }},
     {"--ports", 10, 256,
      [](ProbeSimConfig& c, uint64_t v) { c.info.numLocalPorts = static_cast<uint32_t>(v); }},
     {"--caps", 16, 0xFFFFFFFF,
@@ -154,7 +158,7 @@ bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial,
     return true;
 }
 // The maintenance target of the fabric in the file; null with a message when it cannot be read.
-std::shared_ptr<CSimMaintTarget> LoadFabric(const std::string& path)
+std::shared_ptr<CFabricMaintTarget> LoadFabric(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     auto fabric = std::make_shared<CSimFabric>();
@@ -190,7 +194,7 @@ int main(int argc, char** argv)
     std::string fabricFile;
     if (!ParseArguments(argc, argv, config, serial, search, fabricFile))
         return 2;
-    std::shared_ptr<CSimMaintTarget> fabric;
+    std::shared_ptr<CFabricMaintTarget> fabric;
     if (!fabricFile.empty() && !(fabric = LoadFabric(fabricFile)))
         return 2;
 
@@ -203,7 +207,7 @@ int main(int argc, char** argv)
 
     CSimProbeServer server(config);
     if (fabric)
-        server.Probe().SetTarget(fabric);
+        CFabricPacketNetwork::Attach(server.Probe(), fabric);
     std::string error;
     if (!server.Start(error))
     {
@@ -220,7 +224,7 @@ int main(int argc, char** argv)
     // The serial line is a probe of its own: it shares the configuration, not the state.
     CSimProbeSerial line(config);
     if (fabric)
-        line.Probe().SetTarget(fabric);
+        CFabricPacketNetwork::Attach(line.Probe(), fabric);
     if (serial && !line.Start(error))
     {
         std::fprintf(stderr, "tarnwick-probesim: %s\n", error.c_str());

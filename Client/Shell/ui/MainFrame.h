@@ -12,13 +12,16 @@
 
 class CChildView;
 class CValidationCommands;
+class CUpdateCommands;
 class CCommandTable;
+class CMacroCommands;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
 class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
+class CProbeTools;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -50,6 +53,7 @@ public:
     ~CMainFrame() override;
 
     CMainFrameLogic& Logic() { return m_logic; }
+    CProbeTools& ProbeTools() { return *m_probeTools; }
     bool ConnectTarget(int32_t dialogKind, uint32_t parameter)
     {
         return m_logic.ConnectTarget(dialogKind, parameter);
@@ -64,6 +68,8 @@ public:
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
+    CUpdateCommands& Updates() { return *m_updates; }
+    CMacroCommands& Macros() { return *m_macros; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -88,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void CloseToolWindows();
 
 private:
     static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
@@ -102,6 +109,8 @@ private:
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
     void DeclarePECommands();
+    void DeclareMacroCommands();
+    void LoadCustomGuiPlugins();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
@@ -122,11 +131,14 @@ private:
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
     CFabricTools* m_fabricTools = nullptr;
+    CProbeTools* m_probeTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
+    CUpdateCommands* m_updates = nullptr;
+    CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };
