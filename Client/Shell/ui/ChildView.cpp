@@ -191,12 +191,14 @@ void CChildView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The scroll area hands the viewport's events on in viewport coordinates.
     QMenu* popup = BuildContextMenu(event->pos());
-    if (popup)
+    if (!popup)
     {
-        popup->exec(event->globalPos());
-        delete popup;
+        Repaint();
+        return;
     }
-    Repaint();
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    connect(popup, &QMenu::aboutToHide, this, &CChildView::Repaint);
+    popup->popup(event->globalPos());
 }
 
 QImage CChildView::MapImage()
