@@ -355,10 +355,13 @@ int32_t CRioHal::PcieWord(const MaintCall& call, uint32_t offset, uint32_t& word
         else
             result = bridge.RegisterRead(handle, offset, 1, &word);
     }
-    else if (call.write)
-        result = bridge.SrioMaintWrite(handle, call.destId, call.hopCount, offset, word);
     else
-        result = bridge.SrioMaintRead(handle, call.destId, call.hopCount, offset, word);
+    {
+        // A packet carries an 8- or 16-bit ID: the all-ones ID beyond the host is that size's all-ones.
+        const uint32_t destId = call.destId & (GetUseLongDestIDs() ? 0xFFFFu : 0xFFu);
+        result = call.write ? bridge.SrioMaintWrite(handle, destId, call.hopCount, offset, word)
+                            : bridge.SrioMaintRead(handle, destId, call.hopCount, offset, word);
+    }
     return result == 0 ? 0 : failed;
 }
 
