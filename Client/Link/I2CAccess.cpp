@@ -41,6 +41,12 @@ void Tell(const std::string& text)
 {
     ShowMessage(text, MB_OK | MB_ICONERROR);
 }
+
+bool Refuse(const std::string& text)
+{
+    Tell(text);
+    return false;
+}
 } // namespace
 
 CI2CAccess& CI2CAccess::GetInstance()
@@ -374,16 +380,15 @@ bool CI2CAccess::VerifiedWrite(int32_t slot, uint32_t offset, const uint8_t* byt
 bool CI2CAccess::WriteEeprom(int32_t index, uint32_t count, uint32_t offset, const uint8_t* bytes)
 {
     if (index < 0)
-        return Tell("WriteEEPROM failed: invalid handle."), false;
+        return Refuse("WriteEEPROM failed: invalid handle.");
     if (index >= kSlots)
-        return Tell("WriteEEPROM failed: Invalid handle."), false;
+        return Refuse("WriteEEPROM failed: Invalid handle.");
     const Slot* slot = OpenSlot(index);
     if (slot == nullptr)
-        return Tell("WriteEEPROM failed: Invalid pod handle."), false;
+        return Refuse("WriteEEPROM failed: Invalid pod handle.");
     if (bytes == nullptr || !CheckEepromRange(*slot, offset, count))
-        return Tell(StringPrintf("WriteEEPROM failed: %u bytes at offset 0x%X do not fit the EEPROM.", count,
-                                 offset)),
-               false;
+        return Refuse(StringPrintf("WriteEEPROM failed: %u bytes at offset 0x%X do not fit the EEPROM.", count,
+                                 offset));
     const uint32_t page = slot->pageSize;
     uint32_t done = 0;
     if (page != 0 && slot->eepromSize != 0)
