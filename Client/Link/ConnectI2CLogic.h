@@ -24,7 +24,10 @@ public:
     const std::vector<std::pair<int32_t, std::string>>& Channels() const { return m_channels; }
 
     int ChannelIndex() const { return m_channel; }
-    void SelectChannel(int index) { m_channel = index >= 0 && index < static_cast<int>(m_channels.size()) ? index : -1; }
+    void SelectChannel(int index)
+    {
+        m_channel = index >= 0 && index < static_cast<int>(m_channels.size()) ? index : -1;
+    }
     bool TenBit() const { return m_tenBit; }
     void SetTenBit(bool tenBit) { m_tenBit = tenBit; }
     // 1 or 2.

@@ -15,7 +15,8 @@ public:
     static constexpr std::array<const char*, 5> kColumns = {"JTAG Pod", "Chain Pos", "Device ID", "Vendor ID",
                                                             "Device Name"};
     static constexpr const char* kNoPodText =
-        "No compatible JTAG pod was found.\n\nThe pod may not be connected, or this user may not be allowed to "
+        "No compatible JTAG pod was found.\n\nThe pod may not be connected, or this user may not be allowed "
+        "to "
         "use its USB device: a udev rule must give access to FTDI FT2232H devices (vendor 0403h, product "
         "6010h).";
     static constexpr const char* kNoDevicesText = "No devices found on JTAG chain.";

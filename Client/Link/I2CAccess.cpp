@@ -387,8 +387,8 @@ bool CI2CAccess::WriteEeprom(int32_t index, uint32_t count, uint32_t offset, con
     if (slot == nullptr)
         return Refuse("WriteEEPROM failed: Invalid pod handle.");
     if (bytes == nullptr || !CheckEepromRange(*slot, offset, count))
-        return Refuse(StringPrintf("WriteEEPROM failed: %u bytes at offset 0x%X do not fit the EEPROM.", count,
-                                 offset));
+        return Refuse(StringPrintf("WriteEEPROM failed: %u bytes at offset 0x%X do not fit the EEPROM.",
+                                   count, offset));
     const uint32_t page = slot->pageSize;
     uint32_t done = 0;
     if (page != 0 && slot->eepromSize != 0)

@@ -25,7 +25,8 @@ void CJTAGDefineDevicesDlgLogic::Open()
 std::array<std::string, 3> CJTAGDefineDevicesDlgLogic::Row(size_t index) const
 {
     const JtagUserDevice& device = m_devices.at(index);
-    return {device.name, StringPrintf("%Xh", device.jtagId), StringPrintf("%d", static_cast<int>(device.irLength))};
+    return {device.name, StringPrintf("%Xh", device.jtagId),
+            StringPrintf("%d", static_cast<int>(device.irLength))};
 }
 
 void CJTAGDefineDevicesDlgLogic::ChooseRow(int row)

@@ -160,7 +160,8 @@ TEST_F(ConnectDialogTest, TheLastTabIsShownFirstAndStoredWhenTheDialogEnds)
         int32_t shown;
     };
     // A tab past the last page opens the first.
-    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{5, 5}, Case{6, 0}, Case{0xFFFFFFFF, 0}})
+    for (const Case& c :
+         {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{5, 5}, Case{6, 0}, Case{0xFFFFFFFF, 0}})
     {
         WriteRegDword("Preferences", "LastConnTab", c.stored, HIVE_USER);
         CConnectDlgExLogic dialog;

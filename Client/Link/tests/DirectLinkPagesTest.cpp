@@ -121,7 +121,8 @@ TEST_F(DirectLinkPages, TheI2CPageChecksTheAddressAgainstItsAddressing)
         EXPECT_EQ(dialog.Accept(kind, parameter), c.accepted) << c.address;
         EXPECT_EQ(kind, c.kind) << c.address;
         EXPECT_EQ(parameter, c.parameter) << c.address;
-        EXPECT_EQ(prompt.Texts(), c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{})
+        EXPECT_EQ(prompt.Texts(),
+                  c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{})
             << c.address;
     }
     // The last accepted address and its addressing come back next time.
