@@ -39,23 +39,30 @@ const char* YesNo(bool yes)
 }
 } // namespace
 
-CVavozSRIOPortStatusLogic::CVavozSRIOPortStatusLogic(CRioHal& hal, const CNetworkModel& model,
-                                                     const bool& connected, const bool& useRoutingTables)
-    : m_hal(hal), m_model(model), m_connected(connected), m_useRoutingTables(useRoutingTables)
+CVavozSRIOPortStatusLogic::CVavozSRIOPortStatusLogic(CRioHal& hal, const CNetworkModel& model, Flag connected,
+                                                     Flag useRoutingTables)
+    : m_hal(hal), m_model(model), m_connected(std::move(connected)),
+      m_useRoutingTables(std::move(useRoutingTables))
 {
 }
 
-void CVavozSRIOPortStatusLogic::SetTarget(CPEPrimitive* pe)
+void CVavozSRIOPortStatusLogic::SetTarget(const CPEPrimitive* pe)
 {
-    m_target = pe;
+    m_targetId = pe ? pe->UniqueID : std::string();
+    m_node = pe ? pe->GetID() : -1;
     for (auto& row : m_cells)
         row.fill(Cell{});
     m_linkState.clear();
 }
 
+CPEPrimitive* CVavozSRIOPortStatusLogic::Target() const
+{
+    return m_targetId.empty() ? nullptr : m_model.ActivePEs.FindByUniqueIDText(m_targetId);
+}
+
 std::string CVavozSRIOPortStatusLogic::Title() const
 {
-    return StringPrintf("Port Status - Node %d", m_target ? m_target->GetID() + 1 : 0);
+    return StringPrintf("Port Status - Node %d", m_node + 1);
 }
 
 std::string CVavozSRIOPortStatusLogic::WidthText(uint32_t control)
@@ -125,35 +132,37 @@ const char* const* CVavozSRIOPortStatusLogic::Choices(int column, int& count)
     return nullptr;
 }
 
-bool CVavozSRIOPortStatusLogic::Address()
+bool CVavozSRIOPortStatusLogic::Address(CPEPrimitive*& target)
 {
-    return m_target != nullptr && CBridgeRoute::SetUp(m_hal, m_model, *m_target, m_connected,
-                                                      m_useRoutingTables, m_destId, m_hopCount);
+    target = Target();
+    return target != nullptr && CBridgeRoute::SetUp(m_hal, m_model, *target, m_connected(),
+                                                    m_useRoutingTables(), m_destId, m_hopCount);
 }
 
-bool CVavozSRIOPortStatusLogic::ReadControl(uint32_t& control)
+bool CVavozSRIOPortStatusLogic::ReadControl(CPEPrimitive& target, uint32_t& control)
 {
     if (m_hal.MaintRead(0, m_destId, m_hopCount, kPortControl, &control, 1, 4, kMaintPriority) != 0)
         return false;
-    if (CPERegisterValue* cached = m_target->RegisterValues.FindByOffset(kPortControl))
+    if (CPERegisterValue* cached = target.RegisterValues.FindByOffset(kPortControl))
     {
         cached->Value = control;
         cached->Modified = false;
     }
     else
-        m_target->RegisterValues.AddOffsetValue(kPortControl, control, false);
+        target.RegisterValues.AddOffsetValue(kPortControl, control, false);
     return true;
 }
 
 void CVavozSRIOPortStatusLogic::Refresh()
 {
     const CWaitCursor busy;
-    if (!Address())
+    CPEPrimitive* target = nullptr;
+    if (!Address(target))
         return;
     uint32_t control = 0;
-    if (ReadControl(control))
+    if (ReadControl(*target, control))
         FillControl(control);
-    FillStatus();
+    FillStatus(*target);
     FillLanes();
     FillLinkState();
 }
@@ -166,10 +175,10 @@ void CVavozSRIOPortStatusLogic::FillControl(uint32_t control)
         CellAt(0, flag.column).text = YesNo(((control & flag.bit) != 0) == flag.yesSets);
 }
 
-void CVavozSRIOPortStatusLogic::FillStatus()
+void CVavozSRIOPortStatusLogic::FillStatus(const CPEPrimitive& target)
 {
-    const uint16_t vendor = static_cast<uint16_t>(m_target->VendorID);
-    const uint16_t device = static_cast<uint16_t>(m_target->DeviceID);
+    const uint16_t vendor = target.VendorID;
+    const uint16_t device = target.DeviceID;
     bool trained = false;
     uint16_t features = 0;
     uint32_t status = 0;
@@ -216,7 +225,8 @@ void CVavozSRIOPortStatusLogic::FillLanes()
 void CVavozSRIOPortStatusLogic::FillLinkState()
 {
     uint32_t status = 0;
-    if (Address() && m_hal.MaintRead(0, m_destId, m_hopCount, kPcieLinkStatus, &status, 1, 4, 0) == 0)
+    CPEPrimitive* target = nullptr;
+    if (Address(target) && m_hal.MaintRead(0, m_destId, m_hopCount, kPcieLinkStatus, &status, 1, 4, 0) == 0)
         m_linkState = LinkStateText(status);
 }
 
@@ -240,10 +250,11 @@ bool CVavozSRIOPortStatusLogic::CutsOff(int column, int index) const
 bool CVavozSRIOPortStatusLogic::Choose(int column, int index)
 {
     int count = 0;
-    if (Choices(column, count) == nullptr || index < 0 || index >= count || !Address())
+    CPEPrimitive* target = nullptr;
+    if (Choices(column, count) == nullptr || index < 0 || index >= count || !Address(target))
         return false;
-    const uint16_t vendor = static_cast<uint16_t>(m_target->VendorID);
-    const uint16_t device = static_cast<uint16_t>(m_target->DeviceID);
+    const uint16_t vendor = target->VendorID;
+    const uint16_t device = target->DeviceID;
     if (column == 7)
     {
         uint32_t current = 0;
@@ -261,7 +272,7 @@ bool CVavozSRIOPortStatusLogic::Choose(int column, int index)
     else
     {
         uint32_t control = 0;
-        if (!ReadControl(control))
+        if (!ReadControl(*target, control))
             return false;
         if (column == 1)
             control = (control & ~(kFieldMask << kOverrideShift)) | kOverrideValues[index] << kOverrideShift;
@@ -274,9 +285,9 @@ bool CVavozSRIOPortStatusLogic::Choose(int column, int index)
     if (!written)
         return false;
     uint32_t control = 0;
-    if (ReadControl(control))
+    if (ReadControl(*target, control))
         FillControl(control);
-    FillStatus();
+    FillStatus(*target);
     return true;
 }
 
@@ -302,7 +313,8 @@ bool CVavozSRIOPortStatusLogic::EditLane(int lane, int column, const std::string
                                    "Invalid Entry", MB_OK | MB_ICONWARNING);
         return false;
     }
-    if (!Address())
+    CPEPrimitive* target = nullptr;
+    if (!Address(target))
         return false;
     const uint32_t offset = kLaneRegister + kLaneStride * static_cast<uint32_t>(lane);
     uint32_t word = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CNetworkModel;
@@ -56,12 +57,16 @@ public:
         uint32_t colour = kWhite;
     };
 
-    // connected and useRoutingTables are the frame's flags, read at each access.
-    CVavozSRIOPortStatusLogic(CRioHal& hal, const CNetworkModel& model, const bool& connected,
-                              const bool& useRoutingTables);
+    using Flag = std::function<bool()>;
 
-    void SetTarget(CPEPrimitive* pe);
-    CPEPrimitive* Target() const { return m_target; }
+    // connected and useRoutingTables are the frame's state and preference, asked at each access.
+    CVavozSRIOPortStatusLogic(CRioHal& hal, const CNetworkModel& model, Flag connected,
+                              Flag useRoutingTables);
+
+    // The target is kept by its unique ID and found in the map at each access, so a map opened or
+    // discovered again never leaves the window holding a PE that is gone.
+    void SetTarget(const CPEPrimitive* pe);
+    CPEPrimitive* Target() const;
     // "Port Status - Node %d" (the node number + 1).
     std::string Title() const;
 
@@ -88,10 +93,10 @@ public:
     static std::string LinkStateText(uint32_t linkStatus);
 
 private:
-    bool Address();
-    bool ReadControl(uint32_t& control);
+    bool Address(CPEPrimitive*& target);
+    bool ReadControl(CPEPrimitive& target, uint32_t& control);
     void FillControl(uint32_t control);
-    void FillStatus();
+    void FillStatus(const CPEPrimitive& target);
     void FillLanes();
     void FillLinkState();
     bool CutsOff(int column, int index) const;
@@ -102,9 +107,10 @@ private:
 
     CRioHal& m_hal;
     const CNetworkModel& m_model;
-    const bool& m_connected;
-    const bool& m_useRoutingTables;
-    CPEPrimitive* m_target = nullptr;
+    Flag m_connected;
+    Flag m_useRoutingTables;
+    std::string m_targetId;
+    int32_t m_node = -1;
     uint32_t m_destId = 0;
     uint8_t m_hopCount = 0;
     std::array<std::array<Cell, kColumns>, kLanes> m_cells;

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 // A Tsi721 host bridge on a CPS1848 switch with a second Tsi721 on port 3 (and a third PE the map
@@ -71,12 +72,21 @@ protected:
     CScriptedPrompt prompt;
     bool connected = true;
     bool useRoutingTables = false;
+    std::function<bool()> Connected()
+    {
+        return [this] { return connected; };
+    }
+    std::function<bool()> UseRoutingTables()
+    {
+        return [this] { return useRoutingTables; };
+    }
 
 private:
     CPEPrimitive& AddPE(uint16_t device, int ports, bool isSwitch)
     {
         auto pe = std::make_unique<CPEPrimitive>();
         pe->SetID(model.ActivePEs.GetCount());
+        pe->UniqueID = "pe" + std::to_string(pe->GetID());
         pe->TypeFlags = isSwitch ? CPEPrimitive::kSwitch : CPEPrimitive::kBridge;
         pe->DeviceID = device;
         pe->VendorID = 0x0038;

@@ -35,7 +35,7 @@ class PortStatus : public PortStatusFixture
 protected:
     Logic Window(int target)
     {
-        Logic logic(Hal(), model, connected, useRoutingTables);
+        Logic logic(Hal(), model, Connected(), UseRoutingTables());
         logic.SetTarget(&PE(target));
         return logic;
     }

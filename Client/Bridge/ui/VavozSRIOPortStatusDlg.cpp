@@ -9,9 +9,10 @@
 #include <QVBoxLayout>
 
 CVavozSRIOPortStatusDlg::CVavozSRIOPortStatusDlg(CRioHal& hal, const CNetworkModel& model,
-                                                 const bool& connected, const bool& useRoutingTables,
+                                                 CVavozSRIOPortStatusLogic::Flag connected,
+                                                 CVavozSRIOPortStatusLogic::Flag useRoutingTables,
                                                  QWidget* parent)
-    : QDialog(parent), m_logic(hal, model, connected, useRoutingTables)
+    : QDialog(parent), m_logic(hal, model, std::move(connected), std::move(useRoutingTables))
 {
     setWindowTitle(tr("Port Status"));
     setModal(false);
@@ -34,7 +35,7 @@ CVavozSRIOPortStatusDlg::CVavozSRIOPortStatusDlg(CRioHal& hal, const CNetworkMod
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::hide);
 }
 
-void CVavozSRIOPortStatusDlg::SetTarget(CPEPrimitive* pe)
+void CVavozSRIOPortStatusDlg::SetTarget(const CPEPrimitive* pe)
 {
     m_logic.SetTarget(pe);
     setWindowTitle(QString::fromStdString(m_logic.Title()));

@@ -17,11 +17,12 @@ class CVavozSRIOPortStatusDlg : public QDialog
     Q_OBJECT
 
 public:
-    CVavozSRIOPortStatusDlg(CRioHal& hal, const CNetworkModel& model, const bool& connected,
-                            const bool& useRoutingTables, QWidget* parent);
+    CVavozSRIOPortStatusDlg(CRioHal& hal, const CNetworkModel& model,
+                            CVavozSRIOPortStatusLogic::Flag connected,
+                            CVavozSRIOPortStatusLogic::Flag useRoutingTables, QWidget* parent);
 
     // Retargets the window; a shown window reads the new target at once.
-    void SetTarget(CPEPrimitive* pe);
+    void SetTarget(const CPEPrimitive* pe);
     void Refresh();
 
     CVavozSRIOPortStatusLogic& Logic() { return m_logic; }

@@ -47,7 +47,7 @@ protected:
         return grid.viewport()->findChild<Editor*>();
     }
 
-    CVavozSRIOPortStatusDlg dialog{Hal(), model, connected, useRoutingTables, nullptr};
+    CVavozSRIOPortStatusDlg dialog{Hal(), model, Connected(), UseRoutingTables(), nullptr};
 };
 
 TEST_F(PortStatusDlg, ShowingReadsTheDeviceAndTheGridShowsIt)
