@@ -13,6 +13,7 @@
 namespace
 {
 std::unique_ptr<CI2CAccess> g_instance;
+CI2cMaster* g_master = nullptr;
 
 // A 10-bit address goes on the bus as 11110 and its bits 9..8, followed by its low byte.
 constexpr uint8_t kTenBitPrefix = 0x78;
@@ -53,10 +54,15 @@ CI2CAccess& CI2CAccess::GetInstance()
 {
     if (!g_instance)
     {
-        static CFtdiI2cMaster master;
-        g_instance = std::make_unique<CI2CAccess>(master);
+        static CFtdiI2cMaster pods;
+        g_instance = std::make_unique<CI2CAccess>(g_master ? *g_master : pods);
     }
     return *g_instance;
+}
+
+void CI2CAccess::SetMaster(CI2cMaster* master)
+{
+    g_master = master;
 }
 
 void CI2CAccess::ReleaseInstance()

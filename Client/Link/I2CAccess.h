@@ -32,8 +32,10 @@ public:
         I2cChannelInfo info;
     };
 
-    // The program's access object over the pods' libftdi1 master.
+    // The program's access object: over the master installed by SetMaster before first use (the
+    // simulated pods), else over the pods' libftdi1 master.
     static CI2CAccess& GetInstance();
+    static void SetMaster(CI2cMaster* master);
     static void ReleaseInstance();
     static bool IsCreated();
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 CGridCellDelegate::CGridCellDelegate(CGridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
@@ -24,6 +25,8 @@ QWidget* CGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
                     emit const_cast<CGridCellDelegate*>(this)->commitData(combo);
                     emit const_cast<CGridCellDelegate*>(this)->closeEditor(combo);
                 });
+        // A drop list opens with its list shown.
+        QTimer::singleShot(0, combo, &QComboBox::showPopup);
         return combo;
     }
     if (m_grid.IsDigitEntry(index.column()))
