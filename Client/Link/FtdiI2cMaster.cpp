@@ -182,6 +182,28 @@ bool CFtdiI2cMaster::WriteByteAcked(ftdi_context* context, uint8_t byte)
     return false;
 }
 
+// Idle after a stop; otherwise SCL stays low for the repeated start that follows.
+uint32_t CFtdiI2cMaster::End(ftdi_context* context, uint32_t options)
+{
+    std::vector<uint8_t> commands;
+    if (options & kStop)
+        Stop(commands);
+    else
+        Pins(commands, kSda, kDriveBoth);
+    return Flush(context, commands) ? 0 : kErrUsb;
+}
+
+// The start condition when asked for, then the address byte, which the slave must acknowledge.
+uint32_t CFtdiI2cMaster::Begin(ftdi_context* context, uint8_t addressByte, uint32_t options)
+{
+    std::vector<uint8_t> commands;
+    if (options & kStart)
+        Start(commands);
+    if (!Flush(context, commands))
+        return kErrUsb;
+    return WriteByteAcked(context, addressByte) ? 0 : kErrNack;
+}
+
 uint32_t CFtdiI2cMaster::DeviceWrite(uint32_t handle, uint8_t address, const uint8_t* buffer, uint32_t count,
                                      uint32_t& transferred, uint32_t options)
 {
@@ -189,22 +211,12 @@ uint32_t CFtdiI2cMaster::DeviceWrite(uint32_t handle, uint8_t address, const uin
     ftdi_context* context = Context(handle);
     if (context == nullptr)
         return kErrNoChannel;
-    std::vector<uint8_t> commands;
-    if (options & kStart)
-        Start(commands);
-    if (!Flush(context, commands))
-        return kErrUsb;
-    if (!WriteByteAcked(context, static_cast<uint8_t>(address << 1)))
-        return kErrNack;
+    if (const uint32_t result = Begin(context, static_cast<uint8_t>(address << 1), options))
+        return result;
     for (; transferred < count; ++transferred)
         if (!WriteByteAcked(context, buffer[transferred]))
             return kErrNack;
-    // Idle after a stop; otherwise SCL stays low for the repeated start that follows.
-    if (options & kStop)
-        Stop(commands);
-    else
-        Pins(commands, kSda, kDriveBoth);
-    return Flush(context, commands) ? 0 : kErrUsb;
+    return End(context, options);
 }
 
 uint32_t CFtdiI2cMaster::DeviceRead(uint32_t handle, uint8_t address, uint8_t* buffer, uint32_t count,
@@ -214,13 +226,9 @@ uint32_t CFtdiI2cMaster::DeviceRead(uint32_t handle, uint8_t address, uint8_t* b
     ftdi_context* context = Context(handle);
     if (context == nullptr)
         return kErrNoChannel;
+    if (const uint32_t result = Begin(context, static_cast<uint8_t>(address << 1 | 1), options))
+        return result;
     std::vector<uint8_t> commands;
-    if (options & kStart)
-        Start(commands);
-    if (!Flush(context, commands))
-        return kErrUsb;
-    if (!WriteByteAcked(context, static_cast<uint8_t>(address << 1 | 1)))
-        return kErrNack;
     for (uint32_t i = 0; i < count; ++i)
     {
         // Every byte but the last is acknowledged by the master.
@@ -240,10 +248,5 @@ uint32_t CFtdiI2cMaster::DeviceRead(uint32_t handle, uint8_t address, uint8_t* b
     }
     if (transferred < count)
         return kErrUsb;
-    // Idle after a stop; otherwise SCL stays low for the repeated start that follows.
-    if (options & kStop)
-        Stop(commands);
-    else
-        Pins(commands, kSda, kDriveBoth);
-    return Flush(context, commands) ? 0 : kErrUsb;
+    return End(context, options);
 }

@@ -41,6 +41,8 @@ private:
     ftdi_context* Context(uint32_t handle) const;
     bool Flush(ftdi_context* context, std::vector<uint8_t>& commands);
     bool WriteByteAcked(ftdi_context* context, uint8_t byte);
+    uint32_t Begin(ftdi_context* context, uint8_t addressByte, uint32_t options);
+    uint32_t End(ftdi_context* context, uint32_t options);
 
     std::vector<Found> m_found;
     std::map<uint32_t, ftdi_context*> m_open;

@@ -12,7 +12,6 @@ namespace
 {
 // Device Identity CAR of every Tsi721: device 80ABh, vendor 0038h.
 constexpr uint32_t kTsi721Identity = 0x80AB0038;
-constexpr uint32_t kBaseDeviceIdCsr = 0x60;
 constexpr uint32_t kLargestId = 0xFFFF;
 
 int Fd(uint32_t handle)
@@ -137,16 +136,6 @@ uint32_t CMportTsi721Api::SrioMaintWrite(uint32_t handle, uint32_t destId, uint8
         return kInvalidArgument;
     return Maint(handle, RIO_MPORT_MAINT_WRITE_REMOTE, static_cast<uint16_t>(destId), hopCount, offset,
                  &value, 1);
-}
-
-uint32_t CMportTsi721Api::GetLocalHostId(uint32_t handle, uint32_t& id)
-{
-    uint32_t csr = 0;
-    if (const uint32_t result = RegisterRead(handle, kBaseDeviceIdCsr, 1, &csr))
-        return result;
-    // The CSR holds the 8-bit ID in bits 23..16 and the 16-bit ID in bits 15..0: the layout asked for.
-    id = csr & 0x00FFFFFF;
-    return 0;
 }
 
 uint32_t CMportTsi721Api::Transfer(uint32_t handle, uint32_t destId, uint64_t address, uint8_t* buffer,

@@ -31,7 +31,6 @@ public:
                            uint32_t& value) override;
     uint32_t SrioMaintWrite(uint32_t handle, uint32_t destId, uint8_t hopCount, uint32_t offset,
                             uint32_t value) override;
-    uint32_t GetLocalHostId(uint32_t handle, uint32_t& id) override;
     uint32_t SrioRead(uint32_t handle, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                       uint8_t* buffer, uint32_t& byteCount, uint32_t flags) override;
     uint32_t SrioWrite(uint32_t handle, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,

@@ -74,8 +74,9 @@ public:
     // 8
     virtual uint32_t SrioMaintWrite(uint32_t handle, uint32_t destId, uint8_t hopCount, uint32_t offset,
                                     uint32_t value);
-    // 9: bits 31..16 the 8-bit-mode host ID, bits 15..0 the 16-bit-mode one.
-    virtual uint32_t GetLocalHostId(uint32_t handle, uint32_t& id);
+    // 9: bits 31..16 the 8-bit-mode host ID, bits 15..0 the 16-bit-mode one, from the bridge's Base
+    // Device ID CSR.
+    uint32_t GetLocalHostId(uint32_t handle, uint32_t& id);
     // 10, 11
     virtual uint32_t SrioIbMsgDevIdSet(uint32_t handle, uint32_t id);
     virtual uint32_t SrioIbMsgDevIdGet(uint32_t handle, uint32_t& id);

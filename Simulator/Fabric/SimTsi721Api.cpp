@@ -5,7 +5,6 @@
 namespace
 {
 constexpr uint32_t kHost = 0xFFFFFFFF;
-constexpr uint32_t kBaseDeviceIdCsr = 0x60;
 constexpr uint32_t kMostTransferBytes = 256;
 } // namespace
 
@@ -121,15 +120,6 @@ uint32_t CSimTsi721Api::SrioMaintWrite(uint32_t handle, uint32_t destId, uint8_t
     return m_fabric->MaintWrite(0, destId, hopCount, offset, &value, 1, 4, 0, m_largeIds) == 0 ? 0 : 1;
 }
 
-uint32_t CSimTsi721Api::GetLocalHostId(uint32_t handle, uint32_t& id)
-{
-    uint32_t csr = 0;
-    if (const uint32_t result = RegisterRead(handle, kBaseDeviceIdCsr, 1, &csr))
-        return result;
-    id = csr & 0x00FFFFFF;
-    return 0;
-}
-
 uint32_t CSimTsi721Api::SrioIbMsgDevIdSet(uint32_t handle, uint32_t id)
 {
     if (!IsOpen(handle))
@@ -148,12 +138,17 @@ uint32_t CSimTsi721Api::SrioIbMsgDevIdGet(uint32_t handle, uint32_t& id)
     return 0;
 }
 
+bool CSimTsi721Api::TransferAllowed(uint32_t handle, uint32_t byteCount, const uint8_t* buffer) const
+{
+    return IsOpen(handle) && !m_dataFails && byteCount != 0 && byteCount <= kMostTransferBytes &&
+           buffer != nullptr;
+}
+
 uint32_t CSimTsi721Api::SrioRead(uint32_t handle, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                                  uint8_t* buffer, uint32_t& byteCount, uint32_t flags)
 {
     Log(StringPrintf("SrioRead %x %x%08x %x %x", destId, addressHigh, addressLow, byteCount, flags));
-    if (!IsOpen(handle) || m_dataFails || byteCount == 0 || byteCount > kMostTransferBytes ||
-        buffer == nullptr)
+    if (!TransferAllowed(handle, byteCount, buffer))
         return 1;
     const uint32_t ext = flags & kFlagExtAddressMask;
     const uint64_t address = uint64_t{addressHigh} << 32 | addressLow;
@@ -170,8 +165,7 @@ uint32_t CSimTsi721Api::SrioWrite(uint32_t handle, uint32_t destId, uint32_t add
                                   const uint8_t* buffer, uint32_t& byteCount, uint32_t flags)
 {
     Log(StringPrintf("SrioWrite %x %x%08x %x %x", destId, addressHigh, addressLow, byteCount, flags));
-    if (!IsOpen(handle) || m_dataFails || byteCount == 0 || byteCount > kMostTransferBytes ||
-        buffer == nullptr)
+    if (!TransferAllowed(handle, byteCount, buffer))
         return 1;
     const uint32_t ext = flags & kFlagExtAddressMask;
     const uint64_t address = uint64_t{addressHigh} << 32 | addressLow;

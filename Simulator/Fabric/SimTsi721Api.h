@@ -32,7 +32,6 @@ public:
                            uint32_t& value) override;
     uint32_t SrioMaintWrite(uint32_t handle, uint32_t destId, uint8_t hopCount, uint32_t offset,
                             uint32_t value) override;
-    uint32_t GetLocalHostId(uint32_t handle, uint32_t& id) override;
     uint32_t SrioIbMsgDevIdSet(uint32_t handle, uint32_t id) override;
     uint32_t SrioIbMsgDevIdGet(uint32_t handle, uint32_t& id) override;
     uint32_t SrioRead(uint32_t handle, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
@@ -62,6 +61,7 @@ protected:
 
 private:
     bool IsOpen(uint32_t handle) const;
+    bool TransferAllowed(uint32_t handle, uint32_t byteCount, const uint8_t* buffer) const;
     void Log(std::string text);
     uint32_t Local(bool write, uint32_t offset, uint32_t& value);
 

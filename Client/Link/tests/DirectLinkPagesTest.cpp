@@ -6,10 +6,10 @@
 #include "JtagAccess.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
-#include "SimDriver.h"
 #include "SimFabric.h"
 #include "SimI2cBus.h"
 #include "SimTsi721Api.h"
+#include "SimulatedPod.h"
 #include "TempSettings.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +36,6 @@ protected:
         jtag.Close();
         CSimDriver::Instance().Reset();
     }
-    void PlugInPod()
-    {
-        CSimPod& pod = CSimDriver::Instance().AddPod("TWK JTAG/I2C Pod", 0x01020300);
-        pod.devices.emplace_back(0x0573167u, SimFamily::Irac120);
-        pod.devices.back().access.registers[0] = 0x0578000D;
-        pod.devices.emplace_back(0x80AB067u, SimFamily::Irac68);
-        pod.devices.back().access.registers[0] = 0x80AB0038;
-    }
     void Open() { dialog.Open({}, {}); }
 
     CTempSettings settings;
@@ -57,7 +49,7 @@ protected:
 
 TEST_F(DirectLinkPages, TheJtagPageListsTheChainAndYieldsTheEntryIndex)
 {
-    PlugInPod();
+    PlugInTsiPod();
     Open();
     const auto& rows = dialog.JTAG().Rows();
     ASSERT_EQ(rows.size(), 2u);

@@ -1,3 +1,4 @@
+#include "../../tests/SimulatedPod.h"
 #include "../../tests/TempSettings.h"
 #include "ConnectDlgEx.h"
 #include "ConnectI2C.h"
@@ -38,13 +39,7 @@ class DirectLinkPagesUi : public ::testing::Test
 protected:
     DirectLinkPagesUi()
     {
-        setenv("JORVANE_ADAPTER", "sim", 1);
-        CSimDriver::Instance().Reset();
-        CSimPod& pod = CSimDriver::Instance().AddPod("TWK JTAG/I2C Pod", 0x01020300);
-        pod.devices.emplace_back(0x0573167u, SimFamily::Irac120);
-        pod.devices.back().access.registers[0] = 0x0578000D;
-        pod.devices.emplace_back(0x80AB067u, SimFamily::Irac68);
-        pod.devices.back().access.registers[0] = 0x80AB0038;
+        PlugInTsiPod();
         bus.AddChannel("TWK JTAG/I2C Pod B", 0x0102);
         jtag.SetDeviceNamer([](uint16_t device, uint16_t) { return device == 0x80AB ? "Tsi721" : ""; });
     }
