@@ -6,6 +6,7 @@
 #include "SimRecentLog.h"
 #include "SimReply.h"
 #include "SimTraffic.h"
+#include "SimTrafficGenerator.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,7 @@ public:
     // What NREAD and the writes reach.
     CSimByteSpace& RioMemory() { return m_rioMemory; }
     CSimTraffic& Traffic() { return m_traffic; }
+    CSimTrafficGenerator& Generator() { return m_generator; }
     // Faults to show, per request type.
     CSimFaults& Faults() { return m_faults; }
 
@@ -52,6 +54,7 @@ private:
     CSimByteSpace m_flash{0xFF}; // erased flash reads as all ones
     CSimByteSpace m_rioMemory;
     CSimTraffic m_traffic;
+    CSimTrafficGenerator m_generator;
     CSimFaults m_faults;
     mutable std::mutex m_lock;
     CSimRecentLog<uint32_t> m_requestTypes;

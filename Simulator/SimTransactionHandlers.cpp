@@ -187,10 +187,12 @@ SimReply SimFlashWrite(CSimProbe& probe, const std::vector<uint8_t>& body)
                       r.byteCount, valid);
 }
 
-// The traffic generator accepts every command and reports it stopped at step 0.
-SimReply SimDataGeneration(CSimProbe&, const std::vector<uint8_t>& body)
+// The traffic generator's exchange; a body it cannot read is refused.
+SimReply SimDataGeneration(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::DataGen);
-    const int32_t status = body.size() == layout.requestFixed ? 0 : TW_ERR_MESSAGE_SIZE;
-    return Reply(layout, BuildEchoReply(layout, body, status));
+    DataGenRequest request;
+    if (!DataGenRequest::Decode(body, request))
+        return Reply(layout, BuildEchoReply(layout, body, TW_ERR_MESSAGE_SIZE));
+    return Reply(layout, probe.Generator().Handle(request).Encode(body));
 }

@@ -9,7 +9,6 @@ enum class AutomationFailure
     Allocation,       // -40
     NodeNotFound,     // -10000
     Busy,             // a long operation, modal dialog or message box holds the busy gate
-    NotBuilt,         // the probe capture set-up is not built yet
     NotAvailable,     // the frame offers no memory viewer
     Target            // any other status, from the target-access object or the log
 };

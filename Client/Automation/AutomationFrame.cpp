@@ -6,6 +6,7 @@
 #include "AutomationTexts.h"
 #include "ConnectionList.h"
 #include "PEList.h"
+#include "ProbeSetupDlgLogic.h"
 
 namespace
 {
@@ -110,12 +111,23 @@ AutomationResult CAutomation::EnableProbe(const Args& a)
 {
     if (a.U8(0) < 1 || a.U8(0) > 3)
         return Fail(TW_ERR_INVALID_PARAMETER, AutomationText::kMode);
-    return Fail(TW_ERR_FABRIC_NOT_SUPPORTED, AutomationText::kCaptureNotBuilt, AutomationFailure::NotBuilt);
+    CProbeSetupDlgLogic* setup = m_host.ShowProbeCaptureSetup();
+    if (!setup)
+        return Done(false);
+    if (!setup->SetCaptureParams(a.U32(1), a.U32(2), a.U32(3), a.U32(4), a.U32(5), a.U32(6), a.U8(0),
+                                 a.Bool(7)))
+        return Fail(TW_ERR_INVALID_PARAMETER, AutomationText::kConfigureProbe);
+    const int32_t status = Access([&](CRioHal&) { return setup->EnableCapture(); });
+    return status != 0 ? Fail(status, AutomationText::kEnableProbe) : Done(true);
 }
 
 AutomationResult CAutomation::DisableProbe(const Args&)
 {
-    return Fail(TW_ERR_FABRIC_NOT_SUPPORTED, AutomationText::kCaptureNotBuilt, AutomationFailure::NotBuilt);
+    CProbeSetupDlgLogic* setup = m_host.ShowProbeCaptureSetup();
+    if (!setup)
+        return Done(false);
+    const int32_t status = Access([&](CRioHal&) { return setup->DisableCapture(); });
+    return status != 0 ? Fail(status, AutomationText::kDisableProbe) : Done(true);
 }
 
 AutomationResult CAutomation::GetNodeList(const Args&)

@@ -5,6 +5,7 @@
 class CConnectionList;
 class CPEList;
 class CPEPrimitive;
+class CProbeSetupDlgLogic;
 
 // How the memory viewer of one PE is to show probe memory.
 struct MemoryViewerRequest
@@ -18,8 +19,8 @@ struct MemoryViewerRequest
     uint32_t columns = 0;
 };
 
-// What automation needs of the main frame: its connected flag, the active map, its view command and
-// the memory viewers.
+// What automation needs of the main frame: its connected flag, the active map, its view command, the
+// memory viewers and the packet-capture set-up.
 class CAutomationHost
 {
 public:
@@ -34,4 +35,6 @@ public:
     // Opens or raises the memory viewer of pe; 0 or a status.
     virtual int32_t OpenMemoryViewer(const CPEPrimitive& pe, const MemoryViewerRequest& request) = 0;
     virtual int32_t CloseMemoryViewer(const CPEPrimitive& pe) = 0;
+    // The frame's packet-capture set-up, its window made and shown; nullptr when it cannot be made.
+    virtual CProbeSetupDlgLogic* ShowProbeCaptureSetup() = 0;
 };

@@ -31,7 +31,9 @@ constexpr std::string_view kTotalVsPacket =
 constexpr std::string_view kArguments = "The arguments do not match the method's inputs.";
 constexpr std::string_view kUnknownMethod = "There is no such method.";
 constexpr std::string_view kBusy = "Tarnwick is busy with another operation; try again when it has ended.";
-constexpr std::string_view kCaptureNotBuilt = "Packet capture set-up on the probe is not built yet.";
+constexpr std::string_view kConfigureProbe = "Unable to configure probe dialog.";
+constexpr std::string_view kEnableProbe = "Unable to enable probe.";
+constexpr std::string_view kDisableProbe = "Unable to disable probe.";
 constexpr std::string_view kViewerNotAvailable = "The memory viewer is not available in this Tarnwick.";
 constexpr std::string_view kLogFile = "Unable to create the log file; it must be a regular file that can be "
                                       "written (not a link, folder or device).";

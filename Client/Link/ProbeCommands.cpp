@@ -373,3 +373,15 @@ int32_t CProbeCommands::FlashWrite(const FlashRequest& r, const uint8_t* data)
     const std::vector<uint8_t> fixed = EncodeFlashRequest(r);
     return SimpleExchange({layout, fixed, {data, r.byteCount}, FLASH_PIECE}, layout.replyFixed);
 }
+
+int32_t CProbeCommands::DataGeneration(std::span<const uint8_t> request, std::vector<uint8_t>& reply)
+{
+    const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::DataGen);
+    if (request.size() != layout.requestFixed)
+        return TW_ERR_INVALID_PARAMETER;
+    Reply r;
+    if (const int32_t rc = Exchange({layout, request}, {layout.replyFixed, layout.replyFixed}, r))
+        return rc;
+    reply = r.fixed;
+    return Finish(0, r);
+}

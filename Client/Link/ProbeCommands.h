@@ -44,6 +44,9 @@ public:
     int32_t MemoryWrite(const MemoryRequest& r, const uint8_t* data);
     int32_t FlashRead(const FlashRequest& r, uint8_t* data);
     int32_t FlashWrite(const FlashRequest& r, const uint8_t* data);
+    // One traffic-generator exchange: the 212-byte request out, the 228-byte reply into reply. The
+    // reply's own status (at 212) is the caller's to read.
+    int32_t DataGeneration(std::span<const uint8_t> request, std::vector<uint8_t>& reply);
 
 private:
     // Which reply body lengths are right: exactly one of two values, or at least the first.

@@ -493,6 +493,14 @@ int32_t CRioHal::GetRioErrorText(std::string& text)
     return status;
 }
 
+int32_t CRioHal::DataGeneration(std::span<const uint8_t> request, std::vector<uint8_t>& reply)
+{
+    const CExchangeScope exchange;
+    if (IsDirectLink(ConnectedKind()))
+        return TW_ERR_SOCKET_INVALID;
+    return m_commands.DataGeneration(request, reply);
+}
+
 int32_t CRioHal::MemoryRead(uint32_t addressHigh, uint32_t addressLow, uint32_t count, uint32_t elementSize,
                             uint8_t* buffer)
 {

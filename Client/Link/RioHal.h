@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
                         const uint8_t* data);
     int32_t FlashRead(uint32_t addressHigh, uint32_t addressLow, uint8_t* buffer, uint32_t byteCount);
     int32_t FlashWrite(uint32_t addressHigh, uint32_t addressLow, const uint8_t* data, uint32_t byteCount);
+    // The probe's traffic generator: one exchange of a 212-byte request for a 228-byte reply, over a
+    // probe link only.
+    int32_t DataGeneration(std::span<const uint8_t> request, std::vector<uint8_t>& reply);
     // Who the server is and what it can do; the capability mask is decoded into CServerCaps.
     int32_t GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask);
 

@@ -253,6 +253,17 @@ void CSimPE::MulticastMaskCommand(uint32_t ulValue)
     m_ulMaskPort = (ulValue & ~RioReg::MulticastPresent) | (present ? RioReg::MulticastPresent : 0);
 }
 
+std::set<uint32_t> CSimPE::MulticastPorts(uint32_t ulDestID, uint32_t ulIngressPort) const
+{
+    std::set<uint32_t> ports;
+    for (const auto& [select, mask, port] : m_associations)
+        if (select == ulDestID && port == ulIngressPort)
+            for (const auto& [maskOfPort, maskPort] : m_maskPorts)
+                if (maskOfPort == mask)
+                    ports.insert(maskPort);
+    return ports;
+}
+
 void CSimPE::MulticastAssocCommand(uint32_t ulValue)
 {
     const auto key = std::make_tuple(m_ulAssocSelect, ulValue >> RioReg::McastMaskShift,

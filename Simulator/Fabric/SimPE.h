@@ -93,6 +93,8 @@ public:
     {
         return m_associations.count({ulSelect, ulMask, ulPort}) != 0;
     }
+    // The ports of every mask associated with the destination ID for packets entering on the port.
+    std::set<uint32_t> MulticastPorts(uint32_t ulDestID, uint32_t ulIngressPort) const;
 
 private:
     bool ReadPortRegister(uint32_t ulOffset, uint32_t* pulValue);

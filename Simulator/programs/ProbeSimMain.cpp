@@ -1,6 +1,7 @@
 // tarnwick-probesim: the simulated probe on loopback, for a first run and for trying the suite
 // without hardware. Options are described in Simulator/README.md and by --help.
 #include "FabricMaintTarget.h"
+#include "FabricPacketNetwork.h"
 #include "FabricParser.h"
 #include "SimProbeSerial.h"
 #include "SimProbeServer.h"
@@ -154,7 +155,7 @@ bool ParseArguments(int argc, char** argv, ProbeSimConfig& config, bool& serial,
     return true;
 }
 // The maintenance target of the fabric in the file; null with a message when it cannot be read.
-std::shared_ptr<CSimMaintTarget> LoadFabric(const std::string& path)
+std::shared_ptr<CFabricMaintTarget> LoadFabric(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     auto fabric = std::make_shared<CSimFabric>();
@@ -190,7 +191,7 @@ int main(int argc, char** argv)
     std::string fabricFile;
     if (!ParseArguments(argc, argv, config, serial, search, fabricFile))
         return 2;
-    std::shared_ptr<CSimMaintTarget> fabric;
+    std::shared_ptr<CFabricMaintTarget> fabric;
     if (!fabricFile.empty() && !(fabric = LoadFabric(fabricFile)))
         return 2;
 
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
 
     CSimProbeServer server(config);
     if (fabric)
-        server.Probe().SetTarget(fabric);
+        CFabricPacketNetwork::Attach(server.Probe(), fabric);
     std::string error;
     if (!server.Start(error))
     {
@@ -220,7 +221,7 @@ int main(int argc, char** argv)
     // The serial line is a probe of its own: it shares the configuration, not the state.
     CSimProbeSerial line(config);
     if (fabric)
-        line.Probe().SetTarget(fabric);
+        CFabricPacketNetwork::Attach(line.Probe(), fabric);
     if (serial && !line.Start(error))
     {
         std::fprintf(stderr, "tarnwick-probesim: %s\n", error.c_str());

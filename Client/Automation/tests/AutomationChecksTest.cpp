@@ -2,6 +2,7 @@
 #include "Automation.h"
 #include "BusyScope.h"
 #include "FakeAutomationHost.h"
+#include "StatusText.h"
 
 #include <gtest/gtest.h>
 
@@ -275,9 +276,11 @@ TEST_F(AutomationChecks, MemoryViewerAndCaptureMethods)
     const AutomationResult absent = m_automation.Invoke("MemoryViewerClose", {uint32_t{0}});
     EXPECT_EQ(absent.failure, AutomationFailure::NotAvailable);
     EXPECT_EQ(absent.text, "Feature not yet supported, The memory viewer is not available in this Tarnwick.");
+    // Nothing is captured yet; a frame that cannot make the set-up answers FALSE.
     const AutomationResult capture = m_automation.Invoke("DisableProbe", {});
-    EXPECT_EQ(capture.failure, AutomationFailure::NotBuilt);
-    EXPECT_EQ(capture.text,
-              "Feature not yet supported, Packet capture set-up on the probe is not built yet.");
+    EXPECT_EQ(capture.status, -66);
+    EXPECT_EQ(capture.text, StatusCodeToText(-66) + ", Unable to disable probe.");
+    m_host.canShowCapture = false;
+    EXPECT_EQ(std::get<bool>(m_automation.Invoke("DisableProbe", {}).value), false);
 }
 } // namespace

@@ -3,10 +3,13 @@
 #include "AutomationHost.h"
 #include "ConnectionList.h"
 #include "PEList.h"
+#include "ProbeSetupDlgLogic.h"
+#include "RioHal.h"
 
 #include <memory>
 
-// A frame with a connected flag, a map of its own and a recorder for the viewer and clipboard calls.
+// A frame with a connected flag, a map of its own, a recorder for the viewer and clipboard calls and a
+// packet-capture set-up of its own.
 class FakeAutomationHost : public CAutomationHost
 {
 public:
@@ -27,6 +30,18 @@ public:
         return 0;
     }
 
+    CProbeSetupDlgLogic* ShowProbeCaptureSetup() override
+    {
+        if (!canShowCapture)
+            return nullptr;
+        if (!capture)
+        {
+            capture = std::make_unique<CProbeSetupDlgLogic>(*CRioHal::GetInstance());
+            capture->SetContext(&pes, &connections, &connected);
+        }
+        return capture.get();
+    }
+
     CPEPrimitive& AddPE(uint32_t typeFlags, bool deleted = false)
     {
         auto pe = std::make_unique<CPEPrimitive>();
@@ -40,6 +55,8 @@ public:
 
     bool connected = true;
     bool hasViewer = true;
+    bool canShowCapture = true;
+    std::unique_ptr<CProbeSetupDlgLogic> capture;
     int copies = 0;
     int32_t openedFor = -1;
     int32_t closedFor = -1;

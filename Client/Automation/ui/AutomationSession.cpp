@@ -38,8 +38,6 @@ QString CAutomationSession::ErrorName(AutomationFailure failure)
         return kErrorPrefix + QStringLiteral("NodeNotFound");
     case AutomationFailure::Busy:
         return kErrorPrefix + QStringLiteral("Busy");
-    case AutomationFailure::NotBuilt:
-        return kErrorPrefix + QStringLiteral("NotBuilt");
     case AutomationFailure::NotAvailable:
         return kErrorPrefix + QStringLiteral("NotAvailable");
     case AutomationFailure::None:

@@ -2,6 +2,7 @@
 
 #include "FrameCommands.h"
 #include "MainFrame.h"
+#include "ProbeTools.h"
 #include "StatusCodes.h"
 
 bool CFrameAutomationHost::IsConnected() const
@@ -38,4 +39,9 @@ int32_t CFrameAutomationHost::CloseMemoryViewer(const CPEPrimitive& pe)
 {
     m_frame.CloseMemoryViewer(pe.GetID());
     return 0;
+}
+
+CProbeSetupDlgLogic* CFrameAutomationHost::ShowProbeCaptureSetup()
+{
+    return m_frame.ProbeTools().ShowCaptureSetup();
 }

@@ -5,7 +5,7 @@
 class CMainFrame;
 
 // The automation's view of the Tarnwick main frame: its connected flag, its active map, its copy-map
-// command and its memory viewers.
+// command, its memory viewers and its packet-capture set-up.
 class CFrameAutomationHost : public CAutomationHost
 {
 public:
@@ -18,6 +18,7 @@ public:
     bool HasMemoryViewer() const override { return true; }
     int32_t OpenMemoryViewer(const CPEPrimitive& pe, const MemoryViewerRequest& request) override;
     int32_t CloseMemoryViewer(const CPEPrimitive& pe) override;
+    CProbeSetupDlgLogic* ShowProbeCaptureSetup() override;
 
 private:
     CMainFrame& m_frame;

@@ -16,9 +16,11 @@
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
+#include "ProbeTools.h"
 #include "RefLibraryDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
+#include "RioHal.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
 #include "ShowRouteDlg.h"
@@ -95,6 +97,9 @@ CMainFrame::~CMainFrame()
 {
     delete m_commands;
     m_commands = nullptr;
+    // Its windows stop their traffic while the map they mark is still there.
+    delete m_probeTools;
+    m_probeTools = nullptr;
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
     delete m_validation;
@@ -186,6 +191,11 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+                                   {.context = [this] { return m_view->Logic().Context(); },
+                                    .isConnected = [this] { return m_logic.IsConnected(); },
+                                    .repaint = [this] { m_view->viewport()->update(); }});
+    m_probeTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -448,6 +458,7 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
+    m_probeTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
@@ -498,6 +509,8 @@ void CMainFrame::FrameStateChanged()
     FillRecentFiles();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
+    if (m_probeTools)
+        m_probeTools->Update();
     if (m_commands)
         UpdateCommands();
 }

@@ -19,6 +19,7 @@ class QAction;
 class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
+class CProbeTools;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -50,6 +51,7 @@ public:
     ~CMainFrame() override;
 
     CMainFrameLogic& Logic() { return m_logic; }
+    CProbeTools& ProbeTools() { return *m_probeTools; }
     bool ConnectTarget(int32_t dialogKind, uint32_t parameter)
     {
         return m_logic.ConnectTarget(dialogKind, parameter);
@@ -121,6 +123,7 @@ private:
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
     CFabricTools* m_fabricTools = nullptr;
+    CProbeTools* m_probeTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;

@@ -5,6 +5,7 @@
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "FakeAutomationHost.h"
+#include "ProbeSystemFixture.h"
 #include "SimulatedProbeLink.h"
 
 #include <QCoreApplication>
@@ -252,13 +253,13 @@ TEST_F(AutomationBus, FailuresAreNamedErrorsWithTheNegatedStatusAndText)
         priority.errorMessage(),
         QStringLiteral("39: In invalid parameter was specified, Invalid priority.  Must be 0, 1, or 2."));
     const QDBusMessage capture = m_client.Call(path, kInterface, QStringLiteral("DisableProbe"));
-    EXPECT_EQ(capture.errorName(), QStringLiteral("com.hollisden.Tarnwick.Error.NotBuilt"));
+    EXPECT_EQ(capture.errorName(), QStringLiteral("com.hollisden.Tarnwick.Error.Status"));
     // Two inputs where three are wanted: the bus refuses it and the last status stays that of DisableProbe.
     const QDBusMessage wrong = m_client.Call(path, kInterface, QStringLiteral("FlashRead"),
                                              {QVariant::fromValue(0u), QVariant::fromValue(16u)});
     EXPECT_EQ(wrong.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     EXPECT_EQ(m_client.Call(path, kInterface, QStringLiteral("GetLastError")).arguments().value(0).toInt(),
-              101);
+              66);
 }
 
 TEST_F(AutomationBus, CallsWhileTheGateIsShutAnswerBusy)
@@ -396,5 +397,44 @@ TEST_F(AutomationBus, LogFileMustBeARegularFile)
                                                {QString::fromStdString((folder / "plain.log").string())});
     EXPECT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
     std::filesystem::remove_all(folder);
+}
+// Packet capture switched on and off over the bus, against the simulated probe system.
+class CaptureOverBus : public ProbeSystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProbeSystemFixture::SetUp();
+        m_host.pes = model.ActivePEs;
+        m_host.connections = model.ActiveConnections;
+        QString error;
+        ASSERT_TRUE(m_service.Start(error)) << error.toStdString();
+    }
+
+    FakeAutomationHost m_host;
+    CAutomationService m_service{m_host, QDBusConnection::sessionBus()};
+    BusClient m_client{QStringLiteral("capture")};
+};
+
+TEST_F(CaptureOverBus, EnableAndDisableProbeCopyTheTargetsPacketsAndStopAgain)
+{
+    const QString path = m_client.Create();
+    auto u = [](uint32_t v) { return QVariant::fromValue(v); };
+    const QVariantList mode1{
+        QVariant::fromValue(uchar{1}), u(kSourceID), u(kTargetID), u(3), u(1), u(0), u(2),
+        QVariant::fromValue(false)};
+    const QDBusMessage on = m_client.Call(path, kInterface, QStringLiteral("EnableProbe"), mode1);
+    ASSERT_EQ(on.type(), QDBusMessage::ReplyMessage) << on.errorMessage().toStdString();
+    EXPECT_TRUE(on.arguments().value(0).toBool());
+    std::vector<uint32_t> copied = SendFromSource(kTargetID);
+    std::ranges::sort(copied);
+    EXPECT_EQ(copied, (std::vector<uint32_t>{kProcessor, kTarget}));
+    const QDBusMessage again = m_client.Call(path, kInterface, QStringLiteral("EnableProbe"), mode1);
+    EXPECT_EQ(again.errorMessage().toStdString().rfind("65: ", 0), 0u) << again.errorMessage().toStdString();
+    EXPECT_TRUE(again.errorMessage().endsWith(QStringLiteral(", Unable to enable probe.")));
+
+    const QDBusMessage off = m_client.Call(path, kInterface, QStringLiteral("DisableProbe"));
+    ASSERT_EQ(off.type(), QDBusMessage::ReplyMessage) << off.errorMessage().toStdString();
+    EXPECT_EQ(SendFromSource(kTargetID), std::vector<uint32_t>{kTarget});
 }
 } // namespace
