@@ -312,6 +312,13 @@ int32_t CRioHal::MaintOverDirectLink(const MaintCall& call, int32_t kind)
         if (!call.write)
             std::memcpy(call.data + i * 4, &word, 4);
     }
+    // No server measures the access: the times come from this side's millisecond tick.
+    if (call.timed && call.timingA != nullptr && call.timingB != nullptr)
+    {
+        const auto now = static_cast<uint32_t>(GetClock().TickMs());
+        *call.timingA = (now - call.referenceTime) * 1000;
+        *call.timingB = now;
+    }
     return 0;
 }
 
@@ -584,6 +591,21 @@ int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
     return status;
 }
 
+// The bridge's host IDs; the one of the ID size in use becomes the ID its inbound messages are for.
+void CRioHal::HostIdsFromBridge(ServerInfoRecord& info)
+{
+    CTsi721Api& bridge = CTsi721Api::GetInstance();
+    const uint32_t handle = m_connection->GetPcieHandle();
+    uint32_t hostId = 0;
+    if (bridge.GetLocalHostId(handle, hostId) != 0)
+        return;
+    info.smallDestId = static_cast<uint16_t>(hostId >> 16 & 0xFF);
+    info.largeDestId = static_cast<uint16_t>(hostId);
+    uint32_t inbound = 0;
+    bridge.SrioIbMsgDevIdSet(handle, GetUseLongDestIDs() ? info.largeDestId : info.smallDestId);
+    bridge.SrioIbMsgDevIdGet(handle, inbound);
+}
+
 // The direct links have no server: the record describes the host PE from its own registers.
 int32_t CRioHal::ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind)
 {
@@ -606,14 +628,8 @@ int32_t CRioHal::ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capability
     }
     info.serverMajor = info.serverMinor = 255;
     info.osType = info.processorType = 0xFFFF;
-    uint32_t hostId = 0;
-    if (kind == CONN_PCIE &&
-        CTsi721Api::GetInstance().GetLocalHostId(m_connection->GetPcieHandle(), hostId) == 0)
-    {
-        info.smallDestId = static_cast<uint16_t>(hostId >> 16 & 0xFF);
-        info.largeDestId = static_cast<uint16_t>(hostId);
-        info.largeDestIdPresent = 1;
-    }
+    if (kind == CONN_PCIE)
+        HostIdsFromBridge(info);
     capabilityMask = kind == CONN_PCIE ? 0xF3 : 0;
     CServerCaps::GetInstance().Decode(capabilityMask, info.interfaceVersion);
     return 0;

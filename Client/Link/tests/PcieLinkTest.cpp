@@ -1,4 +1,5 @@
 #include "FabricParser.h"
+#include "ManualClock.h"
 #include "SimFabric.h"
 #include "SimTsi721Api.h"
 #include "SimulatedProbeLink.h"
@@ -137,7 +138,22 @@ TEST_F(PcieLink, TheHostIdentityAndIdsComeFromTheBridge)
     EXPECT_EQ(info.vendorId, 0x0038u);
     EXPECT_EQ(info.smallDestId, 1u);
     EXPECT_EQ(info.largeDestId, 1u);
-    EXPECT_NE(info.largeDestIdPresent, 0u);
+    EXPECT_EQ(info.largeDestIdPresent, 0u);
+    EXPECT_EQ(mask, 0xF3u);
+    // The 8-bit host ID is the one inbound messages are for.
+    uint32_t inbound = 0;
+    ASSERT_EQ(bridge.SrioIbMsgDevIdGet(probe.Connection().GetPcieHandle(), inbound), 0u);
+    EXPECT_EQ(inbound, 1u);
+}
+
+// Timed reads on a direct link: A is the time since the reference in microseconds, B the tick now.
+TEST_F(PcieLink, TimedReadsAreTimedOnThisSide)
+{
+    CManualClock clock(5000);
+    uint32_t word = 0, timingA = 0, timingB = 0;
+    ASSERT_EQ(Hal().MaintRead(0, HOST, 0, 0, &word, 1, 4, 0, true, 4990, &timingA, &timingB), 0);
+    EXPECT_EQ(timingA, 10000u);
+    EXPECT_EQ(timingB, 5000u);
 }
 
 TEST_F(PcieLink, ABridgeThatIsOffFailsEveryAccess)
