@@ -2,6 +2,7 @@
 #include "DesktopOpener.h"
 #include "ModuleFolder.h"
 #include "PEList.h"
+#include "RecordingDesktopOpener.h"
 #include "RefLibraryDlgLogic.h"
 #include "RegisterInfoCache.h"
 #include "ScriptedPrompt.h"
@@ -133,21 +134,7 @@ TEST_F(RegistersFixture, IndexFilesDescribeDevices)
 
 namespace
 {
-class RecordingOpener : public CDesktopOpener
-{
-public:
-    RecordingOpener() : m_previous(SetDesktopOpener(this)) {}
-    ~RecordingOpener() override { SetDesktopOpener(m_previous); }
-    int32_t Open(const std::string& path) override
-    {
-        opened.push_back(path);
-        return SHELL_SUCCESS;
-    }
-    std::vector<std::string> opened;
-
-private:
-    CDesktopOpener* m_previous;
-};
+using RecordingOpener = CRecordingDesktopOpener;
 } // namespace
 
 TEST_F(RegistersFixture, ReferenceLibraryKeepsFullPathsAndSkipsBadEntries)

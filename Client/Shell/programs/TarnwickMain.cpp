@@ -1,13 +1,16 @@
 // tarnwick: the Tarnwick window. Options are described by --help and in the README.
+#include "AutomationScriptAdapter.h"
 #include "AutomationService.h"
 #include "FrameAutomationHost.h"
 #include "FrameCommands.h"
+#include "JsScriptEngine.h"
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
 #include "QtSeams.h"
 #include "SimDirectLinks.h"
 #include "SimDriver.h"
 #include "TarnwickApp.h"
+#include "UpdateCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -74,8 +77,11 @@ public:
         QCoreApplication::setOrganizationName(QStringLiteral("Hollisden"));
         QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
     }
+    ~CQtStartup() override { CAutomationScriptAdapter::Install(nullptr); }
+
     bool CreateMainFrame() override
     {
+        InstallJsScriptEngine();
         m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
         m_seams.SetOwner(m_frame.get());
         StartAutomation();
@@ -86,6 +92,7 @@ public:
         m_frame->show();
         if (m_commandLine.connectDialogKind != 0)
             QTimer::singleShot(0, m_frame.get(), [this] { ConnectAtStart(); });
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->Updates().CheckForUpdates(false); });
     }
 
 private:
@@ -94,6 +101,8 @@ private:
     void StartAutomation()
     {
         m_automationHost = std::make_unique<CFrameAutomationHost>(*m_frame);
+        // Macros get objects of their own in this process, never a call back through the bus.
+        CAutomationScriptAdapter::Install(m_automationHost.get());
         m_automation = std::make_unique<CAutomationService>(*m_automationHost, QDBusConnection::sessionBus());
         QString error;
         if (!m_automation->Start(error))
