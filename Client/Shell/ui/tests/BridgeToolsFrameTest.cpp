@@ -66,6 +66,7 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
         {
             std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
             ASSERT_NE(popup, nullptr);
+            emit popup->aboutToShow(); // as it opens: the enable rules are evaluated
             QAction* portStatus = Find(*popup, "Port Status...");
             ASSERT_NE(portStatus, nullptr);
             EXPECT_TRUE(portStatus->isEnabled());
@@ -81,6 +82,7 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
         ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
         std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
         ASSERT_NE(popup, nullptr);
+        emit popup->aboutToShow();
         QAction* portStatus = Find(*popup, "Port Status...");
         ASSERT_NE(portStatus, nullptr);
         EXPECT_FALSE(portStatus->isEnabled());
