@@ -2,7 +2,7 @@
 
 #include "FileChooser.h"
 #include "FixedHex.h"
-#include "ViewRouteResolver.h"
+#include "MapRouteResolver.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "RegisterValueLine.h"
@@ -130,12 +130,9 @@ bool CRegisterFileLoader::Apply(const CNetworkModel& model, CPEPrimitive& pe,
                                 const std::vector<RegisterValue>& values, bool connected)
 {
     PEAddress address;
-    std::string failure;
-    if (connected && !CViewRouteResolver::Reach(model, pe, address, failure))
-    {
-        ShowMessage(failure, MB_OK | MB_ICONERROR);
+    CMapRouteResolver routes(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections);
+    if (connected && !routes.Resolve(pe, address))
         return false;
-    }
     for (const RegisterValue& value : values)
     {
         if (CPERegisterValue* stored = pe.RegisterValues.FindByOffset(value.Offset))
