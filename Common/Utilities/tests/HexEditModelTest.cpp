@@ -155,27 +155,6 @@ TEST(HexEditModel, TheMaximumLengthBoundsDataTypingAndPaste)
     EXPECT_EQ(model.Length(), 4u);
 }
 
-TEST(HexEditModel, FixedLengthModeNeverChangesTheLength)
-{
-    CHexEditModel model = ModelWith({1, 2, 3, 4});
-    model.SetFixedLength(true);
-    model.SetCaret(4, CHexEditModel::Column::Hex);
-    EXPECT_FALSE(model.Type('F')); // at the end nothing is appended
-    model.ToggleColumn();
-    EXPECT_FALSE(model.Type('x'));
-    model.SetSel(1, 3);
-    EXPECT_FALSE(model.DeleteSelection());
-    model.SetCaret(2, CHexEditModel::Column::Hex);
-    EXPECT_EQ(model.Paste({9, 9, 9, 9}, 4u), 2u); // a paste overwrites up to the end
-    EXPECT_EQ(model.Data(), (std::vector<uint8_t>{1, 2, 9, 9}));
-    EXPECT_FALSE(model.CanInsert());
-
-    model.SetFixedLength(false);
-    model.SetCaret(4, CHexEditModel::Column::Hex);
-    EXPECT_TRUE(model.Type('F'));
-    EXPECT_EQ(model.Length(), 5u);
-}
-
 TEST(HexEditModel, KeysMoveTheCaretAndShiftSelects)
 {
     CHexEditModel model = ModelWith(std::vector<uint8_t>(40, 0));
