@@ -2,6 +2,7 @@
 
 #include "RioRegisters.h"
 #include "SimFamily.h"
+#include "SimPortTraffic.h"
 
 #include <cstdint>
 #include <map>
@@ -41,6 +42,7 @@ struct SimPortState
     uint32_t ulAckIDStatus = 0;      // Local ackID Status CSR
     uint32_t ulLinkResponse = 0;     // Link Maintenance Response CSR
     uint32_t ulControl = 0x00600001; // Port n Control CSR: input and output enabled, serial
+    SimPortTraffic traffic;          // what the fabric's traffic flows passed through the port
 };
 
 // One simulated processing element: the standard CARs and CSRs, the LP-Serial extended-features block

@@ -2,6 +2,7 @@
 
 #include "SimFamily.h"
 #include "SimPE.h"
+#include "SimTsi500Counters.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,4 +23,5 @@ private:
 
     uint32_t m_ulNumPorts;
     std::vector<std::vector<uint32_t>> m_tables; // per port, eight IDs per word
+    CSimTsi500Counters m_counters;
 };

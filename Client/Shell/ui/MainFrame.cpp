@@ -14,6 +14,7 @@
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
 #include "UpdateCommands.h"
+#include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
@@ -192,6 +193,10 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    m_monitorTools = new CMonitorTools(
+        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        [this] { return m_logic.IsConnected(); });
+    m_monitorTools->DeclareCommands(t);
     m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
                                    {.context = [this] { return m_view->Logic().Context(); },
                                     .isConnected = [this] { return m_logic.IsConnected(); },
@@ -461,6 +466,7 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
+    m_monitorTools->AddMenuCommands(menu, popup, *m_commands);
     m_probeTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
@@ -512,6 +518,8 @@ void CMainFrame::FrameStateChanged()
     FillRecentFiles();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
+    if (m_monitorTools)
+        m_monitorTools->Update(m_logic.IsConnected());
     if (m_probeTools)
         m_probeTools->Update();
     if (m_commands)

@@ -20,6 +20,7 @@ class QAction;
 class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
+class CMonitorTools;
 class CProbeTools;
 class QLabel;
 class QMenu;
@@ -73,6 +74,8 @@ public:
     QDockWidget* BrowserDock() const { return m_browserDock; }
     // The register editor, watch window, memory viewers and the browser in the dock.
     CRegisterTools& RegisterTools() { return *m_registerTools; }
+    // The performance, throughput and traffic-efficiency monitors.
+    CMonitorTools& MonitorTools() { return *m_monitorTools; }
     // Opens (or brings up) the memory viewer of node, configured when configure is set.
     bool OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes, bool bigEndian,
                           uint32_t wordSize, bool showAscii, int32_t numColumns);
@@ -125,6 +128,7 @@ private:
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
     CFabricTools* m_fabricTools = nullptr;
+    CMonitorTools* m_monitorTools = nullptr;
     CProbeTools* m_probeTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
