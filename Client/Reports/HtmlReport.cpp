@@ -48,10 +48,18 @@ std::string CHtmlReport::ManifestName(const ReportKind& kind)
 
 std::string CHtmlReport::ExpandLine(std::string_view line, const Fields& fields)
 {
-    if (fields.empty())
-        return std::string(line);
     std::string out;
-    out.reserve(line.size() + 64);
+    AppendExpandedLine(out, line, fields);
+    return out;
+}
+
+void CHtmlReport::AppendExpandedLine(std::string& out, std::string_view line, const Fields& fields)
+{
+    if (fields.empty())
+    {
+        out.append(line);
+        return;
+    }
     size_t at = 0;
     while (true)
     {
@@ -74,7 +82,7 @@ std::string CHtmlReport::ExpandLine(std::string_view line, const Fields& fields)
         out.append(line.substr(at, open - at)).append(field->value);
         at = close + kClose.size();
     }
-    return out.append(line.substr(at));
+    out.append(line.substr(at));
 }
 
 std::string CHtmlReport::DateText(int64_t unixSeconds)
@@ -186,7 +194,10 @@ bool CHtmlReport::Expand(const char* suffix, const Fields& fields)
     if (!lines)
         return false;
     for (const std::string& line : *lines)
-        m_page.append(ExpandLine(line, fields)).append("\r\n");
+    {
+        AppendExpandedLine(m_page, line, fields);
+        m_page.append("\r\n");
+    }
     return true;
 }
 
@@ -205,7 +216,13 @@ bool CHtmlReport::CopyIcon(const CPEPrimitive& pe, std::string& iconName)
 
 bool CHtmlReport::Begin()
 {
+    // The last report of the kind tells how large this one will be, which saves growing a large page
+    // step by step.
+    std::error_code error;
+    const uintmax_t previous = fs::file_size(GetReportPath(), error);
     m_page.clear();
+    m_page.reserve(error ? 1 << 16
+                         : static_cast<size_t>(std::min<uintmax_t>(previous + previous / 8, 1u << 30)));
     m_written.clear();
     m_error.clear();
     if (!PrepareOutputFolder())
@@ -227,8 +244,8 @@ bool CHtmlReport::Finish()
     std::string manifest;
     for (const std::string& name : m_written)
         manifest += name + "\n";
-    // Without the list the next report only removes less; the page itself is there.
-    WriteFileSafely(m_outputDir + ManifestName(m_kind), manifest, 0644);
+    // Without the list the next report only removes less, so it is written without the page's flush.
+    std::ofstream(m_outputDir + ManifestName(m_kind), std::ios::binary | std::ios::trunc) << manifest;
     ShowShellError(GetDesktopOpener().Open(path), path);
     return true;
 }

@@ -41,6 +41,7 @@ public:
     // One template line with the placeholders of the given names replaced in a single pass from left to
     // right, so a value is never scanned again; a placeholder of another name stays as it is.
     static std::string ExpandLine(std::string_view line, const Fields& fields);
+    static void AppendExpandedLine(std::string& out, std::string_view line, const Fields& fields);
     // "%d %B, %Y" in English, whatever the locale.
     static std::string DateText(int64_t unixSeconds);
     // The hidden list of the files a kind's report wrote into its folder.

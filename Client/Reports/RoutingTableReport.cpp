@@ -7,25 +7,76 @@
 #include "ReportTexts.h"
 #include "RoutingTable.h"
 
-#include <map>
+#include <array>
+#include <cstring>
+
+namespace
+{
+// The text of one ID in base 16 (the common case) written in place: a table of thousands of IDs is most
+// of a large report's work.
+constexpr size_t kHexWordChars = 5;
+void PutHexWord(char* out, uint16_t value)
+{
+    static const std::array<char, 512> kPairs = []
+    {
+        std::array<char, 512> pairs{};
+        for (int i = 0; i < 256; ++i)
+        {
+            pairs[2 * i] = "0123456789ABCDEF"[i >> 4];
+            pairs[2 * i + 1] = "0123456789ABCDEF"[i & 0xF];
+        }
+        return pairs;
+    }();
+    std::memcpy(out, &kPairs[2 * (value >> 8)], 2);
+    std::memcpy(out + 2, &kPairs[2 * (value & 0xFF)], 2);
+    out[4] = 'h';
+}
+
+// The IDs joined by ",".
+std::string JoinIDs(const uint16_t* ids, size_t count, int32_t base)
+{
+    std::string text;
+    if (base != 16)
+    {
+        for (size_t i = 0; i < count; ++i)
+            text.append(i ? "," : "").append(FormatWordText(base, ids[i]));
+        return text;
+    }
+    text.resize(count * (kHexWordChars + 1) - 1, ',');
+    for (size_t i = 0; i < count; ++i)
+        PutHexWord(text.data() + i * (kHexWordChars + 1), ids[i]);
+    return text;
+}
+} // namespace
 
 std::vector<CRoutingTableReport::PortLine> CRoutingTableReport::PortLines(const CRoutingTable* table,
                                                                           int32_t base)
 {
-    std::map<int32_t, std::string> byPort;
-    for (int n = 0; table && n < table->GetRouteCount(); ++n)
-    {
-        const CRouteEntry* entry = table->EntryAt(n);
-        if (entry->Type != CRouteEntry::kPortRoute)
-            continue;
-        std::string& ids = byPort[entry->Port];
-        if (!ids.empty())
-            ids += ',';
-        ids += FormatWordText(base, entry->DestID);
-    }
+    // The IDs grouped by output port (a counting sort keeps them ascending within each port).
+    std::vector<std::pair<uint8_t, uint16_t>> routes;
+    const int count = table ? table->GetRouteCount() : 0;
+    routes.reserve(static_cast<size_t>(count));
+    std::array<uint32_t, 257> first{};
+    for (int n = 0; n < count; ++n)
+        if (const CRouteEntry* e = table->EntryAt(n); e->Type == CRouteEntry::kPortRoute)
+        {
+            routes.emplace_back(e->Port, e->DestID);
+            ++first[e->Port + 1u];
+        }
+    for (size_t port = 1; port < first.size(); ++port)
+        first[port] += first[port - 1];
+    std::vector<uint16_t> ids(routes.size());
+    std::array<uint32_t, 257> next = first;
+    for (const auto& [port, id] : routes)
+        ids[next[port]++] = id;
     std::vector<PortLine> lines;
-    for (auto& [port, ids] : byPort)
-        lines.push_back({std::move(ids), std::to_string(port)});
+    for (uint32_t port = 0; port < 256; ++port)
+    {
+        if (first[port] == first[port + 1])
+            continue;
+        lines.push_back(
+            {JoinIDs(ids.data() + first[port], first[port + 1] - first[port], base), std::to_string(port)});
+    }
     if (lines.empty())
         lines.push_back({"No routes", ""});
     return lines;
@@ -35,8 +86,9 @@ bool CRoutingTableReport::WriteTable(const std::string& portNumber, const CRouti
 {
     if (!Expand("rth.htm", {{"PORTNUMBER", portNumber}, {"BASE", ReportTexts::BaseName(base)}}))
         return false;
-    for (const PortLine& line : PortLines(table, base))
-        if (!Expand("rtl.htm", {{"DESTIDS", line.destIds}, {"OUTPUTPORT", line.outputPort}}))
+    for (PortLine& line : PortLines(table, base))
+        if (!Expand("rtl.htm",
+                    {{"DESTIDS", std::move(line.destIds)}, {"OUTPUTPORT", std::move(line.outputPort)}}))
             return false;
     return Expand("rtf.htm");
 }
