@@ -43,6 +43,9 @@ constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
 constexpr int32_t kCheckForUpdates = 33085;
 constexpr int32_t kUpdateSettings = 33086;
+constexpr int32_t kGeneratePEReport = 32995;
+constexpr int32_t kGenerateRoutingReport = 32996;
+constexpr int32_t kReportDirectories = 33069;
 } // namespace FrameCommand
 
 // The network view's commands that the frame's menus place; the view declares and runs them.

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class CCommandTable;
 class CRegisterChildView;
@@ -37,13 +39,18 @@ public:
         kStopRecorder = 34004,
         kUploadThis = 32919,
         kDownloadThis = 32920,
-        kWatch = 32868
+        kWatch = 32868,
+        kGenerateReport = 32997
     };
 
     CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
     ~CRegisterDlg() override;
 
     void SetWatchDlg(CWatchDlg* watch) { m_watch = watch; }
+    // The map's name as the register report shows it.
+    void SetMapName(std::function<std::string()> mapName) { m_mapName = std::move(mapName); }
+    // "Generate Report": the register report of the open registers that hold a value.
+    void GenerateReport();
     void SetModifiedFlag(bool* flag) { m_editor.SetModifiedFlag(flag); }
     void SetConnectedFlag(const bool* flag)
     {
@@ -76,6 +83,7 @@ private:
     bool Connected() const { return m_connected && *m_connected; }
 
     CRegisterEditor m_editor;
+    std::function<std::string()> m_mapName;
     const bool* m_connected = nullptr;
     CWatchDlg* m_watch = nullptr;
     std::unique_ptr<CCommandTable> m_commands;

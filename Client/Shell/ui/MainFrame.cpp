@@ -13,7 +13,6 @@
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
-#include "UpdateCommands.h"
 #include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
@@ -22,11 +21,13 @@
 #include "RefLibraryDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
+#include "ReportCommands.h"
 #include "RioHal.h"
 #include "RunConnectDialog.h"
 #include "SettingsStore.h"
 #include "ShowRouteDlg.h"
 #include "StandardDiscoveryCommand.h"
+#include "UpdateCommands.h"
 #include "UserPrompt.h"
 #include "ValidationCommands.h"
 
@@ -204,6 +205,9 @@ void CMainFrame::DeclareCommands()
     m_probeTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
+    m_reports = new CReportCommands(this, m_logic.Model());
+    m_reports->Declare(t);
+    m_monitorTools->SetReportWriter(m_reports->MonitorReportWriter());
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
