@@ -23,6 +23,7 @@ constexpr std::string_view kOpen = "##!!!";
 constexpr std::string_view kClose = "!!!##";
 constexpr size_t kMaxFragmentBytes = 1 << 20;
 constexpr const char* kSupportFiles[] = {"Tarnwick.bmp", "reportstyle.css"};
+constexpr const char* kUnknownIcon = "unkwn-reg-unkwn-lrg-nosel.bmp";
 
 bool IsPlainName(const std::string& name)
 {
@@ -204,11 +205,10 @@ bool CHtmlReport::Expand(const char* suffix, const Fields& fields)
 bool CHtmlReport::CopyIcon(const CPEPrimitive& pe, std::string& iconName)
 {
     iconName = fs::path(pe.GetBitmapFile()).filename().string();
+    // A PE without a bitmap of its own (or with a name that is not a plain file name) shows the unknown
+    // device's, so that every image of the page has a source.
     if (!IsPlainName(iconName))
-    {
-        iconName.clear();
-        return true;
-    }
+        iconName = kUnknownIcon;
     const bool ok = CopyFile(m_bitmapDir, iconName);
     iconName = EscapeHtml(iconName);
     return ok;

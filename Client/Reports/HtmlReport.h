@@ -56,7 +56,7 @@ protected:
     // Appends the fragment prefix + suffix, each non-empty line expanded and ended by "\r\n".
     bool Expand(const char* suffix, const Fields& fields = {});
     // The file name of the PE's large unselected bitmap, copied from the bitmap folder into the output
-    // folder once per report; "" for a PE without one.
+    // folder once per report; the unknown device's for a PE without one.
     bool CopyIcon(const CPEPrimitive& pe, std::string& iconName);
     // Writes the foot and the page, records the files written and opens the page.
     bool Finish();
