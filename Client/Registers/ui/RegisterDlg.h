@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+
 #include <memory>
 #include <string>
 
@@ -51,6 +52,10 @@ public:
     void SetMapName(std::function<std::string()> mapName) { m_mapName = std::move(mapName); }
     // "Generate Report": the register report of the open registers that hold a value.
     void GenerateReport();
+    // Where a stopped recording goes, with the PE of the registers open (nullptr when none): into the
+    // simple-script window, to be run back. Without one it is shown in a message box.
+    using RecordingHandler = std::function<void(const std::string& script, CPEPrimitive* pe)>;
+    void SetRecordingHandler(RecordingHandler handler) { m_recordingHandler = std::move(handler); }
     void SetModifiedFlag(bool* flag) { m_editor.SetModifiedFlag(flag); }
     void SetConnectedFlag(const bool* flag)
     {
@@ -84,6 +89,7 @@ private:
 
     CRegisterEditor m_editor;
     std::function<std::string()> m_mapName;
+    RecordingHandler m_recordingHandler;
     const bool* m_connected = nullptr;
     CWatchDlg* m_watch = nullptr;
     std::unique_ptr<CCommandTable> m_commands;

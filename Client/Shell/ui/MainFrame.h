@@ -15,6 +15,7 @@ class CValidationCommands;
 class CUpdateCommands;
 class CReportCommands;
 class CCommandTable;
+class CMacroCommands;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -70,6 +71,7 @@ public:
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
     CUpdateCommands& Updates() { return *m_updates; }
+    CMacroCommands& Macros() { return *m_macros; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -97,6 +99,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void CloseToolWindows();
 
 private:
     static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
@@ -110,6 +113,9 @@ private:
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
+    void DeclarePECommands();
+    void DeclareMacroCommands();
+    void LoadCustomGuiPlugins();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
@@ -140,5 +146,6 @@ private:
     CValidationCommands* m_validation = nullptr;
     CUpdateCommands* m_updates = nullptr;
     CReportCommands* m_reports = nullptr;
+    CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };
