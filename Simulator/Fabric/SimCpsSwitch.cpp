@@ -86,8 +86,9 @@ uint32_t* CSimCpsSwitch::SpeedRegister(uint32_t ulOffset)
 bool CSimCpsSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
     (void)ulIngressPort;
-    if ((m_lanes && m_lanes->Read(pe, m_ulQuadConfig, ulOffset, pulValue)) ||
-        m_counters.Read(pe, ulOffset, pulValue))
+    if (m_counters.Read(pe, ulOffset, pulValue))
+        return true;
+    if (m_lanes && m_lanes->Read(pe, m_ulQuadConfig, ulOffset, pulValue))
         return true;
     bool all = false;
     if (ulOffset == CpsReg::RouteTableSelect || ulOffset == CpsReg::RouteDestID)
