@@ -33,7 +33,9 @@ std::vector<MenuEntry> FrameMenus()
                     M::Separator(), M::Command(kParameters), M::Command(kReferenceLibrary), M::Separator(),
                     M::Command(kCaptureTemplate), M::Separator(), M::Command(kLogging),
                     M::Command(kDefaultSettings)}),
+        M::SubMenu("&Tools", {M::Command(kManageScripts)}),
         M::SubMenu("&Updates", {M::Command(kCheckForUpdates), M::Command(kUpdateSettings)}),
-        M::SubMenu("&Help", {M::Command(kMakerWebSite), M::Separator(), M::Command(kAbout)}),
+        M::SubMenu("&Help", {M::Command(kMakerWebSite), M::Command(kAutomationReference), M::Separator(),
+                             M::Command(kAbout)}),
     };
 }

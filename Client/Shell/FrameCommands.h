@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MenuEntry.h"
+#include "ScriptCommands.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,10 @@ constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
 constexpr int32_t kCheckForUpdates = 33085;
 constexpr int32_t kUpdateSettings = 33086;
+// The macros' commands (Tools menu, Help menu and the PE menu), declared by the macro commands.
+constexpr int32_t kManageScripts = ScriptCommand::kManageScripts;
+constexpr int32_t kRunScript = ScriptCommand::kRunScript;
+constexpr int32_t kAutomationReference = ScriptCommand::kAutomationReference;
 } // namespace FrameCommand
 
 // The network view's commands that the frame's menus place; the view declares and runs them.

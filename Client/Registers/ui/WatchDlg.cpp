@@ -65,7 +65,13 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
          MenuEntry::SubMenu(
              "&Base", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal), MenuEntry::Command(kBinary)}),
          MenuEntry::SubMenu("&Control", {MenuEntry::Command(kEnableAll), MenuEntry::Command(kDisableAll)})});
-    m_poller.SetCallbacks({[this](int32_t item) { FillRow(item); }, [this](int32_t item) { RunAction(item); },
+    m_poller.SetCallbacks({[this](int32_t item) { FillRow(item); },
+                           [this](int32_t item)
+                           {
+                               RunAction(item);
+                               if (m_triggerHandler)
+                                   m_triggerHandler(item);
+                           },
                            [this](const std::string& line) { AddLogLine(line); }});
     connect(m_table, &QTableWidget::cellChanged, this, &CWatchDlg::OnItemChanged);
     connect(m_table, &QTableWidget::customContextMenuRequested, this, &CWatchDlg::OnContextMenu);

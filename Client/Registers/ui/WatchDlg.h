@@ -49,6 +49,11 @@ public:
     QListWidget* LogBox() const { return m_logBox; }
     // Highlights a PE's node on the map (the Highlight PE action).
     void SetHighlighter(std::function<void(int32_t peId)> highlight) { m_highlight = std::move(highlight); }
+    // Runs after an item's trigger action (the watch-trigger event script).
+    void SetTriggerHandler(std::function<void(int32_t index)> handler)
+    {
+        m_triggerHandler = std::move(handler);
+    }
     // The trigger settings of a row, opened without blocking; OK stores them.
     class CTriggerDlg* EditTrigger(int32_t row);
     void SaveLog();
@@ -70,5 +75,6 @@ private:
     QListWidget* m_logBox;
     QMessageBox* m_notify = nullptr;
     std::function<void(int32_t)> m_highlight;
+    std::function<void(int32_t)> m_triggerHandler;
     bool m_filling = false;
 };

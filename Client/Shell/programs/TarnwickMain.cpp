@@ -1,7 +1,9 @@
 // tarnwick: the Tarnwick window. Options are described by --help and in the README.
+#include "AutomationScriptAdapter.h"
 #include "AutomationService.h"
 #include "FrameAutomationHost.h"
 #include "FrameCommands.h"
+#include "JsScriptEngine.h"
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
 #include "QtSeams.h"
@@ -45,8 +47,11 @@ public:
         QCoreApplication::setOrganizationName(QStringLiteral("Hollisden"));
         QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
     }
+    ~CQtStartup() override { CAutomationScriptAdapter::Install(nullptr); }
+
     bool CreateMainFrame() override
     {
+        InstallJsScriptEngine();
         m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
         m_seams.SetOwner(m_frame.get());
         StartAutomation();
@@ -66,6 +71,8 @@ private:
     void StartAutomation()
     {
         m_automationHost = std::make_unique<CFrameAutomationHost>(*m_frame);
+        // Macros get objects of their own in this process, never a call back through the bus.
+        CAutomationScriptAdapter::Install(m_automationHost.get());
         m_automation = std::make_unique<CAutomationService>(*m_automationHost, QDBusConnection::sessionBus());
         QString error;
         if (!m_automation->Start(error))

@@ -10,6 +10,7 @@
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
+#include "RegisterTools.h"
 #include "RioHal.h"
 #include "ScopedSeam.h"
 #include "ScreenShot.h"
@@ -192,6 +193,43 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
         EXPECT_LT(frame.PaneLabel(CMainFrame::Pane(pane - 1))->x(),
                   frame.PaneLabel(CMainFrame::Pane(pane))->x());
     prompt.QueueAnswer(IDNO); // do not save
+}
+
+// A session that opened the tool windows ends with the window: closing it leaves no window that keeps
+// the program running (the program ends when the last such window closes).
+TEST_F(MainFrameUi, ClosingTheWindowAfterASessionLeavesNothingThatKeepsTheProgram)
+{
+    CSimProbeServer server{ProbeSimConfig()};
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    CMainFrame frame;
+    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
+    frame.SetConnectDialog(
+        [](QWidget*, int32_t& kind, uint32_t& parameter)
+        {
+            kind = 1;
+            parameter = kLoopback;
+            return true;
+        });
+    frame.show();
+    ASSERT_TRUE(frame.RunCommand(kConnect));
+    ASSERT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
+    ASSERT_TRUE(frame.OpenMemoryViewer(0, true, 0x40, 64, true, 4, true, 4)) << prompt.LastText();
+    ASSERT_TRUE(frame.RunCommand(CRegisterTools::kWatchWindow));
+    ASSERT_TRUE(frame.RunCommand(CRegisterTools::kNetworkBrowser));
+    QApplication::processEvents();
+    QStringList open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &frame && window->isVisible())
+            open << window->windowTitle();
+    ASSERT_GE(open.size(), 2) << open.join(", ").toStdString();
+
+    prompt.QueueAnswer(IDNO); // do not save the map
+    ASSERT_TRUE(frame.close());
+    QApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window->testAttribute(Qt::WA_QuitOnClose))
+            << window->windowTitle().toStdString() << " keeps the program running";
 }
 
 TEST_F(MainFrameUi, RecentFilesAreMenuItems)
