@@ -14,6 +14,7 @@ struct SimPortTraffic
     uint64_t rxAcks = 0, txAcks = 0;              // packet-accepted control symbols
     uint64_t rxRetries = 0, txRetries = 0;
     uint64_t rxDropped = 0, txDropped = 0;
+    std::array<uint64_t, 4> traceMatches{}, filterMatches{}; // per packet comparator of the port
 
     static uint64_t Sum(const std::array<uint64_t, 4>& perPriority, uint32_t priorityMask = 0xF)
     {
