@@ -306,14 +306,11 @@ bool CIDT_Gen2_PacketGenDlgLogic::Inject(const CCpsLaneTarget& t, const uint8_t*
         return false;
     start |= kReadCapture;
 
-    const uint32_t words = (length + 3) / 4;
-    for (uint32_t w = 0; w < words; ++w)
+    const std::vector<uint32_t> words = ImageWords(image, length);
+    for (size_t w = 0; w < words.size(); ++w)
     {
-        uint32_t word = 0;
-        for (uint32_t b = 0; b < 4; ++b)
-            word = word << 8 | (4 * w + b < length ? image[4 * w + b] : 0);
-        const uint32_t flags = (w == 0 ? kFirstWord : 0) | (w + 1 == words ? kLastWord : 0);
-        if (failed(t.Write(s + 4, word), "Unable to write packet data to packet generator.") ||
+        const uint32_t flags = (w == 0 ? kFirstWord : 0) | (w + 1 == words.size() ? kLastWord : 0);
+        if (failed(t.Write(s + 4, words[w]), "Unable to write packet data to packet generator.") ||
             failed(t.Write(s, start | flags), "Unable to configure start port. [3]"))
             return false;
     }
@@ -350,12 +347,31 @@ bool CIDT_Gen2_PacketGenDlgLogic::Inject(const CCpsLaneTarget& t, const uint8_t*
         for (int shift = 24; shift >= 0; shift -= 8)
             captured.push_back(static_cast<uint8_t>(word >> shift));
     }
-    TakeCapture(captured, image, length);
+    TakeCapture(captured, image, length, RequestedData(m_packet));
     return true;
 }
 
+std::vector<uint32_t> CIDT_Gen2_PacketGenDlgLogic::ImageWords(const uint8_t* image, uint32_t length)
+{
+    std::vector<uint32_t> words((length + 3) / 4);
+    for (uint32_t i = 0; i < length; ++i)
+        words[i / 4] |= static_cast<uint32_t>(image[i]) << (24 - 8 * (i % 4));
+    return words;
+}
+
+uint32_t CIDT_Gen2_PacketGenDlgLogic::RequestedData(const CRIOPacket& packet)
+{
+    // The RapidIO read sizes: Size 0-10 ask for up to eight bytes, 11-15 for 8 to 256 by wdptr.
+    static constexpr uint32_t kWide[5][2] = {{8, 16}, {32, 64}, {96, 128}, {160, 192}, {224, 256}};
+    const CRIOPacketField* size = packet.FindField(kFieldSize);
+    const CRIOPacketField* wdptr = packet.FindField(kFieldWdptr);
+    if (packet.GetFType() != 2 || !size || !wdptr)
+        return 0;
+    return size->GetValue() < 11 ? 8 : kWide[size->GetValue() - 11][wdptr->GetValue() & 1];
+}
+
 void CIDT_Gen2_PacketGenDlgLogic::TakeCapture(const std::vector<uint8_t>& captured, const uint8_t* sent,
-                                              uint32_t length)
+                                              uint32_t length, uint32_t requested)
 {
     // Bytes 1 to 3 (priority, TT and FType, and the IDs) tell a response from the packet looped back.
     if (length >= 4 && std::equal(captured.begin() + 1, captured.begin() + 4, sent + 1))
@@ -365,7 +381,9 @@ void CIDT_Gen2_PacketGenDlgLogic::TakeCapture(const std::vector<uint8_t>& captur
         return;
     }
     m_packet.SetAutoCrc(false);
-    m_packet.LoadImage(captured.data(), static_cast<uint32_t>(captured.size()));
+    // A response with data does not say how much: it carries what the request asked for.
+    m_packet.LoadImage(captured.data(), static_cast<uint32_t>(captured.size()),
+                       requested ? std::optional<uint32_t>(requested) : std::nullopt);
     const uint8_t* image = nullptr;
     uint32_t imageLength = 0;
     if (!m_packet.GetPacketImage(&image, &imageLength))

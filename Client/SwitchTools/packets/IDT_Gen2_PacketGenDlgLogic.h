@@ -69,6 +69,11 @@ public:
     // Injects the packet; every failure is shown in a message box. True when the packet went out.
     bool Send();
 
+    // The image cut into 32-bit words, most significant byte first, the last one zero-filled.
+    static std::vector<uint32_t> ImageWords(const uint8_t* image, uint32_t length);
+    // The data bytes a request asks for (Size and wdptr), in whole double-words; 0 for another packet.
+    static uint32_t RequestedData(const CRIOPacket& packet);
+
     // The start and end flow bits of a flow type: one priority level up for the response.
     static uint32_t StartFlowBit(int32_t flow) { return 1u << flow; }
     static uint32_t EndFlowBit(int32_t flow) { return flow + 2 > 9 ? 1u << flow : 1u << (flow + 2); }
@@ -76,7 +81,8 @@ public:
 private:
     bool Check() const;
     bool Inject(const CCpsLaneTarget& target, const uint8_t* image, uint32_t length);
-    void TakeCapture(const std::vector<uint8_t>& captured, const uint8_t* sent, uint32_t length);
+    void TakeCapture(const std::vector<uint8_t>& captured, const uint8_t* sent, uint32_t length,
+                     uint32_t requested);
     void Fail(const std::string& text, int32_t status) const;
 
     CRioHal& m_hal;

@@ -1,6 +1,6 @@
 // The packet list file and the grids' cell notation, against files and texts typed by hand.
-#include "IDT_Gen2_PacketGenDlgLogic.h"
 #include "PacketFile.h"
+#include "IDT_Gen2_PacketGenDlgLogic.h"
 #include "PacketGridLogic.h"
 #include "RIOPacket.h"
 
@@ -21,9 +21,16 @@ TEST(PacketFile, ReadsHandWrittenFilesAndRejectsDamagedOnes)
     };
     const std::string header = "Tarnwick Packet File\nV1.0\n";
     const std::vector<Case> cases = {
-        {"two packets", header + "00080100 0800FF00 0060A552\n004A0201 0034BEEF 162B0000\n", CPacketFile::kOk,
-         {"00080100 0800FF00 0060A552", "004A0201 0034BEEF 162B0000"}, 0},
-        {"written on Windows", "Tarnwick Packet File\r\nV1.0\r\n00001D0F\r\n", CPacketFile::kOk, {"00001D0F"}, 0},
+        {"two packets",
+         header + "00080100 0800FF00 0060A552\n004A0201 0034BEEF 162B0000\n",
+         CPacketFile::kOk,
+         {"00080100 0800FF00 0060A552", "004A0201 0034BEEF 162B0000"},
+         0},
+        {"written on Windows",
+         "Tarnwick Packet File\r\nV1.0\r\n00001D0F\r\n",
+         CPacketFile::kOk,
+         {"00001D0F"},
+         0},
         {"no last line feed, blank lines", header + "\n  \n00001D0F", CPacketFile::kOk, {"00001D0F"}, 0},
         {"header only", header, CPacketFile::kOk, {}, 0},
         {"empty", "", CPacketFile::kNoTitle, {}, 0},
