@@ -1,14 +1,17 @@
 #include "IDT_Gen2_PacketGenDlgLogic.h"
 
 #include "Clock.h"
+#include "FileChooser.h"
 #include "NetworkModel.h"
 #include "PacketFile.h"
 #include "RioHal.h"
+#include "SafeFile.h"
 #include "StatusText.h"
 #include "StringPrintf.h"
 #include "UserPrompt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace
@@ -124,6 +127,85 @@ void CIDT_Gen2_PacketGenDlgLogic::Clear()
 {
     m_entries.clear();
     m_edited = -1;
+}
+
+bool CIDT_Gen2_PacketGenDlgLogic::Open()
+{
+    std::string path;
+    if (!GetFileChooser().Choose(
+            {.filter = "Tarnwick Packet File (*.tpf)|*.tpf||", .defaultExtension = "tpf"}, path))
+        return false;
+    std::string text;
+    const FileReadResult read = ReadFileLimited(path, CPacketFile::kMaxFileBytes, text);
+    if (read == FileReadResult::CannotOpen || read == FileReadResult::ReadFailed)
+    {
+        GetUserPrompt().MessageBox(
+            StringPrintf("Unable to open packet file %s, error %d", path.c_str(), errno), kCaption,
+            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::vector<std::string> entries;
+    size_t badLine = 0;
+    const CPacketFile::Error error = read == FileReadResult::TooLarge
+                                         ? CPacketFile::kTooLarge
+                                         : CPacketFile::Parse(text, entries, &badLine);
+    if (error != CPacketFile::kOk)
+    {
+        GetUserPrompt().MessageBox(CPacketFile::ErrorText(error, badLine), kCaption,
+                                   MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!m_entries.empty())
+    {
+        const int32_t answer =
+            GetUserPrompt().MessageBox("Choose Yes to add packets to the existing packet list.\nPress No to "
+                                       "replace the packet list with the "
+                                       "loaded packets.",
+                                       "Append to packet list?", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDNO)
+            Clear();
+    }
+    for (const std::string& entry : entries)
+        Append(entry);
+    return true;
+}
+
+bool CIDT_Gen2_PacketGenDlgLogic::Save(const std::vector<size_t>& selected)
+{
+    std::vector<std::string> entries;
+    for (const Entry& entry : m_entries)
+        entries.push_back(entry.text);
+    if (!selected.empty())
+    {
+        const int32_t answer = GetUserPrompt().MessageBox(
+            "Choose Yes to save all packets in the packet list.\nChoose No to save just the selected "
+            "packet(s)\nChoose Cancel to abort without saving.",
+            "Save entire packet list?", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDNO)
+        {
+            entries.clear();
+            for (size_t index : selected)
+                if (index < m_entries.size())
+                    entries.push_back(m_entries[index].text);
+        }
+    }
+    std::string path;
+    if (!GetFileChooser().Choose(
+            {.filter = "Tarnwick Packet File (*.tpf)|*.tpf||", .defaultExtension = "tpf", .save = true},
+            path))
+        return false;
+    if (const int error = WriteFileSafely(path, CPacketFile::Format(entries)))
+    {
+        GetUserPrompt().MessageBox(
+            StringPrintf("Unable to create packet file %s, error %d", path.c_str(), error), kCaption,
+            MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
 }
 
 void CIDT_Gen2_PacketGenDlgLogic::LoadRaw(const std::vector<uint8_t>& bytes)

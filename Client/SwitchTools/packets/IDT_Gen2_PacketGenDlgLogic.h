@@ -56,6 +56,11 @@ public:
     void Clear();
     void Append(const std::string& text);
 
+    // Open and Save of the packet file, through the file chooser; every failure is shown. Save writes the
+    // selected entries when the user asks for them only.
+    bool Open();
+    bool Save(const std::vector<size_t>& selected);
+
     // Loads the raw editor's bytes, or fills the data.
     void LoadRaw(const std::vector<uint8_t>& bytes);
     void SetData(const std::vector<uint8_t>& bytes);

@@ -3,6 +3,9 @@
 #include "IDT_Gen2_PacketGenDlgLogic.h"
 #include "LaneTestSupport.h"
 #include "RioHal.h"
+#include "ScriptedFileChooser.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,56 @@ TEST_F(PacketGenTest, ChecksBeforeSending)
         EXPECT_EQ(prompt.LastText(), c.text);
     }
     EXPECT_TRUE(gen->Entries().empty());
+}
+
+TEST_F(PacketGenTest, PacketFileSavedAndOpenedAgain)
+{
+    CScriptedFileChooser chooser;
+    Maintenance(0, 5, 0x60);
+    gen->Add();
+    Maintenance(1, 5, 0x64);
+    gen->Add();
+    const std::vector<std::string> texts = {gen->Entries()[0].text, gen->Entries()[1].text};
+
+    // No selection: every entry, without asking.
+    chooser.QueuePath(File("all.tpf"));
+    ASSERT_TRUE(gen->Save({}));
+    EXPECT_TRUE(prompt.Texts().empty());
+    // A selection and No: only the selected one.
+    chooser.QueuePath(File("one.tpf"));
+    prompt.QueueAnswer(IDNO);
+    ASSERT_TRUE(gen->Save({1}));
+
+    prompt.Clear();
+    gen->Clear();
+    chooser.QueuePath(File("all.tpf"));
+    ASSERT_TRUE(gen->Open());
+    EXPECT_TRUE(prompt.Texts().empty()); // an empty list is filled without asking
+    chooser.QueuePath(File("one.tpf"));
+    prompt.QueueAnswer(IDYES); // append
+    ASSERT_TRUE(gen->Open());
+    ASSERT_EQ(gen->Entries().size(), 3u);
+    EXPECT_EQ(gen->Entries()[0].text, texts[0]);
+    EXPECT_EQ(gen->Entries()[1].text, texts[1]);
+    EXPECT_EQ(gen->Entries()[2].text, texts[1]);
+    // Item numbers stay unique.
+    EXPECT_NE(gen->Entries()[1].item, gen->Entries()[2].item);
+
+    // A damaged file is refused with its reason and the list stays.
+    std::ofstream(File("bad.tpf")) << "Tarnwick Packet File\nV2.0\n00001D0F\n";
+    chooser.QueuePath(File("bad.tpf"));
+    prompt.Clear();
+    EXPECT_FALSE(gen->Open());
+    EXPECT_EQ(prompt.LastText(), "Invalid packet file format. [4]");
+    chooser.QueuePath(File("missing.tpf"));
+    EXPECT_FALSE(gen->Open());
+    EXPECT_EQ(prompt.LastText().rfind("Unable to open packet file " + File("missing.tpf") + ", error ", 0),
+              0u);
+    EXPECT_EQ(gen->Entries().size(), 3u);
+
+    // Edit loads an entry back into the packet.
+    ASSERT_TRUE(gen->Edit(0));
+    EXPECT_EQ(gen->EditedItem(), gen->Entries()[0].item);
+    EXPECT_EQ(gen->Packet().Field(kFieldTransaction).GetValue(), 0u);
+    EXPECT_EQ(gen->Packet().Field(kFieldRegAddress).GetValue(), 0x60u);
 }
