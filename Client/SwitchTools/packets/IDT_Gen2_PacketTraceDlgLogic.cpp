@@ -425,23 +425,15 @@ void CIDT_Gen2_PacketTraceDlgLogic::SetCompared(const std::array<uint8_t, kCompa
         c.pending = true;
 }
 
-void CIDT_Gen2_PacketTraceDlgLogic::SetDataValue(const std::vector<uint8_t>& bytes)
+void CIDT_Gen2_PacketTraceDlgLogic::SetData(const std::vector<uint8_t>& bytes, bool mask)
 {
-    std::vector<uint8_t> mask;
-    std::vector<uint8_t> value;
-    m_packet.GetData(value, &mask);
-    mask.resize(bytes.size());
-    m_packet.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()), mask.data());
-    StoreFromPacket();
-}
-
-void CIDT_Gen2_PacketTraceDlgLogic::SetDataMask(const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint8_t> mask;
-    std::vector<uint8_t> value;
-    m_packet.GetData(value, &mask);
+    std::vector<uint8_t> value, oldMask;
+    m_packet.GetData(value, &oldMask);
+    // The other half keeps what it holds, cut or zero-filled to the new length.
     value.resize(bytes.size());
-    m_packet.SetData(value.data(), static_cast<uint32_t>(bytes.size()), bytes.data());
+    oldMask.resize(bytes.size());
+    m_packet.SetData(mask ? value.data() : bytes.data(), static_cast<uint32_t>(bytes.size()),
+                     mask ? bytes.data() : oldMask.data());
     StoreFromPacket();
 }
 

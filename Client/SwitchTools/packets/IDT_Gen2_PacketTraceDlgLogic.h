@@ -80,8 +80,8 @@ public:
     // The binary editors: the first 20 value and mask bytes of the current comparator.
     void SetCompared(const std::array<uint8_t, kComparedBytes>& value,
                      const std::array<uint8_t, kComparedBytes>& mask);
-    void SetDataValue(const std::vector<uint8_t>& bytes);
-    void SetDataMask(const std::vector<uint8_t>& bytes);
+    void SetDataValue(const std::vector<uint8_t>& bytes) { SetData(bytes, false); }
+    void SetDataMask(const std::vector<uint8_t>& bytes) { SetData(bytes, true); }
     bool UpdatePending() const;
     // Applies every pending comparator to the switch.
     void UpdateTarget();
@@ -118,6 +118,7 @@ private:
     bool Program(const CCpsLaneTarget& target);
     bool Fail(const char* text, int32_t status) const;
     void StoreFromPacket();
+    void SetData(const std::vector<uint8_t>& bytes, bool mask);
 
     CRioHal& m_hal;
     CNetworkModel& m_model;

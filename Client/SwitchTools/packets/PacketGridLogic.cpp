@@ -90,34 +90,19 @@ std::string CPacketGridLogic::MaskText(const CRIOPacketField& field)
     return HexText(field.GetMask(), field.GetWidth());
 }
 
-bool CPacketGridLogic::SetValueText(CRIOPacketField& field, const std::string& text)
+bool CPacketGridLogic::SetText(CRIOPacketField& field, const std::string& text, bool mask)
 {
     if (IsDataCell(field))
         return false;
     if (field.GetWidth() > 32)
     {
         uint8_t bytes[kAddressBytes] = {};
-        return ParseWide(text, bytes) && field.SetValueBytes(bytes, kAddressBytes);
+        return ParseWide(text, bytes) &&
+               (mask ? field.SetMaskBytes(bytes, kAddressBytes) : field.SetValueBytes(bytes, kAddressBytes));
     }
-    uint32_t value = 0;
-    if (!ParseDwordEntry(text, &value, false, 16))
+    uint32_t number = 0;
+    if (!ParseDwordEntry(text, &number, false, 16))
         return false;
-    field.SetValue(value);
-    return true;
-}
-
-bool CPacketGridLogic::SetMaskText(CRIOPacketField& field, const std::string& text)
-{
-    if (IsDataCell(field))
-        return false;
-    if (field.GetWidth() > 32)
-    {
-        uint8_t bytes[kAddressBytes] = {};
-        return ParseWide(text, bytes) && field.SetMaskBytes(bytes, kAddressBytes);
-    }
-    uint32_t mask = 0;
-    if (!ParseDwordEntry(text, &mask, false, 16))
-        return false;
-    field.SetMask(mask);
+    mask ? field.SetMask(number) : field.SetValue(number);
     return true;
 }

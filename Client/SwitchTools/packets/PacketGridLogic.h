@@ -28,6 +28,15 @@ public:
     static std::string MaskText(const CRIOPacketField& field);
     // Parses an edited cell and sets the value (or mask) with notification; false, changing nothing, for
     // text that is no number or a data cell.
-    static bool SetValueText(CRIOPacketField& field, const std::string& text);
-    static bool SetMaskText(CRIOPacketField& field, const std::string& text);
+    static bool SetValueText(CRIOPacketField& field, const std::string& text)
+    {
+        return SetText(field, text, false);
+    }
+    static bool SetMaskText(CRIOPacketField& field, const std::string& text)
+    {
+        return SetText(field, text, true);
+    }
+
+private:
+    static bool SetText(CRIOPacketField& field, const std::string& text, bool mask);
 };

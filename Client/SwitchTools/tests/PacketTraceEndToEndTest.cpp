@@ -184,3 +184,39 @@ TEST_F(PacketTraceTest, UsablePortsAreTheTrainedOnes)
     EXPECT_EQ(prompt.BeepCount(), 1);
     EXPECT_EQ(trace->State(), Logic::RunState::Stopped);
 }
+
+TEST_F(PacketTraceTest, ComparatorsKeepTheirValueAndMaskAcrossSwitches)
+{
+    CRIOPacket& p = trace->Packet();
+    trace->SetComparatorEnabled(0, true);
+    trace->SetComparatorEnabled(1, true);
+    trace->SelectComparator(0);
+    p.SetFormat(5, 1); // an NWRITE with 16-bit IDs: wide fields whose masks must survive a reload
+    p.Field(kFieldTransaction).SetValue(4);
+    p.Field(kFieldSize).SetValue(11);
+    p.Field(kFieldDestId16).SetValue(0xBEEF);
+    p.Field(kFieldDestId16).SetMask(0xFF00);
+    trace->PacketChanged();
+    trace->SetDataMask({0xF0, 0x0F});
+    trace->SetDataValue({0x12, 0x34});
+    const Logic::Comparator first = trace->GetComparator(0);
+    EXPECT_EQ(first.value[2], 0xBE);
+    EXPECT_EQ(first.mask[2], 0xFF);
+    EXPECT_EQ(first.mask[3], 0x00);
+
+    trace->SelectComparator(1);
+    EXPECT_EQ(p.GetFType(), 8u); // comparator 2 still holds the starting maintenance packet
+    trace->SelectComparator(0);
+    EXPECT_EQ(p.GetFType(), 5u);
+    EXPECT_EQ(p.Field(kFieldDestId16).GetMask(), 0xFF00u);
+    std::vector<uint8_t> value, mask;
+    ASSERT_TRUE(p.GetData(value, &mask));
+    EXPECT_EQ(value[0], 0x12);
+    EXPECT_EQ(mask[0], 0xF0);
+    EXPECT_EQ(mask[1], 0x0F);
+    trace->PacketChanged();
+    const Logic::Comparator again = trace->GetComparator(0);
+    EXPECT_TRUE(std::equal(first.value.begin(), first.value.end(), again.value.begin()));
+    EXPECT_TRUE(std::equal(first.mask.begin(), first.mask.end(), again.mask.begin()));
+    EXPECT_FALSE(trace->UpdatePending()); // stopped: nothing waits for the switch
+}
