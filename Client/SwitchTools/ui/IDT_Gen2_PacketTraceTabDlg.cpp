@@ -421,8 +421,14 @@ void CIDT_Gen2_PacketTraceTabDlg::Tick()
 
 void CIDT_Gen2_PacketTraceTabDlg::closeEvent(QCloseEvent* event)
 {
+    event->ignore();
+    reject();
+}
+
+void CIDT_Gen2_PacketTraceTabDlg::reject()
+{
+    // Escape and the close button alike: stop, release the counters, hide.
     m_logic.Close();
     ShowRunState();
-    event->ignore();
-    hide();
+    QDialog::reject();
 }
