@@ -332,6 +332,7 @@ bool CProbeConnection::Send(const uint8_t* bytes, uint32_t count)
 {
     if (!IsConnected())
         return false;
+    m_replyAwaited = m_kind == CONN_TCP || m_kind == CONN_UDP;
     switch (m_kind)
     {
     case CONN_TCP:
@@ -375,6 +376,17 @@ bool CProbeConnection::ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t s
     const uint32_t wanted = count;
     const bool datagrams = m_kind == CONN_UDP;
     count = 0;
+    // Right after a request its reply has not come yet: the wait comes first, instead of a read of the
+    // empty socket and then the wait, which would cost a system call more on every exchange.
+    if (m_replyAwaited)
+    {
+        m_replyAwaited = false;
+        if (WaitReadable(seconds, microseconds) == 0)
+        {
+            m_timedOut = true;
+            return false;
+        }
+    }
     while (count < wanted)
     {
         const uint32_t missing = wanted - count;

@@ -110,6 +110,7 @@ private:
     bool m_i2cOpen = false;
     bool m_pcieOpen = false;
     bool m_timedOut = false;
+    bool m_replyAwaited = false; // a request was sent and nothing of its reply read yet
     LinkSyncState m_sync;
     ProbeLinkSettings m_settings;
     std::optional<ProbeLinkSettings> m_settingsOverride;

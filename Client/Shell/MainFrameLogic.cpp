@@ -496,8 +496,7 @@ CPEPrimitive* CMainFrameLogic::ConnectedHostOfLink() const
     if (!m_connected)
         return nullptr;
     for (const auto& pe : m_model.ActivePEs)
-        if (pe->IsProbeHost && pe->IsConnected && pe->ServerAddress == m_parameter &&
-            pe->ConnectionType == m_dialogKind)
+        if (pe->IsConnected && IsHostOfThisLink(*pe))
             return pe.get();
     return nullptr;
 }
@@ -528,10 +527,19 @@ void CMainFrameLogic::DisconnectFromHost()
 {
     DisconnectTarget();
     for (const auto& pe : m_model.ActivePEs)
-        if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind)
+        if (IsHostOfThisLink(*pe))
             pe->IsConnected = false;
     MarkHostDrawings();
     m_window.RepaintView();
+}
+
+// A host PE stored with the same address over the same transport: the probe a search found (Ethernet
+// page) and the one typed in (Internet page, or --tcp) are the same probe when the address and the
+// protocol agree, though the dialog's pages differ.
+bool CMainFrameLogic::IsHostOfThisLink(const CPEPrimitive& pe) const
+{
+    return pe.IsProbeHost && pe.ServerAddress == m_parameter &&
+           TransportKindForDialog(pe.ConnectionType) == TransportKindForDialog(m_dialogKind);
 }
 
 // The map's host PE of this link and identity, when it has one: it is the one connected again.
@@ -539,9 +547,10 @@ bool CMainFrameLogic::AdoptStoredHost()
 {
     for (const auto& pe : m_model.ActivePEs)
     {
-        if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind &&
-            pe->DeviceID == m_hostInfo.deviceId && pe->VendorID == m_hostInfo.vendorId)
+        if (IsHostOfThisLink(*pe) && pe->DeviceID == m_hostInfo.deviceId &&
+            pe->VendorID == m_hostInfo.vendorId)
         {
+            pe->ConnectionType = m_dialogKind; // how it was reached this time
             pe->IsConnected = true;
             MarkHostDrawings();
             m_window.RepaintView();

@@ -92,6 +92,7 @@ private:
     void ForgetLink();
     void NoticeClosedLink();
     bool AdoptStoredHost();
+    bool IsHostOfThisLink(const CPEPrimitive& pe) const;
     bool QueryNewMapForHost();
     CPEPrimitive& CreateHostPE(uint32_t features);
     void PlaceHostNode(const CPEPrimitive& host);

@@ -57,13 +57,14 @@ public:
     // The trigger settings of a row, opened without blocking; OK stores them.
     class CTriggerDlg* EditTrigger(int32_t row);
     void SaveLog();
+    // Shows a line the poller logged, following the end of the log when it was shown.
+    void AddLogLine(const std::string& line);
     QSize sizeHint() const override { return {1080, 420}; }
 
 private:
     void FillRow(int32_t row);
     void OnItemChanged(int row, int column);
     void OnContextMenu(const QPoint& pos);
-    void AddLogLine(const std::string& line);
     void RunAction(int32_t item);
     void BuildCommands();
 

@@ -52,7 +52,8 @@ public:
     bool CreateMainFrame() override
     {
         InstallJsScriptEngine();
-        m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
+        // The map of the command line is opened once the window is up (ShowMainFrame).
+        m_frame = std::make_unique<CMainFrame>();
         m_seams.SetOwner(m_frame.get());
         StartAutomation();
         return true;
@@ -60,8 +61,19 @@ public:
     void ShowMainFrame() override
     {
         m_frame->show();
-        if (m_commandLine.connectDialogKind != 0)
-            QTimer::singleShot(0, m_frame.get(), [this] { ConnectAtStart(); });
+        // What opening the map or connecting reports comes after the window is shown and the bus name
+        // taken, from the event loop.
+        QTimer::singleShot(0, m_frame.get(),
+                           [this]
+                           {
+                               if (!m_commandLine.mapPath.empty())
+                               {
+                                   m_frame->Logic().OpenMap(m_commandLine.mapPath);
+                                   m_frame->FrameStateChanged();
+                               }
+                               if (m_commandLine.connectDialogKind != 0)
+                                   ConnectAtStart();
+                           });
         QTimer::singleShot(0, m_frame.get(), [this] { m_frame->Updates().CheckForUpdates(false); });
     }
 

@@ -152,6 +152,25 @@ TEST_P(MainFrameConnect, DisconnectSendsTheNoticeAndReconnectReusesTheHost)
     EXPECT_TRUE(Model().CurrentNodes().ElementAt(0)->IsConnected);
 }
 
+// A map made through a typed address (the Internet page, as --tcp does) meets the same probe again when
+// it is chosen from the search (the Ethernet page): same address, same protocol, the same host PE.
+TEST_P(MainFrameConnect, TheSameProbeFromTheOtherPageIsTheSameHost)
+{
+    Start();
+    m_window.connectAnswer = {DialogKind() + 2, kLoopback};
+    ConnectAndConfirm();
+    DisconnectAnswering(IDYES);
+    m_prompt.Clear();
+    m_window.connectAnswer = {DialogKind(), kLoopback};
+    ConnectAndConfirm();
+    EXPECT_TRUE(m_prompt.Texts().empty()) << m_prompt.LastText();
+    ASSERT_EQ(Model().ActivePEs.GetCount(), 1);
+    EXPECT_TRUE(Model().ActivePEs.GetAt(0)->IsConnected);
+    EXPECT_EQ(Model().ActivePEs.GetAt(0)->ConnectionType, DialogKind());
+    DisconnectAnswering(IDYES);
+    EXPECT_FALSE(Model().ActivePEs.GetAt(0)->IsConnected);
+}
+
 TEST_P(MainFrameConnect, ADifferentHostAsksForANewMap)
 {
     Start();

@@ -18,7 +18,6 @@
 #include "MacroManager.h"
 #include "MakerWebAddress.h"
 #include "MonitorTools.h"
-#include "UpdateCommands.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "PacketTools.h"
@@ -31,9 +30,12 @@
 #include "RioHal.h"
 #include "RunConnectDialog.h"
 #include "ScriptEvents.h"
+#include "ServerCaps.h"
+#include "ServerInfoDlg.h"
 #include "SettingsStore.h"
 #include "ShowRouteDlg.h"
 #include "StandardDiscoveryCommand.h"
+#include "UpdateCommands.h"
 #include "UserPrompt.h"
 #include "ValidationCommands.h"
 #include "WatchDlg.h"
@@ -432,16 +434,54 @@ void CMainFrame::DeclareNetworkCommands()
                          f.UpdateMapSize();
                          RepaintView();
                      }});
+    const auto passive = [this, &f]
+    {
+        RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8, f.Model().ActivePEs.GetConnectedHost());
+        f.UpdateMapSize();
+        RepaintView();
+    };
     m_commands->Add({.id = kPassiveDiscovery,
                      .text = "&Passive Discovery...",
                      .shortcut = QKeySequence(QStringLiteral("Alt+P")),
                      .statusTip = "Map a fabric another host configured, without enumerating it",
                      .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = passive});
+    m_commands->Add({.id = kPassiveDiscoveryFromPE,
+                     .text = "Passive Discovery",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = passive});
+    DeclarePECommands();
+}
+
+// The PE menu's commands of the frame: the server behind the link and the watch triggers' highlights.
+void CMainFrame::DeclarePECommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_commands->Add({.id = kServerInfo,
+                     .text = "&Server Info...",
+                     .statusTip = "Show what the connected probe's server reported",
+                     .enabled = [&f] { return f.IsConnected(); },
+                     .handler =
+                         [this, &f]
+                     {
+                         CServerInfoDlg dialog(this);
+                         dialog.SetInfo(&f.HostIdentity(), &CServerCaps::GetInstance());
+                         dialog.exec();
+                     }});
+    m_commands->Add({.id = kResetTrigger,
+                     .text = "Reset &Trigger",
+                     .enabled = [this] { return m_view->Logic().Context().PE >= 0; },
+                     .handler =
+                         [this, &f]
+                     {
+                         f.Model().ResetTrigger(m_view->Logic().Context().PE);
+                         RepaintView();
+                     }});
+    m_commands->Add({.id = kResetAllTriggers,
+                     .text = "Reset &All Triggers",
                      .handler = [this, &f]
                      {
-                         RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8,
-                                             f.Model().ActivePEs.GetConnectedHost());
-                         f.UpdateMapSize();
+                         f.Model().ResetAllTriggers();
                          RepaintView();
                      }});
 }
@@ -461,7 +501,6 @@ void CMainFrame::BuildMenus()
         toolBar.push_back(id);
     toolBar.insert(toolBar.end(), {0, kAbout});
     m_commands->BuildToolBar(m_toolBar, toolBar);
-    m_commands->StartIdleUpdates();
     m_macros->RebuildToolsMenu();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
@@ -526,7 +565,8 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
+    for (int32_t id : {kConnectToPE, kDisconnectPE, kServerInfo, kStandardDiscoveryFromPE,
+                       kPassiveDiscoveryFromPE, kResetTrigger, kResetAllTriggers})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
     popup->addSeparator();

@@ -111,6 +111,7 @@ private:
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
+    void DeclarePECommands();
     void DeclareMacroCommands();
     void LoadCustomGuiPlugins();
     void BuildMenus();
