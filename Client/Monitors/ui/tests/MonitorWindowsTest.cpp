@@ -31,7 +31,10 @@ namespace
 std::unique_ptr<QMenu> Popup(CMainFrame& frame, int x, int y)
 {
     const IntPoint at = frame.View().Logic().ToWindow(IntPoint{x, y});
-    return std::unique_ptr<QMenu>(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+    auto menu = std::unique_ptr<QMenu>(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+    if (menu)
+        emit menu->aboutToShow(); // as it opens: the enable rules are evaluated
+    return menu;
 }
 
 QAction* Item(QMenu& menu, const QString& text)
