@@ -27,14 +27,14 @@
 
 namespace
 {
-// The popup a right-click at the map point shows.
+// The popup a right-click at the map point shows, as it opens.
 std::unique_ptr<QMenu> Popup(CMainFrame& frame, int x, int y)
 {
     const IntPoint at = frame.View().Logic().ToWindow(IntPoint{x, y});
-    auto menu = std::unique_ptr<QMenu>(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
-    if (menu)
-        emit menu->aboutToShow(); // as it opens: the enable rules are evaluated
-    return menu;
+    std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+    if (popup)
+        emit popup->aboutToShow();
+    return popup;
 }
 
 QAction* Item(QMenu& menu, const QString& text)
