@@ -118,6 +118,19 @@ TEST_F(PacketTraceTest, PlayChangesOnlyItsOwnPortOperationBits)
     ASSERT_EQ(trace->State(), Logic::RunState::Running) << prompt.LastText();
     EXPECT_EQ(Register(portOps1), (1u << 19) | (1u << 21) | (1u << 10) | (1u << 26));
     EXPECT_EQ(Register(kDeviceControl), 0xEFFEFFCBu);
+    // While running, the trace port changes in Device Control at once.
+    trace->SelectTracePort(9);
+    EXPECT_EQ(Register(kDeviceControl) & 0x3E, 9u << 1);
+
+    // An edit while running waits for Update Target, which writes the comparator to every usable port
+    // with a box checked.
+    MatchDestination(1, 0x44);
+    EXPECT_TRUE(trace->UpdatePending());
+    EXPECT_EQ(Register(0xE40128) & 0xFF00, 0x1000u); // port 1, comparator 2: still the old ID
+    trace->UpdateTarget();
+    EXPECT_FALSE(trace->UpdatePending());
+    EXPECT_EQ(Register(0xE40128) & 0xFF00, 0x4400u);
+    EXPECT_EQ(Register(portOps1) & (1u << 10), 1u << 10);
 }
 
 TEST_F(PacketTraceTest, ADisabledComparatorWritesZerosAndCountsNothing)
