@@ -36,6 +36,12 @@ int32_t CMonitorTarget::ReadWord(uint32_t offset, uint32_t& word)
     return m_hal.MaintRead(0, m_destId, static_cast<uint8_t>(m_hopCount), offset, &word, 1, 4, kPriority);
 }
 
+int32_t CMonitorTarget::Read(uint32_t offset, uint32_t* words, uint32_t count, uint32_t stride)
+{
+    return m_hal.MaintRead(0, m_destId, static_cast<uint8_t>(m_hopCount), offset, words, count, stride,
+                           kPriority);
+}
+
 int32_t CMonitorTarget::WriteWord(uint32_t offset, uint32_t word)
 {
     return m_hal.MaintWrite(0, m_destId, static_cast<uint8_t>(m_hopCount), offset, &word, 1, 4, kPriority);

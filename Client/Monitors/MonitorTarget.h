@@ -37,6 +37,8 @@ public:
     int32_t TimedRead(uint32_t offset, uint32_t* words, uint32_t count, uint32_t stride, uint32_t reference,
                       uint32_t& elapsedUs, uint32_t& stamp);
     int32_t ReadWord(uint32_t offset, uint32_t& word);
+    // count words in one untimed read.
+    int32_t Read(uint32_t offset, uint32_t* words, uint32_t count, uint32_t stride);
     int32_t WriteWord(uint32_t offset, uint32_t word);
 
 private:

@@ -284,6 +284,19 @@ void CSimFabric::SetPortRetries(uint32_t ulPE, uint32_t ulPort, double perPacket
     m_flows.SetRetries(ulPE, ulPort, perPacket);
 }
 
+void CSimFabric::SetPortCrcErrors(uint32_t ulPE, uint32_t ulPort, double perPacket)
+{
+    AdvanceTraffic();
+    m_flows.SetCrcErrors(ulPE, ulPort, perPacket);
+}
+
+void CSimFabric::DesyncAckIDs(uint32_t ulPE, uint32_t ulPort, uint32_t ulAckID)
+{
+    const uint32_t id = ulAckID & RioReg::AckIDFieldMask;
+    PE(ulPE).Port(ulPort).ulAckIDStatus =
+        (id << RioReg::AckIDOutstandingShift) | (id << RioReg::AckIDOutboundShift);
+}
+
 void CSimFabric::AdvanceTraffic()
 {
     if (!m_flows.Empty())

@@ -74,6 +74,13 @@ public:
     void StopTraffic(uint32_t id);
     // The port refuses, on average, perPacket packets with a retry for every packet it takes.
     void SetPortRetries(uint32_t ulPE, uint32_t ulPort, double perPacket);
+    // Fault knob: of the packets the port receives, perPacket on average arrive with a CRC error; each is
+    // refused, counted and sent again by the partner, and latched in the port's Error Detect CSR.
+    void SetPortCrcErrors(uint32_t ulPE, uint32_t ulPort, double perPacket);
+    // Fault knob: the port's ackIDs fall out of step with its partner's, as after a reset of the partner:
+    // its outstanding and outbound ackIDs stay at ackID while the partner expects 0 (the Local ackID
+    // Status CSR's inbound field, which the simulated link response reports).
+    void DesyncAckIDs(uint32_t ulPE, uint32_t ulPort, uint32_t ulAckID);
     // Brings the flows up to the present; every access and link change does it first.
     void AdvanceTraffic();
 

@@ -39,10 +39,29 @@ void CSimTrafficFlows::SetRetries(uint32_t pe, uint32_t port, double perPacket)
         m_congestion.erase({pe, port});
 }
 
+void CSimTrafficFlows::SetCrcErrors(uint32_t pe, uint32_t port, double perPacket)
+{
+    if (perPacket > 0)
+        m_crcErrors[{pe, port}].perPacket = perPacket;
+    else
+        m_crcErrors.erase({pe, port});
+}
+
 uint64_t CSimTrafficFlows::Retries(uint32_t pe, uint32_t port, uint64_t packets)
 {
-    auto it = m_congestion.find({pe, port});
-    if (it == m_congestion.end())
+    return Due(m_congestion, pe, port, packets);
+}
+
+uint64_t CSimTrafficFlows::CrcErrors(uint32_t pe, uint32_t port, uint64_t packets)
+{
+    return Due(m_crcErrors, pe, port, packets);
+}
+
+uint64_t CSimTrafficFlows::Due(std::map<std::pair<uint32_t, uint32_t>, Congestion>& shares, uint32_t pe,
+                               uint32_t port, uint64_t packets)
+{
+    auto it = shares.find({pe, port});
+    if (it == shares.end())
         return 0;
     const double due = it->second.owed + it->second.perPacket * static_cast<double>(packets);
     const double whole = std::floor(due);
@@ -96,6 +115,12 @@ void CSimTrafficFlows::Send(CSimFabric& fabric, const Flow& flow, uint64_t packe
         const uint64_t retries = Retries(partner->first, partner->second, packets);
         in.txRetries += retries;
         out.rxRetries += retries;
+        if (const uint64_t errors = CrcErrors(partner->first, partner->second, packets))
+        {
+            in.rxCrcErrors += errors;
+            out.txCrcRetries[prio] += errors;
+            next.LatchErrorDetect(partner->second, CSimPE::kErrorDetectPacketCrc);
+        }
         if (!next.IsSwitch())
             return;
         const int32_t egress = next.RoutePort(destID, flow.largeIDs, partner->second);

@@ -35,6 +35,9 @@ public:
     // A congested input port: for every packet it takes it first refuses this many on average with a
     // retry control symbol (0 for none).
     void SetRetries(uint32_t pe, uint32_t port, double perPacket);
+    // A noisy input port: of every packet it takes this many on average arrive first with a CRC error,
+    // are refused and sent again (0 for none).
+    void SetCrcErrors(uint32_t pe, uint32_t port, double perPacket);
     // Sends what every flow has sent since the last advance.
     void Advance(CSimFabric& fabric, uint64_t nowMs);
 
@@ -48,6 +51,7 @@ private:
 
     void Send(CSimFabric& fabric, const Flow& flow, uint64_t packets);
     uint64_t Retries(uint32_t pe, uint32_t port, uint64_t packets);
+    uint64_t CrcErrors(uint32_t pe, uint32_t port, uint64_t packets);
 
     struct Congestion
     {
@@ -56,6 +60,11 @@ private:
     };
 
     std::map<uint32_t, Running> m_flows;
+    // What is due of a share of packets per port, carrying fractions over to the next packets.
+    static uint64_t Due(std::map<std::pair<uint32_t, uint32_t>, Congestion>& shares, uint32_t pe,
+                        uint32_t port, uint64_t packets);
+
     std::map<std::pair<uint32_t, uint32_t>, Congestion> m_congestion;
+    std::map<std::pair<uint32_t, uint32_t>, Congestion> m_crcErrors;
     uint32_t m_nextId = 1;
 };

@@ -3,6 +3,7 @@
 #include "SimFamily.h"
 #include "SimPE.h"
 #include "SimTsi500Counters.h"
+#include "SimTsi500ErrorCounters.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,4 +25,5 @@ private:
     uint32_t m_ulNumPorts;
     std::vector<std::vector<uint32_t>> m_tables; // per port, eight IDs per word
     CSimTsi500Counters m_counters;
+    CSimTsi500ErrorCounters m_errors;
 };

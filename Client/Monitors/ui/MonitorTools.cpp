@@ -1,14 +1,19 @@
 #include "MonitorTools.h"
 
+#include "BitErrorRatesDlg.h"
 #include "CommandTable.h"
 #include "ConnectionPrimitive.h"
 #include "ContextMenuChoice.h"
 #include "GenericPerfMonDlg.h"
+#include "LinkInfoDlg.h"
+#include "LinkStatusReport.h"
 #include "NetworkModel.h"
 #include "Preferences.h"
+#include "RioHal.h"
 #include "TSI578PerfMonDlg.h"
 #include "ThruputDlg.h"
 #include "TrafficEfficiencyDlg.h"
+#include "UserPrompt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -79,6 +84,12 @@ bool CMonitorTools::ContextSwitchEnd() const
     return pe && pe->IsSwitch() && ContextEnd(port);
 }
 
+bool CMonitorTools::ContextTsi500End() const
+{
+    const CPEPrimitive* pe = ContextPE();
+    return ContextSwitchEnd() && pe->VendorID == 0x000D && pe->DeviceID == CPortMonitorLogic::kTsi500;
+}
+
 void CMonitorTools::DeclareCommands(CCommandTable& table)
 {
     auto pe = [this] { return ContextPE() ? ContextPE()->GetID() : -1; };
@@ -107,15 +118,44 @@ void CMonitorTools::DeclareCommands(CCommandTable& table)
                .text = "T&hroughput...",
                .enabled = WhenIdle([this] { return ContextSwitchEnd(); }),
                .handler = withEnd(&CMonitorTools::OpenThroughput)});
+    table.Add({.id = kBitErrorRate,
+               .text = "&Bit Error Rate...",
+               .enabled = WhenIdle([this] { return ContextTsi500End(); }),
+               .handler = withEnd(&CMonitorTools::OpenBitErrorRates)});
+    auto connectedEnd = [this]
+    {
+        int32_t port = 0;
+        return m_isConnected() && ContextPE() && ContextEnd(port);
+    };
+    table.Add({.id = kLinkStatus,
+               .text = "&Link Status...",
+               .enabled = WhenIdle(connectedEnd),
+               .handler = [this, pe]
+               {
+                   int32_t port = 0;
+                   if (ContextEnd(port))
+                       if (std::unique_ptr<CLinkInfoDlg> dialog = MakeLinkStatus(pe(), port))
+                           dialog->exec();
+               }});
+    table.Add({.id = kResyncAckIDs,
+               .text = "Re-sync &AckIDs",
+               .enabled = WhenIdle(connectedEnd),
+               .handler = [this, pe]
+               {
+                   int32_t port = 0;
+                   if (ContextEnd(port))
+                       ShowMessage(ResyncAckIDs(pe(), port));
+               }});
 }
 
 void CMonitorTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
 {
     if (menu != ContextMenuChoice::kConnectionMenu)
         return;
-    popup->addSeparator();
-    for (int32_t id : {kTrafficEfficiency, kThroughput})
-        if (QAction* action = table.Find(id))
+    for (int32_t id : {0, kLinkStatus, kResyncAckIDs, 0, kTrafficEfficiency, kBitErrorRate, kThroughput})
+        if (id == 0)
+            popup->addSeparator();
+        else if (QAction* action = table.Find(id))
         {
             CCommandTable::UpdateAction(action);
             popup->addAction(action);
@@ -187,6 +227,49 @@ CTrafficEfficiencyDlg* CMonitorTools::OpenTrafficEfficiency(int32_t id, int32_t 
               : nullptr;
 }
 
+CBitErrorRatesDlg* CMonitorTools::OpenBitErrorRates(int32_t id, int32_t port)
+{
+    CPEPrimitive* pe = TargetOf(id);
+    return pe ? Open(
+                    m_bitErrorRates,
+                    [id, port](const CBitErrorRatesLogic& l)
+                    { return l.GetNode() == id && l.GetPort() == port; },
+                    [this]
+                    {
+                        auto* w = new CBitErrorRatesDlg(m_frame);
+                        if (m_writer)
+                            w->SetReportWriter(m_writer);
+                        return w;
+                    },
+                    [this, pe, port](CBitErrorRatesDlg& w) {
+                        w.Logic().SetTarget(pe, port, &m_model.ActivePEs, &m_model.ActiveConnections,
+                                            &m_connected);
+                    })
+              : nullptr;
+}
+
+std::unique_ptr<CLinkInfoDlg> CMonitorTools::MakeLinkStatus(int32_t id, int32_t port)
+{
+    const CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
+    if (!pe)
+        return nullptr;
+    CLinkStatusReport report(*CRioHal::GetInstance(), m_model.ActivePEs, m_model.ActiveConnections);
+    auto dialog = std::make_unique<CLinkInfoDlg>(m_frame);
+    dialog->setWindowTitle(QString::fromStdString(CLinkStatusReport::Title(*pe, port)));
+    for (const CLinkStatusReport::TextRun& run : report.Build(*pe, static_cast<uint8_t>(port)))
+        dialog->AddText(run.text, run.bold, false, false, run.indent, run.colour, run.lineEnd);
+    return dialog;
+}
+
+std::string CMonitorTools::ResyncAckIDs(int32_t id, int32_t port)
+{
+    const CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
+    if (!pe)
+        return "Unable to access PE.";
+    CLinkStatusReport report(*CRioHal::GetInstance(), m_model.ActivePEs, m_model.ActiveConnections);
+    return report.ResyncAckIDs(*pe, static_cast<uint8_t>(port));
+}
+
 // The PE of the map a monitor opens on, with the connection's state taken now.
 CPEPrimitive* CMonitorTools::TargetOf(int32_t id)
 {
@@ -200,6 +283,8 @@ void CMonitorTools::SetReportWriter(PerfMonReportWriter writer)
     for (CThruputDlg* w : m_throughput)
         w->SetReportWriter(m_writer);
     for (CTrafficEfficiencyDlg* w : m_efficiency)
+        w->SetReportWriter(m_writer);
+    for (CBitErrorRatesDlg* w : m_bitErrorRates)
         w->SetReportWriter(m_writer);
 }
 
@@ -220,5 +305,7 @@ void CMonitorTools::CloseAll()
     for (CThruputDlg* w : m_throughput)
         w->OnClose();
     for (CTrafficEfficiencyDlg* w : m_efficiency)
+        w->OnClose();
+    for (CBitErrorRatesDlg* w : m_bitErrorRates)
         w->OnClose();
 }

@@ -27,6 +27,7 @@
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
+#include "ReportCommands.h"
 #include "RioHal.h"
 #include "RunConnectDialog.h"
 #include "ScriptEvents.h"
@@ -240,6 +241,9 @@ void CMainFrame::DeclareCommands()
     m_probeTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
+    m_reports = new CReportCommands(this, m_logic.Model());
+    m_reports->Declare(t);
+    m_monitorTools->SetReportWriter(m_reports->MonitorReportWriter());
     DeclareMacroCommands();
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },

@@ -13,6 +13,7 @@
 class CChildView;
 class CValidationCommands;
 class CUpdateCommands;
+class CReportCommands;
 class CCommandTable;
 class CMacroCommands;
 class CShowRouteDlg;
@@ -78,6 +79,7 @@ public:
     CRegisterTools& RegisterTools() { return *m_registerTools; }
     // The performance, throughput and traffic-efficiency monitors.
     CMonitorTools& MonitorTools() { return *m_monitorTools; }
+    CReportCommands& ReportCommands() { return *m_reports; }
     // Opens (or brings up) the memory viewer of node, configured when configure is set.
     bool OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes, bool bigEndian,
                           uint32_t wordSize, bool showAscii, int32_t numColumns);
@@ -143,6 +145,7 @@ private:
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
     CUpdateCommands* m_updates = nullptr;
+    CReportCommands* m_reports = nullptr;
     CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };

@@ -105,8 +105,8 @@ TEST_F(MonitorPopups, ThePEAndConnectionPopupsOpenTheMonitors)
     ASSERT_EQ(tools.EfficiencyMonitors().size(), 1u);
     EXPECT_EQ(tools.ThroughputMonitors()[0]->windowTitle(), "Throughput - Node 2, Port 2, Inbound");
     EXPECT_EQ(tools.EfficiencyMonitors()[0]->windowTitle(), "Traffic Efficiency - Node 2, Port 2, Inbound");
-    EXPECT_FALSE(tools.ThroughputMonitors()[0]->ReportButton()->isVisibleTo(tools.ThroughputMonitors()[0]))
-        << "no report writer: no Report button";
+    EXPECT_TRUE(tools.ThroughputMonitors()[0]->ReportButton()->isVisibleTo(tools.ThroughputMonitors()[0]))
+        << "the frame writes the performance report";
 
     // A closed window serves the next node; a Tundra switch gets the Tsi57x monitor.
     window.close();
