@@ -60,7 +60,8 @@ public:
                      uint32_t transferType, uint32_t priority, uint8_t* buffer, uint32_t byteCount);
     int32_t DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                       uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount);
-    // The same with a 66-bit address (extAddress holds bits 65..64), over a PCIe link only.
+    // The same with a 66-bit address (extAddress holds bits 65..64), over a PCIe link only;
+    // DataWrite66's transfer type is a RioWriteKind.
     int32_t DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
                        uint32_t addressLow, uint8_t* buffer, uint32_t byteCount);
     int32_t DataWrite66(uint32_t transferType, uint32_t destId, uint32_t priority, uint32_t extAddress,
@@ -255,6 +256,10 @@ private:
     int32_t MaintDispatch(const MaintCall& call);
     int32_t MaintOverProbe(const MaintCall& call);
     int32_t MaintOverDirectLink(const MaintCall& call, int32_t kind);
+    int32_t DirectWord(const MaintCall& call, int32_t kind, uint32_t offset, uint32_t& word);
+    int32_t PcieWord(const MaintCall& call, uint32_t offset, uint32_t& word);
+    uint32_t PcieFlags(uint32_t priority, uint32_t extAddress) const;
+    void HostIdsFromBridge(ServerInfoRecord& info);
     void LogMaintWords(const MaintCall& call);
     int32_t ConnectedKind() const;
     RioAddressing Addressing(uint8_t localPort, uint32_t destId) const;

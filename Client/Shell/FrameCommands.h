@@ -83,6 +83,8 @@ constexpr int32_t kStraightLink = 33031;
 constexpr int32_t kInsertBendPoint = 33066;
 constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
+// The Tsi721 bridge tools of the PE popup.
+constexpr int32_t kPortStatus = 33136;
 } // namespace ViewCommand
 
 // The frame's menus, with the view's commands placed among them; the texts are the commands' own. The

@@ -7,6 +7,13 @@ CSimTsi721Bridge::CSimTsi721Bridge() : m_i2c(Tsi721Reg::I2cBase) {}
 bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
     (void)ulIngressPort;
+    if (ulOffset == kPcieLinkStatus)
+    {
+        *pulValue = m_ulPcieLink;
+        return true;
+    }
+    if (m_engines.Read(ulOffset, pulValue))
+        return true;
     if (ulOffset != Tsi721Reg::PortControl2)
         return m_i2c.Read(ulOffset, pulValue);
     // The selected baud rate shows only while the link runs.
@@ -21,6 +28,8 @@ bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPor
 bool CSimTsi721Bridge::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
 {
     (void)pe, (void)ulIngressPort;
+    if (m_engines.Write(ulOffset, ulValue))
+        return true;
     if (ulOffset != Tsi721Reg::PortControl2)
         return m_i2c.Write(ulOffset, ulValue);
     m_ulEnables = ulValue & ~Tsi721Reg::EnableKeep;
