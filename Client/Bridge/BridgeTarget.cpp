@@ -48,6 +48,16 @@ bool CBridgeTarget::IsLocalPcie()
            IsLocal();
 }
 
+std::string CBridgeTarget::DriverWindowRefusal()
+{
+    const CProbeConnection* connection = m_hal.GetConnection();
+    if (!connection || !connection->IsConnected() || connection->GetKind() != CONN_PCIE)
+        return "This feature is only available when connected via PCIe.";
+    if (!IsLocalPcie())
+        return "This feature is only available when accessing Node 1.";
+    return {};
+}
+
 bool CBridgeTarget::Read(uint32_t offset, uint32_t* words, uint32_t count)
 {
     return Address() &&

@@ -31,6 +31,9 @@ public:
     // Whether the tool reaches this PE as its own bridge over a PCIe link, where the driver's
     // operations apply; sets up the route.
     bool IsLocalPcie();
+    // Why a window that drives the bridge's driver (transfers, messages) cannot open for this PE, or
+    // empty: it needs a PCIe link, and the PE must be that link's own bridge.
+    std::string DriverWindowRefusal();
     bool Read(uint32_t offset, uint32_t* words, uint32_t count);
     bool Write(uint32_t offset, const uint32_t* words, uint32_t count);
     bool Read(uint32_t offset, uint32_t& word) { return Read(offset, &word, 1); }
