@@ -85,6 +85,9 @@ constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
 // The Tsi721 bridge tools of the PE popup.
 constexpr int32_t kPortStatus = 33136;
+constexpr int32_t kDmaRegisters = 33133;
+constexpr int32_t kMsgTxRegisters = 33134;
+constexpr int32_t kMsgRxRegisters = 33135;
 } // namespace ViewCommand
 
 // The frame's menus, with the view's commands placed among them; the texts are the commands' own. The
