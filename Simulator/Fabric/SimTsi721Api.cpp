@@ -7,6 +7,8 @@ namespace
 constexpr uint32_t kHost = 0xFFFFFFFF;
 // A block transfer moves at most one 64 MiB descriptor's worth.
 constexpr uint32_t kMostTransferBytes = 64u << 20;
+// A RapidIO message is at most 4096 bytes.
+constexpr uint32_t kMessageBytes = 4096;
 // Block-DMA channel 0's descriptor write and read counts: each transfer is one descriptor.
 constexpr uint32_t kDmaWriteCount = 0x51000;
 constexpr uint32_t kDmaReadCount = 0x51004;
@@ -220,4 +222,80 @@ const uint8_t* CSimTsi721Api::Byte(uint32_t destId, uint32_t ext, uint64_t addre
 {
     const auto it = m_memory.find({destId, {ext, address / kPageBytes}});
     return it == m_memory.end() ? nullptr : &it->second[address % kPageBytes];
+}
+
+uint32_t CSimTsi721Api::SrioMsgSend(uint32_t handle, uint32_t mailbox, uint32_t destId, const uint8_t* buffer,
+                                    uint32_t& byteCount)
+{
+    Log(StringPrintf("SrioMsgSend %u %x %x", mailbox, destId, byteCount));
+    if (!IsOpen(handle) || mailbox >= kMailboxes || byteCount == 0 || byteCount > kMessageBytes || !buffer)
+        return kInvalidArgument;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_inbox[{destId, mailbox}].emplace_back(buffer, buffer + byteCount);
+    return 0;
+}
+
+uint32_t CSimTsi721Api::SrioMsgAddRcvBuffer(uint32_t handle, uint32_t mailbox, uint8_t* buffer,
+                                            uint32_t& size)
+{
+    if (!IsOpen(handle) || mailbox >= kMailboxes || size != kMessageBytes || !buffer)
+        return kInvalidArgument;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_cancelled.count(handle) != 0)
+        return kInvalidArgument;
+    m_posted[mailbox].push_back({handle, buffer});
+    return kQueued;
+}
+
+bool CSimTsi721Api::WaitReceive(uint32_t handle, Tsi721Received& received)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_receiveReady.wait(guard, [&] { return m_cancelled.count(handle) != 0 || !m_received[handle].empty(); });
+    if (m_cancelled.count(handle) != 0)
+        return false;
+    received = m_received[handle].front();
+    m_received[handle].pop_front();
+    return true;
+}
+
+void CSimTsi721Api::CancelReceive(uint32_t handle)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_cancelled.insert(handle);
+        m_received.erase(handle);
+        for (std::deque<Posted>& posted : m_posted)
+            std::erase_if(posted, [handle](const Posted& p) { return p.handle == handle; });
+    }
+    m_receiveReady.notify_all();
+}
+
+bool CSimTsi721Api::DeliverMessage(uint32_t mailbox, uint16_t sourceId, const std::vector<uint8_t>& bytes)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (mailbox >= kMailboxes || m_posted[mailbox].empty() || bytes.empty() ||
+            bytes.size() > kMessageBytes)
+            return false;
+        const Posted posted = m_posted[mailbox].front();
+        m_posted[mailbox].pop_front();
+        std::copy(bytes.begin(), bytes.end(), posted.buffer);
+        const uint32_t size = bytes.size() == kMessageBytes ? 0 : static_cast<uint32_t>(bytes.size());
+        m_received[posted.handle].push_back({posted.buffer, mailbox, size << 16 | sourceId});
+    }
+    m_receiveReady.notify_all();
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> CSimTsi721Api::Inbox(uint32_t destId, uint32_t mailbox) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto it = m_inbox.find({destId, mailbox});
+    return it == m_inbox.end() ? std::vector<std::vector<uint8_t>>{} : it->second;
+}
+
+size_t CSimTsi721Api::PostedBuffers(uint32_t mailbox) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return mailbox < kMailboxes ? m_posted[mailbox].size() : 0;
 }

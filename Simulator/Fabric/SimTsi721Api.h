@@ -3,7 +3,9 @@
 #include "MaintenanceAccess.h"
 #include "Tsi721Api.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +40,20 @@ public:
                       uint8_t* buffer, uint32_t& byteCount, uint32_t flags) override;
     uint32_t SrioWrite(uint32_t handle, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                        const uint8_t* buffer, uint32_t& byteCount, uint32_t flags) override;
+    // A message goes at once to the destination's mailbox (see Inbox).
+    uint32_t SrioMsgSend(uint32_t handle, uint32_t mailbox, uint32_t destId, const uint8_t* buffer,
+                         uint32_t& byteCount) override;
+    uint32_t SrioMsgAddRcvBuffer(uint32_t handle, uint32_t mailbox, uint8_t* buffer, uint32_t& size) override;
+    bool WaitReceive(uint32_t handle, Tsi721Received& received) override;
+    void CancelReceive(uint32_t handle) override;
+
+    // A message from sourceId to the bridge's mailbox: it fills the oldest buffer posted there; false
+    // when none is.
+    bool DeliverMessage(uint32_t mailbox, uint16_t sourceId, const std::vector<uint8_t>& bytes);
+    // Messages the bridge sent to a mailbox of destId, oldest first.
+    std::vector<std::vector<uint8_t>> Inbox(uint32_t destId, uint32_t mailbox) const;
+    // Receive buffers posted and not yet filled, on a mailbox.
+    size_t PostedBuffers(uint32_t mailbox) const;
 
     // Knobs.
     void SetAvailable(bool available) { m_available = available; }
@@ -85,4 +101,15 @@ private:
     std::map<PageKey, std::vector<uint8_t>> m_memory;
     mutable std::mutex m_lock;
     std::vector<std::string> m_calls;
+    struct Posted
+    {
+        uint32_t handle;
+        uint8_t* buffer;
+    };
+    static constexpr uint32_t kMailboxes = 4;
+    std::deque<Posted> m_posted[kMailboxes];
+    std::map<uint32_t, std::deque<Tsi721Received>> m_received;
+    std::set<uint32_t> m_cancelled;
+    std::condition_variable m_receiveReady;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<std::vector<uint8_t>>> m_inbox;
 };
