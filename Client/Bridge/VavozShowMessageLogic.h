@@ -32,6 +32,8 @@ public:
 
     std::string Title() const;
     bool IsReceiving() const { return m_receiver.IsRunning(); }
+    // Ends the receive thread; no notification comes after it returns.
+    void StopReceiving() { m_receiver.Stop(); }
     std::vector<uint8_t>& Buffer() { return m_buffer; }
 
     void Select(uint32_t mailbox) { m_selected = mailbox < kMailboxes ? mailbox : 0; }

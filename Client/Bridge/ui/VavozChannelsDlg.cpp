@@ -17,7 +17,8 @@ constexpr int kButtonColumns = 2;
 CVavozChannelsDlg::CVavozChannelsDlg(CVavozChannelsLogic::Kind kind, const QString& caption, CRioHal& hal,
                                      const CNetworkModel& model, CBridgeTarget::Flag connected,
                                      CBridgeTarget::Flag useRoutingTables, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QWidget(parent, Qt::Window), m_hal(hal), m_model(model), m_connected(connected),
+      m_useRoutingTables(useRoutingTables),
       m_logic(kind, hal, model, std::move(connected), std::move(useRoutingTables))
 {
     setWindowTitle(caption);

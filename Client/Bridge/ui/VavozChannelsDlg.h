@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserPrompt.h"
 #include "VavozChannelsLogic.h"
 
 #include <QWidget>
@@ -32,10 +33,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Where a window adds its own buttons, left of Refresh.
     QHBoxLayout* Buttons() const { return m_buttons; }
+    // Opens the window that drives the bridge's driver for this PE, made once; refused with its
+    // message unless the PE is the bridge of a PCIe link.
+    template <typename Window>
+    void OpenDriverWindow(Window*& window)
+    {
+        const std::string refusal = m_logic.DriverWindowRefusal();
+        if (!refusal.empty())
+        {
+            ShowMessage(refusal, MB_ICONERROR);
+            return;
+        }
+        if (!window)
+            window = new Window(m_hal, m_model, m_connected, m_useRoutingTables, this);
+        window->SetTarget(m_logic.Target());
+        window->show();
+        window->raise();
+    }
 
 private:
     void ShowRow(int channel);
 
+    CRioHal& m_hal;
+    const CNetworkModel& m_model;
+    CBridgeTarget::Flag m_connected;
+    CBridgeTarget::Flag m_useRoutingTables;
     CVavozChannelsLogic m_logic;
     CGridCtrl* m_grid;
     QHBoxLayout* m_buttons;

@@ -18,9 +18,5 @@ public:
     CVavozDMATransferDlg* Transfer() const { return m_transfer; }
 
 private:
-    CRioHal& m_hal;
-    const CNetworkModel& m_model;
-    CBridgeTarget::Flag m_connected;
-    CBridgeTarget::Flag m_useRoutingTables;
     CVavozDMATransferDlg* m_transfer = nullptr;
 };

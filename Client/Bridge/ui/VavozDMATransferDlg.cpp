@@ -2,7 +2,7 @@
 
 #include "TWKHexEdit.h"
 #include "UserPrompt.h"
-#include "VavozFillTool.h"
+#include "VavozFillRow.h"
 #include "WaitCursor.h"
 
 #include <QCloseEvent>
@@ -91,12 +91,14 @@ CVavozDMATransferDlg::CVavozDMATransferDlg(CRioHal& hal, const CNetworkModel& mo
     m_writeView = HexView(writeBox, "writeView", size);
     auto* writeLayout = new QVBoxLayout(writeBox);
     writeLayout->addWidget(m_writeView);
-    writeLayout->addWidget(MakeFillRow("write", m_writeFill, true));
+    m_writeFill = new CVavozFillRow("write", "0", "1000h", writeBox);
+    writeLayout->addWidget(m_writeFill);
     auto* readBox = new QGroupBox(tr("Read Data Buffer"), this);
     m_readView = HexView(readBox, "readView", size);
     auto* readLayout = new QVBoxLayout(readBox);
     readLayout->addWidget(m_readView);
-    readLayout->addWidget(MakeFillRow("read", m_readFill, false));
+    m_readFill = new CVavozFillRow("read", "0", "1000h", readBox);
+    readLayout->addWidget(m_readFill);
 
     auto* compareBox = new QGroupBox(tr("Compare"), this);
     m_compareStart = Edit(compareBox, "compareStart", "0");
@@ -120,36 +122,10 @@ CVavozDMATransferDlg::CVavozDMATransferDlg(CRioHal& hal, const CNetworkModel& mo
     connect(m_type, &QComboBox::activated, this, &CVavozDMATransferDlg::TypeChanged);
     connect(execute, &QPushButton::clicked, this, &CVavozDMATransferDlg::Execute);
     connect(compare, &QPushButton::clicked, this, &CVavozDMATransferDlg::Compare);
+    connect(m_writeFill, &CVavozFillRow::fillAsked, this, [this](int kind) { Fill(true, kind); });
+    connect(m_readFill, &CVavozFillRow::fillAsked, this, [this](int kind) { Fill(false, kind); });
     ShowFields();
     ShowBuffers(false);
-}
-
-QWidget* CVavozDMATransferDlg::MakeFillRow(const QString& name, FillRow& row, bool writeBuffer)
-{
-    auto* box = new QWidget(this);
-    row.start = Edit(box, "", "0");
-    row.count = Edit(box, "", "1000h");
-    row.pattern = Edit(box, "");
-    row.start->setObjectName(name + "FillStart");
-    row.count->setObjectName(name + "FillCount");
-    row.pattern->setObjectName(name + "Pattern");
-    QPushButton* pattern = Button(box, tr("Fill with >>>"), name + "FillPattern");
-    QPushButton* zeros = Button(box, tr("Fill with 0s"), name + "Fill0");
-    QPushButton* ones = Button(box, tr("Fill with Fs"), name + "FillF");
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(tr("Start filling at"), box), 0, 0);
-    layout->addWidget(row.start, 0, 1);
-    layout->addWidget(new QLabel(tr("Number of bytes to fill"), box), 0, 2);
-    layout->addWidget(row.count, 0, 3);
-    layout->addWidget(pattern, 1, 0);
-    layout->addWidget(row.pattern, 1, 1, 1, 3);
-    layout->addWidget(zeros, 2, 0);
-    layout->addWidget(ones, 2, 1);
-    connect(pattern, &QPushButton::clicked, this, [this, writeBuffer] { Fill(writeBuffer, 2); });
-    connect(zeros, &QPushButton::clicked, this, [this, writeBuffer] { Fill(writeBuffer, 0); });
-    connect(ones, &QPushButton::clicked, this, [this, writeBuffer] { Fill(writeBuffer, 1); });
-    return box;
 }
 
 void CVavozDMATransferDlg::SetTarget(const CPEPrimitive* pe)
@@ -251,25 +227,11 @@ void CVavozDMATransferDlg::Compare()
 void CVavozDMATransferDlg::Fill(bool writeBuffer, int kind)
 {
     TakeViews();
-    FillRow& row = writeBuffer ? m_writeFill : m_readFill;
-    std::vector<uint8_t>& buffer = writeBuffer ? m_logic.WriteBuffer() : m_logic.ReadBuffer();
-    const std::string start = row.start->text().toStdString();
-    const std::string count = row.count->text().toStdString();
-    CVavozFillTool::Result result;
-    if (kind == 2)
-    {
-        std::string pattern = row.pattern->text().toStdString();
-        result = CVavozFillTool::FillPattern(buffer, start, count, pattern);
-        row.pattern->setText(QString::fromStdString(pattern));
-    }
-    else
-        result = CVavozFillTool::FillByte(buffer, start, count, kind == 0 ? 0x00 : 0xFF);
-    if (!result.ok)
-    {
-        Refuse(result.message, result.field == CVavozFillTool::Field::Start ? row.start : row.count);
-        return;
-    }
-    ShowBuffers(false);
+    CVavozFillRow& row = writeBuffer ? *m_writeFill : *m_readFill;
+    if (row.Fill(writeBuffer ? m_logic.WriteBuffer() : m_logic.ReadBuffer(),
+                 static_cast<CVavozFillRow::Kind>(kind))
+            .ok)
+        ShowBuffers(false);
 }
 
 void CVavozDMATransferDlg::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CTWKHexEdit;
+class CVavozFillRow;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,14 +32,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // One buffer's fill row.
-    struct FillRow
-    {
-        QLineEdit* start;
-        QLineEdit* count;
-        QLineEdit* pattern;
-    };
-    QWidget* MakeFillRow(const QString& name, FillRow& row, bool writeBuffer);
     void Fill(bool writeBuffer, int kind);
     void TypeChanged(int type);
     void Execute();
@@ -62,6 +55,6 @@ private:
     QLineEdit* m_compareCount;
     CTWKHexEdit* m_writeView;
     CTWKHexEdit* m_readView;
-    FillRow m_writeFill{};
-    FillRow m_readFill{};
+    CVavozFillRow* m_writeFill;
+    CVavozFillRow* m_readFill;
 };

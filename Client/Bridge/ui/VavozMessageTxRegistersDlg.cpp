@@ -1,5 +1,10 @@
 #include "VavozMessageTxRegistersDlg.h"
 
+#include "VavozSendMessageDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
 CVavozMessageTxRegistersDlg::CVavozMessageTxRegistersDlg(CRioHal& hal, const CNetworkModel& model,
                                                          CBridgeTarget::Flag connected,
                                                          CBridgeTarget::Flag useRoutingTables,
@@ -7,4 +12,13 @@ CVavozMessageTxRegistersDlg::CVavozMessageTxRegistersDlg(CRioHal& hal, const CNe
     : CVavozChannelsDlg(CVavozChannelsLogic::Kind::MsgTx, tr("Messaging TX Registers Window"), hal, model,
                         std::move(connected), std::move(useRoutingTables), parent)
 {
+    auto* open = new QPushButton(tr("Execute Message Tx Transactions"), this);
+    open->setObjectName("executeTx");
+    Buttons()->insertWidget(0, open);
+    connect(open, &QPushButton::clicked, this, [this] { OpenDriverWindow(); });
+}
+
+void CVavozMessageTxRegistersDlg::OpenDriverWindow()
+{
+    CVavozChannelsDlg::OpenDriverWindow(m_send);
 }
