@@ -7,6 +7,8 @@ namespace
 constexpr uint32_t kHost = 0xFFFFFFFF;
 // A block transfer moves at most one 64 MiB descriptor's worth.
 constexpr uint32_t kMostTransferBytes = 64u << 20;
+// The bridge's inbound window registers.
+constexpr uint32_t kInboundBase = 0x29000;
 // A RapidIO message is at most 4096 bytes.
 constexpr uint32_t kMessageBytes = 4096;
 // Block-DMA channel 0's descriptor write and read counts: each transfer is one descriptor.
@@ -298,4 +300,34 @@ size_t CSimTsi721Api::PostedBuffers(uint32_t mailbox) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return mailbox < kMailboxes ? m_posted[mailbox].size() : 0;
+}
+
+uint32_t CSimTsi721Api::CfgR2pWin(uint32_t handle, uint32_t window, const Tsi721R2pWindow& descriptor)
+{
+    Log(StringPrintf("CfgR2pWin %u %x %x%08x %x", window, descriptor.startExt, descriptor.startHigh,
+                     descriptor.startLow, descriptor.size));
+    if (!IsOpen(handle) || window >= 8 || descriptor.size < 0x1000 ||
+        (descriptor.size & (descriptor.size - 1)))
+        return kInvalidArgument;
+    uint32_t index = 0;
+    while ((0x1000u << index) != descriptor.size)
+        ++index;
+    const uint64_t pcie = kInboundPcieBase + uint64_t{window} * 0x80000000;
+    uint32_t words[5] = {(descriptor.startLow & 0xFFFFF000) | 1, descriptor.startHigh,
+                         index << 8 | (descriptor.startExt & 3) << 24, static_cast<uint32_t>(pcie),
+                         static_cast<uint32_t>(pcie >> 32)};
+    for (uint32_t i = 0; i < 5; ++i)
+        if (Local(true, kInboundBase + 0x20 * window + 4 * i, words[i]) != 0)
+            return 1;
+    return 0;
+}
+
+uint32_t CSimTsi721Api::FreeR2pWin(uint32_t handle, uint32_t window)
+{
+    Log(StringPrintf("FreeR2pWin %u", window));
+    uint32_t word0 = 0;
+    if (!IsOpen(handle) || window >= 8 || Local(false, kInboundBase + 0x20 * window, word0) != 0)
+        return kInvalidArgument;
+    word0 &= ~1u;
+    return Local(true, kInboundBase + 0x20 * window, word0);
 }

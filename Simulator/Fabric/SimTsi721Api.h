@@ -44,6 +44,11 @@ public:
     uint32_t SrioMsgSend(uint32_t handle, uint32_t mailbox, uint32_t destId, const uint8_t* buffer,
                          uint32_t& byteCount) override;
     uint32_t SrioMsgAddRcvBuffer(uint32_t handle, uint32_t mailbox, uint8_t* buffer, uint32_t& size) override;
+    // The driver's inbound windows: programmed in the bridge's registers, at a PCIe address of the
+    // driver's choosing (kInboundPcieBase + window × 8000_0000h).
+    uint32_t CfgR2pWin(uint32_t handle, uint32_t window, const Tsi721R2pWindow& descriptor) override;
+    uint32_t FreeR2pWin(uint32_t handle, uint32_t window) override;
+    static constexpr uint64_t kInboundPcieBase = 0x4000000000;
     bool WaitReceive(uint32_t handle, Tsi721Received& received) override;
     void CancelReceive(uint32_t handle) override;
 
