@@ -85,6 +85,8 @@ constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
 // The Tsi721 bridge tools of the PE popup.
 constexpr int32_t kPortStatus = 33136;
+constexpr int32_t kPcieToRapidIO = 33131;
+constexpr int32_t kRapidIOToPcie = 33132;
 constexpr int32_t kDmaRegisters = 33133;
 constexpr int32_t kMsgTxRegisters = 33134;
 constexpr int32_t kMsgRxRegisters = 33135;

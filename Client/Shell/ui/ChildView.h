@@ -106,6 +106,8 @@ private:
     std::unique_ptr<CNetworkViewCommands> m_network;
     // One port status window per Tsi721 of the map, by its unique ID, kept while the view lives.
     std::map<std::string, class CVavozSRIOPortStatusDlg*> m_portStatus;
+    std::map<std::string, QWidget*> m_pcieToRapidIO;
+    std::map<std::string, QWidget*> m_rapidIOToPcie;
     std::map<std::string, QWidget*> m_dmaRegisters;
     std::map<std::string, QWidget*> m_msgTxRegisters;
     std::map<std::string, QWidget*> m_msgRxRegisters;

@@ -10,7 +10,9 @@
 #include "VavozDMARegistersDlg.h"
 #include "VavozMessageRxDlg.h"
 #include "VavozMessageTxRegistersDlg.h"
+#include "VavozPCIeToSRIODlg.h"
 #include "VavozSRIOPortStatusDlg.h"
+#include "VavozSRioToPCIeDlg.h"
 #include "ViewHost.h"
 
 using namespace ViewCommand;

@@ -12,7 +12,9 @@
 #include "VavozDMARegistersDlg.h"
 #include "VavozMessageRxDlg.h"
 #include "VavozMessageTxRegistersDlg.h"
+#include "VavozPCIeToSRIODlg.h"
 #include "VavozSRIOPortStatusDlg.h"
+#include "VavozSRioToPCIeDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +133,10 @@ TEST(BridgeToolsInFrame, TheChannelWindowsOpenFromThePopup)
         EXPECT_EQ(dma[0]->Grid()->CellText(0, 2), "RUN");
         EXPECT_EQ(frame.findChildren<CVavozMessageTxRegistersDlg*>().size(), 1);
         EXPECT_EQ(frame.findChildren<CVavozMessageRxDlg*>().size(), 1);
+        ASSERT_EQ(frame.findChildren<CVavozPCIeToSRIODlg*>().size(), 1);
+        EXPECT_EQ(frame.findChildren<CVavozPCIeToSRIODlg*>()[0]->windowTitle(),
+                  "PCIe to RapidIO Bridge - Node 1");
+        EXPECT_EQ(frame.findChildren<CVavozSRioToPCIeDlg*>().size(), 1);
         prompt.QueueAnswer(IDYES); // disconnect
         ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
         prompt.QueueAnswer(IDNO); // do not save
