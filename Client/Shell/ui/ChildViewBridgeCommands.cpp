@@ -25,18 +25,26 @@ void CChildView::AddBridgeCommands()
                      .enabled = WhenIdle([&n] { return n.InfoPE() != nullptr && n.IsConnected(); }),
                      .handler = [this] { ShowPortStatus(); }});
     const auto whenBridge = WhenIdle([&n] { return n.InfoPE() != nullptr && n.IsConnected(); });
-    m_commands->Add(
-        {.id = kDmaRegisters, .text = tr("DMA Registers..."), .enabled = whenBridge, .handler = [this] {
-             ShowBridgeWindow<CVavozDMARegistersDlg>(m_dmaRegisters);
-         }});
-    m_commands->Add(
-        {.id = kMsgTxRegisters, .text = tr("Msg Tx Registers..."), .enabled = whenBridge, .handler = [this] {
-             ShowBridgeWindow<CVavozMessageTxRegistersDlg>(m_msgTxRegisters);
-         }});
-    m_commands->Add(
-        {.id = kMsgRxRegisters, .text = tr("Msg Rx Registers..."), .enabled = whenBridge, .handler = [this] {
-             ShowBridgeWindow<CVavozMessageRxDlg>(m_msgRxRegisters);
-         }});
+    const struct
+    {
+        int32_t id;
+        const char* text;
+        std::function<void()> handler;
+    } windows[] = {
+        {kPcieToRapidIO, "PCIe to RapidIO Bridge...",
+         [this] { ShowBridgeWindow<CVavozPCIeToSRIODlg>(m_pcieToRapidIO); }},
+        {kRapidIOToPcie, "RapidIO to PCIe Bridge...",
+         [this] { ShowBridgeWindow<CVavozSRioToPCIeDlg>(m_rapidIOToPcie); }},
+        {kDmaRegisters, "DMA Registers...",
+         [this] { ShowBridgeWindow<CVavozDMARegistersDlg>(m_dmaRegisters); }},
+        {kMsgTxRegisters, "Msg Tx Registers...",
+         [this] { ShowBridgeWindow<CVavozMessageTxRegistersDlg>(m_msgTxRegisters); }},
+        {kMsgRxRegisters, "Msg Rx Registers...",
+         [this] { ShowBridgeWindow<CVavozMessageRxDlg>(m_msgRxRegisters); }},
+    };
+    for (const auto& window : windows)
+        m_commands->Add(
+            {.id = window.id, .text = tr(window.text), .enabled = whenBridge, .handler = window.handler});
 }
 
 template <typename Window>

@@ -1,4 +1,4 @@
-#include "../../tests/PortStatusFixture.h"
+#include "BridgeWindowsFixture.h"
 #include "ColorButton.h"
 #include "ScreenShot.h"
 #include "TransWindowGraph.h"
@@ -16,20 +16,9 @@
 
 namespace
 {
-class AddressWindowsDlg : public PortStatusFixture
+class AddressWindowsDlg : public BridgeWindowsFixture
 {
 protected:
-    template <typename Window>
-    std::unique_ptr<Window> Open(int pe)
-    {
-        auto window = std::make_unique<Window>(Hal(), model, Connected(), UseRoutingTables(), nullptr);
-        window->SetTarget(&PE(pe));
-        return window;
-    }
-    static QLineEdit* Field(QWidget& parent, const QString& name)
-    {
-        return parent.findChild<QLineEdit*>(name);
-    }
     // Types a value into a field and leaves it with Enter, as the user does.
     static void Enter(QLineEdit* field, const QString& text)
     {

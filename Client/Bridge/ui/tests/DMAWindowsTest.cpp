@@ -1,4 +1,4 @@
-#include "../../tests/PortStatusFixture.h"
+#include "BridgeWindowsFixture.h"
 #include "GridCtrl.h"
 #include "ScreenShot.h"
 #include "TWKHexEdit.h"
@@ -16,26 +16,13 @@
 
 namespace
 {
-class DMAWindows : public PortStatusFixture
+class DMAWindows : public BridgeWindowsFixture
 {
 protected:
-    template <typename Window>
-    std::unique_ptr<Window> Open(int pe)
-    {
-        auto window = std::make_unique<Window>(Hal(), model, Connected(), UseRoutingTables(), nullptr);
-        window->SetTarget(&PE(pe));
-        return window;
-    }
     template <typename T>
     static T* Child(QWidget& parent, const char* name)
     {
         return parent.findChild<T*>(name);
-    }
-    static void Click(QWidget& parent, const char* name)
-    {
-        QPushButton* button = Child<QPushButton>(parent, name);
-        ASSERT_NE(button, nullptr) << name;
-        button->click();
     }
 };
 
@@ -83,40 +70,40 @@ TEST_F(DMAWindows, AWriteReadAndCompareAsTheUserDoesIt)
     auto registers = Open<CVavozDMARegistersDlg>(0);
     registers->OpenTransfer();
     CVavozDMATransferDlg& window = *registers->Transfer();
-    Child<QLineEdit>(window, "writePattern")->setText("12 34 56 78 9A");
-    Child<QLineEdit>(window, "writeFillCount")->setText("100h");
+    Field(window, "writePattern")->setText("12 34 56 78 9A");
+    Field(window, "writeFillCount")->setText("100h");
     Click(window, "writeFillPattern");
-    EXPECT_EQ(Child<QLineEdit>(window, "writePattern")->text(), "12 34 56 78 9A ");
+    EXPECT_EQ(Field(window, "writePattern")->text(), "12 34 56 78 9A ");
     QComboBox* type = Child<QComboBox>(window, "type");
     type->setCurrentIndex(3);
     emit type->activated(3);
-    Child<QLineEdit>(window, "destId")->setText("21h");
-    Child<QLineEdit>(window, "numBytes")->setText("100h");
-    Child<QLineEdit>(window, "source")->setText("0");
-    Child<QLineEdit>(window, "destination")->setText("8000h");
+    Field(window, "destId")->setText("21h");
+    Field(window, "numBytes")->setText("100h");
+    Field(window, "source")->setText("0");
+    Field(window, "destination")->setText("8000h");
     Click(window, "execute");
     EXPECT_TRUE(prompt.Texts().empty());
     EXPECT_EQ(bridge.Memory(0x21, 0x8000, 2), (std::vector<uint8_t>{0x12, 0x34}));
     type->setCurrentIndex(0);
     emit type->activated(0);
-    Child<QLineEdit>(window, "destId")->setText("21h");
-    Child<QLineEdit>(window, "numBytes")->setText("100h");
-    Child<QLineEdit>(window, "source")->setText("8000h");
-    Child<QLineEdit>(window, "destination")->setText("0");
+    Field(window, "destId")->setText("21h");
+    Field(window, "numBytes")->setText("100h");
+    Field(window, "source")->setText("8000h");
+    Field(window, "destination")->setText("0");
     Click(window, "execute");
     EXPECT_EQ(window.ReadView()->GetData()[4], 0x9A);
     window.ReadView()->Model().OverwriteData(0x11, reinterpret_cast<const uint8_t*>("\xEE"), 1);
-    Child<QLineEdit>(window, "compareCount")->setText("100h");
+    Field(window, "compareCount")->setText("100h");
     Click(window, "compare");
     EXPECT_TRUE(window.ReadView()->Model().IsMarked(0x11));
     EXPECT_FALSE(window.ReadView()->Model().IsMarked(0x10));
     EXPECT_TRUE(window.WriteView()->Model().IsMarked(0x11));
     EXPECT_FALSE(SaveScreen(window, "dma-transfer").empty());
 
-    Child<QLineEdit>(window, "numBytes")->setText("0");
+    Field(window, "numBytes")->setText("0");
     Click(window, "execute");
     EXPECT_EQ(prompt.LastText(), "Invalid NumBytes value.  Must be at least 1.");
-    EXPECT_TRUE(Child<QLineEdit>(window, "numBytes")->hasSelectedText());
+    EXPECT_TRUE(Field(window, "numBytes")->hasSelectedText());
 }
 
 TEST_F(DMAWindows, TheMessagingRegisterWindows)

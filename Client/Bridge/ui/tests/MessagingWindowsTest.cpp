@@ -1,4 +1,4 @@
-#include "../../tests/PortStatusFixture.h"
+#include "BridgeWindowsFixture.h"
 #include "ColorButton.h"
 #include "ScreenShot.h"
 #include "TWKHexEdit.h"
@@ -16,17 +16,9 @@
 
 namespace
 {
-class MessagingWindows : public PortStatusFixture
+class MessagingWindows : public BridgeWindowsFixture
 {
 protected:
-    template <typename Window>
-    std::unique_ptr<Window> Open(int pe)
-    {
-        auto window = std::make_unique<Window>(Hal(), model, Connected(), UseRoutingTables(), nullptr);
-        window->SetTarget(&PE(pe));
-        return window;
-    }
-    static QLineEdit* Field(QWidget& parent, const char* name) { return parent.findChild<QLineEdit*>(name); }
     // Lets queued notices reach the window, for at most two seconds, until done holds.
     template <typename Done>
     static bool PumpUntil(Done done)

@@ -46,6 +46,17 @@ QAction* Find(QMenu& popup, const QString& text)
             return action;
     return nullptr;
 }
+// The frame's connect dialog answers the PCIe link (kind 9), board 0.
+void ConnectOverPcie(CMainFrame& frame)
+{
+    frame.SetConnectDialog(
+        [](QWidget*, int32_t& kind, uint32_t& parameter)
+        {
+            kind = 9;
+            parameter = 0;
+            return true;
+        });
+}
 } // namespace
 
 TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
@@ -56,13 +67,7 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
     CTsi721Api::SetInstance(&bridge);
     {
         CMainFrame frame;
-        frame.SetConnectDialog(
-            [](QWidget*, int32_t& kind, uint32_t& parameter)
-            {
-                kind = 9;
-                parameter = 0;
-                return true;
-            });
+        ConnectOverPcie(frame);
         ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
         ASSERT_EQ(frame.Logic().Model().ActivePEs.GetCount(), 1) << prompt.LastText();
         EXPECT_EQ(frame.Logic().Model().ActivePEs.GetAt(0)->DeviceID, 0x80AB);
@@ -96,8 +101,8 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
     CTsi721Api::SetInstance(nullptr);
 }
 
-// The channel windows of the bridge open from its popup, one of each per bridge, on what it holds.
-TEST(BridgeToolsInFrame, TheChannelWindowsOpenFromThePopup)
+// The bridge windows open from its popup, one of each per bridge, on what it holds.
+TEST(BridgeToolsInFrame, TheBridgeWindowsOpenFromThePopup)
 {
     TempSettings settings;
     CScriptedPrompt prompt;
@@ -106,19 +111,13 @@ TEST(BridgeToolsInFrame, TheChannelWindowsOpenFromThePopup)
     CTsi721Api::SetInstance(&bridge);
     {
         CMainFrame frame;
-        frame.SetConnectDialog(
-            [](QWidget*, int32_t& kind, uint32_t& parameter)
-            {
-                kind = 9;
-                parameter = 0;
-                return true;
-            });
+        ConnectOverPcie(frame);
         ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
         uint32_t running = 1u << 21;
         ASSERT_EQ(fabric->MaintWrite(0, 0xFFFFFFFF, 0, 0x51014, &running, 1, 4, 0, false), 0);
         const IntPoint at = frame.View().Logic().ToWindow(IntPoint{100, 150});
-        for (const char* item :
-             {"DMA Registers...", "Msg Tx Registers...", "Msg Rx Registers...", "DMA Registers..."})
+        for (const char* item : {"PCIe to RapidIO Bridge...", "RapidIO to PCIe Bridge...", "DMA Registers...",
+                                 "Msg Tx Registers...", "Msg Rx Registers...", "DMA Registers..."})
         {
             std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
             ASSERT_NE(popup, nullptr);
