@@ -1,54 +1,18 @@
 #include "FtdiI2cMaster.h"
 
+#include "MpsseI2cCommands.h"
+
 #include <ftdi.h>
 #include <libusb.h>
 
 namespace
 {
-// MPSSE commands (FTDI AN_108).
-constexpr uint8_t kSetLowBits = 0x80;
-constexpr uint8_t kClockBytesOutFalling = 0x11;
-constexpr uint8_t kClockBitsOutFalling = 0x13;
-constexpr uint8_t kClockBytesInRising = 0x20;
-constexpr uint8_t kClockBitsInRising = 0x22;
-constexpr uint8_t kLoopbackOff = 0x85;
-constexpr uint8_t kSetDivisor = 0x86;
-constexpr uint8_t kSendImmediate = 0x87;
-constexpr uint8_t kDivideBy5Off = 0x8A;
-constexpr uint8_t kThreePhaseOn = 0x8C;
-constexpr uint8_t kAdaptiveOff = 0x97;
-
-constexpr uint8_t kScl = 0x01;
-constexpr uint8_t kSda = 0x02;
-constexpr uint8_t kDriveBoth = kScl | kSda;
-constexpr uint8_t kDriveScl = kScl;
-// Repeats of a pin state, for the bus's set-up and hold times at standard mode.
-constexpr int kHold = 4;
-
 constexpr uint32_t kErrNoChannel = 1;
 constexpr uint32_t kErrUsb = 4;
 constexpr uint32_t kErrNack = 6;
-
-void Pins(std::vector<uint8_t>& out, uint8_t levels, uint8_t directions)
-{
-    for (int i = 0; i < kHold; ++i)
-        out.insert(out.end(), {kSetLowBits, levels, directions});
-}
-
-void Start(std::vector<uint8_t>& out)
-{
-    Pins(out, kScl | kSda, kDriveBoth);
-    Pins(out, kScl, kDriveBoth);
-    Pins(out, 0, kDriveBoth);
-}
-
-void Stop(std::vector<uint8_t>& out)
-{
-    Pins(out, 0, kDriveBoth);
-    Pins(out, kScl, kDriveBoth);
-    Pins(out, kScl | kSda, kDriveBoth);
-}
 } // namespace
+
+using Commands = CMpsseI2cCommands;
 
 CFtdiI2cMaster::~CFtdiI2cMaster()
 {
@@ -124,16 +88,8 @@ uint32_t CFtdiI2cMaster::InitChannel(uint32_t handle, uint32_t clockRateHz)
     ftdi_context* context = Context(handle);
     if (context == nullptr || clockRateHz == 0)
         return kErrNoChannel;
-    // 60 MHz base, three-phase clocking takes a third more: f = 60 MHz / ((1 + divisor) * 3).
-    const uint32_t divisor = 60000000u / (clockRateHz * 3) - 1;
-    std::vector<uint8_t> commands = {kDivideBy5Off,
-                                     kAdaptiveOff,
-                                     kThreePhaseOn,
-                                     kLoopbackOff,
-                                     kSetDivisor,
-                                     static_cast<uint8_t>(divisor),
-                                     static_cast<uint8_t>(divisor >> 8)};
-    Pins(commands, kScl | kSda, kDriveBoth);
+    std::vector<uint8_t> commands;
+    Commands::Init(commands, clockRateHz);
     return Flush(context, commands) ? 0 : kErrUsb;
 }
 
@@ -166,8 +122,8 @@ bool CFtdiI2cMaster::Flush(ftdi_context* context, std::vector<uint8_t>& commands
 // One byte out on the falling edge, then SDA released and the acknowledge bit read on a rising edge.
 bool CFtdiI2cMaster::WriteByteAcked(ftdi_context* context, uint8_t byte)
 {
-    std::vector<uint8_t> commands = {kClockBytesOutFalling, 0, 0, byte};
-    commands.insert(commands.end(), {kSetLowBits, 0, kDriveScl, kClockBitsInRising, 0, kSendImmediate});
+    std::vector<uint8_t> commands;
+    Commands::WriteByte(commands, byte);
     if (!Flush(context, commands))
         return false;
     uint8_t ack = 0xFF;
@@ -187,9 +143,9 @@ uint32_t CFtdiI2cMaster::End(ftdi_context* context, uint32_t options)
 {
     std::vector<uint8_t> commands;
     if (options & kStop)
-        Stop(commands);
+        Commands::Stop(commands);
     else
-        Pins(commands, kSda, kDriveBoth);
+        Commands::Hold(commands);
     return Flush(context, commands) ? 0 : kErrUsb;
 }
 
@@ -198,7 +154,7 @@ uint32_t CFtdiI2cMaster::Begin(ftdi_context* context, uint8_t addressByte, uint3
 {
     std::vector<uint8_t> commands;
     if (options & kStart)
-        Start(commands);
+        Commands::Start(commands);
     if (!Flush(context, commands))
         return kErrUsb;
     return WriteByteAcked(context, addressByte) ? 0 : kErrNack;
@@ -229,14 +185,7 @@ uint32_t CFtdiI2cMaster::DeviceRead(uint32_t handle, uint8_t address, uint8_t* b
     if (const uint32_t result = Begin(context, static_cast<uint8_t>(address << 1 | 1), options))
         return result;
     std::vector<uint8_t> commands;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        // Every byte but the last is acknowledged by the master.
-        const uint8_t ack = i + 1 < count ? 0x00 : 0x80;
-        commands.insert(commands.end(), {kSetLowBits, 0, kDriveScl, kClockBytesInRising, 0, 0, kSetLowBits, 0,
-                                         kDriveBoth, kClockBitsOutFalling, 0, ack});
-    }
-    commands.push_back(kSendImmediate);
+    Commands::ReadBytes(commands, count);
     if (!Flush(context, commands))
         return kErrUsb;
     for (int tries = 0; transferred < count && tries < 1000; ++tries)

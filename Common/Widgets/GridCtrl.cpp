@@ -1,12 +1,12 @@
 #include "GridCtrl.h"
 
-#include "GridCellDelegate.h"
+#include "GridCtrlDelegate.h"
 
 #include <QHeaderView>
 
 #include <algorithm>
 
-CGridCtrl::CGridCtrl(QWidget* parent) : QTableWidget(parent), m_delegate(new CGridCellDelegate(*this))
+CGridCtrl::CGridCtrl(QWidget* parent) : QTableWidget(parent), m_delegate(new CGridCtrlDelegate(*this))
 {
     setItemDelegate(m_delegate);
     verticalHeader()->hide();

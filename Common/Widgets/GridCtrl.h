@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class CGridCellDelegate;
+class CGridCtrlDelegate;
 
 // The grid of the tool windows: text cells under headings of one or more lines, cells joined down a
 // column, cell colours given as Windows colour values (0x00BBGGRR), and editing by column: a drop list
@@ -55,7 +55,7 @@ signals:
     void TextEntered(int row, int column, const QString& text);
 
 private:
-    CGridCellDelegate* m_delegate;
+    CGridCtrlDelegate* m_delegate;
     std::map<int, QStringList> m_dropLists;
     std::vector<int> m_digitColumns;
 };

@@ -49,4 +49,9 @@ case $got in
 *) fail "a rejected priority gave $got" ;;
 esac
 expect "(39,)" GetLastError
+got=$(call NoSuchMethod)
+case $got in
+*org.freedesktop.DBus.Error.UnknownMethod*) ;;
+*) fail "an unknown method gave $got" ;;
+esac
 echo "PASS"

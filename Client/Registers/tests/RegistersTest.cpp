@@ -114,9 +114,16 @@ TEST_F(RegistersFixture, OneMessagePerDeviceKindInALoadPass)
     pes.Add(PE(0xFFFE, 0xFFFE, CPEPrimitive::kUnknown));
     CRegisterInfoCache& cache = *CRegisterInfoCache::GetInstance();
     EXPECT_EQ(cache.LoadForNetwork(pes), 1);
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Unable to find register file"});
+    const std::string missing = "Unable to find register file\n\nThere is no register library of device ID "
+                                "0500h, vendor ID 1234h in " +
+                                GetModuleDir();
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{missing});
     EXPECT_EQ(cache.GetCount(), 1u);
-    // Outside a load pass a failed device is tried again, and reported again.
+    // The browser and the tools ask again for every PE of the kind: no more messages until the cache is
+    // emptied (a map opened); then the kind is tried again.
+    EXPECT_EQ(cache.GetRegisterLibrary(0x0500, 0x1234, true), nullptr);
+    EXPECT_EQ(prompt.Texts().size(), 1u);
+    cache.RemoveAll();
     EXPECT_EQ(cache.GetRegisterLibrary(0x0500, 0x1234, true), nullptr);
     EXPECT_EQ(prompt.Texts().size(), 2u);
 }

@@ -14,6 +14,7 @@ class CChildView;
 class CValidationCommands;
 class CUpdateCommands;
 class CCommandTable;
+class CMacroCommands;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -68,6 +69,7 @@ public:
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
     CUpdateCommands& Updates() { return *m_updates; }
+    CMacroCommands& Macros() { return *m_macros; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -92,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void CloseToolWindows();
 
 private:
     static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
@@ -105,6 +108,9 @@ private:
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
+    void DeclarePECommands();
+    void DeclareMacroCommands();
+    void LoadCustomGuiPlugins();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
@@ -133,5 +139,6 @@ private:
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
     CUpdateCommands* m_updates = nullptr;
+    CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };

@@ -77,6 +77,7 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
         {
             std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
             ASSERT_NE(popup, nullptr);
+            emit popup->aboutToShow(); // as it opens: the enable rules are evaluated
             QAction* portStatus = Find(*popup, "Port Status...");
             ASSERT_NE(portStatus, nullptr);
             EXPECT_TRUE(portStatus->isEnabled());
@@ -92,6 +93,7 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
         ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
         std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
         ASSERT_NE(popup, nullptr);
+        emit popup->aboutToShow();
         QAction* portStatus = Find(*popup, "Port Status...");
         ASSERT_NE(portStatus, nullptr);
         EXPECT_FALSE(portStatus->isEnabled());

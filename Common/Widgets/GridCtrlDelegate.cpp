@@ -1,4 +1,4 @@
-#include "GridCellDelegate.h"
+#include "GridCtrlDelegate.h"
 
 #include "GridCtrl.h"
 
@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
-CGridCellDelegate::CGridCellDelegate(CGridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+CGridCtrlDelegate::CGridCtrlDelegate(CGridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
-QWidget* CGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* CGridCtrlDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
     const QStringList choices = m_grid.DropList(index.column());
@@ -22,8 +22,8 @@ QWidget* CGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         connect(combo, &QComboBox::activated, this,
                 [this, combo]
                 {
-                    emit const_cast<CGridCellDelegate*>(this)->commitData(combo);
-                    emit const_cast<CGridCellDelegate*>(this)->closeEditor(combo);
+                    emit const_cast<CGridCtrlDelegate*>(this)->commitData(combo);
+                    emit const_cast<CGridCtrlDelegate*>(this)->closeEditor(combo);
                 });
         // A drop list opens with its list shown.
         QTimer::singleShot(0, combo, &QComboBox::showPopup);
@@ -33,13 +33,13 @@ QWidget* CGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     {
         auto* entry = new QLineEdit(parent);
         entry->setAlignment(Qt::AlignCenter);
-        entry->installEventFilter(const_cast<CGridCellDelegate*>(this));
+        entry->installEventFilter(const_cast<CGridCtrlDelegate*>(this));
         return entry;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
-void CGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void CGridCtrlDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data().toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor))
@@ -48,7 +48,7 @@ void CGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         entry->setText(text);
 }
 
-void CGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void CGridCtrlDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor))
     {
@@ -63,7 +63,7 @@ void CGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const
 }
 
 // Digits only: any other printable key beeps and is dropped.
-bool CGridCellDelegate::eventFilter(QObject* watched, QEvent* event)
+bool CGridCtrlDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched))
     {

@@ -6,12 +6,12 @@ class CGridCtrl;
 
 // The editors of the grid's cells: a drop list or a digits-only entry, by the cell's column. Finishing
 // an edit reports it through the grid instead of writing the cell.
-class CGridCellDelegate : public QStyledItemDelegate
+class CGridCtrlDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit CGridCellDelegate(CGridCtrl& grid);
+    explicit CGridCtrlDelegate(CGridCtrl& grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
