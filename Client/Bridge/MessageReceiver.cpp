@@ -52,9 +52,11 @@ void CMessageReceiver::Run()
             m_queues[received.mailbox].push_back(
                 Decode(received.mailbox, received.byteCount, received.buffer));
         }
+        // The copy is taken: the buffer goes back to the driver before the owner hears of the message.
+        const bool posted = Post(index);
         if (m_notify)
             m_notify(received.mailbox);
-        if (!Post(index))
+        if (!posted)
             break;
     }
     api.CancelReceive(m_handle);

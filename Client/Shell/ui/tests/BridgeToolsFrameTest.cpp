@@ -123,6 +123,7 @@ TEST(BridgeToolsInFrame, TheBridgeWindowsOpenFromThePopup)
         {
             std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
             ASSERT_NE(popup, nullptr);
+            emit popup->aboutToShow(); // as it opens: the enable rules are evaluated
             QAction* action = Find(*popup, item);
             ASSERT_NE(action, nullptr) << item;
             EXPECT_TRUE(action->isEnabled());
