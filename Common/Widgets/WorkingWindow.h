@@ -31,6 +31,8 @@ public:
     QPushButton* CopyButton() const { return m_copy; }
     QToolButton* PinButton() const { return m_pin; }
     QPlainTextEdit* LogBox() const { return m_log; }
+    // The operation's state, the whole log included (the box holds it only while the details show).
+    const CWorkingDlg& Dlg() const { return m_dlg; }
     QProgressBar* Bar(int bar) const { return bar == 1 ? m_bar1 : m_bar2; }
     QLabel* StatusLine() const { return m_status; }
 

@@ -11,6 +11,7 @@
 #include "LaneTools.h"
 #include "QtProgressWindows.h"
 #include "ScreenShot.h"
+#include "WorkingDlg.h"
 #include "WorkingWindow.h"
 
 #include <QApplication>
@@ -173,6 +174,9 @@ TEST_F(LaneToolsUi, ScanWindowShowsTheResult)
     params.Taps[1] = {0, 31, 1, 150};
     bool saved = false;
     QTimer driver;
+    // The result is looked for in the operation's log, which the box shows only with its details. The
+    // result line comes a little before the window starts to hold it, and the window refuses to close
+    // until then: it is asked again on every tick.
     QObject::connect(&driver, &QTimer::timeout,
                      [&]
                      {
@@ -181,12 +185,14 @@ TEST_F(LaneToolsUi, ScanWindowShowsTheResult)
                              return;
                          if (!window->PinButton()->isChecked())
                              window->PinButton()->click();
-                         if (!saved && window->LogBox()->toPlainText().contains("BEST RATIO SCAN"))
+                         if (window->Dlg().Log().find("BEST RATIO SCAN") == std::string::npos)
+                             return;
+                         if (!saved)
                          {
                              saved = true;
                              SaveScreen(*window, "DfeScanSearch");
-                             window->reject();
                          }
+                         window->reject();
                      });
     driver.start(5);
     CIDT_DFE_Run run(Target(), kPort, kLane);
