@@ -286,6 +286,11 @@ bool CEepromCommands::SaveImage(CPEPrimitive& pe, const std::vector<CScriptComma
 bool CEepromCommands::WriteAndCheck(CPEPrimitive& pe, const std::vector<uint8_t>& image, CWorkingDlg& working)
 {
     State& state = m_state[&pe];
+    if (!state.i2c && !UsesMaintenance(pe) && !m_dialogs.CanConnectI2C())
+    {
+        Error("This device does not support EEPROM access via RapidIO maintenance transactions.");
+        return false;
+    }
     if (!state.i2c && !UsesMaintenance(pe) &&
         ShowMessage(
             "This device does not support EEPROM access via RapidIO maintenance transactions.  Do you want "

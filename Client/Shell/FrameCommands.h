@@ -37,6 +37,7 @@ constexpr int32_t kCaptureTemplate = 33074;
 constexpr int32_t kHealthMonitoring = 32987;
 constexpr int32_t kValidateNetwork = 32988;
 constexpr int32_t kInitializeNetwork = 33075;
+constexpr int32_t kCreateInitScript = 33096;
 constexpr int32_t kPassiveDiscovery = 33090;
 constexpr int32_t kLogging = 33087;
 constexpr int32_t kMakerWebSite = 33003;

@@ -11,6 +11,7 @@
 #include "FabricDialogs.h"
 #include "FabricTools.h"
 #include "FrameCommands.h"
+#include "InitScriptTools.h"
 #include "LabelsDlg.h"
 #include "MakerWebAddress.h"
 #include "NetBrowserDlgBar.h"
@@ -100,6 +101,8 @@ CMainFrame::~CMainFrame()
     // Its windows stop their traffic while the map they mark is still there.
     delete m_probeTools;
     m_probeTools = nullptr;
+    delete m_initScriptTools;
+    m_initScriptTools = nullptr;
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
     delete m_validation;
@@ -196,6 +199,9 @@ void CMainFrame::DeclareCommands()
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
+    m_initScriptTools = new CInitScriptTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+                                             {.context = [this] { return m_view->Logic().Context(); }});
+    m_initScriptTools->DeclareCommands(t);
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -459,6 +465,7 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
     m_probeTools->AddMenuCommands(menu, popup, *m_commands);
+    m_initScriptTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
@@ -511,6 +518,8 @@ void CMainFrame::FrameStateChanged()
         m_registerTools->Update(m_logic.IsConnected());
     if (m_probeTools)
         m_probeTools->Update();
+    if (m_initScriptTools)
+        m_initScriptTools->Update();
     if (m_commands)
         UpdateCommands();
 }

@@ -19,6 +19,7 @@ class QAction;
 class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
+class CInitScriptTools;
 class CProbeTools;
 class QLabel;
 class QMenu;
@@ -124,6 +125,7 @@ private:
     CRegisterTools* m_registerTools = nullptr;
     CFabricTools* m_fabricTools = nullptr;
     CProbeTools* m_probeTools = nullptr;
+    CInitScriptTools* m_initScriptTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
