@@ -1,7 +1,7 @@
 // EEPROM transfers against a part that wraps page writes as a real one does, and the image files.
+#include "EepromTransfer.h"
 #include "EepromAccess.h"
 #include "EepromImageFile.h"
-#include "EepromTransfer.h"
 #include "ScriptedPrompt.h"
 #include "StatusCodes.h"
 
@@ -72,8 +72,8 @@ TEST(EepromTransfer, WritesNeverCrossAPage)
         EXPECT_EQ(part.bytes, image) << type.partName;
         std::vector<uint8_t> back(type.size);
         uint32_t pieces = 0;
-        ASSERT_EQ(CEepromTransfer::Read(part, type, back.data(), type.size, [&](uint32_t, uint32_t n)
-                                        { return pieces = n, true; }),
+        ASSERT_EQ(CEepromTransfer::Read(part, type, back.data(), type.size,
+                                        [&](uint32_t, uint32_t n) { return pieces = n, true; }),
                   0);
         EXPECT_EQ(back, image);
         EXPECT_EQ(pieces, type.size / 64);
@@ -89,8 +89,8 @@ TEST(EepromTransfer, NothingPastThePartsEnd)
     EXPECT_EQ(CEepromTransfer::Read(part, kAt24c64, back.data(), 8193), TW_ERR_INVALID_PARAMETER);
     EXPECT_TRUE(part.writes.empty());
     EXPECT_TRUE(part.reads.empty());
-    EXPECT_EQ(CEepromTransfer::Write(part, kAt24c64, image.data(), 100, [](uint32_t piece, uint32_t)
-                                     { return piece < 2; }),
+    EXPECT_EQ(CEepromTransfer::Write(part, kAt24c64, image.data(), 100,
+                                     [](uint32_t piece, uint32_t) { return piece < 2; }),
               TW_ERR_USER_ABORT);
     EXPECT_EQ(part.writes.size(), 2u);
 }
@@ -125,7 +125,8 @@ TEST_F(EepromImageFileTest, LoadsWithinTheLimits)
     } kCases[] = {
         {"big.bin", std::string(70000, 'x'), 65536, "The selected image is too large."},
         {"big.bin", std::string(70000, 'x'), 256, "The selected image is too large."},
-        {"over.bin", std::string(300, 'x'), 256, "The selected image is will not fit in the specified EEPROM."},
+        {"over.bin", std::string(300, 'x'), 256,
+         "The selected image is will not fit in the specified EEPROM."},
         // One record at 0100h reaches byte 102h: past a 256-byte part.
         {"over.sre", "S1050100AABB94\n", 256, "The selected image is will not fit in the specified EEPROM."},
         {"image.txt", "", 256, "Unknown file type.  Must be .bin or .sre"},

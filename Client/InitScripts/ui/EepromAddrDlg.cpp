@@ -12,6 +12,7 @@
 CEepromAddrDlg::CEepromAddrDlg(QWidget* parent) : QDialog(parent), m_group(new QButtonGroup(this))
 {
     setWindowTitle(QStringLiteral("EEPROM Address"));
+    setMinimumWidth(260); // room for the title
     auto* box = new QGroupBox(QStringLiteral("I2C Address"), this);
     auto* grid = new QGridLayout(box);
     for (int32_t i = 0; i < CEepromAddrDlgLogic::kAddresses; ++i)
