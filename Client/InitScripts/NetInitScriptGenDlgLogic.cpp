@@ -342,6 +342,19 @@ bool CNetInitScriptGenDlgLogic::RouteTo(CPEPrimitive& host, CPEPrimitive& pe, ui
     return true;
 }
 
+// what names the part of the node that cannot be initialised without a route.
+bool CNetInitScriptGenDlgLogic::Reach(CPEPrimitive& host, CPEPrimitive& pe, uint32_t& dest, uint8_t& hop,
+                                      const char* what)
+{
+    if (RouteTo(host, pe, dest, hop))
+        return true;
+    m_errors +=
+        StringPrintf("Unable to initialize %sNode %d:  Unable to find a valid route to the PE.  Make sure "
+                     "routing tables are complete.\r\n",
+                     what, pe.GetID() + 1);
+    return false;
+}
+
 CScriptCommand CNetInitScriptGenDlgLogic::Command(const CPEPrimitive& pe, uint32_t op, uint32_t dest,
                                                   uint8_t hop, const std::string& description) const
 {
@@ -369,14 +382,8 @@ int32_t CNetInitScriptGenDlgLogic::NetworkCommands(CPEPrimitive& host, CPEPrimit
 {
     uint32_t dest = 0;
     uint8_t hop = 0;
-    if (!RouteTo(host, pe, dest, hop))
-    {
-        m_errors +=
-            StringPrintf("Unable to initialize Node %d:  Unable to find a valid route to the PE.  Make sure "
-                         "routing tables are complete.\r\n",
-                         pe.GetID() + 1);
+    if (!Reach(host, pe, dest, hop, ""))
         return 1;
-    }
     int32_t errors = 0;
     for (int32_t index : Children(node))
     {
@@ -506,14 +513,8 @@ int32_t CNetInitScriptGenDlgLogic::RegisterCommands(CPEPrimitive& host, CPEPrimi
 {
     uint32_t dest = 0;
     uint8_t hop = 0;
-    if (!RouteTo(host, pe, dest, hop))
-    {
-        m_errors +=
-            StringPrintf("Unable to initialize registers on Node %d:  Unable to find a valid route to the "
-                         "PE.  Make sure routing tables are complete.\r\n",
-                         pe.GetID() + 1);
+    if (!Reach(host, pe, dest, hop, "registers on "))
         return 1;
-    }
     int32_t errors = 0;
     for (int32_t root : Children(node))
     {

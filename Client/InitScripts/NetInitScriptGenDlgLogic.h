@@ -86,6 +86,7 @@ private:
     bool PortKeepsSpeed(CPEPrimitive& host, CPEPrimitive& pe, uint8_t port) const;
     int32_t RegisterCommands(CPEPrimitive& host, CPEPrimitive& pe, int32_t node);
     bool RouteTo(CPEPrimitive& host, CPEPrimitive& pe, uint32_t& dest, uint8_t& hop) const;
+    bool Reach(CPEPrimitive& host, CPEPrimitive& pe, uint32_t& dest, uint8_t& hop, const char* what);
     CScriptCommand Command(const CPEPrimitive& pe, uint32_t op, uint32_t dest, uint8_t hop,
                            const std::string& description) const;
     void Comment(const std::string& text);

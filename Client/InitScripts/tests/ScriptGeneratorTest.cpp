@@ -1,8 +1,7 @@
 // The generator over a small map made by hand: order, commands, errors and the saves.
-#include "MapTestSupport.h"
+#include "InitScriptTestSupport.h"
 #include "NetInitScriptGenDlgLogic.h"
 #include "ScriptedFileChooser.h"
-#include "TestLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,6 @@
 
 namespace
 {
-// The test library for the endpoint E (device 2) only.
-class EndpointLibrary : public CTestLibrary
-{
-public:
-    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
-    {
-        return device == 2 ? CTestLibrary::GetRegisterLibrary(device, vendor, isSwitch) : nullptr;
-    }
-};
 
 std::string ReadText(const std::string& path)
 {
@@ -61,12 +51,7 @@ protected:
     CPEPrimitive& Pe(uint32_t type, uint16_t id, int32_t ports, uint16_t vendor, uint16_t device,
                      const char* name)
     {
-        CPEPrimitive& pe = AddPE(pes, type, id, ports);
-        pe.VendorID = vendor;
-        pe.DeviceID = device;
-        pe.CommonName = name;
-        pe.UsesDestID = true;
-        return pe;
+        return AddNamedPE(pes, type, id, ports, vendor, device, name);
     }
     int32_t Item(const std::string& text, int32_t node) const
     {

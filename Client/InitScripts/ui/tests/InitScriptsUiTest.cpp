@@ -6,13 +6,12 @@
 #include "EepromPlugins.h"
 #include "EepromTypeList.h"
 #include "EepromTypeSelectDlg.h"
+#include "InitScriptTestSupport.h"
 #include "InitScriptTools.h"
-#include "MapTestSupport.h"
 #include "NetInitScriptGenDlg.h"
 #include "RioHal.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
-#include "TestLibrary.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,15 +29,6 @@
 
 namespace
 {
-// The test library for the endpoint (device 2) only.
-class EndpointLibrary : public CTestLibrary
-{
-public:
-    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
-    {
-        return device == 2 ? CTestLibrary::GetRegisterLibrary(device, vendor, isSwitch) : nullptr;
-    }
-};
 
 // host (node 1) -- switch (node 2) -- endpoint (node 3), the endpoint with the test register library.
 class InitScriptsUi : public MapTest
@@ -64,12 +54,7 @@ protected:
     CPEPrimitive& Pe(uint32_t type, uint16_t id, int32_t ports, uint16_t vendor, uint16_t device,
                      const char* name)
     {
-        CPEPrimitive& pe = AddPE(model.ActivePEs, type, id, ports);
-        pe.VendorID = vendor;
-        pe.DeviceID = device;
-        pe.CommonName = name;
-        pe.UsesDestID = true;
-        return pe;
+        return AddNamedPE(model.ActivePEs, type, id, ports, vendor, device, name);
     }
     int32_t Item(const std::string& text, int32_t node) const
     {
