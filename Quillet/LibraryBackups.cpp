@@ -1,6 +1,7 @@
 #include "LibraryBackups.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -26,10 +27,12 @@ int FreeBackupNumber(const std::vector<BackupFile>& files)
 
 namespace
 {
-// A second name for the file; a copy where the file system has no hard links. Never replaces a file.
+// A second name for the file's data; a copy where the file system has no hard links for it. A file
+// reached through a symbolic link is kept by its data, never as another link to the live file, which
+// the save is about to replace. Never replaces a file.
 bool KeepCopy(const std::string& from, const std::string& to)
 {
-    if (link(from.c_str(), to.c_str()) == 0)
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno == EEXIST)
         return false;

@@ -18,7 +18,8 @@ std::string BackupPath(const std::string& target, int n);
 int FreeBackupNumber(const std::vector<BackupFile>& files);
 
 // Keeps every existing file under the backup name of number n. A file saved under its own path stays
-// in place (the backup is a second link to it, or a copy), so that it is still there should its new
-// contents fail to be written; a file of another spelling moves to the backup, so that no second copy
-// of the library remains beside the new one. No backup replaces a file. False when any backup failed.
+// in place (the backup is a second hard link to its data, or a copy; never a symbolic link), so that it is
+// still there should its new contents fail to be written; a file of another spelling moves to the backup, so
+// that no second copy of the library remains beside the new one. No backup replaces a file. False when any
+// backup failed.
 bool MakeBackups(const std::vector<BackupFile>& files, int n);

@@ -5,6 +5,7 @@
 #include "LibraryFileName.h"
 #include "ModuleFolder.h"
 #include "QuilletTexts.h"
+#include "SafeFile.h"
 #include "SettingsStore.h"
 #include "StringPrintf.h"
 
@@ -198,6 +199,17 @@ bool CQuilletDocument::SaveInto(const std::string& folder, bool saveMessages)
     std::vector<BackupFile> files;
     for (const char* extension : {".twr", ".twi"})
         files.push_back({FindFileNoCase(folder, name + extension), JoinPath(folder, name + extension)});
+    // Both files are written beside their places first; neither replaces its file, and no backup is
+    // made, unless both could be written, so the index always matches the library.
+    PreparedFile index, library;
+    if (!m_index->PrepareSave(files[1].target, index))
+        return false;
+    if (PrepareFileSafely(files[0].target, m_library->FormatFile(), library) != 0)
+    {
+        DiscardPreparedFile(index);
+        QuilletMessage("Unable to save the register file " + files[0].target + ".", MB_OK | MB_ICONERROR);
+        return false;
+    }
     for (const BackupFile& file : files)
         if (!file.existing.empty() && file.existing != file.target)
             QuilletMessage("The file " + FileNameOf(file.existing) + " is saved as " +
@@ -211,9 +223,12 @@ bool CQuilletDocument::SaveInto(const std::string& folder, bool saveMessages)
         if (saveMessages)
             QuilletMessage("Unable to make backup files");
     }
-    if (!m_index->SaveFile(files[1].target))
+    if (!CDeviceInfo::CommitSave(index))
+    {
+        DiscardPreparedFile(library);
         return false;
-    if (!m_library->SaveFile(files[0].target))
+    }
+    if (CommitPreparedFile(library) != 0)
     {
         QuilletMessage("Unable to save the register file " + files[0].target + ".", MB_OK | MB_ICONERROR);
         return false;

@@ -23,6 +23,9 @@ struct ProbeSimConfig
     uint8_t searchStatus = 1;
 
     ServerInfoRecord info;
+    // The probe's model in its Assembly Identity (vendor 006Ah): 0001h Probe 1, 0200h Probe 2.0,
+    // 0201h Probe 2.1; it also lays out the flash regions.
+    uint16_t assemblyId = 0x0001;
     uint32_t capabilityMask = 0x3FF;
     bool answerCapabilities = true; // false: stay silent on the capability request, as old servers do
 

@@ -7,10 +7,10 @@
 namespace
 {
 // The host's identity registers, so that a client reading them sees the same PE the server names.
-void FillIdentity(CSimHostRegisters& host, const ServerInfoRecord& info)
+void FillIdentity(CSimHostRegisters& host, const ServerInfoRecord& info, uint16_t assemblyId)
 {
     host.SetRegister(RioReg::DeviceIdentity, uint32_t{info.deviceId} << 16 | info.vendorId);
-    host.SetRegister(RioReg::AssemblyIdentity, 0x0001006A); // a probe
+    host.SetRegister(RioReg::AssemblyIdentity, uint32_t{assemblyId} << 16 | 0x006A); // a probe
     host.SetRegister(RioReg::PEFeatures, RioReg::FeatProcessor);
     host.SetRegister(RioReg::BaseDeviceID, (uint32_t{info.smallDestId} & RioReg::BaseDeviceIDSmallMask)
                                                    << RioReg::BaseDeviceIDSmallShift |
@@ -19,9 +19,10 @@ void FillIdentity(CSimHostRegisters& host, const ServerInfoRecord& info)
 } // namespace
 
 CSimProbe::CSimProbe(const ProbeSimConfig& config)
-    : m_config(config), m_host(std::make_shared<CSimHostRegisters>()), m_target(m_host)
+    : m_config(config), m_host(std::make_shared<CSimHostRegisters>()), m_target(m_host),
+      m_flash(config.assemblyId)
 {
-    FillIdentity(*m_host, m_config.info);
+    FillIdentity(*m_host, m_config.info, m_config.assemblyId);
 }
 
 CSimProbe::~CSimProbe() = default;

@@ -3,6 +3,7 @@
 #include "ProbeSimConfig.h"
 #include "SimByteSpace.h"
 #include "SimFaults.h"
+#include "SimProbeFlash.h"
 #include "SimRecentLog.h"
 #include "SimReply.h"
 #include "SimTraffic.h"
@@ -33,7 +34,9 @@ public:
     void SetTarget(std::shared_ptr<CSimMaintTarget> target);
 
     CSimByteSpace& Memory() { return m_memory; }
-    CSimByteSpace& Flash() { return m_flash; }
+    // The flash regions of the probe's model and the sparse flash around them.
+    CSimProbeFlash& ProbeFlash() { return m_flash; }
+    CSimByteSpace& Flash() { return m_flash.Sparse(); }
     // What NREAD and the writes reach.
     CSimByteSpace& RioMemory() { return m_rioMemory; }
     CSimTraffic& Traffic() { return m_traffic; }
@@ -51,7 +54,7 @@ private:
     std::shared_ptr<CSimHostRegisters> m_host;
     std::shared_ptr<CSimMaintTarget> m_target;
     CSimByteSpace m_memory;
-    CSimByteSpace m_flash{0xFF}; // erased flash reads as all ones
+    CSimProbeFlash m_flash;
     CSimByteSpace m_rioMemory;
     CSimTraffic m_traffic;
     CSimTrafficGenerator m_generator;

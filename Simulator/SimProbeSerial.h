@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProbeCodec.h"
 #include "ProbeSimConfig.h"
 #include "SimFrameCollector.h"
 #include "SimProbe.h"
@@ -46,7 +47,8 @@ private:
     int m_slave = -1; // held open so the line never hangs up between clients
     int m_wake = -1;
     std::string m_path;
-    CTwkMsgParser m_parser;
+    // No request is longer than this; a longer announced body is not buffered for.
+    CTwkMsgParser m_parser{PROBE_MAX_REQUEST_BODY};
     CSimFrameCollector m_collector;
     std::vector<Pending> m_pending;
     std::atomic<bool> m_stop{false};

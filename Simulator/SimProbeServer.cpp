@@ -1,6 +1,7 @@
 #include "SimProbeServer.h"
 
 #include "FrameHeader.h"
+#include "ProbeCodec.h"
 #include "SimFrameCollector.h"
 #include "TwkMsgParser.h"
 
@@ -49,7 +50,8 @@ struct CSimProbeServer::Peer
 {
     int fd = -1;              // the TCP client, or -1 for a UDP peer
     sockaddr_in udpAddress{}; // where a UDP peer's replies go
-    CTwkMsgParser parser;
+    // No request is longer than this; a peer announcing more is dropped instead of being buffered for.
+    CTwkMsgParser parser{PROBE_MAX_REQUEST_BODY};
     CSimFrameCollector collector;
     size_t nextFrame = 0; // the first of the collector's frames not served yet
     int32_t requests = 0;
@@ -289,6 +291,11 @@ void CSimProbeServer::ReadTcp(uint64_t id)
         return;
     }
     peer.parser.Parse(buffer, static_cast<size_t>(n));
+    if (peer.parser.DroppedStreams() > 0)
+    {
+        ClosePeer(id);
+        return;
+    }
     Serve(id);
 }
 
@@ -310,6 +317,11 @@ void CSimProbeServer::ReadUdp()
         if (id == 0 || m_peers.at(id)->Waiting())
             continue;
         m_peers.at(id)->parser.Parse(buffer.data(), static_cast<size_t>(n));
+        if (m_peers.at(id)->parser.DroppedStreams() > 0)
+        {
+            ClosePeer(id);
+            continue;
+        }
         Serve(id);
     }
 }

@@ -172,19 +172,23 @@ SimReply SimFlashRead(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::FlashRead);
     FlashRequest r;
-    if (!DecodeFlashRequest(body, r))
+    if (!DecodeFlashRequest(body, r) || r.byteCount > MAX_DATA_BYTES)
         return Refused(layout, body);
-    return ReadSpace(layout, body, probe.Flash(), CSimByteSpace::Address(r.addressHigh, r.addressLow),
-                     r.byteCount, true);
+    std::vector<uint8_t> data;
+    const int32_t status = probe.ProbeFlash().Read(r.addressHigh, r.addressLow, r.byteCount, data);
+    data.resize(r.byteCount, 0);
+    return Reply(layout, BuildEchoReply(layout, body, status), std::move(data));
 }
 
 SimReply SimFlashWrite(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::FlashWrite);
     FlashRequest r;
-    const bool valid = DecodeFlashRequest(body, r);
-    return WriteSpace(layout, body, probe.Flash(), CSimByteSpace::Address(r.addressHigh, r.addressLow),
-                      r.byteCount, valid);
+    const std::vector<uint8_t> data = DataAfter(body, layout.requestFixed);
+    if (!DecodeFlashRequest(body, r) || data.size() != r.byteCount)
+        return Refused(layout, body);
+    const int32_t status = probe.ProbeFlash().Write(r.addressHigh, r.addressLow, data.data(), r.byteCount);
+    return Reply(layout, BuildEchoReply(layout, body, status));
 }
 
 // The traffic generator's exchange; a body it cannot read is refused.

@@ -5,11 +5,14 @@
 
 #include "DrawPE.h"
 #include "DrawPEConn.h"
+#include "FittedLayout.h"
 #include "Geometry.h"
+#include "MapAutoLayout.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "StringPrintf.h"
 #include "UserPrompt.h"
+#include "WorkingDlg.h"
 
 #include <tuple>
 #include <unordered_map>
@@ -116,75 +119,6 @@ void PlaceNodes(const CNetworkModel& model, const Guide* guide, CMapView::MapSid
     }
 }
 
-// The automatic layout of a map without a guide: a tree from the host by the shortest hop count, each
-// PE one row below the PE it is first reached from, leaves side by side and every parent centred above
-// its children. The Null PEs of free ports take no column: they sit in a short row under their PE.
-// Linear in PEs and connections; PEs out of reach keep their grid places below the tree.
-void LayOutFromHost(const CNetworkModel& model, const std::vector<CDrawNode*>& nodeOfPE)
-{
-    constexpr int32_t kLeft = 100, kTop = 150, kColumn = 110, kRow = 130;
-    const size_t n = nodeOfPE.size();
-    std::vector<std::vector<int32_t>> links(n);
-    for (const auto& c : model.ActiveConnections)
-        if (!c->IsDeleted() && c->PE1 != c->PE2 && size_t(c->PE1) < n && size_t(c->PE2) < n && c->PE1 >= 0 &&
-            c->PE2 >= 0)
-            links[size_t(c->PE1)].push_back(c->PE2), links[size_t(c->PE2)].push_back(c->PE1);
-    std::vector<int32_t> depth(n, -1), order;
-    std::vector<std::vector<int32_t>> children(n), placeholders(n);
-    if (n == 0)
-        return;
-    depth[0] = 0;
-    order.push_back(0);
-    for (size_t i = 0; i < order.size(); ++i)
-        for (int32_t next : links[size_t(order[i])])
-            if (depth[size_t(next)] < 0)
-            {
-                depth[size_t(next)] = depth[size_t(order[i])] + 1;
-                const CPEPrimitive* pe = model.ActivePEs.GetAt(next);
-                if (pe && pe->IsNull())
-                {
-                    placeholders[size_t(order[i])].push_back(next);
-                    continue;
-                }
-                children[size_t(order[i])].push_back(next);
-                order.push_back(next);
-            }
-    // Children before parents (reverse breadth-first order): leaves take the next column, parents the
-    // middle of their children.
-    std::vector<double> column(n, 0);
-    int32_t nextColumn = 0;
-    std::vector<int32_t> stack{0};
-    while (!stack.empty())
-    {
-        const int32_t pe = stack.back();
-        stack.pop_back();
-        if (children[size_t(pe)].empty())
-            column[size_t(pe)] = nextColumn++;
-        for (auto it = children[size_t(pe)].rbegin(); it != children[size_t(pe)].rend(); ++it)
-            stack.push_back(*it);
-    }
-    int32_t deepest = 0;
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-    {
-        const auto& kids = children[size_t(*it)];
-        if (!kids.empty())
-            column[size_t(*it)] = (column[size_t(kids.front())] + column[size_t(kids.back())]) / 2;
-        deepest = std::max(deepest, depth[size_t(*it)]);
-    }
-    for (int32_t pe : order)
-        if (nodeOfPE[size_t(pe)])
-            nodeOfPE[size_t(pe)]->SetPosition(kLeft + int32_t(column[size_t(pe)] * kColumn),
-                                              kTop + depth[size_t(pe)] * kRow);
-    for (int32_t pe : order)
-        for (size_t k = 0; k < placeholders[size_t(pe)].size(); ++k)
-            if (CDrawNode* node = nodeOfPE[size_t(placeholders[size_t(pe)][k])]; node && nodeOfPE[size_t(pe)])
-                node->SetPosition(nodeOfPE[size_t(pe)]->X - 40 + int32_t(k % 5) * 20,
-                                  nodeOfPE[size_t(pe)]->Y + kRow / 2 + int32_t(k / 5) * 15);
-    for (size_t pe = 0; pe < n; ++pe)
-        if (nodeOfPE[pe] && depth[pe] < 0)
-            nodeOfPE[pe]->SetPosition(nodeOfPE[pe]->X, nodeOfPE[pe]->Y + (deepest + 2) * kRow);
-}
-
 bool KnownTypePEs(const CNetworkModel& model)
 {
     int known = 0;
@@ -276,6 +210,31 @@ void SpreadParallelEdges(CMapView::MapSide& side)
     }
 }
 
+// The layout program's arrangement of the new map, in the progress window (its Cancel stops the
+// program). When the program is missing, fails, runs out of time or is cancelled, or places nodes
+// beyond the largest map or on top of each other, the fitted arrangement stays.
+void LayOutAutomatically(CDiscovery& engine, CNetworkModel& model, const Guide* guide,
+                         const std::vector<CDrawNode*>& nodeOfPE)
+{
+    CMapView::MapSide& side = model.Views.ElementAt(0)->Active;
+    std::vector<IntPoint> kept;
+    for (const auto& node : side.Nodes)
+        kept.push_back({node->X, node->Y});
+    engine.ShowStatus("Laying out the map.  Please wait...");
+    CMapAutoLayout::LayoutRun run;
+    run.quiet = true;
+    CWorkingDlg* progress = engine.WorkingDlg();
+    run.stopRequested = [progress] { return progress && progress->Cancelled(); };
+    if (CMapAutoLayout::LayOut(model, run) && CFittedLayout::Fits(model))
+        return;
+    engine.Log("The automatic layout was not used: the map keeps Tarnwick's own arrangement.\n");
+    for (int i = 0; i < side.Nodes.GetCount(); ++i)
+        side.Nodes.ElementAt(i)->SetPosition(kept[size_t(i)].x, kept[size_t(i)].y);
+    side.Edges.RemoveAll();
+    PlaceEdges(model, guide, side, nodeOfPE);
+    SpreadParallelEdges(side);
+}
+
 // The guide's groups again, over the new nodes of the same PEs; groups inside groups first.
 int32_t RebuildGroup(CNetworkModel& model, const Guide& guide, const CDrawNode& group,
                      const CMapView::MapSide& guideSide,
@@ -342,12 +301,15 @@ void CDiscovery::ArrangeNewMap(CNetworkModel& newModel, const CNetworkModel& pre
     view->Active.Edges.RemoveAll();
     std::vector<CDrawNode*> nodeOfPE;
     PlaceNodes(newModel, guide.get(), view->Active, nodeOfPE);
+    newModel.SelectView(CMapView::kExpandedView);
     const CPEPrimitive* host = newModel.ActivePEs.GetAt(0);
-    if (!guide || (host && host->IsProbeHost && KnownTypePEs(newModel)))
-        LayOutFromHost(newModel, nodeOfPE);
+    const bool layOut = !guide || (host && host->IsProbeHost && KnownTypePEs(newModel));
+    if (layOut)
+        CFittedLayout::Arrange(newModel, 0);
     PlaceEdges(newModel, guide.get(), view->Active, nodeOfPE);
     SpreadParallelEdges(view->Active);
-    newModel.SelectView(CMapView::kExpandedView);
+    if (layOut)
+        LayOutAutomatically(*this, newModel, guide.get(), nodeOfPE);
     if (guide && previous.Views.GetCount() > 1)
         RebuildGroups(newModel, *guide, previous, choice == 1);
     newModel.UpdateLabels();

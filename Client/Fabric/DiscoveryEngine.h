@@ -26,6 +26,7 @@ public:
     CDiscovery();
 
     void SetWorkingDlg(CWorkingDlg* dlg) { m_progressWindow = dlg; }
+    CWorkingDlg* WorkingDlg() const { return m_progressWindow; }
     void ShowStatus(const std::string& text);
     void Log(const std::string& text);
     void LogError(int32_t status, const std::string& step);

@@ -1,5 +1,7 @@
 #include "IDTPortQuadDlgLogic.h"
 
+#include "LaneSpeedCodes.h"
+
 #include "NetworkModel.h"
 #include "RioHal.h"
 #include "StringPrintf.h"
@@ -79,21 +81,7 @@ const Mode& Gen2Mode(int family, int mode, int quad)
 
 std::string SpeedText(uint32_t mhz)
 {
-    switch (mhz)
-    {
-    case 1250:
-        return "1.25";
-    case 2500:
-        return "2.5";
-    case 3125:
-        return "3.125";
-    case 5000:
-        return "5.0";
-    case 6250:
-        return "6.25";
-    default:
-        return "???";
-    }
+    return LaneSpeedText(mhz, "???");
 }
 } // namespace
 

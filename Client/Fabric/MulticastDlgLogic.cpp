@@ -6,9 +6,10 @@
 #include "StringPrintf.h"
 #include "SwitchAddress.h"
 #include "UserPrompt.h"
-#include "WaitCursor.h"
+#include "WorkingDlg.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -18,6 +19,7 @@ constexpr uint32_t kDeleteAssociation = 2;
 constexpr uint32_t kAssociate = 3;
 constexpr uint8_t kSharedTable = 0xFF;
 constexpr size_t kMaxMaskPorts = 256;
+constexpr const char* kCancelled = "The download was cancelled.\n";
 constexpr const char* kPartlyWritten =
     "\nThe switch now holds only part of the multicast configuration; download it again.";
 
@@ -213,9 +215,11 @@ bool CMulticastDlgLogic::DeleteOldAssociations(const SwitchAddress& to)
         const CMulticastMask& mask = *m_pe.Multicast.GetMask(m);
         for (int32_t id : mask.DestIDs)
             for (uint8_t port : AssociationPorts())
-                if (hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                         kDeleteAssociation, large, 0, uint16_t(id), uint16_t(mask.MaskID),
-                                         port, nullptr) != 0)
+                if (Stopped())
+                    return Fail(kCancelled);
+                else if (hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID,
+                                              uint8_t(to.HopCount), kDeleteAssociation, large, 0,
+                                              uint16_t(id), uint16_t(mask.MaskID), port, nullptr) != 0)
                     return Fail(
                         StringPrintf("Unable to delete the association of destination ID %d to mask %d.\n",
                                      id, mask.MaskID));
@@ -231,14 +235,18 @@ bool CMulticastDlgLogic::WriteMasks(const SwitchAddress& to)
     {
         const CMulticastMask& mask = *m_working.GetMask(m);
         for (int32_t port : mask.Ports)
-            if (hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                    kAddPort, uint16_t(mask.MaskID), uint8_t(port), nullptr) != 0)
+            if (Stopped())
+                return Fail(kCancelled);
+            else if (hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
+                                         kAddPort, uint16_t(mask.MaskID), uint8_t(port), nullptr) != 0)
                 return Fail(StringPrintf("Unable to add port %d to mask %d.\n", port, mask.MaskID));
         for (int32_t id : mask.DestIDs)
             for (uint8_t port : AssociationPorts())
-                if (hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                         kAssociate, large, 0, uint16_t(id), uint16_t(mask.MaskID), port,
-                                         nullptr) != 0)
+                if (Stopped())
+                    return Fail(kCancelled);
+                else if (hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID,
+                                              uint8_t(to.HopCount), kAssociate, large, 0, uint16_t(id),
+                                              uint16_t(mask.MaskID), port, nullptr) != 0)
                     return Fail(
                         StringPrintf("Unable to associate destination ID %d to mask %d.\n", id, mask.MaskID));
     }
@@ -260,6 +268,8 @@ bool CMulticastDlgLogic::WriteRoutes(const SwitchAddress& to)
             const CMulticastMask& mask = *m_working.GetMask(m);
             for (int32_t id : mask.DestIDs)
             {
+                if (Stopped())
+                    return Fail(kCancelled);
                 table.SetRoute(uint16_t(id), uint8_t(mask.MaskID), CRouteEntry::kMulticastRoute, 0, true);
                 if (hal.RouteAddEntry(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
                                       selector, uint16_t(id), uint8_t(mask.MaskID),
@@ -276,17 +286,43 @@ bool CMulticastDlgLogic::WriteRoutes(const SwitchAddress& to)
     return true;
 }
 
-bool CMulticastDlgLogic::Download()
+// Every transaction of a download comes after this: the window stays answering and Cancel stops the
+// download between two transactions.
+bool CMulticastDlgLogic::Stopped()
 {
-    CWaitCursor wait;
+    if (!m_progress)
+        return false;
+    m_progress->AddDetailLine("");
+    return m_progress->Cancelled();
+}
+
+bool CMulticastDlgLogic::Download(CWorkingDlg* progress)
+{
+    std::optional<CWorkingDlg> own;
+    if (!progress)
+    {
+        own.emplace("Downloading multicast configuration.  Please wait...");
+        own->ShowCancelButton(true);
+        progress = &*own;
+    }
+    m_progress = progress;
+    const bool done = DownloadSteps();
+    m_progress = nullptr;
+    return done;
+}
+
+bool CMulticastDlgLogic::DownloadSteps()
+{
     SwitchAddress to;
     if (!to.Program(m_model, m_pe, "Unable to configure routing tables in order to reach the switch.\n"))
         return false;
     SaveMask();
     CRioHal& hal = *CRioHal::GetInstance();
     for (int m = 0; m < m_working.MaxMasks; ++m)
-        if (hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                kDeleteAllPorts, uint16_t(m), 0, nullptr) != 0)
+        if (Stopped())
+            return Fail(kCancelled);
+        else if (hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
+                                     kDeleteAllPorts, uint16_t(m), 0, nullptr) != 0)
             return Fail("Unable to delete ports from current mask.\n");
     if (!DeleteOldAssociations(to) || !WriteMasks(to))
         return false;

@@ -8,6 +8,7 @@
 
 class CNetworkModel;
 class CPEPrimitive;
+class CWorkingDlg;
 struct SwitchAddress;
 
 // The "Multicast Configuration Dialog" of one switch: a working copy of its multicast masks, the mask
@@ -53,7 +54,9 @@ public:
     // working copy in the PE (marking the map modified when it changed it).
     void Ok();
     // Writes every mask to the switch; false with its message when a step fails.
-    bool Download();
+    // Writes the working configuration to the switch, in progress (a window of its own when null) with
+    // Cancel between transactions; false on a failure or Cancel (the reason was shown).
+    bool Download(CWorkingDlg* progress = nullptr);
     const CMulticastInfo& Working() const { return m_working; }
 
 private:
@@ -61,6 +64,8 @@ private:
     void SaveMask();
     void Store();
     std::vector<uint8_t> AssociationPorts() const;
+    bool DownloadSteps();
+    bool Stopped();
     bool DeleteOldAssociations(const SwitchAddress& to);
     bool WriteMasks(const SwitchAddress& to);
     bool WriteRoutes(const SwitchAddress& to);
@@ -74,6 +79,7 @@ private:
     int m_mask = 0;
     int m_base = 16;
     bool m_modified = false;
+    CWorkingDlg* m_progress = nullptr; // while a download runs
     std::vector<uint32_t> m_ids;
     std::vector<bool> m_selected;
 };

@@ -71,6 +71,32 @@ bool EndsAt(const CRouteFinder& route, const CPEPrimitive& pe)
     const CRouteHop* last = route.GetHop(route.GetNumHops() - 1);
     return last && int32_t(last->FarNode) == pe.GetID();
 }
+
+bool StartsAt(const CRouteFinder& route, const CPEPrimitive& pe)
+{
+    const CRouteHop* first = route.GetHop(0);
+    return first && int32_t(first->NearNode) == pe.GetID();
+}
+
+// Whether route passes a PE that other reaches from its hop from on (other's PE at from excepted:
+// that is where the two meet).
+bool Meets(const CRouteFinder& route, const CRouteFinder& other, int from)
+{
+    for (int i = 0; i < route.GetNumHops(); ++i)
+        for (int k = from; k < other.GetNumHops(); ++k)
+            if (route.GetHop(i)->NearNode == other.GetHop(k)->FarNode)
+                return true;
+    return false;
+}
+
+// route followed by other's hops from index from on.
+CRouteFinder Joined(const CRouteFinder& route, const CRouteFinder& other, int from)
+{
+    CRouteFinder out = route;
+    for (int k = from; k < other.GetNumHops(); ++k)
+        out.AddHop(*other.GetHop(k));
+    return out;
+}
 } // namespace
 
 CPassiveDiscovery::CPassiveDiscovery(CDiscovery& engine, CNetworkModel& model, bool largeIds)
@@ -179,34 +205,136 @@ CRouteFinder CPassiveDiscovery::HostHop(int32_t& hostSwitchPort) const
     return route;
 }
 
-// A way back from pe to the host: one the tables hold already, else the shortest path, programmed.
-bool CPassiveDiscovery::ReturnPath(CPEPrimitive& pe, const Link& link)
+std::vector<ExistingRoute> CPassiveDiscovery::RoutesToward(uint16_t destID, const CPEPrimitive& from,
+                                                           const CPEPrimitive& target) const
+{
+    std::vector<ExistingRoute> routes;
+    const Link entry = LinkAt(from, 0);
+    if (!entry.far || !entry.far->IsSwitch())
+        return routes;
+    const CPEPrimitive& sw = *entry.far;
+    // What enters the switch from from is routed by one table; with a table per port, what enters by
+    // another port may have a route of its own that from can be joined onto.
+    for (int32_t port = 0; port < sw.NumLocalPorts; ++port)
+    {
+        const bool own = port == entry.farPort;
+        if (!own && !sw.HasPerPortRoutingTables)
+            continue;
+        const Link in = own ? Link{const_cast<CPEPrimitive*>(&from), 0, entry.connection} : LinkAt(sw, port);
+        if (!in.far || in.far->IsNull() || in.far->GetID() == target.GetID())
+            continue;
+        CRouteFinder first;
+        first.AddHop(
+            CRouteHop{uint32_t(port), uint32_t(in.farPort), uint32_t(sw.GetID()), uint32_t(in.far->GetID())});
+        FindExistingRoutes(m_model, destID, first, port, sw, routes, &m_engine);
+    }
+    routes.erase(std::remove_if(routes.begin(), routes.end(),
+                                [&target](const ExistingRoute& r) { return !EndsAt(r.Route, target); }),
+                 routes.end());
+    return routes;
+}
+
+const ExistingRoute* CPassiveDiscovery::UseOrJoin(std::vector<ExistingRoute>& routes,
+                                                  const CPEPrimitive& from, const CPEPrimitive& to,
+                                                  const char* foundText)
+{
+    for (const ExistingRoute& r : routes)
+        if (StartsAt(r.Route, from))
+            return m_engine.Log(foundText + Formatted(r.Route)), &r;
+    for (ExistingRoute& r : routes)
+        if (MakeOnramp(from, from, to, r))
+            return &r;
+    return nullptr;
+}
+
+// A way back from pe to the host: one the tables hold already (joined onto from pe where it does not
+// start there), else, when the tables hold none, the shortest path, programmed.
+bool CPassiveDiscovery::ReturnPath(CPEPrimitive& pe, const Link&)
 {
     const CPEPrimitive& host = *m_model.ActivePEs.GetAt(0);
     const uint16_t hostID = HostDestID(host, m_largeIds);
-    CRouteFinder first;
-    first.AddHop(CRouteHop{uint32_t(link.farPort), 0, uint32_t(link.far->GetID()), uint32_t(pe.GetID())});
-    std::vector<ExistingRoute> routes;
-    FindExistingRoutes(m_model, hostID, first, link.farPort, *link.far, routes, &m_engine);
-    routes.erase(std::remove_if(routes.begin(), routes.end(),
-                                [&host](const ExistingRoute& r) { return !EndsAt(r.Route, host); }),
-                 routes.end());
-    if (!routes.empty())
+    std::vector<ExistingRoute> routes = RoutesToward(hostID, pe, host);
+    if (routes.empty())
     {
-        m_engine.Log(StringPrintf("%d existing routes found to host.\n", int(routes.size())) +
-                     "Found the following existing route from the unknown PE to the host:\n" +
-                     Formatted(routes.front().Route));
+        m_engine.Log("No existing host routes found.\n");
+        CRouteFinder shortest;
+        shortest.FindRoute(&m_model.ActiveConnections, pe.GetID(), host.GetID());
+        if (shortest.GetNumHops() == 0)
+        {
+            m_engine.Log(StringPrintf("Unable to find an optimum route to node %d\n", pe.GetID() + 1));
+            return false;
+        }
+        return m_engine.ProgramRoute(m_model, host, shortest, hostID, shortest.GetNumHops(), false);
+    }
+    m_engine.Log(StringPrintf("%d existing routes found to host.\n", int(routes.size())) +
+                 StringPrintf("Processing %d existing routes to host\n", int(routes.size())));
+    if (UseOrJoin(routes, pe, host, "Found the following existing route from the unknown PE to the host:\n"))
+        return true;
+    m_engine.Log("Unable to make a return route on-ramp.\n");
+    return false;
+}
+
+bool CPassiveDiscovery::MakeOnramp(const CPEPrimitive& host, const CPEPrimitive& source,
+                                   const CPEPrimitive& destination, ExistingRoute& existing)
+{
+    const CRouteFinder& route = existing.Route;
+    m_engine.Log(StringPrintf("MakeOnramp: HostNode=%d SourceNode=%d DestNode=%d, DestID=%d\n",
+                              host.GetID() + 1, source.GetID() + 1, destination.GetID() + 1,
+                              existing.DestID) +
+                 "Processing the following existing route:\n" + Formatted(route));
+    if (route.GetNumHops() < 2)
+        return m_engine.Log("Not enough nodes in this route.\n"), false;
+    // Every PE of the route but its destination, the one hop k leaves from, is a place to join it.
+    for (int k = 0; k < route.GetNumHops(); ++k)
+    {
+        const int32_t node = int32_t(route.GetHop(k)->NearNode);
+        m_engine.Log(
+            StringPrintf("Looking for routes from node %d to node %d\n", host.GetID() + 1, node + 1));
+        if (node == host.GetID())
+        {
+            m_engine.Log("Found existing route from source to destination PE\n");
+            continue;
+        }
+        // Only a switch can take a packet onto the route; an end point on it is where it begins.
+        const CPEPrimitive* at = m_model.ActivePEs.FindByID(node);
+        if (!at || !at->IsSwitch())
+            continue;
+        CRouteFinder onramp;
+        if (!onramp.FindRoute(&m_model.ActiveConnections, host.GetID(), node))
+            continue;
+        m_engine.Log("Checking the following potential onramp route:\n" + Formatted(onramp));
+        if (onramp.GetNumHops() == 0)
+        {
+            m_engine.Log("Unable to identify an on-ramp route to an existing route.\n");
+            continue;
+        }
+        // Joined there, the packet would pass a PE of the route twice.
+        if (Meets(onramp, route, k))
+            continue;
+        // The switches of the on-ramp and the one where it meets the route get entries for the ID.
+        const CRouteFinder joined = Joined(onramp, route, k);
+        const int hops = onramp.GetNumHops();
+        const bool single = hops == 1;
+        if (single)
+            m_engine.Log("Found single hop on-ramp route to existing route.\n");
+        if (!m_engine.TestRoute(m_model, host, joined, existing.DestID, hops, false))
+        {
+            m_engine.Log("Conflict with forward route\n");
+            if (single)
+                return false;
+            m_engine.Log("Cannot route to this PE without clobbering existing valid routing table entries.  "
+                         "Skipping it.\n");
+            continue;
+        }
+        if (!single)
+            m_engine.Log("The following route is good.  Using it to make on-ramp routes.\n" +
+                         Formatted(onramp));
+        if (!m_engine.ProgramRoute(m_model, host, joined, existing.DestID, hops, false))
+            return m_engine.Log("Unable to build forward route\n"), false;
+        existing.Route = joined;
         return true;
     }
-    m_engine.Log("No existing host routes found.\n");
-    CRouteFinder shortest;
-    shortest.FindRoute(&m_model.ActiveConnections, pe.GetID(), host.GetID());
-    if (shortest.GetNumHops() == 0)
-    {
-        m_engine.Log(StringPrintf("Unable to find an optimum route to node %d\n", pe.GetID() + 1));
-        return false;
-    }
-    return m_engine.ProgramRoute(m_model, host, shortest, hostID, shortest.GetNumHops(), false);
+    return false;
 }
 
 std::vector<uint16_t> CPassiveDiscovery::CandidateIDs(const CPEPrimitive& sw, int32_t port) const
@@ -260,28 +388,32 @@ void CPassiveDiscovery::ResolveUnknown(CPEPrimitive& unknown)
     const CRouteFinder hostHop = HostHop(hostSwitchPort);
     if (hostHop.GetNumHops() == 0 || !ReturnPath(unknown, link))
         return;
+    const CPEPrimitive& host = *m_model.ActivePEs.GetAt(0);
     std::vector<ExistingRoute> routes;
-    const CPEPrimitive& hostSwitch = *m_model.ActivePEs.FindByID(int32_t(hostHop.GetHop(0)->FarNode));
     for (uint16_t id : candidates)
     {
         m_engine.Log(
             StringPrintf("(1):Finding all existing routes to node %d using destination ID %Xh\n", node, id));
-        FindExistingRoutes(m_model, id, hostHop, hostSwitchPort, hostSwitch, routes, &m_engine);
+        const std::vector<ExistingRoute> found = RoutesToward(id, host, unknown);
+        routes.insert(routes.end(), found.begin(), found.end());
     }
-    // A route that leads to another end point would identify that PE, not this one.
-    routes.erase(std::remove_if(routes.begin(), routes.end(),
-                                [&unknown](const ExistingRoute& r) { return !EndsAt(r.Route, unknown); }),
-                 routes.end());
     m_engine.Log(StringPrintf("Processing %d existing routes to target PE\n", int(routes.size())) +
                  "Sorting existing routes\n");
     std::stable_sort(routes.begin(), routes.end(),
-                     [](const ExistingRoute& a, const ExistingRoute& b) { return a.DestID < b.DestID; });
-    for (const ExistingRoute& r : routes)
+                     [&host](const ExistingRoute& a, const ExistingRoute& b)
+                     {
+                         const bool aHost = StartsAt(a.Route, host), bHost = StartsAt(b.Route, host);
+                         return aHost != bHost ? aHost : a.DestID < b.DestID;
+                     });
+    for (ExistingRoute& r : routes)
     {
-        m_engine.Log(
-            StringPrintf("Found the following existing route from the host to the unknown PE using ID %Xh:\n",
-                         r.DestID) +
-            Formatted(r.Route));
+        if (StartsAt(r.Route, host))
+            m_engine.Log(StringPrintf("Found the following existing route from the host to the unknown PE "
+                                      "using ID %Xh:\n",
+                                      r.DestID) +
+                         Formatted(r.Route));
+        else if (!MakeOnramp(host, host, unknown, r))
+            continue;
         if (IdentifyPE(unknown, r.DestID, r.Route.GetHopCount()))
         {
             m_engine.Log(StringPrintf("Successfully identified node %d\n", node));
@@ -354,18 +486,17 @@ void CPassiveDiscovery::RouteToKnown(CPEPrimitive& known)
     const uint16_t id = known.GetDestID();
     m_engine.Log(
         StringPrintf("(2):Finding all existing routes to node %d using destination ID %Xh\n", node, id));
-    std::vector<ExistingRoute> routes;
-    FindExistingRoutes(m_model, id, hostHop, hostSwitchPort,
-                       *m_model.ActivePEs.FindByID(int32_t(hostHop.GetHop(0)->FarNode)), routes, &m_engine);
-    routes.erase(std::remove_if(routes.begin(), routes.end(),
-                                [&known](const ExistingRoute& r) { return !EndsAt(r.Route, known); }),
-                 routes.end());
+    std::vector<ExistingRoute> routes = RoutesToward(id, host, known);
     if (!routes.empty())
     {
-        m_engine.Log(StringPrintf("Processing %d existing routes to target PE\n", int(routes.size())) +
-                     "Found the following existing route from the host to the unknown PE:\n" +
-                     Formatted(routes.front().Route) +
-                     StringPrintf("Successfully routed from host to node %d\n", node));
+        m_engine.Log(StringPrintf("Processing %d existing routes to target PE\n", int(routes.size())));
+        if (!UseOrJoin(routes, host, known,
+                       "Found the following existing route from the host to the unknown PE:\n"))
+            return AppendComment(
+                known, StringPrintf("Unable to route from host to node %d without modifying existing "
+                                    "routing entries.",
+                                    node));
+        m_engine.Log(StringPrintf("Successfully routed from host to node %d\n", node));
         known.Comment.clear();
         return;
     }

@@ -36,6 +36,11 @@ public:
     static void FindExistingRoutes(const CNetworkModel& model, uint16_t destID, const CRouteFinder& soFar,
                                    int32_t arrivalPort, const CPEPrimitive& pe,
                                    std::vector<ExistingRoute>& out, CDiscovery* log = nullptr);
+    // Joins host onto the existing route (from source to destination) at one of its switches: the
+    // shortest path from host to that switch, tested against the tables and programmed for the
+    // route's ID. On success the route becomes the joined one, from host to destination.
+    bool MakeOnramp(const CPEPrimitive& host, const CPEPrimitive& source, const CPEPrimitive& destination,
+                    ExistingRoute& existing);
     // Replaces the Unknown PE's "ffffffff" UniqueID suffix; a UniqueID without it is left as it is.
     static bool PatchUniqueID(std::string& uniqueID, uint16_t deviceID, uint16_t vendorID);
 
@@ -53,6 +58,14 @@ private:
                        std::set<int32_t>& onRoute, CDiscovery* log);
     CRouteFinder HostHop(int32_t& hostSwitchPort) const;
     bool ReturnPath(CPEPrimitive& pe, const Link& link);
+    // The routes the tables of from's switch send destID along to target: from itself (entering by
+    // from's port) and, with a table per port, from each other port's neighbour through the switch.
+    std::vector<ExistingRoute> RoutesToward(uint16_t destID, const CPEPrimitive& from,
+                                            const CPEPrimitive& target) const;
+    // The first of routes that starts at from, or else the first MakeOnramp joins from onto; none when
+    // neither is there.
+    const ExistingRoute* UseOrJoin(std::vector<ExistingRoute>& routes, const CPEPrimitive& from,
+                                   const CPEPrimitive& to, const char* foundText);
     std::vector<uint16_t> CandidateIDs(const CPEPrimitive& sw, int32_t port) const;
     void ResolveUnknown(CPEPrimitive& unknown);
     void RouteToKnown(CPEPrimitive& known);

@@ -5,12 +5,15 @@
 #include "EnumerationDlgLogic.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
+#include "RoutingTableGeneration.h"
+#include "RoutingTableTransfer.h"
 #include "SettingsStore.h"
 #include "StatusCodes.h"
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -45,6 +48,17 @@ int32_t DiscoverSurroundings(CNetworkModel& model)
     const CPEPrimitive copy(*host);
     return engine.DiscoverLocalPE(model, copy) ? 0 : TW_ERR_USER_ABORT;
 }
+// What the options' "Generate & Download Routing Tables" asks for once the walk is done: tables for every
+// switch of the new map, downloaded to all of them (the walk itself leaves only temporary routes).
+void GenerateAndDownloadAll(CNetworkModel& model)
+{
+    std::vector<int32_t> switches;
+    for (const auto& pe : model.ActivePEs)
+        if (pe->IsSwitch() && !pe->IsDeleted())
+            switches.push_back(pe->GetID());
+    CRoutingTableGeneration(model).Generate(switches);
+    CRoutingTableTransfer(model).DownloadAll();
+}
 } // namespace
 
 int32_t RunStandardDiscoveryCommand(CNetworkModel& model, int32_t connectionKind)
@@ -75,6 +89,8 @@ int32_t RunStandardDiscoveryCommand(CNetworkModel& model, int32_t connectionKind
     WriteRegDword(kPreferences, "DiscoveryDetails", progress.DetailsShown() ? 1 : 0, HIVE_USER);
     WriteRegDword(kPreferences, "DiscoveryPinned", progress.Pinned() ? 1 : 0, HIVE_USER);
     progress.EndOperation();
+    if (status == 0 && dialog.GenerateAndDownload)
+        GenerateAndDownloadAll(model);
     if (status == 0)
     {
         model.DeselectAllNodes(nullptr, 0, 0);

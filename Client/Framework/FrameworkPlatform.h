@@ -43,6 +43,9 @@ struct TWFM_PlatformCallbacks
     int32_t (*pfnGetRioErrorText)(void* pContext, char* pszBuffer, uint32_t ulSize);
     void (*pfnDebugPrint)(void* pContext, const char* pszText);
     int32_t (*pfnToFrameworkStatus)(int32_t lLinkStatus);
+    // Nonzero while the platform keeps the debug texts it is given; null: it keeps them all. Texts
+    // that would be dropped are then not formatted at all.
+    uint32_t (*pfnDebugWanted)(void* pContext);
 };
 
 // Installs a copy of the table (null removes it). Without a table every access fails with -3.

@@ -29,3 +29,9 @@ LinkSyncState& CConnectionTransport::Sync()
 {
     return m_connection != nullptr ? m_connection->Sync() : CProbeTransport::Sync();
 }
+
+void CConnectionTransport::CloseBadLink(const std::string& reason)
+{
+    if (m_connection != nullptr)
+        m_connection->CloseBadLink(reason);
+}

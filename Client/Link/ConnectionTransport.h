@@ -14,6 +14,7 @@ public:
     bool Send(const uint8_t* bytes, uint32_t count) override;
     bool Receive(uint8_t* buffer, uint32_t& count, uint32_t timeoutMs) override;
     uint32_t Discard() override;
+    void CloseBadLink(const std::string& reason) override;
     // The connection's own state, so that it outlives this object and the command layer.
     LinkSyncState& Sync() override;
 

@@ -217,6 +217,11 @@ void PlatformDebugPrint(void*, const char* text)
     PlatformDebugPrint(text);
 }
 
+uint32_t PlatformDebugWanted(void*)
+{
+    return PlatformDebugWanted() ? 1 : 0;
+}
+
 const TWFM_PlatformCallbacks& PlatformCallbackTable()
 {
     static const TWFM_PlatformCallbacks table = {
@@ -237,6 +242,7 @@ const TWFM_PlatformCallbacks& PlatformCallbackTable()
         .pfnGetRioErrorText = &PlatformGetRioErrorText,
         .pfnDebugPrint = &PlatformDebugPrint,
         .pfnToFrameworkStatus = &AppStatusToFrameworkStatus,
+        .pfnDebugWanted = &PlatformDebugWanted,
     };
     return table;
 }

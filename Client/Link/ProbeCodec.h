@@ -12,6 +12,10 @@
 // probe and the tests all read them from here. Every integer on the wire is big-endian.
 
 constexpr uint32_t PROBE_HEADER_BYTES = FrameHeader::kSize;
+// The most data one request or reply carries: the command layer sends and reads no more.
+constexpr uint32_t PROBE_MAX_DATA_BYTES = 1u << 20;
+// The longest request body: the largest fixed part (a maintenance read's 36 bytes) and the most data.
+constexpr uint32_t PROBE_MAX_REQUEST_BODY = 36 + PROBE_MAX_DATA_BYTES;
 
 enum class ProbeOp : uint8_t
 {

@@ -1,6 +1,7 @@
 #include "ProbeCommands.h"
 
 #include "FrameHeader.h"
+#include "ReplyLengthText.h"
 #include "StatusCodes.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ constexpr int32_t WRONG_REPLY = TW_ERR_INCORRECT_RESPONSE;
 constexpr uint32_t MESSAGE_PIECE = 0x200;
 constexpr uint32_t FLASH_PIECE = 0x200;
 // Longest body still worth reading to stay in step; a longer one is taken as garbage.
-constexpr uint32_t DROP_LIMIT = 1u << 20;
+constexpr uint32_t DROP_LIMIT = PROBE_MAX_DATA_BYTES;
 constexpr uint32_t SCRATCH_BYTES = 0x10000;
 constexpr uint32_t MAX_JOINED_FIXED = 56;
 
@@ -81,10 +82,15 @@ int32_t CProbeCommands::ReadReplyHeader(const Request& request, LengthRule lengt
         if (const int32_t failed = ReceiveHeader(header, layout.receiveCode))
             return failed;
         const FrameHeader frame = FrameHeader::Decode(header);
-        reply.remaining = frame.bodyLength;
+        reply.length = reply.remaining = frame.bodyLength;
+        const bool ownType = frame.type == layout.requestType + 1;
+        const bool rightLength = length.Accepts(reply.remaining) && reply.remaining >= layout.replyFixed;
+        // With no earlier reply owed, a reply of this type is this request's own: a wrong length is
+        // the peer's fault, not a late reply of another size.
+        if (ownType && !rightLength && m_transport->Sync().unanswered == 0)
+            return RefuseLength(reply, length.first);
         int32_t rc = WRONG_REPLY;
-        if (frame.type == layout.requestType + 1 && length.Accepts(reply.remaining) &&
-            reply.remaining >= layout.replyFixed)
+        if (ownType && rightLength)
         {
             if (const int32_t failed =
                     ReadPiece(reply.fixed.data(), layout.replyFixed, layout.receiveCode, reply))
@@ -153,6 +159,12 @@ int32_t CProbeCommands::ReadData(uint8_t* buffer, uint32_t count, uint32_t piece
         if (const int32_t rc = ReadPiece(buffer + at, std::min(piece, count - at), failCode, reply))
             return rc;
     return 0;
+}
+
+int32_t CProbeCommands::RefuseLength(const Reply& reply, uint32_t expected)
+{
+    m_transport->CloseBadLink(WrongReplyLengthText(reply.layout->requestType + 1, reply.length, expected));
+    return WRONG_REPLY;
 }
 
 int32_t CProbeCommands::Finish(int32_t code, Reply& reply)
@@ -260,14 +272,16 @@ int32_t CProbeCommands::DataRead(const DataRequest& r, uint8_t* data)
     // A failed NREAD may come without its data; the rest of the body is dropped either way.
     if (const int32_t status = GetReplyStatus(layout, reply.fixed))
         return Finish(status, reply);
-    if (reply.remaining != r.byteCount)
-        return Finish(WRONG_REPLY, reply);
+    if (reply.remaining != r.byteCount) // a success without its data
+        return RefuseLength(reply, layout.replyFixed + r.byteCount);
     return Finish(ReadData(data, r.byteCount, 0, layout.receiveCode, reply), reply);
 }
 
 int32_t CProbeCommands::DataWrite(const DataRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::Write);
+    if (r.byteCount > PROBE_MAX_DATA_BYTES) // longer than any request a server takes
+        return layout.sendCode;
     const std::vector<uint8_t> fixed = EncodeDataRequest(r);
     return SimpleExchange({layout, fixed, {data, r.byteCount}}, layout.replyFixed);
 }
@@ -275,6 +289,8 @@ int32_t CProbeCommands::DataWrite(const DataRequest& r, const uint8_t* data)
 int32_t CProbeCommands::MessageSend(const MessageSendRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::MessageSend);
+    if (r.totalBytes > PROBE_MAX_DATA_BYTES)
+        return layout.sendCode;
     const std::vector<uint8_t> fixed = EncodeMessageSend(r);
     return SimpleExchange({layout, fixed, {data, r.totalBytes}}, layout.replyFixed);
 }
@@ -297,7 +313,7 @@ int32_t CProbeCommands::MessageGet(const QueueRequest& r, MessageGetReply& info,
     info = DecodeMessageGetReply(reply.fixed);
     const uint32_t carried = r.mode == 1 ? info.size : 0;
     if (reply.remaining != carried)
-        return Finish(WRONG_REPLY, reply);
+        return RefuseLength(reply, layout.replyFixed + carried);
     if (info.status != 0)
         return Finish(info.status, reply);
     if (carried > bufferSize)
@@ -324,8 +340,11 @@ int32_t CProbeCommands::ErrorList(std::vector<RioErrorRecord>& records)
     if (const int32_t rc = Exchange({layout, {}}, {layout.replyFixed, 0, true}, reply))
         return rc;
     const uint32_t count = DecodeErrorListBlock(reply.fixed).count;
-    if (count > reply.remaining / RIO_ERROR_RECORD_BYTES)
-        return Finish(WRONG_REPLY, reply);
+    // The length follows from the record count.
+    const uint64_t recordBytes = uint64_t{count} * RIO_ERROR_RECORD_BYTES;
+    if (reply.remaining != recordBytes)
+        return RefuseLength(
+            reply, static_cast<uint32_t>(std::min<uint64_t>(layout.replyFixed + recordBytes, 0xFFFFFFFF)));
     uint8_t record[RIO_ERROR_RECORD_BYTES];
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -370,6 +389,8 @@ int32_t CProbeCommands::FlashRead(const FlashRequest& r, uint8_t* data)
 int32_t CProbeCommands::FlashWrite(const FlashRequest& r, const uint8_t* data)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::FlashWrite);
+    if (r.byteCount > PROBE_MAX_DATA_BYTES)
+        return layout.sendCode;
     const std::vector<uint8_t> fixed = EncodeFlashRequest(r);
     return SimpleExchange({layout, fixed, {data, r.byteCount}, FLASH_PIECE}, layout.replyFixed);
 }

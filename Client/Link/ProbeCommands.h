@@ -17,7 +17,8 @@
 // sending the next request; a reply that still arrives late and does not match the request is
 // skipped, and before a request whose reply carries no echo the late replies are awaited and dropped.
 // Whether the link is in step is kept by the transport, so every command object on the same link
-// shares it.
+// shares it. A reply of the right type whose body length its layout does not allow is refused (-15)
+// and the link closed: the stream cannot be kept in step with such a peer.
 class CProbeCommands
 {
 public:
@@ -66,6 +67,7 @@ private:
     {
         const ProbeOpLayout* layout = nullptr;
         std::vector<uint8_t> fixed;
+        uint32_t length = 0; // the body length the header announced
         uint32_t remaining = 0;
     };
 
@@ -85,6 +87,8 @@ private:
     int32_t ReceiveHeader(uint8_t* header, int32_t failCode);
     int32_t ReadPiece(uint8_t* buffer, uint32_t count, int32_t failCode, Reply& reply);
     int32_t ReadData(uint8_t* buffer, uint32_t count, uint32_t piece, int32_t failCode, Reply& reply);
+    // Refuses a reply whose announced length is not expected and closes the link; returns -15.
+    int32_t RefuseLength(const Reply& reply, uint32_t expected);
     // Ends an exchange: drops what is left of the reply, then returns code.
     int32_t Finish(int32_t code, Reply& reply);
     bool DropBytes(uint32_t count);

@@ -8,6 +8,7 @@
 #include "WaitCursor.h"
 #include "WinsockErrorText.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -331,6 +332,7 @@ bool CProbeConnection::Send(const uint8_t* bytes, uint32_t count)
 {
     if (!IsConnected())
         return false;
+    m_replyAwaited = m_kind == CONN_TCP || m_kind == CONN_UDP;
     switch (m_kind)
     {
     case CONN_TCP:
@@ -351,9 +353,22 @@ bool CProbeConnection::Send(const uint8_t* bytes, uint32_t count)
     }
 }
 
+int CProbeConnection::PieceTimeoutMs(int32_t seconds, int32_t microseconds) const
+{
+    const int perPiece = TimeoutMs(seconds, microseconds);
+    if (!m_deadline)
+        return perPiece;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*m_deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, perPiece));
+}
+
 int CProbeConnection::WaitReadable(int32_t seconds, int32_t microseconds)
 {
-    return PollFor(m_socket, POLLIN, TimeoutMs(seconds, microseconds));
+    // Past the reply deadline a piece that happens to arrive is not waited for any more.
+    if (m_deadline && std::chrono::steady_clock::now() >= *m_deadline)
+        return 0;
+    return PollFor(m_socket, POLLIN, PieceTimeoutMs(seconds, microseconds));
 }
 
 bool CProbeConnection::ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds)
@@ -361,6 +376,17 @@ bool CProbeConnection::ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t s
     const uint32_t wanted = count;
     const bool datagrams = m_kind == CONN_UDP;
     count = 0;
+    // Right after a request its reply has not come yet: the wait comes first, instead of a read of the
+    // empty socket and then the wait, which would cost a system call more on every exchange.
+    if (m_replyAwaited)
+    {
+        m_replyAwaited = false;
+        if (WaitReadable(seconds, microseconds) == 0)
+        {
+            m_timedOut = true;
+            return false;
+        }
+    }
     while (count < wanted)
     {
         const uint32_t missing = wanted - count;
@@ -405,7 +431,8 @@ bool CProbeConnection::Receive(uint8_t* buffer, uint32_t& count, int32_t seconds
         return true;
     if (m_kind == CONN_RS232)
     {
-        const bool ok = m_serial && m_serial->Read(buffer, count, seconds, microseconds);
+        const int ms = PieceTimeoutMs(seconds, microseconds);
+        const bool ok = m_serial && m_serial->Read(buffer, count, ms / 1000, ms % 1000 * 1000);
         m_timedOut = !ok;
         return ok;
     }
@@ -465,6 +492,15 @@ uint32_t CProbeConnection::DiscardPendingInput()
     for (int i = 0; i < 4096 && (n = recv(m_socket, sink, sizeof sink, MSG_DONTWAIT | MSG_TRUNC)) > 0; ++i)
         dropped += static_cast<uint32_t>(n);
     return dropped;
+}
+
+void CProbeConnection::CloseBadLink(const std::string& reason)
+{
+    if (!IsConnected())
+        return;
+    ShowMessage(reason, MB_OK);
+    Shutdown();
+    Disconnect();
 }
 
 void CProbeConnection::CloseDirectLinks()

@@ -4,9 +4,11 @@
 #include "LinkSyncState.h"
 #include "ProbeLinkSettings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class CRS232CommsManager;
 
@@ -46,6 +48,13 @@ public:
                      uint32_t& senderAddress);
     bool Shutdown();
     bool Disconnect();
+    // A bound on a whole reply, on top of the wait for each piece: until it is cleared, no Receive
+    // waits past the deadline, so a peer that trickles a reply cannot hold the caller for ever.
+    void SetReplyDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
+    void ClearReplyDeadline() { m_deadline.reset(); }
+    // Closes the link after a reply that breaks the protocol's layouts (the stream cannot be kept in
+    // step with such a peer) and tells the user why.
+    void CloseBadLink(const std::string& reason);
     // Drops what has arrived and not been read (a late reply to an exchange that timed out), so it
     // is never taken as the answer to the next request; the number of bytes dropped.
     uint32_t DiscardPendingInput();
@@ -81,6 +90,8 @@ private:
     bool SendAll(const uint8_t* bytes, uint32_t count);
     bool ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds);
     int WaitReadable(int32_t seconds, int32_t microseconds);
+    // The wait for the next piece: the given time, cut to what is left before the reply deadline.
+    int PieceTimeoutMs(int32_t seconds, int32_t microseconds) const;
 
     int32_t m_kind = CONN_TCP;
     int32_t m_jtagDevice = -1;
@@ -99,7 +110,9 @@ private:
     bool m_i2cOpen = false;
     bool m_pcieOpen = false;
     bool m_timedOut = false;
+    bool m_replyAwaited = false; // a request was sent and nothing of its reply read yet
     LinkSyncState m_sync;
     ProbeLinkSettings m_settings;
     std::optional<ProbeLinkSettings> m_settingsOverride;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
 };

@@ -3,19 +3,41 @@
 #include "ByteOrder.h"
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
+#include "ReplyLengthText.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
 #include "StatusCodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace
 {
 int32_t ReadFailureCode(CProbeProtocol::ReadResult result)
 {
-    return result == CProbeProtocol::ReadResult::SHORT ? TW_ERR_INCORRECT_RESPONSE : TW_ERR_RECV_IDENT;
+    return result == CProbeProtocol::ReadResult::SHORT || result == CProbeProtocol::ReadResult::REFUSED
+               ? TW_ERR_INCORRECT_RESPONSE
+               : TW_ERR_RECV_IDENT;
 }
+
+// Bounds every read on the connection while it lives.
+class CReplyDeadline
+{
+public:
+    CReplyDeadline(CProbeConnection& connection, int32_t seconds, int32_t microseconds)
+        : m_connection(connection)
+    {
+        m_connection.SetReplyDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(seconds) +
+                                      std::chrono::microseconds(microseconds));
+    }
+    ~CReplyDeadline() { m_connection.ClearReplyDeadline(); }
+    CReplyDeadline(const CReplyDeadline&) = delete;
+    CReplyDeadline& operator=(const CReplyDeadline&) = delete;
+
+private:
+    CProbeConnection& m_connection;
+};
 } // namespace
 
 CProbeProtocol::CProbeProtocol(CProbeConnection& connection) : m_connection(connection) {}
@@ -99,10 +121,23 @@ void CProbeProtocol::DrainBody(uint32_t length)
     }
 }
 
-void CProbeProtocol::DrainSurplus(const FrameHeader& header, uint32_t taken)
+CProbeProtocol::ReadResult CProbeProtocol::ReadRecord(uint32_t type, uint8_t* record, uint32_t size)
 {
-    if (header.bodyLength > taken)
-        DrainBody(header.bodyLength - taken);
+    // XXX a departure from the per-piece wait alone: a peer sending a byte just inside each wait would
+    // otherwise hold the window (and the bus service) for as long as it likes.
+    const CReplyDeadline whole(m_connection, m_timeoutSeconds, m_timeoutMicroseconds);
+    FrameHeader header;
+    const ReadResult result = ReadReplyHeader(type, header);
+    if (result != ReadResult::OK)
+        return result;
+    if (header.bodyLength != size)
+    {
+        m_connection.CloseBadLink(WrongReplyLengthText(type, header.bodyLength, size));
+        return ReadResult::REFUSED;
+    }
+    // Only a reply that never started counts as a silent time-out; one that stopped halfway failed.
+    const ReadResult body = ReadPiece(record, size);
+    return body == ReadResult::TIMED_OUT ? ReadResult::FAILED : body;
 }
 
 int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
@@ -112,16 +147,10 @@ int32_t CProbeProtocol::GetServerInfo(ServerInfoRecord& info, uint32_t& capabili
         return TW_ERR_SOCKET_INVALID;
     if (!SendHeader(MSG_SERVER_INFO, 0))
         return TW_ERR_SEND_IDENT;
-    FrameHeader header;
-    ReadResult result = ReadReplyHeader(MSG_SERVER_INFO_REPLY, header);
-    if (result != ReadResult::OK)
-        return ReadFailureCode(result);
-    // The body length is not checked: the record is taken, and whatever follows it is dropped.
     uint8_t record[ServerInfoRecord::kSize];
-    result = ReadPiece(record, sizeof record);
+    const ReadResult result = ReadRecord(MSG_SERVER_INFO_REPLY, record, sizeof record);
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
-    DrainSurplus(header, sizeof record);
     info = ServerInfoRecord::Decode(record);
     if (info.interfaceVersion < CServerCaps::kFirstCapsVersion)
         return 0;
@@ -132,18 +161,13 @@ int32_t CProbeProtocol::GetCapabilityMask(uint32_t& mask)
 {
     if (!SendHeader(MSG_SERVER_CAPS, 0))
         return TW_ERR_SEND_IDENT;
-    FrameHeader header;
-    ReadResult result = ReadReplyHeader(MSG_SERVER_CAPS_REPLY, header);
+    uint8_t record[kServerCapsRecordSize];
+    const ReadResult result = ReadRecord(MSG_SERVER_CAPS_REPLY, record, sizeof record);
     // A server that does not know the request stays silent: it has no capabilities to offer.
     if (result == ReadResult::TIMED_OUT)
         return 0;
     if (result != ReadResult::OK)
         return ReadFailureCode(result);
-    uint8_t record[kServerCapsRecordSize];
-    result = ReadPiece(record, sizeof record);
-    if (result != ReadResult::OK)
-        return ReadFailureCode(result);
-    DrainSurplus(header, sizeof record);
     mask = LoadBe32(record);
     return 0;
 }

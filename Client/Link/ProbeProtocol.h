@@ -31,6 +31,7 @@ public:
         SHORT,     // the piece ended before count bytes (a serial frame shorter than announced)
         FAILED,    // the link reported a failure (already shown to the user)
         TIMED_OUT, // nothing came in time
+        REFUSED,   // the reply broke its layout; the link has been closed
     };
 
     // Building blocks of an exchange. SendHeader starts a request; when the link may be out of step
@@ -48,8 +49,10 @@ public:
 
 private:
     int32_t GetCapabilityMask(uint32_t& mask);
-    // Drops what a reply's body holds beyond the taken bytes.
-    void DrainSurplus(const FrameHeader& header, uint32_t taken);
+    // Reads the reply of type that carries exactly one record of size bytes. The reply as a whole
+    // must come within one reply time-out, not only each piece of it; a reply announcing any other
+    // body length is refused and the link closed.
+    ReadResult ReadRecord(uint32_t type, uint8_t* record, uint32_t size);
 
     CProbeConnection& m_connection;
     int32_t m_timeoutSeconds = kReplyTimeoutSeconds;

@@ -4,13 +4,13 @@
 #include "RS232CommsParserListener.h"
 #include "TWKCommsMsg.h"
 
-CTwkMsgParser::Decoded CTwkMsgParser::Decode(const uint8_t* bytes, size_t available)
+CTwkMsgParser::Decoded CTwkMsgParser::Decode(const uint8_t* bytes, size_t available) const
 {
     Decoded result;
     if (available < FrameHeader::kSize)
         return result;
     const FrameHeader header = FrameHeader::Decode(bytes);
-    if (header.bodyLength > FrameHeader::kMaxBodyLength)
+    if (header.bodyLength > m_maxBodyLength)
     {
         result.corrupt = true;
         return result;
@@ -35,6 +35,7 @@ bool CTwkMsgParser::Parse(const uint8_t* bytes, size_t count)
         Decoded decoded = Decode(work.data() + position, work.size() - position);
         if (decoded.corrupt)
         {
+            ++m_droppedStreams;
             Reset();
             return false;
         }

@@ -117,7 +117,11 @@ std::string CMapAutoLayout::BuildGraph(const CNetworkModel& net, bool eliminateO
 {
     std::string graph = "graph TWK {\n\tnormalize=true\n";
     if (eliminateOverlaps)
-        graph += "\toverlap=compress\n";
+    {
+        // compress would leave overlapping nodes where they are; the margin covers the bitmaps, which
+        // are larger than neato's circles (a Null PE's most), and the snap to the grid of 10.
+        graph += "\toverlap=false\n\tsep=\"+18\"\n";
+    }
     std::set<int32_t> written;
     for (const auto& node : net.CurrentNodes())
     {
@@ -148,9 +152,15 @@ std::string CMapAutoLayout::BuildGraph(const CNetworkModel& net, bool eliminateO
 
 bool CMapAutoLayout::WriteGraph(CNetworkModel* net, const std::string& file, bool eliminateOverlaps)
 {
-    const bool hideNulls = ReadRegDword("Preferences", "HideNulls", 1, HIVE_USER) != 0;
+    return WriteGraphFile(*net, file, eliminateOverlaps,
+                          ReadRegDword("Preferences", "HideNulls", 1, HIVE_USER) != 0);
+}
+
+bool CMapAutoLayout::WriteGraphFile(const CNetworkModel& net, const std::string& file, bool eliminateOverlaps,
+                                    bool hideNulls)
+{
     std::vector<int32_t> missing;
-    const std::string graph = BuildGraph(*net, eliminateOverlaps, hideNulls, &missing);
+    const std::string graph = BuildGraph(net, eliminateOverlaps, hideNulls, &missing);
     for (int32_t id : missing)
     {
         DebugLogWrite(0, "Automatic layout: node %d names a PE that is not in the map.\n", id);
@@ -292,29 +302,32 @@ bool CMapAutoLayout::ReadLayout(CNetworkModel* net, const std::string& file)
 bool CMapAutoLayout::AutoLayout(CNetworkModel* net, const std::function<bool()>& stopRequested)
 {
     // Asked first, so that no file exists while the question waits for an answer.
-    const bool eliminateOverlaps = AskEliminateOverlaps();
+    LayoutRun run;
+    run.eliminateOverlaps = AskEliminateOverlaps();
+    run.hideNulls = ReadRegDword("Preferences", "HideNulls", 1, HIVE_USER) != 0;
+    run.stopRequested = stopRequested;
+    return LayOut(*net, run);
+}
+
+bool CMapAutoLayout::LayOut(CNetworkModel& net, const LayoutRun& run)
+{
+    auto fail = [&run](const std::string& text)
+    {
+        if (!run.quiet)
+            ShowError(text);
+        DebugLogWrite(0, "Automatic layout: %s\n", text.c_str());
+        return false;
+    };
     CPrivateTempFolder folder("tarnwick-layout");
     if (!folder.IsValid())
-    {
-        ShowError(StringPrintf("Unable to locate local temporary directory. Error %d", folder.Error()));
-        return false;
-    }
+        return fail(StringPrintf("Unable to locate local temporary directory. Error %d", folder.Error()));
     const std::string input = folder.File("IN.gv");
     const std::string output = folder.File("OUT.txt");
-    if (!WriteGraph(net, input, eliminateOverlaps))
-    {
-        ShowError("Unable to run automatic layout program (1)");
-        return false;
-    }
-    if (!RunLayoutProgram(input, output, stopRequested))
-    {
-        ShowError("Unable to run automatic layout program (2)");
-        return false;
-    }
-    if (!ReadLayout(net, output))
-    {
-        ShowError("Unable to run automatic layout program (3)");
-        return false;
-    }
+    if (!WriteGraphFile(net, input, run.eliminateOverlaps, run.hideNulls))
+        return fail("Unable to run automatic layout program (1)");
+    if (!RunLayoutProgram(input, output, run.stopRequested))
+        return fail("Unable to run automatic layout program (2)");
+    if (!ReadLayout(&net, output))
+        return fail("Unable to run automatic layout program (3)");
     return true;
 }

@@ -19,6 +19,17 @@ public:
     // folder that is removed on every path. stopRequested (optional) is polled while neato runs.
     static bool AutoLayout(CNetworkModel* net, const std::function<bool()>& stopRequested = {});
 
+    // One layout run without the question: what the graph holds, and whether a failure is shown (quiet:
+    // only logged, for a caller that has an arrangement of its own to keep).
+    struct LayoutRun
+    {
+        bool eliminateOverlaps = true;
+        bool hideNulls = false;
+        bool quiet = false;
+        std::function<bool()> stopRequested;
+    };
+    static bool LayOut(CNetworkModel& net, const LayoutRun& run);
+
     // The three stages. WriteGraph takes the overlap answer, asked before anything is written.
     static bool WriteGraph(CNetworkModel* net, const std::string& file, bool eliminateOverlaps);
     static bool RunLayoutProgram(const std::string& inputFile, const std::string& outputFile,
@@ -36,6 +47,8 @@ public:
     static bool AskEliminateOverlaps();
 
 private:
+    static bool WriteGraphFile(const CNetworkModel& net, const std::string& file, bool eliminateOverlaps,
+                               bool hideNulls);
     static void ReadPositions(CNetworkModel& net, const std::string& plainText);
     static void ReanchorEdges(CNetworkModel& net);
     static void SpreadParallelEdges(CNetworkModel& net);

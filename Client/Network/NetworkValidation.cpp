@@ -310,6 +310,7 @@ void CNetworkValidation::OnTimer()
             failed = true;
             GetUserPrompt().MessageBox(message + " System Health Monitoring will now be disabled.",
                                        "System Health Monitoring", MB_OK | MB_ICONEXCLAMATION);
+            StopMonitoring(); // the status line no longer names the PE it failed on
             break;
         }
         ++m_nodeCursor;

@@ -3,6 +3,7 @@
 #include "DeviceInfo.h"
 #include "ModuleFolder.h"
 #include "PEList.h"
+#include "StringPrintf.h"
 #include "UserPrompt.h"
 
 CRegisterInfoCache* CRegisterInfoCache::GetInstance()
@@ -27,7 +28,10 @@ std::unique_ptr<CRegisterInfo> CRegisterInfoCache::Load(uint16_t deviceId, uint1
     CDeviceInfo::FindRegisterLibraryFile(deviceId, vendorId, digit);
     if (digit < 0)
     {
-        ShowMessage("Unable to find register file", MB_OK | MB_ICONERROR);
+        ShowMessage(StringPrintf("Unable to find register file\n\nThere is no register library of device ID "
+                                 "%04Xh, vendor ID %04Xh in %s",
+                                 deviceId, vendorId, GetModuleDir().c_str()),
+                    MB_OK | MB_ICONERROR);
         return nullptr;
     }
     auto library = std::make_unique<CRegisterInfo>(deviceId, vendorId);
@@ -40,19 +44,20 @@ std::unique_ptr<CRegisterInfo> CRegisterInfoCache::Load(uint16_t deviceId, uint1
     return library;
 }
 
-// The cache is looked at first: a device already loaded costs no look into the module folder.
+// The cache is looked at first: a device already loaded costs no look into the module folder. A device
+// kind that failed is not tried (nor reported) again until the cache is emptied, so that a pass over
+// the PEs of a map (its opening, the browser, a report) shows one message per kind, not one per PE.
 CRegisterInfo* CRegisterInfoCache::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool)
 {
     for (const auto& entry : m_entries)
         if (entry->GetDeviceID() == deviceId && entry->GetVendorID() == vendorId)
             return entry.get();
-    if (m_inPass && m_failedInPass.count({deviceId, vendorId}))
+    if (m_failed.count({deviceId, vendorId}))
         return nullptr;
     std::unique_ptr<CRegisterInfo> library = Load(deviceId, vendorId);
     if (!library)
     {
-        if (m_inPass)
-            m_failedInPass.insert({deviceId, vendorId});
+        m_failed.insert({deviceId, vendorId});
         return nullptr;
     }
     m_entries.push_back(std::move(library));
@@ -62,18 +67,16 @@ CRegisterInfo* CRegisterInfoCache::GetRegisterLibrary(uint16_t deviceId, uint16_
 int32_t CRegisterInfoCache::LoadForNetwork(const CPEList& pes)
 {
     RemoveAll();
-    m_inPass = true;
     for (const auto& pe : pes)
         if (!(pe->TypeFlags & (CPEPrimitive::kUnknown | CPEPrimitive::kNull)))
             GetRegisterLibrary(pe->DeviceID, pe->VendorID, pe->IsSwitch());
-    m_inPass = false;
-    m_failedInPass.clear();
     return 1;
 }
 
 void CRegisterInfoCache::RemoveAll()
 {
     m_entries.clear();
+    m_failed.clear();
 }
 
 // Only a device's own index file describes it: the generic files would make every device look known.

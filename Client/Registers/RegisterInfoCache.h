@@ -24,7 +24,8 @@ public:
     static CRegisterInfoCache* GetInstance();
 
     // The cached library of the device, loaded on the first request; nullptr when it cannot be loaded
-    // (the reason was shown). The cache keeps the library until RemoveAll.
+    // (the reason was shown, once per device kind until RemoveAll). The cache keeps the library until
+    // RemoveAll.
     CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) override;
     const CRegisterInfo* Find(uint16_t deviceId, uint16_t vendorId) const;
     // Empties the cache and loads the library of every PE of the list that is neither Unknown nor Null;
@@ -40,9 +41,8 @@ private:
     std::unique_ptr<CRegisterInfo> Load(uint16_t deviceId, uint16_t vendorId) const;
 
     std::vector<std::unique_ptr<CRegisterInfo>> m_entries;
-    // Device kinds that failed during the current load pass: not tried (nor reported) again in it.
-    std::set<std::pair<uint16_t, uint16_t>> m_failedInPass;
-    bool m_inPass = false;
+    // Device kinds whose library failed to load: not tried (nor reported) again until RemoveAll.
+    std::set<std::pair<uint16_t, uint16_t>> m_failed;
     // What each identity's index file says; identities without one map to nothing.
     mutable std::map<std::pair<uint16_t, uint16_t>, std::unique_ptr<DeviceDescription>> m_descriptions;
 };

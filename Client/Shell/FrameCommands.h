@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MenuEntry.h"
+#include "ScriptCommands.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,7 +31,8 @@ constexpr int32_t kBaseHex = 32874;
 constexpr int32_t kBaseDecimal = 32875;
 constexpr int32_t kBaseBinary = 32876;
 constexpr int32_t kLabels = 32937;
-constexpr int32_t kParameters = 32930; // the port time-outs, declared by the fabric tools
+constexpr int32_t kParameters = 32930;           // the port time-outs, declared by the fabric tools
+constexpr int32_t kMulticastDownloadAll = 33062; // declared by the fabric tools
 constexpr int32_t kTransportSmall = 33005;
 constexpr int32_t kTransportLarge = 33006;
 constexpr int32_t kCaptureTemplate = 33074;
@@ -39,9 +41,20 @@ constexpr int32_t kValidateNetwork = 32988;
 constexpr int32_t kInitializeNetwork = 33075;
 constexpr int32_t kCreateInitScript = 33096;
 constexpr int32_t kPassiveDiscovery = 33090;
+// The PE context menu's passive discovery, the server's information and the trigger highlights.
+constexpr int32_t kPassiveDiscoveryFromPE = 33091;
+constexpr int32_t kServerInfo = 33083;
+constexpr int32_t kResetTrigger = 32921;
+constexpr int32_t kResetAllTriggers = 32922;
 constexpr int32_t kLogging = 33087;
 constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
+constexpr int32_t kCheckForUpdates = 33085;
+constexpr int32_t kUpdateSettings = 33086;
+// The macros' commands (Tools menu, Help menu and the PE menu), declared by the macro commands.
+constexpr int32_t kManageScripts = ScriptCommand::kManageScripts;
+constexpr int32_t kRunScript = ScriptCommand::kRunScript;
+constexpr int32_t kAutomationReference = ScriptCommand::kAutomationReference;
 } // namespace FrameCommand
 
 // The network view's commands that the frame's menus place; the view declares and runs them.
@@ -82,6 +95,8 @@ constexpr int32_t kStraightLink = 33031;
 constexpr int32_t kInsertBendPoint = 33066;
 constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
+constexpr int32_t kWaterMark = 32830;
+constexpr int32_t kWordMark = 32834;
 } // namespace ViewCommand
 
 // The frame's menus, with the view's commands placed among them; the texts are the commands' own. The

@@ -6,12 +6,14 @@
 #include "FrameCommands.h"
 #include "FrameTexts.h"
 #include "FrameWindow.h"
+#include "MacroManager.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
 #include "RegisterInfoCache.h"
 #include "RioHal.h"
+#include "ScriptEvents.h"
 #include "SettingsStore.h"
 #include "StatusText.h"
 #include "UserPrompt.h"
@@ -67,10 +69,12 @@ CMainFrameLogic::CMainFrameLogic(CFrameWindow& window) : m_window(window)
     m_transportText = TransportTypeText(GetDefaultDestIDSize());
     m_recent.Read();
     m_mapSizeText = ::MapSizeText(m_model.GetMapWidth(false), m_model.GetMapHeight(false));
+    m_exchangeListener = CExchangeScope::SubscribeReturned([this] { NoticeClosedLink(); });
 }
 
 CMainFrameLogic::~CMainFrameLogic()
 {
+    CExchangeScope::Unsubscribe(m_exchangeListener);
     CRioHal::GetInstance()->SetConnection(nullptr);
     if (m_connection.IsConnected())
     {
@@ -336,6 +340,8 @@ bool CMainFrameLogic::DisconnectTarget()
 {
     if (!m_connection.IsConnected())
         return false;
+    if (m_connected)
+        CMacroManager::GetInstance().FireEvent(ScriptEvents::kWillDisconnect);
     {
         CExchangeScope exchange;
         if (!IsDirectLink(m_connection.GetKind()))
@@ -343,13 +349,34 @@ bool CMainFrameLogic::DisconnectTarget()
         m_connection.Shutdown();
         m_connection.Disconnect();
         CRioHal::GetInstance()->SetConnection(nullptr);
+        m_connected = false; // closed on purpose, before the exchange's end is noticed
     }
+    ForgetLink();
+    return true;
+}
+
+void CMainFrameLogic::ForgetLink()
+{
     m_connectionText = NotConnectedText();
     m_connected = false;
     // The history must not undo the link's own changes to the map (the host PE it added).
     m_undo.Clear();
     Changed();
-    return true;
+}
+
+// The link closes itself after a reply it cannot keep in step with (the user has been told why):
+// the window must not go on saying it is connected.
+void CMainFrameLogic::NoticeClosedLink()
+{
+    if (!m_connected || m_connection.IsConnected())
+        return;
+    CRioHal::GetInstance()->SetConnection(nullptr);
+    for (const auto& pe : m_model.ActivePEs)
+        if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind)
+            pe->IsConnected = false;
+    ForgetLink();
+    MarkHostDrawings();
+    m_window.RepaintView();
 }
 
 void CMainFrameLogic::OnConnect()
@@ -392,6 +419,7 @@ void CMainFrameLogic::OnConnect()
     m_window.RepaintView();
     SetModified();
     Changed();
+    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
 }
 
 void CMainFrameLogic::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
@@ -438,6 +466,7 @@ void CMainFrameLogic::OnConnectToPE()
     }
     m_undo.Clear();
     pe->IsConnected = true;
+    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
     MarkHostDrawings();
     m_window.RepaintView();
 }
@@ -467,8 +496,7 @@ CPEPrimitive* CMainFrameLogic::ConnectedHostOfLink() const
     if (!m_connected)
         return nullptr;
     for (const auto& pe : m_model.ActivePEs)
-        if (pe->IsProbeHost && pe->IsConnected && pe->ServerAddress == m_parameter &&
-            pe->ConnectionType == m_dialogKind)
+        if (pe->IsConnected && IsHostOfThisLink(*pe))
             return pe.get();
     return nullptr;
 }
@@ -499,10 +527,19 @@ void CMainFrameLogic::DisconnectFromHost()
 {
     DisconnectTarget();
     for (const auto& pe : m_model.ActivePEs)
-        if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind)
+        if (IsHostOfThisLink(*pe))
             pe->IsConnected = false;
     MarkHostDrawings();
     m_window.RepaintView();
+}
+
+// A host PE stored with the same address over the same transport: the probe a search found (Ethernet
+// page) and the one typed in (Internet page, or --tcp) are the same probe when the address and the
+// protocol agree, though the dialog's pages differ.
+bool CMainFrameLogic::IsHostOfThisLink(const CPEPrimitive& pe) const
+{
+    return pe.IsProbeHost && pe.ServerAddress == m_parameter &&
+           TransportKindForDialog(pe.ConnectionType) == TransportKindForDialog(m_dialogKind);
 }
 
 // The map's host PE of this link and identity, when it has one: it is the one connected again.
@@ -510,12 +547,14 @@ bool CMainFrameLogic::AdoptStoredHost()
 {
     for (const auto& pe : m_model.ActivePEs)
     {
-        if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind &&
-            pe->DeviceID == m_hostInfo.deviceId && pe->VendorID == m_hostInfo.vendorId)
+        if (IsHostOfThisLink(*pe) && pe->DeviceID == m_hostInfo.deviceId &&
+            pe->VendorID == m_hostInfo.vendorId)
         {
+            pe->ConnectionType = m_dialogKind; // how it was reached this time
             pe->IsConnected = true;
             MarkHostDrawings();
             m_window.RepaintView();
+            CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
             return true;
         }
     }

@@ -89,7 +89,10 @@ private:
     void SetTitle(const std::string& title);
     void StoreLinkDetails(int32_t dialogKind, uint32_t parameter);
     void DisconnectFromHost();
+    void ForgetLink();
+    void NoticeClosedLink();
     bool AdoptStoredHost();
+    bool IsHostOfThisLink(const CPEPrimitive& pe) const;
     bool QueryNewMapForHost();
     CPEPrimitive& CreateHostPE(uint32_t features);
     void PlaceHostNode(const CPEPrimitive& host);
@@ -108,6 +111,7 @@ private:
     CNoHostDiscovery m_noDiscovery;
     CHostDiscovery* m_discovery = &m_noDiscovery;
     bool m_connected = false;
+    int m_exchangeListener = 0;
     int32_t m_dialogKind = 0;
     uint32_t m_parameter = 0;
     ServerInfoRecord m_hostInfo;

@@ -2,7 +2,6 @@
 
 #include "FileChooser.h"
 #include "FixedHex.h"
-#include "ViewRouteResolver.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "RegisterValueLine.h"
@@ -10,6 +9,8 @@
 #include "StatusText.h"
 #include "StringPrintf.h"
 #include "UserPrompt.h"
+#include "ViewRouteResolver.h"
+#include "WorkingDlg.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,9 @@ constexpr int32_t kBadChecksum = 100;
 constexpr int32_t kOffsetOutOfRange = 101;
 constexpr size_t kCsvWidth = 16;
 constexpr size_t kS3Width = 23;
+constexpr size_t kProgressSteps = 1000;
+// Without a link the values are only stored: the window is brought up to date every so many of them.
+constexpr size_t kStoresPerPump = 4096;
 
 // "S309" records carry a byte count, four address and four data bytes; the checksum is the ones'
 // complement of the low byte of their sum.
@@ -136,8 +140,22 @@ bool CRegisterFileLoader::Apply(const CNetworkModel& model, CPEPrimitive& pe,
         ShowMessage(failure, MB_OK | MB_ICONERROR);
         return false;
     }
-    for (const RegisterValue& value : values)
+    // A file of up to 128 MiB is one write a value: the progress window keeps the program answering and
+    // Cancel stops between two writes (what was written and stored stays).
+    CWorkingDlg working("Loading registers.  Please wait...");
+    working.ShowCancelButton(true);
+    working.SetProgressRange(1, 0, kProgressSteps);
+    for (size_t i = 0; i < values.size(); ++i)
     {
+        if (connected || i % kStoresPerPump == 0)
+        {
+            working.SetProgressPos(1, int32_t(i * kProgressSteps / values.size()));
+            working.SetStatusText(StringPrintf("Loading register %zu of %zu", i + 1, values.size()));
+            working.AddDetailLine("");
+            if (working.Cancelled())
+                return false;
+        }
+        const RegisterValue& value = values[i];
         if (CPERegisterValue* stored = pe.RegisterValues.FindByOffset(value.Offset))
         {
             stored->Value = value.Value;

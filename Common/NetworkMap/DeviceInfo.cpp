@@ -172,14 +172,31 @@ std::string CDeviceInfo::FormatFile() const
     return out;
 }
 
-bool CDeviceInfo::SaveFile(const std::string& path) const
+namespace
 {
-    const int error = WriteFileSafely(path, FormatFile());
+bool SaveSucceeded(int error)
+{
     if (error == EACCES || error == EPERM || error == EROFS)
         return Fail("Permission denied. Please save to a different folder.");
     if (error != 0)
         return Fail("Error " + std::to_string(error) + ". Save failed.");
     return true;
+}
+} // namespace
+
+bool CDeviceInfo::SaveFile(const std::string& path) const
+{
+    return SaveSucceeded(WriteFileSafely(path, FormatFile()));
+}
+
+bool CDeviceInfo::PrepareSave(const std::string& path, PreparedFile& prepared) const
+{
+    return SaveSucceeded(PrepareFileSafely(path, FormatFile(), prepared));
+}
+
+bool CDeviceInfo::CommitSave(PreparedFile& prepared)
+{
+    return SaveSucceeded(CommitPreparedFile(prepared));
 }
 
 std::string CDeviceInfo::GetTOCEntryName(int32_t index) const

@@ -7,6 +7,7 @@
 #include <string>
 
 class CXMLHelper;
+struct PreparedFile;
 
 // PE type bits of the device index file.
 constexpr uint32_t kPETypeBridge = 0x01;
@@ -39,6 +40,9 @@ public:
     // ReadFile on the bytes of a file already in memory; path names the file in messages.
     bool ReadText(const std::string& bytes, const std::string& path);
     bool SaveFile(const std::string& path) const;
+    // SaveFile in the two halves of PrepareFileSafely and CommitPreparedFile, with SaveFile's messages.
+    bool PrepareSave(const std::string& path, PreparedFile& prepared) const;
+    static bool CommitSave(PreparedFile& prepared);
     std::string FormatFile() const;
 
     int32_t GetNumTOCEntries() const { return m_tocCount; }

@@ -21,9 +21,27 @@ static int32_t Place(int32_t anchor, int32_t size, int32_t placement)
     }
 }
 
+CanvasSize CDrawLabel::Measure(CCanvas& canvas)
+{
+    if (Text.empty())
+    {
+        return {};
+    }
+    const uint64_t context = canvas.MeasureContext();
+    if (context == 0)
+    {
+        return canvas.MeasureText(Text, Font());
+    }
+    if (m_size.context != context || m_size.text != Text)
+    {
+        m_size = MeasuredSize{context, Text, canvas.MeasureText(Text, Font())};
+    }
+    return m_size.size;
+}
+
 CanvasRect CDrawLabel::Layout(CCanvas& canvas)
 {
-    const CanvasSize size = Text.empty() ? CanvasSize{} : canvas.MeasureText(Text, Font());
+    const CanvasSize size = Measure(canvas);
     Left = Place(AnchorX, size.width, HorizontalPlacement);
     Top = Place(AnchorY, size.height, VerticalPlacement);
     Measured = CanvasRect{Left, Top, size.width, size.height};

@@ -33,4 +33,18 @@ public:
     void Draw(CMapCanvas& canvas);
 
     friend bool operator==(const CDrawLabel&, const CDrawLabel&) = default;
+
+private:
+    // The size of the text as last measured on a canvas that keeps its measurements: a label is measured
+    // when its text changes, not on every paint. Not part of the label's value.
+    struct MeasuredSize
+    {
+        uint64_t context = 0;
+        std::string text;
+        CanvasSize size;
+        friend bool operator==(const MeasuredSize&, const MeasuredSize&) { return true; }
+    };
+    CanvasSize Measure(CCanvas& canvas);
+
+    MeasuredSize m_size;
 };

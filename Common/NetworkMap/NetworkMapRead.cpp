@@ -267,29 +267,34 @@ bool CNetworkMap::ReadWatchList(CNetworkModel& model, pugi::xml_node root)
     return true;
 }
 
+// A malformed item ends its list with a message; the items before it are kept.
 void CNetworkMap::ReadScripts(CNetworkModel& model, pugi::xml_node root)
 {
     for (pugi::xml_node element : root.child("EventScripts").children("EventScriptItem"))
     {
         const CElementReader node(element);
         CEventScriptItem item;
-        if (node.Int("EventID", item.EventID) && node.Text("MethodName", item.MethodName) &&
-            node.Text("ScriptFile", item.ScriptFile) && node.Text("Language", item.Language))
+        if (!node.Int("EventID", item.EventID) || !node.Text("MethodName", item.MethodName) ||
+            !node.Text("ScriptFile", item.ScriptFile) || !node.Text("Language", item.Language))
         {
-            // A map from elsewhere must not run code by being opened: its event scripts wait until the
-            // user enables them.
-            item.Enabled = false;
-            model.EventScripts.Add(std::make_unique<CEventScriptItem>(item));
+            ShowMessage("Bad EventScriptItem");
+            break;
         }
+        // A map from elsewhere must not run code by being opened: its event scripts wait until the
+        // user enables them.
+        item.Enabled = false;
+        model.EventScripts.Add(std::make_unique<CEventScriptItem>(item));
     }
     for (pugi::xml_node element : root.child("MenuScripts").children("MenuScriptItem"))
     {
         const CElementReader node(element);
         CMenuScriptItem item;
-        if (node.Text("MenuItemName", item.MenuItemName) && node.Text("MethodName", item.MethodName) &&
-            node.Text("ScriptFile", item.ScriptFile) && node.Text("Language", item.Language))
+        if (!node.Text("MenuItemName", item.MenuItemName) || !node.Text("MethodName", item.MethodName) ||
+            !node.Text("ScriptFile", item.ScriptFile) || !node.Text("Language", item.Language))
         {
-            model.MenuScripts.Add(std::make_unique<CMenuScriptItem>(item));
+            ShowMessage("Bad MenuScriptItem");
+            break;
         }
+        model.MenuScripts.Add(std::make_unique<CMenuScriptItem>(item));
     }
 }

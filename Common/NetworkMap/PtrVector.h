@@ -71,6 +71,15 @@ public:
         return -1;
     }
     void RemoveAll() { m_items.clear(); }
+    // The index of the first item that match says yes to; -1 when none does.
+    template <typename Match>
+    int FindIndexIf(Match match) const
+    {
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (match(*m_items[i]))
+                return int(i);
+        return -1;
+    }
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }

@@ -29,8 +29,8 @@ std::string TrimLeadingBlanks(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// "a:b" in either order, or one number; both inside a register of width bits.
-bool ReadBits(const std::string& text, int32_t width, int32_t& a, int32_t& b)
+// "a:b" in either order, or one number.
+bool ReadBits(const std::string& text, int32_t& a, int32_t& b)
 {
     const size_t colon = text.find(':');
     std::string first = text.substr(0, colon);
@@ -42,8 +42,30 @@ bool ReadBits(const std::string& text, int32_t width, int32_t& a, int32_t& b)
     };
     trim(first);
     trim(second);
-    return CXMLHelper::ParseDecimalInt(first, a) && CXMLHelper::ParseDecimalInt(second, b) && a >= 0 &&
-           b >= 0 && a < width && b < width;
+    return CXMLHelper::ParseDecimalInt(first, a) && CXMLHelper::ParseDecimalInt(second, b);
+}
+
+// Digits with an optional sign: a number, however large, as opposed to text that is none.
+bool IsDecimalText(const std::string& text)
+{
+    const size_t digits = text.find_first_not_of("+-") == 1 ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// A register width as the file gives it: absent or no number at all keeps the fallback (the format's
+// rule); a number must lie in 1..32, else the file is refused and why says so.
+bool ReadWidth(const std::string* text, const std::string& owner, int32_t& width, std::string& why)
+{
+    if (text == nullptr || !IsDecimalText(*text))
+        return true;
+    int32_t value = 0;
+    if (CXMLHelper::ParseDecimalInt(*text, value) && value >= 1 && value <= 32)
+    {
+        width = value;
+        return true;
+    }
+    why = "NumRegisterBits \"" + *text + "\" of " + owner + " is not a register width (1 to 32 bits).";
+    return false;
 }
 
 ArgbColor ReadColor(pugi::xml_node field)
@@ -55,7 +77,7 @@ ArgbColor ReadColor(pugi::xml_node field)
     return 0xFF000000u | static_cast<uint32_t>(rgb);
 }
 
-std::unique_ptr<CBitField> ReadField(pugi::xml_node node, const CRegister& reg)
+std::unique_ptr<CBitField> ReadField(pugi::xml_node node, const CRegister& reg, std::string& why)
 {
     auto field = std::make_unique<CBitField>();
     std::string text;
@@ -64,8 +86,16 @@ std::unique_ptr<CBitField> ReadField(pugi::xml_node node, const CRegister& reg)
     const int32_t width = reg.GetNumBits();
     int32_t a = 0;
     int32_t b = 0;
-    if (!CXMLHelper::GetChildText(node, "Bits", text) || !ReadBits(text, width, a, b))
+    if (!CXMLHelper::GetChildText(node, "Bits", text) || !ReadBits(text, a, b))
         return nullptr;
+    if (a < 0 || b < 0 || a >= width || b >= width)
+    {
+        std::string name;
+        CXMLHelper::GetChildText(node, "Name", name);
+        why = "Bits " + text + " of the field \"" + name + "\" in register \"" + reg.GetName() +
+              "\" lie beyond its " + std::to_string(width) + " bits.";
+        return nullptr;
+    }
     if (reg.GetBitOrder())
         field->SetBits(width - 1 - a, width - 1 - b);
     else
@@ -99,27 +129,30 @@ bool ReadAddress(pugi::xml_node node, CRegister& reg)
     return reg.SetRIOAddr(value);
 }
 
-std::unique_ptr<CRegister> ReadRegister(pugi::xml_node node, const CRegisterBlock& block)
+std::unique_ptr<CRegister> ReadRegister(pugi::xml_node node, const CRegisterBlock& block, std::string& why)
 {
     auto reg = std::make_unique<CRegister>();
     reg->SetNumBits(block.GetNumRegisterBits());
-    // A register wider or narrower than its block says so itself, so that its bits keep their numbers.
-    int32_t ownWidth = 0;
-    if (CXMLHelper::GetChildInt(node, "NumRegisterBits", ownWidth))
-        reg->SetNumBits(ownWidth);
     reg->SetBitOrder(block.GetBitOrder());
     reg->SetMemSpace(block.GetMemSpace());
     std::string name;
     if (!ReadAddress(node, *reg) || !CXMLHelper::GetChildText(node, "Name", name))
         return nullptr;
     reg->SetName(name);
+    // A register wider or narrower than its block says so itself, so that its bits keep their numbers.
+    std::string ownText;
+    int32_t ownWidth = reg->GetNumBits();
+    const bool hasOwn = CXMLHelper::GetChildText(node, "NumRegisterBits", ownText);
+    if (!ReadWidth(hasOwn ? &ownText : nullptr, "register \"" + name + "\"", ownWidth, why))
+        return nullptr;
+    reg->SetNumBits(ownWidth);
     const pugi::xml_node list = CXMLHelper::SelectChildNode(node, "BitFieldList");
     const XmlNodeList fields = CXMLHelper::SelectChildNodes(list, "BitField");
     if (!list || fields.size() > CRegister::kMaxFields)
         return nullptr;
     for (pugi::xml_node fieldNode : fields)
     {
-        std::unique_ptr<CBitField> field = ReadField(fieldNode, *reg);
+        std::unique_ptr<CBitField> field = ReadField(fieldNode, *reg, why);
         if (!field)
             return nullptr;
         reg->AddBitField(std::move(field));
@@ -147,15 +180,20 @@ bool ReadRegisterSets(pugi::xml_node node, CRegisterBlock& block)
     return true;
 }
 
-std::unique_ptr<CRegisterBlock> ReadBlock(pugi::xml_node node, const RegisterReadOptions& options)
+std::unique_ptr<CRegisterBlock> ReadBlock(pugi::xml_node node, const RegisterReadOptions& options,
+                                          std::string& why)
 {
     auto block = std::make_unique<CRegisterBlock>();
     std::string text;
     if (!CXMLHelper::GetAttributeText(node, "Name", text))
         return nullptr;
     block->SetName(options.trimBlockNames ? TrimLeadingBlanks(text) : text);
+    std::string widthText;
     int32_t bits = 32;
-    block->SetNumRegisterBits(CXMLHelper::GetAttributeInt(node, "NumRegisterBits", bits, false) ? bits : 32);
+    const bool hasWidth = CXMLHelper::GetAttributeText(node, "NumRegisterBits", widthText);
+    if (!ReadWidth(hasWidth ? &widthText : nullptr, "register block \"" + block->GetName() + "\"", bits, why))
+        return nullptr;
+    block->SetNumRegisterBits(bits);
     block->SetBitOrder(CXMLHelper::GetAttributeText(node, "BitOrder", text) && EqualsNoCase(text, "MSB_Hi"));
     block->SetMemSpace(CXMLHelper::GetAttributeText(node, "MemSpace", text) && EqualsNoCase(text, "IO"));
     if (!ReadRegisterSets(node, *block))
@@ -165,7 +203,7 @@ std::unique_ptr<CRegisterBlock> ReadBlock(pugi::xml_node node, const RegisterRea
         return nullptr;
     for (pugi::xml_node regNode : CXMLHelper::SelectChildNodes(list, "Register"))
     {
-        std::unique_ptr<CRegister> reg = ReadRegister(regNode, *block);
+        std::unique_ptr<CRegister> reg = ReadRegister(regNode, *block, why);
         if (!reg)
             return nullptr;
         block->AddRegister(std::move(reg));
@@ -329,10 +367,11 @@ bool CRegisterInfo::ReadText(const std::string& bytes, const RegisterReadOptions
     BlockList blocks;
     for (pugi::xml_node node : CXMLHelper::SelectChildNodes(xml.GetDocumentElement(), "RegisterBlock"))
     {
-        blocks.push_back(ReadBlock(node, options));
+        std::string why;
+        blocks.push_back(ReadBlock(node, options, why));
         if (!blocks.back())
         {
-            ShowMessage(kBadFormat);
+            ShowMessage(why.empty() ? std::string(kBadFormat) : std::string(kBadFormat) + "\n\n" + why);
             return false;
         }
     }

@@ -62,6 +62,10 @@ public:
     virtual void DrawText(const std::string& text, const CanvasRect& box, const CanvasFont& font,
                           ArgbColor color, CanvasAlign horizontal, CanvasAlign vertical) = 0;
     virtual CanvasSize MeasureText(const std::string& text, const CanvasFont& font) = 0;
+    // Canvases whose measurements stay the same from paint to paint (the same fonts at the same
+    // resolution) give the same non-zero number, so a text measured once need not be measured again;
+    // 0 asks for every text to be measured.
+    virtual uint64_t MeasureContext() const { return 0; }
     // A program image by its resource number, drawn into box with the colour of its top-left pixel
     // transparent.
     virtual void DrawImage(int32_t imageId, const CanvasRect& box) = 0;

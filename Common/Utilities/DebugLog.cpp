@@ -315,6 +315,12 @@ void DebugLogWriteJtag(std::string_view text)
     CDebugLog::GetInstance().WriteJtag(text);
 }
 
+bool PlatformDebugWanted()
+{
+    CDebugLog::GetInstance().Init();
+    return CDebugLog::GetInstance().IsEnabled(DEBUG_LOG_MIDDLEWARE);
+}
+
 void PlatformDebugPrint(const char* text)
 {
     CDebugLog::GetInstance().Init();

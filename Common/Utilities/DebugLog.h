@@ -94,3 +94,5 @@ void DebugLogView();
 void DebugLogWriteJtag(std::string_view text);
 // The fabric framework's debug-text callback: sets the log up, then writes the text under category 5.
 void PlatformDebugPrint(const char* text);
+// Whether the framework's texts are kept (its category of the log is on).
+bool PlatformDebugWanted();

@@ -1,5 +1,7 @@
 #include "RecordingCanvas.h"
 
+#include "TextMeasurer.h"
+
 #include <algorithm>
 
 void CRecordingCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CanvasPen& pen)
@@ -47,20 +49,8 @@ void CRecordingCanvas::DrawText(const std::string& text, const CanvasRect& box, 
 
 CanvasSize CRecordingCanvas::MeasureText(const std::string& text, const CanvasFont& font)
 {
-    int32_t lines = 1;
-    size_t longest = 0;
-    size_t current = 0;
-    for (char c : text)
-    {
-        if (c == '\n')
-        {
-            ++lines;
-            current = 0;
-            continue;
-        }
-        longest = std::max(longest, ++current);
-    }
-    return {static_cast<int32_t>(longest) * font.pixelSize / 2, lines * font.pixelSize};
+    const TextLines lines = CountTextLines(text);
+    return {lines.longest * font.pixelSize / 2, lines.lines * font.pixelSize};
 }
 
 void CRecordingCanvas::DrawImage(int32_t imageId, const CanvasRect& box)

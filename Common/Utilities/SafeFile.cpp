@@ -112,30 +112,59 @@ int FlushFolder(const std::string& folder)
 }
 } // namespace
 
-int WriteFileSafely(const std::string& path, std::string_view contents, mode_t newFileMode)
+int PrepareFileSafely(const std::string& path, std::string_view contents, PreparedFile& prepared,
+                      mode_t newFileMode)
 {
-    std::string target = path;
-    if (int error = FollowLinks(target))
+    prepared = {path, ""};
+    if (int error = FollowLinks(prepared.target))
         return error;
     struct stat old = {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (int error = replacing ? CheckReplaceable(target, old) : 0)
+    const bool replacing = ::stat(prepared.target.c_str(), &old) == 0;
+    if (int error = replacing ? CheckReplaceable(prepared.target, old) : 0)
         return error;
     std::string temp;
-    CUniqueFd fd = CreateTemporary(target, replacing ? 0600 : newFileMode, temp);
+    CUniqueFd fd = CreateTemporary(prepared.target, replacing ? 0600 : newFileMode, temp);
     if (!fd)
         return errno;
     int error = WriteAndCheck(fd.Get(), contents, (replacing && S_ISREG(old.st_mode)) ? &old : nullptr);
     if (int closed = fd.Close(); error == 0)
         error = closed;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-        error = errno;
     if (error != 0)
     {
         ::unlink(temp.c_str());
         return error;
     }
-    return FlushFolder(FolderOf(target));
+    prepared.temp = temp;
+    return 0;
+}
+
+int CommitPreparedFile(PreparedFile& prepared)
+{
+    if (prepared.temp.empty())
+        return EINVAL;
+    if (::rename(prepared.temp.c_str(), prepared.target.c_str()) != 0)
+    {
+        const int error = errno;
+        DiscardPreparedFile(prepared);
+        return error;
+    }
+    prepared.temp.clear();
+    return FlushFolder(FolderOf(prepared.target));
+}
+
+void DiscardPreparedFile(PreparedFile& prepared)
+{
+    if (!prepared.temp.empty())
+        ::unlink(prepared.temp.c_str());
+    prepared.temp.clear();
+}
+
+int WriteFileSafely(const std::string& path, std::string_view contents, mode_t newFileMode)
+{
+    PreparedFile prepared;
+    if (int error = PrepareFileSafely(path, contents, prepared, newFileMode))
+        return error;
+    return CommitPreparedFile(prepared);
 }
 
 CUniqueFd OpenRegularFile(const std::string& path, int flags, mode_t mode)

@@ -19,6 +19,22 @@
 // untouched).
 int WriteFileSafely(const std::string& path, std::string_view contents, mode_t newFileMode = 0666);
 
+// WriteFileSafely in two halves, for a save of several files of which none may replace its file until
+// all have been written: the new contents wait, written and checked, in a temporary beside the file.
+struct PreparedFile
+{
+    std::string target; // the file it replaces (symbolic links followed)
+    std::string temp;   // its temporary; empty once committed or discarded
+};
+// The first half: 0, or the errno of the step that failed (nothing is left behind then).
+int PrepareFileSafely(const std::string& path, std::string_view contents, PreparedFile& prepared,
+                      mode_t newFileMode = 0666);
+// The second half: the temporary replaces its file. 0, or the errno of the step that failed (the
+// temporary is removed and the old file untouched).
+int CommitPreparedFile(PreparedFile& prepared);
+// Drops a prepared file's temporary; its file stays as it was.
+void DiscardPreparedFile(PreparedFile& prepared);
+
 // Writes all of contents to fd, going on after interruptions and short writes. Returns 0, or the errno
 // of the write that failed (EIO when one wrote nothing).
 int WriteAllToFd(int fd, std::string_view contents);

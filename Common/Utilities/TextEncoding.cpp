@@ -1,6 +1,7 @@
 #include "TextEncoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -164,10 +165,23 @@ std::string DecodeCp1252(std::string_view bytes)
 
 bool HasXmlControls(std::string_view text)
 {
-    bool found = false;
-    for (char c : text)
-        found |= !IsXmlChar(c); // no early exit: the loop stays one the compiler can vectorise
-    return found;
+    // Maps run to megabytes: sixteen bytes are checked at once, with no branch inside the loop.
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    using Mask = int8_t __attribute__((vector_size(16)));
+    Mask found{};
+    size_t i = 0;
+    for (; i + sizeof(Bytes) <= text.size(); i += sizeof(Bytes))
+    {
+        Bytes block;
+        std::memcpy(&block, text.data() + i, sizeof(Bytes));
+        found |= (block < 0x20) & (block != '\t') & (block != '\n') & (block != '\r');
+    }
+    uint64_t halves[2];
+    std::memcpy(halves, &found, sizeof(halves));
+    bool tail = false;
+    for (; i < text.size(); ++i)
+        tail |= !IsXmlChar(text[i]);
+    return (halves[0] | halves[1]) != 0 || tail;
 }
 
 std::string StripXmlControls(std::string_view text)

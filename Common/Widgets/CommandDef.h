@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-// A rule asked before a menu shows, on the toolbar's timer and whenever the busy gate changes.
+// A rule asked before a menu or popup shows, after each command, whenever the busy gate changes and
+// when the program says the state it reads has changed (for the toolbar).
 using CommandRule = std::function<bool()>;
 
 // One command of a program, declared once; the command table makes its action and places it in menus,

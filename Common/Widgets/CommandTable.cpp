@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -97,6 +96,14 @@ QAction* CCommandTable::Find(int32_t id) const
     return entry ? entry->action : nullptr;
 }
 
+std::vector<int32_t> CCommandTable::Ids() const
+{
+    std::vector<int32_t> ids;
+    for (const auto& [id, entry] : m_entries)
+        ids.push_back(id);
+    return ids;
+}
+
 bool CCommandTable::Execute(int32_t id)
 {
     if (m_first && m_first->Contains(id))
@@ -141,6 +148,8 @@ void CCommandTable::Apply(const Entry& entry) const
 
 void CCommandTable::Update()
 {
+    if (m_first)
+        m_first->Update();
     for (const auto& [id, entry] : m_entries)
         Apply(entry);
 }
@@ -152,16 +161,6 @@ void CCommandTable::UpdateAction(QAction* action)
         return;
     if (const Entry* entry = table->EntryFor(action->data().toInt()); entry && entry->action == action)
         table->Apply(*entry);
-}
-
-void CCommandTable::StartIdleUpdates(int intervalMs)
-{
-    if (m_idleTimer == nullptr)
-    {
-        m_idleTimer = new QTimer(this);
-        connect(m_idleTimer, &QTimer::timeout, this, &CCommandTable::Update);
-    }
-    m_idleTimer->start(intervalMs);
 }
 
 void CCommandTable::AddMenuResource(int32_t resourceId, const MenuEntry& resource)

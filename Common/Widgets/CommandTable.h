@@ -12,14 +12,14 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QTimer;
 class QToolBar;
 class QWidget;
 
 // A program's (or a view's) commands as data: each becomes one QAction, placed in the menus, toolbars
 // and context menus built from menu entries. Commands that the table does not hold are left out of
 // what it builds, never shown dead. The enable and check rules are asked again before a menu shows,
-// on a timer for the toolbar, whenever the busy gate opens or shuts, and after each command; a command
+// whenever the busy gate opens or shuts and after each command; the program calls Update when the
+// state the toolbar's rules read changes (a selection, a connection). A command
 // whose rule says no at the moment it is triggered (a shortcut pressed before the toolbar caught up) is
 // not run.
 //
@@ -41,6 +41,8 @@ public:
     // The action of id, looked up in the table offered first and then here; nullptr when none has it.
     QAction* Find(int32_t id) const;
     bool Contains(int32_t id) const { return Find(id) != nullptr; }
+    // The ids of this table's own commands, ascending.
+    std::vector<int32_t> Ids() const;
     // Runs the command when its rule allows it now; false when it was not run.
     bool Execute(int32_t id);
 
@@ -53,12 +55,10 @@ public:
     // 0 in ids places a separator.
     void BuildToolBar(QToolBar* bar, const std::vector<int32_t>& ids);
 
-    // Asks every rule of this table again.
+    // Asks every rule of this table, and of the table offered first, again.
     void Update();
     // Asks the rules of one action (of whichever table made it).
     static void UpdateAction(QAction* action);
-    // Asks the rules every intervalMs while the program runs (for toolbars, which have no show event).
-    void StartIdleUpdates(int intervalMs = 250);
 
 private:
     struct Entry
@@ -79,6 +79,5 @@ private:
     QPointer<CCommandTable> m_first;
     std::map<int32_t, Entry> m_entries;
     std::map<int32_t, MenuEntry> m_menuResources;
-    QTimer* m_idleTimer = nullptr;
     int m_gateListener = 0;
 };

@@ -10,6 +10,10 @@
 namespace
 {
 constexpr int kSliceMs = 20;
+// A program that has not started, or not ended once killed, within these is given up: the user-interface
+// thread never waits on a process without a bound.
+constexpr int kStartLimitMs = 10000;
+constexpr int kKillLimitMs = 5000;
 
 QStringList ToArguments(const std::vector<std::string>& arguments)
 {
@@ -22,7 +26,7 @@ QStringList ToArguments(const std::vector<std::string>& arguments)
 ProcessResult Stopped(QProcess& process, ProcessResult::Outcome outcome)
 {
     process.kill();
-    process.waitForFinished(-1);
+    process.waitForFinished(kKillLimitMs);
     ProcessResult result;
     result.outcome = outcome;
     result.output = process.readAllStandardOutput().toStdString();
@@ -38,8 +42,11 @@ ProcessResult CQtProcessRunner::Run(const ProcessRequest& request)
     if (!request.workingDirectory.empty())
         process.setWorkingDirectory(QString::fromStdString(request.workingDirectory));
     process.start(QString::fromStdString(request.program), ToArguments(request.arguments));
-    if (!process.waitForStarted(-1))
+    if (!process.waitForStarted(kStartLimitMs))
+    {
+        process.kill();
         return {};
+    }
     process.write(request.input.data(), qint64(request.input.size()));
     process.closeWriteChannel();
     QElapsedTimer clock;

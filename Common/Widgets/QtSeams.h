@@ -9,15 +9,19 @@ class CQtFileChooser;
 class CQtClipboard;
 class CQtDesktopOpener;
 class CQtProcessRunner;
+class CQtTextMeasurer;
+class CTitleFitter;
 class CUserPrompt;
 class CProgressWindows;
 class CFileChooser;
 class CClipboard;
 class CDesktopOpener;
 class CProcessRunner;
+class CTextMeasurer;
 
 // The Qt implementations of the seams, installed for the object's lifetime: message boxes, progress
-// windows, file dialogs, the desktop's clipboard, the desktop opener and the process runner. The clock
+// windows, file dialogs, the desktop's clipboard, the desktop opener, the process runner and
+// the text measurer. The clock
 // stays the system's. What was installed before comes back when the object goes.
 class CQtSeams
 {
@@ -40,12 +44,15 @@ private:
     std::unique_ptr<CQtClipboard> m_clipboard;
     std::unique_ptr<CQtDesktopOpener> m_opener;
     std::unique_ptr<CQtProcessRunner> m_runner;
+    std::unique_ptr<CQtTextMeasurer> m_measurer;
+    std::unique_ptr<CTitleFitter> m_titleFitter; // every dialog as wide as its title
     CUserPrompt* m_previousPrompt = nullptr;
     CProgressWindows* m_previousProgress = nullptr;
     CFileChooser* m_previousChooser = nullptr;
     CClipboard* m_previousClipboard = nullptr;
     CDesktopOpener* m_previousOpener = nullptr;
     CProcessRunner* m_previousRunner = nullptr;
+    CTextMeasurer* m_previousMeasurer = nullptr;
 };
 
 // What a window program calls once its QApplication exists; keep the result until the program ends.

@@ -57,6 +57,9 @@ void CWorkingWindow::Build()
     column->setContentsMargins(margin, margin, margin, margin);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the two-line messages of the operations (a found device and its IDs), whole.
+    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing() * 2 + 4);
     m_bar1 = new QProgressBar(this);
     m_bar2 = new QProgressBar(this);
     m_bar1->setTextVisible(false);
@@ -93,9 +96,13 @@ void CWorkingWindow::Build()
 void CWorkingWindow::Refresh(const CWorkingDlg& dlg)
 {
     setWindowTitle(QString::fromStdString(dlg.Caption()));
-    m_status->setText(QString::fromStdString(dlg.StatusText()));
+    // Before the operation says anything (a question of its own may be open) the line is not left empty.
+    m_status->setText(dlg.StatusText().empty() ? tr("Please wait...")
+                                               : QString::fromStdString(dlg.StatusText()));
     ApplyBar(m_bar1, dlg.ProgressBar(1));
     ApplyBar(m_bar2, dlg.ProgressBar(2));
+    if (m_status->heightForWidth(m_status->width()) > m_status->height())
+        FitHeight();
 }
 
 // Rows and buttons are shown as the layout lists them; the window keeps its left, top and width and
@@ -128,7 +135,9 @@ void CWorkingWindow::FitHeight()
 {
     const QPoint topLeft = pos();
     layout()->activate();
-    resize(width(), minimumSizeHint().height());
+    // A wrapped status line takes the height its text needs at this width.
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0;
+    resize(width(), std::max(minimumSizeHint().height(), needed));
     if (isVisible())
         move(topLeft);
 }

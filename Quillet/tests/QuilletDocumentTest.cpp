@@ -12,7 +12,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +142,112 @@ TEST_F(QuilletDocumentTest, SaveToFolderMovesTheLibraryOnlyWhenBothFilesWereWrit
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(fs::exists(other / "1_00010002.twr"));
     EXPECT_TRUE(fs::exists(other / "1_00010002.twi"));
+}
+
+// A small file system of its own in folder, mounted while the object lives (the super-user only).
+class CSmallFileSystem
+{
+public:
+    CSmallFileSystem(const fs::path& folder, const char* size) : m_folder(folder)
+    {
+        fs::create_directories(folder);
+        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~CSmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+// Fills the file system of folder until at most free bytes are left.
+void FillLeaving(const fs::path& folder, uintmax_t free)
+{
+    std::ofstream filler(folder / "filler", std::ios::binary);
+    const std::string block(1024, 'f');
+    while (fs::space(folder).available > free + block.size() && filler.write(block.data(), block.size()))
+        filler.flush();
+    filler.close();
+}
+
+// A save writes nothing, renames nothing and makes no backup unless both files could be written:
+// whether the register file is read-only or the disk has room for the index only, the index stays as
+// it was, no backup appears, and the library stays modified.
+TEST_F(QuilletDocumentTest, ASaveThatCannotWriteTheLibraryChangesNoFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullDisk;
+    };
+    for (const Case c : {Case{"read-only register file", false}, Case{"disk full", true}})
+    {
+        const fs::path place = settings.Folder() / (c.fullDisk ? "small" : "plain");
+        CSmallFileSystem small(place, "256k");
+        if (c.fullDisk && !small.Mounted())
+        {
+            std::cout << "[  SKIPPED ] " << c.name << ": no small file system can be mounted here\n";
+            continue;
+        }
+        fs::create_directories(place);
+        CopySample("0_FFFFFFFE", place, "1_00010002");
+        CQuilletDocument document;
+        ASSERT_TRUE(document.Open((place / "1_00010002.twr").string())) << c.name;
+        document.Index()->SetCommonName("Changed");
+        document.SetModified(true);
+        const std::string index = ReadAll(place / "1_00010002.twi");
+        const std::string library = ReadAll(place / "1_00010002.twr");
+        if (c.fullDisk)
+            FillLeaving(place, 4096); // room for the index's temporary, not the library's
+        else
+            fs::permissions(place / "1_00010002.twr", fs::perms::owner_read | fs::perms::group_read);
+        prompt.Clear();
+        EXPECT_FALSE(document.Save()) << c.name;
+        EXPECT_EQ(prompt.LastText(),
+                  "Unable to save the register file " + (place / "1_00010002.twr").string() + ".")
+            << c.name;
+        EXPECT_EQ(ReadAll(place / "1_00010002.twi"), index) << c.name;
+        EXPECT_EQ(ReadAll(place / "1_00010002.twr"), library) << c.name;
+        EXPECT_FALSE(fs::exists(place / "1_00010002.twi.0.bak")) << c.name;
+        EXPECT_FALSE(fs::exists(place / "1_00010002.twr.0.bak")) << c.name;
+        EXPECT_TRUE(document.IsModified()) << c.name;
+        size_t leftOver = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(place))
+            leftOver += entry.path().filename().string().front() == '.';
+        EXPECT_EQ(leftOver, 0u) << c.name << ": a temporary stayed behind";
+    }
+}
+
+// Opened through a symbolic link, the library is saved into the file the link leads to; its backup
+// holds the old contents itself, not another link to the file the save replaced.
+TEST_F(QuilletDocumentTest, ALibraryReachedThroughALinkKeepsItsOldVersionAsTheBackup)
+{
+    const fs::path real = settings.Folder() / "real";
+    fs::create_directories(real);
+    CopySample("0_FFFFFFFE", real, "1_00010002");
+    for (const char* extension : {".twr", ".twi"})
+        fs::create_symlink(real / (std::string("1_00010002") + extension),
+                           folder / (std::string("1_00010002") + extension));
+    const std::string before = ReadAll(real / "1_00010002.twr");
+    CQuilletDocument document;
+    ASSERT_TRUE(document.Open((folder / "1_00010002.twr").string()));
+    document.Library()->GetBlock(0)->GetRegister(0)->SetName("Renamed");
+    document.SetModified(true);
+    ASSERT_TRUE(document.Save());
+
+    for (const char* extension : {".twr", ".twi"})
+    {
+        const fs::path backup = folder / (std::string("1_00010002") + extension + ".0.bak");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup))) << extension;
+        EXPECT_TRUE(fs::is_symlink(folder / (std::string("1_00010002") + extension))) << extension;
+    }
+    EXPECT_EQ(ReadAll(folder / "1_00010002.twr.0.bak"), before);
+    EXPECT_NE(ReadAll(real / "1_00010002.twr").find("Renamed"), std::string::npos);
 }
 
 TEST_F(QuilletDocumentTest, TheSaveQuestionStopsTheCommandWhenTheSaveIsCancelledOrFails)

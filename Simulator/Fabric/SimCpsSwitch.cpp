@@ -9,6 +9,13 @@ namespace
 constexpr uint32_t kMaxPlls = 16;
 constexpr uint32_t kMaxLanes = 48;
 
+uint32_t LaneCount(uint16_t wDeviceID)
+{
+    if (wDeviceID == CpsReg::DevCps1848)
+        return kMaxLanes;
+    return wDeviceID == CpsReg::DevCps1432 ? 32 : 16;
+}
+
 uint32_t Preset(const SimPEConfig& config, uint32_t ulOffset, uint32_t ulDefault)
 {
     const auto it = config.presets.find(ulOffset);
@@ -30,6 +37,8 @@ CSimCpsSwitch::CSimCpsSwitch(const SimPEConfig& config)
                             four ? CpsReg::Gen1QuadFourPorts : 0);
         covered += (m_quads[q] & CpsReg::Gen1QuadFourPorts) ? 4 : 1;
     }
+    if (IsGen2())
+        m_lanes = std::make_unique<CSimCpsGen2Lanes>(m_wDeviceID, LaneCount(m_wDeviceID));
 }
 
 bool CSimCpsSwitch::IsGen2() const
@@ -75,7 +84,9 @@ uint32_t* CSimCpsSwitch::SpeedRegister(uint32_t ulOffset)
 
 bool CSimCpsSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
-    (void)pe, (void)ulIngressPort;
+    (void)ulIngressPort;
+    if (m_lanes && m_lanes->Read(pe, m_ulQuadConfig, ulOffset, pulValue))
+        return true;
     bool all = false;
     if (ulOffset == CpsReg::RouteTableSelect || ulOffset == CpsReg::RouteDestID)
         return *pulValue = ulOffset == CpsReg::RouteDestID ? m_ulDestID : m_ulSelect, true;
@@ -97,7 +108,9 @@ bool CSimCpsSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, 
 
 bool CSimCpsSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
 {
-    (void)pe, (void)ulIngressPort;
+    (void)ulIngressPort;
+    if (m_lanes && m_lanes->Write(pe, m_ulQuadConfig, ulOffset, ulValue))
+        return true;
     bool all = false;
     if (ulOffset == CpsReg::RouteTableSelect || ulOffset == CpsReg::RouteDestID)
     {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SimCpsGen2Lanes.h"
 #include "SimFamily.h"
 #include "SimPE.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 // An IDT CPS switch (Gen1, Gen2 or the 70K2000): one 512-entry table per port reached through
@@ -23,6 +25,8 @@ public:
 
     // The entry word a port's table holds for a table index (CpsTableIndex).
     uint32_t Entry(uint32_t ulPort, uint32_t ulIndex) const { return m_tables.at(ulPort).at(ulIndex); }
+    // The SerDes lanes of a Gen2 switch; null for the other devices.
+    CSimCpsGen2Lanes* Lanes() const { return m_lanes.get(); }
 
 private:
     bool IsGen2() const;
@@ -38,4 +42,5 @@ private:
     std::vector<uint32_t> m_quads;           // Gen1
     uint32_t m_ulQuadConfig = 0;             // Gen2
     std::map<uint32_t, uint32_t> m_gen2Regs; // Gen2 PLL and lane registers
+    std::unique_ptr<CSimCpsGen2Lanes> m_lanes;
 };

@@ -33,6 +33,7 @@ const char kUsage[] = "usage: tarnwick-probesim [options]\n"
                       "  --vendor-id X          host vendor ID, hexadecimal (default 0038)\n"
                       "  --dest-id X            host small destination ID, hexadecimal (default FF)\n"
                       "  --large-dest-id X      host large destination ID, hexadecimal; marks it present\n"
+                      "  --assembly-id X        probe model: 1 Probe 1, 200 Probe 2.0, 201 Probe 2.1 (default 1)\n"
                       "  --ports N              number of local ports (default 1)\n"
                       "  --server-version M.N   server version (default 2.9)\n"
                       "  --caps X               capability mask, hexadecimal (default 3FF)\n"
@@ -85,6 +86,8 @@ const NumberOption kNumberOptions[] = {
          c.info.largeDestId = static_cast<uint16_t>(v);
          c.info.largeDestIdPresent = 1;
      }},
+    {"--assembly-id", 16, 0xFFFF,
+     [](ProbeSimConfig& c, uint64_t v) { c.assemblyId = static_cast<uint16_t>(v); }},
     {"--ports", 10, 256,
      [](ProbeSimConfig& c, uint64_t v) { c.info.numLocalPorts = static_cast<uint32_t>(v); }},
     {"--caps", 16, 0xFFFFFFFF,

@@ -1,5 +1,6 @@
 #include "SimProbeServer.h"
 #include "ByteOrder.h"
+#include "ProbeCodec.h"
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
@@ -217,5 +218,33 @@ TEST(SimProbeServer, RefusingProbeRefusesTcpAndIgnoresUdp)
     uint32_t mask = 0;
     EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_RECV_IDENT);
     EXPECT_TRUE(udp.LastReceiveTimedOut());
+}
+// A peer cannot make the server hold more than the longest request for it: a header announcing a
+// longer body ends its link, one within the bound is waited for.
+TEST(SimProbeServer, ARequestLongerThanAnyThereIsClosesThePeersLink)
+{
+    CScriptedPrompt prompt;
+    CSimProbeServer server({});
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    struct Case
+    {
+        uint32_t bodyLength;
+        bool closed;
+    };
+    for (const Case c : {Case{PROBE_MAX_REQUEST_BODY + 1, true}, Case{0xFFFFFFFF, true},
+                         Case{PROBE_MAX_REQUEST_BODY, false}})
+    {
+        CProbeConnection connection;
+        ASSERT_TRUE(server.ConnectClient(connection, CONN_TCP));
+        CProbeProtocol protocol(connection);
+        ASSERT_TRUE(protocol.SendHeader(MSG_MEMORY_WRITE, c.bodyLength));
+        prompt.Clear();
+        uint8_t buffer[8];
+        uint32_t count = sizeof buffer;
+        EXPECT_FALSE(connection.Receive(buffer, count, 0, 300000)) << c.bodyLength;
+        EXPECT_EQ(connection.LastReceiveTimedOut(), !c.closed) << c.bodyLength;
+        connection.Disconnect();
+    }
 }
 } // namespace

@@ -86,6 +86,31 @@ TEST_F(AutomationOverProbe, WritesTheFirstWordsAskedForAndReadsThemBack)
     EXPECT_EQ(std::get<uint16_t>(Call("GetDevice", Switch({})).value), 0x0500);
 }
 
+// GetSwitchPortInfo reads the Switch Port Information CAR (14h) of the PE its three arguments address:
+// the switch's eight ports and the port the request came in by.
+TEST_F(AutomationOverProbe, GetSwitchPortInfoReadsThePEItsArgumentsAddress)
+{
+    Fabric(
+        [](CSimFabric& f)
+        {
+            f.ClearTrace();
+            return 0;
+        });
+    const uint32_t info =
+        std::get<uint32_t>(Call("GetSwitchPortInfo", {uint8_t{0}, uint32_t{0x2A}, uint8_t{0}}).value);
+    EXPECT_EQ((info >> 8) & 0xFF, 8u);
+    EXPECT_EQ(info & 0xFF, 0u);
+    const SimAccess access = Fabric([](CSimFabric& f) { return f.Trace().back(); });
+    EXPECT_FALSE(access.bWrite);
+    EXPECT_EQ(access.ulOffset, 0x14u);
+    EXPECT_EQ(access.ulDestID, 0x2Au);
+    EXPECT_EQ(access.ucHopCount, 0);
+    EXPECT_EQ(access.lPE, 1);
+    // One hop further there is nothing: the request is lost and the call fails.
+    EXPECT_TRUE(m_automation.Invoke("GetSwitchPortInfo", {uint8_t{0}, uint32_t{0x2A}, uint8_t{1}}).Failed());
+    EXPECT_EQ(Fabric([](CSimFabric& f) { return f.Trace().back().ucHopCount; }), 1);
+}
+
 TEST_F(AutomationOverProbe, SetResponseTimeoutWritesTheCallersValue)
 {
     Call("SetResponseTimeout", Switch({uint32_t{0x00ABCD00}}));

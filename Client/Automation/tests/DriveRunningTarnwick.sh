@@ -6,6 +6,8 @@ set -u
 tarnwick=$1 probesim=$2 fabric=$3
 work=$(mktemp -d)
 export TARNWICK_CONFIG_HOME=$work QT_QPA_PLATFORM=offscreen
+# No check for updates at start-up: the test reaches nothing beyond loopback.
+printf '{"Software\\\\Hollisden\\\\Tarnwick4\\\\SystemSettings": {"CheckForUpdates": 0}}\n' >"$work/user.json"
 cleanup() {
     [ -n "${tw:-}" ] && kill "$tw" 2>/dev/null
     [ -n "${sim:-}" ] && kill "$sim" 2>/dev/null
@@ -47,4 +49,9 @@ case $got in
 *) fail "a rejected priority gave $got" ;;
 esac
 expect "(39,)" GetLastError
+got=$(call NoSuchMethod)
+case $got in
+*org.freedesktop.DBus.Error.UnknownMethod*) ;;
+*) fail "an unknown method gave $got" ;;
+esac
 echo "PASS"

@@ -43,3 +43,10 @@ QString FactoryInterface()
         .arg(kFactoryInterface);
 }
 } // namespace AutomationInterfaceXml
+
+QDBusMessage AutomationInterfaceXml::UnknownMethodReply(const QDBusMessage& call)
+{
+    return call.createErrorReply(QDBusError::UnknownMethod,
+                                 QStringLiteral("No such method '%1' in interface '%2' at object path '%3'")
+                                     .arg(call.member(), call.interface(), call.path()));
+}

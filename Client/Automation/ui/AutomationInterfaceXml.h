@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QString>
 
 // The bus's description of the automation objects, made from the method table.
@@ -13,4 +14,6 @@ inline constexpr const char* kInterface = "com.hollisden.Tarnwick.Automation";
 QString AutomationInterface();
 // The factory's: Create returns the path of a new automation object.
 QString FactoryInterface();
+// The answer to a call of a method the interface it names does not have: the bus's UnknownMethod.
+QDBusMessage UnknownMethodReply(const QDBusMessage& call);
 } // namespace AutomationInterfaceXml

@@ -62,10 +62,17 @@ QString CAutomationService::introspect(const QString&) const
     return AutomationInterfaceXml::FactoryInterface();
 }
 
-bool CAutomationService::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+bool CAutomationService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage || message.member() != u"Create" ||
-        !message.signature().isEmpty())
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    if (message.interface() == QLatin1String(AutomationInterfaceXml::kFactoryInterface) &&
+        message.member() != u"Create")
+    {
+        connection.send(AutomationInterfaceXml::UnknownMethodReply(message));
+        return true;
+    }
+    if (message.member() != u"Create" || !message.signature().isEmpty())
         return false;
     // New objects are registered outside the bus's dispatch of this call.
     QMetaObject::invokeMethod(

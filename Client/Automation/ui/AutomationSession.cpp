@@ -69,7 +69,13 @@ bool CAutomationSession::handleMessage(const QDBusMessage& message, const QDBusC
     }
     const AutomationMethod* method = FindAutomationMethod(message.member().toStdString());
     if (!method)
-        return false;
+    {
+        // A call without an interface may be meant for one of the bus's standard interfaces.
+        if (message.interface().isEmpty())
+            return false;
+        connection.send(AutomationInterfaceXml::UnknownMethodReply(message));
+        return true;
+    }
     connection.send(Answer(message, *method));
     return true;
 }

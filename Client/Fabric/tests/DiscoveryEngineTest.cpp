@@ -4,6 +4,7 @@
 #include "DataEntryDlgLogic.h"
 #include "DrawEdge.h"
 #include "FabricTestSupport.h"
+#include "FittedLayout.h"
 #include "ScriptedProgress.h"
 #include "StatusCodes.h"
 #include "UpdatePE.h"
@@ -76,8 +77,7 @@ class SampleDiscovery : public DiscoveryEngine,
 
 // Every real PE of the fabric with its identity, the links between them, the IDs enumeration hands out
 // in walk order, a node for every PE and an edge for every connection. Without a previous map the
-// nodes are laid out from the host: the host on the top row, each link within a row or to the next,
-// no two nodes in one place.
+// nodes are laid out automatically: inside the largest map, no two on top of each other.
 TEST_P(SampleDiscovery, FillsTheModel)
 {
     const auto& [sample, enumerate] = GetParam();
@@ -97,16 +97,12 @@ TEST_P(SampleDiscovery, FillsTheModel)
         if (IsReal(*pe))
             EXPECT_TRUE(places.insert({node->X, node->Y}).second) << pe->GetID();
     }
-    EXPECT_EQ(NodeOf(model, *model.ActivePEs.GetAt(0))->Y, 150);
+    EXPECT_TRUE(CFittedLayout::Fits(model));
     for (const auto& c : model.ActiveConnections)
     {
         up += c->Status == CConnectionPrimitive::kUp && IsReal(*model.ActivePEs.GetAt(c->PE1)) &&
               IsReal(*model.ActivePEs.GetAt(c->PE2));
         EXPECT_NE(model.Views.ElementAt(0)->Active.Edges.FindByConnection(c->GetID()), nullptr);
-        const int32_t rows = std::abs(NodeOf(model, *model.ActivePEs.GetAt(c->PE1))->Y -
-                                      NodeOf(model, *model.ActivePEs.GetAt(c->PE2))->Y);
-        if (IsReal(*model.ActivePEs.GetAt(c->PE1)) && IsReal(*model.ActivePEs.GetAt(c->PE2)))
-            EXPECT_TRUE(rows == 0 || rows == 130) << c->PE1 << "-" << c->PE2;
     }
     EXPECT_EQ(real, sample.realPEs);
     EXPECT_EQ(up, sample.upLinks);

@@ -9,7 +9,10 @@
 #include "PortSpeedDlgLogic.h"
 #include "RoutingTableDlgLogic.h"
 #include "RoutingTableEditorLogic.h"
+#include "ScriptedProgress.h"
+#include "SwitchAddress.h"
 #include "UserPrompt.h"
+#include "WorkingDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +328,19 @@ TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(std::make_pair(e->Type, int(e->Port)), std::make_pair(CRouteEntry::kMulticastRoute, 1));
     }
+    // and in every input port's table of the device itself.
+    SwitchAddress to;
+    ASSERT_TRUE(to.Program(model, sw, "unreachable"));
+    for (uint8_t table = 0; table < 18; ++table)
+    {
+        uint8_t port = 0;
+        uint32_t type = 0, special = 0;
+        ASSERT_EQ(Hal().RouteGetEntry(sw.VendorID, sw.DeviceID, 0, to.DestID, uint8_t(to.HopCount), table,
+                                      0x21, port, type, special),
+                  0);
+        EXPECT_EQ(std::make_pair(type, int(port)), std::make_pair(uint32_t(CRouteEntry::kMulticastRoute), 1))
+            << int(table);
+    }
     EXPECT_EQ(sw.Multicast, dlg.Working());
     EXPECT_TRUE(model.Modified);
 
@@ -373,6 +389,27 @@ TEST_F(RoutingWindows, MulticastPartialFailureIsReported)
     EXPECT_EQ(prompt.LastText().rfind("Unable to associate destination ID 7 to mask 0.\n", 0), 0u);
     EXPECT_NE(prompt.LastText().find("only part"), std::string::npos);
     EXPECT_EQ(sw.Multicast, before);
+    EXPECT_TRUE(dlg.IsModified());
+}
+
+// The download runs in the progress window; Cancel there stops it between two transactions and says the
+// switch holds part of the configuration.
+TEST_F(RoutingWindows, MulticastDownloadCanBeCancelled)
+{
+    ASSERT_NO_FATAL_FAILURE(Discover(kCps));
+    CPEPrimitive& sw = PE("sw");
+    sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
+    CMulticastDlgLogic dlg(model, sw, connected);
+    ASSERT_TRUE(dlg.Add("7"));
+    dlg.SelectPort(3, true);
+    CScriptedProgress progress([](CWorkingDlg& working, int pump)
+                               { pump == 3 ? working.OnCancel() : void(); });
+    EXPECT_FALSE(dlg.Download());
+    ASSERT_EQ(progress.Windows().size(), 1u);
+    EXPECT_EQ(progress.Last().captions.front(), "Downloading multicast configuration.  Please wait...");
+    EXPECT_EQ(progress.Last().pumps, 3);
+    EXPECT_EQ(prompt.LastText().rfind("The download was cancelled.\n", 0), 0u) << prompt.LastText();
+    EXPECT_NE(prompt.LastText().find("only part"), std::string::npos);
     EXPECT_TRUE(dlg.IsModified());
 }
 

@@ -2,8 +2,10 @@
 
 #include "CommandTable.h"
 #include "ContextMenuChoice.h"
+#include "DialogVDIDs.h"
 #include "IDTPortQuadDlg.h"
 #include "MulticastDlg.h"
+#include "MulticastDlgLogic.h"
 #include "NetworkModel.h"
 #include "ParametersDlg.h"
 #include "PortSpeedDlg.h"
@@ -11,6 +13,9 @@
 #include "RoutingTableDlg.h"
 #include "RoutingTableEditor.h"
 #include "StringPrintf.h"
+#include "UpdatePE.h"
+#include "UserPrompt.h"
+#include "WorkingDlg.h"
 
 #include <QAction>
 #include <QCursor>
@@ -83,6 +88,7 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                .text = "&Routing Table...",
                .enabled = [this] { return ContextSwitch(); },
                .handler = [this] { ShowRoutingTable(); }});
+    DeclareDeviceCommands(table);
     table.Add({.id = kSetPortSpeed,
                .text = "Set Port Speed...",
                .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
@@ -96,6 +102,84 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                }});
 }
 
+void CFabricTools::DeclareDeviceCommands(CCommandTable& table)
+{
+    table.Add({.id = kMulticastDownload,
+               .text = "Multicast &Download to Target",
+               .enabled = WhenIdle([this] { return ContextSwitch() && m_isConnected(); }),
+               .handler = [this]
+               {
+                   m_connected = m_isConnected();
+                   if (CPEPrimitive* pe = ContextPE())
+                       CMulticastDlgLogic(m_model, *pe, m_connected).Download();
+                   MapChanged();
+               }});
+    table.Add({.id = kMulticastDownloadAll,
+               .text = "Multicast &Download All to Target",
+               .enabled = WhenIdle([this] { return m_isConnected(); }),
+               .handler = [this] { DownloadAllMulticast(); }});
+    table.Add({.id = kConfigureVDIDs,
+               .text = "Configure VDIDs...",
+               .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
+               .handler = [this] { ConfigureVDIDs(); }});
+    table.Add({.id = kUpdatePE,
+               .text = "Update PE",
+               .enabled = WhenIdle([this] { return ContextPE() != nullptr && m_isConnected(); }),
+               .handler = [this] { RunUpdatePE(); }});
+}
+
+void CFabricTools::ConfigureVDIDs()
+{
+    CPEPrimitive* pe = ContextPE();
+    if (!pe)
+        return;
+    CDialogVDIDsLogic logic;
+    logic.SetTarget(*pe, m_model.ActivePEs);
+    logic.Start();
+    CDialogVDIDs dialog(logic, m_frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_model.Modified = true;
+    MapChanged();
+    if (m_isConnected() && GetUserPrompt().MessageBox(
+                               "Do you want to update the PE and routing tables based upon your changes to "
+                               "the VDID configuration?",
+                               "Update PE?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        RunUpdatePE();
+}
+
+void CFabricTools::RunUpdatePE()
+{
+    if (const CPEPrimitive* pe = ContextPE())
+        UpdatePE(m_model, *pe);
+    MapChanged();
+}
+
+void CFabricTools::DownloadAllMulticast()
+{
+    m_connected = m_isConnected();
+    std::vector<CPEPrimitive*> switches;
+    for (const auto& pe : m_model.ActivePEs)
+        if (pe->IsSwitch() && !pe->IsDeleted() && pe->Multicast.MaxMasks > 0)
+            switches.push_back(pe.get());
+    CWorkingDlg working("Downloading all multicast definitions...");
+    working.ShowCancelButton(true);
+    working.SetProgressRange(1, 0, int32_t(switches.size()));
+    for (CPEPrimitive* pe : switches)
+    {
+        working.StepProgress(1);
+        working.SetStatusText(StringPrintf("Processing Node %d.  Please wait...", pe->GetID() + 1));
+        working.AddDetailLine("");
+        if (working.Cancelled())
+            break;
+        working.SetStatusText(
+            StringPrintf("Downloading multicast configuration to Node %d.  Please wait...", pe->GetID() + 1));
+        if (!CMulticastDlgLogic(m_model, *pe, m_connected).Download(&working))
+            break;
+    }
+    MapChanged();
+}
+
 void CFabricTools::MapChanged() const
 {
     if (m_mapChanged)
@@ -106,7 +190,9 @@ void CFabricTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& ta
 {
     std::vector<int32_t> ids;
     if (menu == ContextMenuChoice::kPEMenu && ContextSwitch())
-        ids = {kEditRoutingTable, kConfigureMulticast};
+        ids = {kEditRoutingTable, kConfigureMulticast, kMulticastDownload, kConfigureVDIDs, kUpdatePE};
+    else if (menu == ContextMenuChoice::kPEMenu && ContextPE())
+        ids = {kConfigureVDIDs, kUpdatePE};
     else if (menu == ContextMenuChoice::kConnectionMenu)
         ids = {kConnectionRoutingTable, kSetPortSpeed};
     if (ids.empty())

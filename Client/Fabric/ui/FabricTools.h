@@ -26,6 +26,10 @@ public:
     static constexpr int32_t kSetPortSpeed = 34012;
     static constexpr int32_t kPortQuadMap = 33043;
     static constexpr int32_t kParameters = 32930;
+    static constexpr int32_t kMulticastDownload = 33064;
+    static constexpr int32_t kMulticastDownloadAll = 33062;
+    static constexpr int32_t kConfigureVDIDs = 34009;
+    static constexpr int32_t kUpdatePE = 34015;
 
     CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
                  std::function<bool()> isConnected);
@@ -45,6 +49,11 @@ private:
     bool ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) const;
     bool ContextSwitch() const;
     void ShowRoutingTable();
+    void DeclareDeviceCommands(CCommandTable& table);
+    void ConfigureVDIDs();
+    void RunUpdatePE();
+    // The multicast configuration of every switch that has one, in one progress window.
+    void DownloadAllMulticast();
     void MapChanged() const;
 
     QWidget* m_frame;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +38,10 @@ CIDTPortQuadDlg::CIDTPortQuadDlg(CIDTPortQuadDlgLogic& logic, QWidget* parent)
     const int width = m_list->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 10;
     for (int c = 0; c < columns.size(); ++c)
         m_list->setColumnWidth(c, width);
+    // Every column shows without scrolling across, and the rows of a switch of 18 ports nearly all.
+    m_list->setMinimumSize(width * int(columns.size()) + m_list->frameWidth() * 2 +
+                               m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4,
+                           m_list->fontMetrics().lineSpacing() * 16);
     auto* refresh = new QPushButton(tr("Refresh"));
     auto* close = new QPushButton(tr("Close"));
     auto* buttons = new QHBoxLayout;

@@ -2,7 +2,7 @@
 // probe over TCP loopback, against raw single-word maintenance round trips on a plain socket to the same
 // server. Both sides are repeated and interleaved, as the link benchmark does, so that both see the same
 // load on a shared machine; the walk's time over its round trips times the raw round trip (medians)
-// shows what the walk adds beyond its round trips (goal: at most 1.2). Fabrics: a tree of about 540 PEs
+// shows what the walk adds beyond its round trips (goal: at most 1.1). Fabrics: a tree of about 540 PEs
 // with 8-bit IDs, and one of about 5000 PEs of CPS switches with 16-bit IDs. The round trips of a walk
 // are counted first on the fabric in memory; every timed walk must take as many.
 #include "Discovery.h"
@@ -347,7 +347,7 @@ int main(int argc, char** argv)
         if (walk > 0 && raw > 0)
             std::printf(
                 "%s: %u records, %.1f round trips per record; walk / (round trips x raw round trip): %.2f "
-                "(goal 1.20)\n",
+                "(goal 1.10)\n",
                 c.name.c_str(), c.ulRecords, static_cast<double>(c.ullRoundTrips) / c.ulRecords,
                 raw / (walk * static_cast<double>(c.ullRoundTrips)));
     }

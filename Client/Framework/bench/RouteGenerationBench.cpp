@@ -1,13 +1,18 @@
 // Routing-table generation on generated fabrics of 250, 1000 and 4000 PEs: trees and meshes of switches
 // with endpoints. Prints the time per size and the growth factor per doubling of PEs; an all-pairs
 // search at constant degree grows about 4x per doubling. The searches alone are timed too: the full
-// generation also writes its output, one entry per pair and inner switch in each direction.
+// generation also writes its output. Last, the peak memory of one generation of the largest mesh and
+// tree, each in a child process of its own, against the size of the tables it produced.
 #include "FrameworkState.h"
 #include "NetworkContainer.h"
 #include "RoutePool.h"
 #include "RouteSearch.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,13 +100,16 @@ Fabric Mesh(uint32_t numPEs)
     return f;
 }
 
-// The route entries of one generation: pairs times inner switches, twice. This output bounds the time
-// from below; in a grid it grows faster than the pairs, since paths lengthen with the fabric.
-uint64_t Entries(Fabric& f)
+void GenerateAll(Fabric& f)
 {
     TWFM_RT_GenerateRoutingTables(static_cast<uint32_t>(f.pes.size()), f.pes.data(),
                                   static_cast<uint32_t>(f.conns.size()), f.conns.data(), f.switches.data(),
                                   static_cast<uint32_t>(f.switches.size()), nullptr, nullptr);
+}
+
+// The entries the route lists of the fabric's PEs hold.
+uint64_t EntryCount(const Fabric& f)
+{
     uint64_t total = 0;
     for (const RioPE& pe : f.pes)
         for (int32_t handle : pe.alRouteLists)
@@ -110,6 +118,15 @@ uint64_t Entries(Fabric& f)
             if (handle >= 0 && TWFM_RT_GetRouteEntryCount(handle, &count))
                 total += count;
         }
+    return total;
+}
+
+// The route entries of one generation: one per routed ID in each list of each switch that some path
+// crosses.
+uint64_t Entries(Fabric& f)
+{
+    GenerateAll(f);
+    const uint64_t total = EntryCount(f);
     TWFM_FreePERoutes(f.pes.data(), static_cast<uint32_t>(f.pes.size()));
     return total;
 }
@@ -219,6 +236,58 @@ private:
 
     std::map<std::string, std::vector<Sample>> m_runs;
 };
+
+// The resident size now and at its highest, in bytes.
+uint64_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+uint64_t PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return uint64_t(usage.ru_maxrss) * 1024;
+}
+
+// One generation in a child process, so that its peak is its own: what it took above the fabric
+// already built, and the bytes of the route entries it left.
+void PrintPeakMemory(const char* name, Fabric (*build)(uint32_t), uint32_t numPEs)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(fds[0]);
+        Fabric f = build(numPEs);
+        const uint64_t before = ResidentBytes();
+        GenerateAll(f);
+        const uint64_t entries = EntryCount(f);
+        const uint64_t result[2] = {PeakResidentBytes() - before, entries * sizeof(RouteEntry)};
+        [[maybe_unused]] const ssize_t n = write(fds[1], result, sizeof result);
+        _exit(0);
+    }
+    close(fds[1]);
+    uint64_t result[2] = {};
+    const bool ok = child > 0 && read(fds[0], result, sizeof result) == ssize_t(sizeof result);
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    if (ok && result[1] > 0)
+        std::printf(
+            "%s of %u PEs: peak %.1f MB while generating, tables %.1f MB, ratio %.2f (goal at most 4)\n",
+            name, numPEs, double(result[0]) / 1e6, double(result[1]) / 1e6,
+            double(result[0]) / double(result[1]));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,5 +296,7 @@ int main(int argc, char** argv)
     GrowthReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    PrintPeakMemory("mesh", &Mesh, 4000);
+    PrintPeakMemory("tree", &Tree, 4000);
     return 0;
 }

@@ -18,7 +18,7 @@ constexpr size_t kDumpSize = 1000; // the debug log takes lines of at most 1023 
 void DumpStack()
 {
     const DiscoveryState& s = TWFM_Discovery();
-    if (!GetDebugCategory(TWFM_DEBUG_DISCOVERY))
+    if (!DebugTextWanted(TWFM_DEBUG_DISCOVERY))
         return;
     std::string stack;
     std::string routes;

@@ -23,3 +23,23 @@ constexpr uint32_t LaneSpeedCodeOf(uint32_t ulMHz)
             return code;
     return kLaneSpeedCodeNone;
 }
+
+// A lane speed as the port windows show it, in Gbaud ("1.25" .. "6.25"); unknown for any other speed.
+constexpr const char* LaneSpeedText(uint32_t ulMHz, const char* unknown)
+{
+    switch (ulMHz)
+    {
+    case 1250:
+        return "1.25";
+    case 2500:
+        return "2.5";
+    case 3125:
+        return "3.125";
+    case 5000:
+        return "5.0";
+    case 6250:
+        return "6.25";
+    default:
+        return unknown;
+    }
+}

@@ -57,6 +57,11 @@ struct Generation
     std::vector<Listed> listed{};   // per PE index
     std::vector<int32_t> handles{}; // copies of the listed switches' handles
     std::vector<uint64_t> counts{}; // entries each of these lists will receive, as room to reserve
+    // Where each routed ID already has its entry in each of these lists (position + 1, 0 for none), by
+    // the ID's place in ids; made when a list receives its first entry.
+    std::vector<std::vector<uint32_t>> where{};
+    std::vector<int32_t> idPlace{}; // per destination ID: its place among the routed IDs, or -1
+    uint32_t ulNumIDs = 0;
     // The IDs routed to each PE: its destination ID (when it has one), then its VDIDs; none for a PE
     // that is not routable. Every pair reads them.
     struct Ends
@@ -68,32 +73,41 @@ struct Generation
     std::vector<Ends> ends{}; // per PE index
 };
 
-// Appends one entry of a path to a listed switch's list. Route generation appends an entry per pair and
-// inner switch, to hundreds of lists in turn; the append is done here while the list has room.
+// Enters one entry of a path in a listed switch's list. A switch lies on the paths of many pairs, and a
+// later entry for an ID would override an earlier one when the table is written: the list keeps one
+// entry per ID, in the place of its first, with the port of its last. So a list holds at most one
+// entry per routed ID, not one per pair, and the lists of a large fabric stay the size of its tables.
 void AppendPathEntry(Generation& g, uint32_t ulNode, uint32_t ulList, uint16_t wDestID, uint32_t ulPort)
 {
     if (ulList >= TWFM_MAX_PORTS)
         return;
     RioPE& sw = g.pPEs[ulNode];
-    int32_t& handle = g.handles[g.listed[ulNode].ulFirstHandle + ulList];
+    const size_t slot = g.listed[ulNode].ulFirstHandle + ulList;
+    int32_t& handle = g.handles[slot];
     if (handle == -1)
     {
         handle = sw.alRouteLists[ulList] = TWFM_RT_AllocRouteList();
         // Without room the list just grows as it fills.
-        const uint64_t count = g.counts[g.listed[ulNode].ulFirstHandle + ulList];
+        const uint64_t count = std::min<uint64_t>(g.counts[slot], g.ulNumIDs);
         if (handle >= 0)
-            TWFM_RT_ReserveRouteEntries(handle, static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)));
+            TWFM_RT_ReserveRouteEntries(handle, static_cast<uint32_t>(count));
+        g.where[slot].assign(g.ulNumIDs, 0);
     }
     if (handle < 0)
         return;
-    const RouteEntry entry{wDestID, static_cast<uint8_t>(ulPort), eTWFM_RouteTypePort, 0};
     RouteList& list = TWFM_State().routePool[static_cast<size_t>(handle)].list;
-    if (list.ulCount == list.ulCapacity)
+    uint32_t& at = g.where[slot][static_cast<size_t>(g.idPlace[wDestID])];
+    if (at != 0)
     {
-        TWFM_RT_AddRouteEntry(handle, &entry); // grows the list, or refuses without memory
+        list.pEntries[at - 1].ucPort = static_cast<uint8_t>(ulPort);
         return;
     }
-    list.pEntries[list.ulCount++] = entry;
+    const RouteEntry entry{wDestID, static_cast<uint8_t>(ulPort), eTWFM_RouteTypePort, 0};
+    if (list.ulCount < list.ulCapacity)
+        list.pEntries[list.ulCount++] = entry;
+    else if (!TWFM_RT_AddRouteEntry(handle, &entry)) // grows the list, or refuses without memory
+        return;
+    at = list.ulCount;
 }
 
 // Entries on a listed switch for traffic to a target: its destination ID (when it has one) and its
@@ -284,12 +298,19 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
 {
     if (!pPEs || (!pConns && ulNumConns > 0) || (!pulSwitchIndices && ulNumSwitches > 0))
         return;
-    Generation g{ulNumPEs, pPEs, GetDebugCategory(TWFM_DEBUG_ROUTING) != 0};
+    Generation g{ulNumPEs, pPEs, DebugTextWanted(TWFM_DEBUG_ROUTING) != 0};
     g.listed.resize(ulNumPEs);
     g.ends.resize(ulNumPEs);
+    g.idPlace.assign(size_t(UINT16_MAX) + 1, -1);
     for (uint32_t i = 0; i < ulNumPEs; ++i)
+    {
         g.ends[i] = EndsOf(pPEs[i]);
+        for (uint32_t k = 0; k < g.ends[i].ucCount; ++k)
+            if (g.idPlace[g.ends[i].awIDs[k]] < 0)
+                g.idPlace[g.ends[i].awIDs[k]] = static_cast<int32_t>(g.ulNumIDs++);
+    }
     ListSwitches(g, pulSwitchIndices, ulNumSwitches);
+    g.where.resize(g.handles.size());
     const uint32_t totalSteps = pfnProgress ? CountSteps(ulNumPEs, pPEs) : 0;
     if (pfnProgress)
         DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);

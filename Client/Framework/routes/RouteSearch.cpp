@@ -71,7 +71,7 @@ uint32_t TWFM_RT_GetOptimumRoute(const RouteHop** ppPath)
 
 void TWFM_RT_DumpRoute(const RouteHop* pPath, uint32_t ulNumHops)
 {
-    if (!GetDebugCategory(TWFM_DEBUG_ROUTING) || !pPath)
+    if (!DebugTextWanted(TWFM_DEBUG_ROUTING) || !pPath)
         return;
     std::string text;
     char line[96];
@@ -86,7 +86,7 @@ void TWFM_RT_DumpRoute(const RouteHop* pPath, uint32_t ulNumHops)
 
 void TWFM_RT_DumpNodeList(const uint32_t* pulNodes, uint32_t ulCount)
 {
-    if (!GetDebugCategory(TWFM_DEBUG_ROUTING) || !pulNodes)
+    if (!DebugTextWanted(TWFM_DEBUG_ROUTING) || !pulNodes)
         return;
     std::string text = "Node List: ";
     for (uint32_t i = 0; i < ulCount && text.size() < 1000; ++i)

@@ -162,3 +162,24 @@ TEST_F(FabricTest, DebugCategoriesAndTheAccessDump)
     GetFeatures(SWITCH_PE, &features);
     EXPECT_TRUE(debug.empty());
 }
+
+// A platform that keeps no debug texts is handed none, whatever the categories say; one that keeps them
+// again gets them again.
+TEST_F(FabricTest, DebugTextsGoOnlyToAPlatformThatKeepsThem)
+{
+    Load(kSmallFabric);
+    static bool keeps = false;
+    TWFM_PlatformCallbacks callbacks = TWFM_State().platform;
+    callbacks.pfnDebugWanted = [](void*) -> uint32_t { return keeps ? 1 : 0; };
+    TWFM_SetPlatform(&callbacks);
+    uint32_t features = 0;
+    debug.clear();
+    GetFeatures(SWITCH_PE, &features);
+    EXPECT_EQ(GetDebugCategory(TWFM_DEBUG_ACCESS), 1u);
+    EXPECT_EQ(DebugTextWanted(TWFM_DEBUG_ACCESS), 0u);
+    EXPECT_TRUE(debug.empty());
+    keeps = true;
+    GetFeatures(SWITCH_PE, &features);
+    EXPECT_EQ(DebugTextWanted(TWFM_DEBUG_ACCESS), 1u);
+    EXPECT_FALSE(debug.empty());
+}

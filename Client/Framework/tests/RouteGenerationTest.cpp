@@ -196,8 +196,29 @@ TEST_F(RouteGenerationTest, MulticastMasksThatNeedRoutes)
     TWFM_FreeMaskDestIDs(ids);
 }
 
-// The generator against entries built from the exhaustive search, on random graphs whose PEs are all
-// switches with IDs, so every inner PE of every path receives entries.
+// What a switch holds after entries "ID>port" are written in turn, a later one overriding an earlier one
+// for its ID: one entry per ID, in the place of its first, with the port of its last.
+static Strings Collapsed(const Strings& entries)
+{
+    Strings out;
+    std::map<std::string, size_t> at;
+    for (const std::string& entry : entries)
+    {
+        const std::string id = entry.substr(0, entry.find('>'));
+        const auto found = at.find(id);
+        if (found == at.end())
+        {
+            at.emplace(id, out.size());
+            out.push_back(entry);
+        }
+        else
+            out[found->second] = entry;
+    }
+    return out;
+}
+
+// The generator against the tables the switches hold after the entries built from the exhaustive search, on
+// random graphs whose PEs are all switches with IDs, so every inner PE of every path receives entries.
 TEST_F(RouteGenerationTest, EntriesFollowTheExhaustiveSearchOnRandomGraphs)
 {
     std::mt19937 rng(7);
@@ -228,6 +249,6 @@ TEST_F(RouteGenerationTest, EntriesFollowTheExhaustiveSearchOnRandomGraphs)
                 }
             }
         for (uint32_t s = 0; s < nodes; ++s)
-            ASSERT_EQ(net.List(s, 0), expected[s]) << "graph " << graph << " switch " << s;
+            ASSERT_EQ(net.List(s, 0), Collapsed(expected[s])) << "graph " << graph << " switch " << s;
     }
 }

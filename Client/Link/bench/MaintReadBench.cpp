@@ -1,6 +1,6 @@
 // Single-word maintenance reads through the target-access object against a raw ping-pong of the same
 // request and reply sizes, both over TCP loopback to the same simulated probe in a child process. The
-// protocol should reach at least 0.8 of the raw rate.
+// protocol should reach at least 0.95 of the raw rate.
 #include "ByteOrder.h"
 #include "FrameHeader.h"
 #include "ProbeCodec.h"
@@ -181,6 +181,6 @@ int main(int argc, char** argv)
     const double raw = reporter.rates["RawPingPong/min_time:0.500/repeats:8/real_time_median"];
     const double hal = reporter.rates["ThroughRioHal/min_time:0.500/repeats:8/real_time_median"];
     if (raw > 0)
-        std::printf("maintenance reads through CRioHal / raw ping-pong: %.2f (goal 0.80)\n", hal / raw);
+        std::printf("maintenance reads through CRioHal / raw ping-pong: %.2f (goal at least 0.95)\n", hal / raw);
     return 0;
 }

@@ -30,6 +30,7 @@ public:
         return complete;
     }
     uint32_t Discard() override { return 0; } // nothing has arrived ahead of the reads
+    void CloseBadLink(const std::string&) override {}
     bool TakeByte(uint8_t& byte)
     {
         if (m_at == m_size)

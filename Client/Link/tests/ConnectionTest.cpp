@@ -1,5 +1,6 @@
 #include "FrameHeader.h"
 #include "LoopbackSocket.h"
+#include "ProbeCodec.h"
 #include "ProbeConnection.h"
 #include "ProbeMessageType.h"
 #include "ProbeProtocol.h"
@@ -25,7 +26,7 @@ const char kRefused[] =
     "or it is busy with another\nTarnwick Client connection.";
 const char kDropped[] = "Tarnwick Server has dropped the connection.\nError is 0, 'Unknown Error'";
 const char kBindFailed[] = "Unable to configure system to receive broadcasts from Tarnwick Servers.\n"
-                           "Error is 98, 'Address already in use'";
+                           "Error is 98, 'Address already in use.'";
 
 // A simulated probe on a free loopback port and a connection object pointed at it.
 class LoopbackProbe : public ::testing::Test
@@ -150,7 +151,7 @@ TEST_F(LoopbackProbe, OtherOpenFailuresShowTheErrorText)
     const Case cases[] = {
         // The loopback network's broadcast address: the kernel refuses a TCP connect to it locally.
         {CONN_TCP, 0x7FFFFFFF,
-         "Unable to connect to the Tarnwick Server.\nError is 101, 'Network is unreachable'"},
+         "Unable to connect to the Tarnwick Server.\nError is 101, 'Network is unreachable.'"},
         {CONN_UDP, kLoopback, kBindFailed},
         {CONN_BROADCAST_RECEIVER, kLoopback, kBindFailed},
     };
@@ -278,7 +279,7 @@ TEST_F(UdpPeer, DatagramLongerThanAskedIsAReceiveFailure)
     EXPECT_FALSE(m_connection.LastReceiveTimedOut());
     EXPECT_EQ(m_prompt.Texts(),
               std::vector<std::string>{
-                  "Unable to get data from Tarnwick Server.\nError is 90, 'Message too long'"});
+                  "Unable to get data from Tarnwick Server.\nError is 90, 'Message too long.'"});
 }
 
 TEST_F(UdpPeer, DatagramsFromAnyOtherAddressAreIgnored)
@@ -343,8 +344,9 @@ TEST_F(LoopbackProbe, ALargeSendGoesOutWhole)
 {
     StartProbe();
     ASSERT_TRUE(Connect(CONN_TCP));
-    // Far more than a socket takes at once: the rest must follow as the server reads.
-    const std::vector<uint8_t> frame = MakeFrame(0x7F, std::vector<uint8_t>(8 << 20, 0x5A));
+    // The longest request there is, more than a socket takes at once: the rest must follow as the
+    // server reads.
+    const std::vector<uint8_t> frame = MakeFrame(0x7F, std::vector<uint8_t>(PROBE_MAX_REQUEST_BODY, 0x5A));
     EXPECT_TRUE(m_connection.Send(frame.data(), static_cast<uint32_t>(frame.size())));
     for (int i = 0; i < 200 && m_server->Probe().RequestTypes().empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -241,18 +241,27 @@ TEST(ProbeCommands, EchoMismatchesGiveTheirCodeAndKeepTheLinkInStep)
     }
 }
 
-TEST(ProbeCommands, WrongTypeOrLengthIsAWrongReplyAndItsBodyIsDropped)
+// A reply of another type is dropped and the link stays in step; a reply of the right type whose
+// length its layout does not allow is refused and the link closed, saying why.
+TEST(ProbeCommands, WrongTypeIsDroppedAndWrongLengthClosesTheLink)
 {
     struct Case
     {
         const char* name;
         int32_t typeDelta;
         int32_t extraBytes;
+        const char* closedBecause;
     };
-    const Case cases[] = {{"type of the request itself", -1, 0},
-                          {"type + 2", 1, 0},
-                          {"four bytes too long", 0, 4},
-                          {"four bytes short", 0, -4}};
+    const Case cases[] = {
+        {"type of the request itself", -1, 0, ""},
+        {"type + 2", 1, 0, ""},
+        {"four bytes too long", 0, 4,
+         "Tarnwick Server sent a reply whose length does not match its layout (type 4h, 56 bytes where 52 "
+         "were expected).\nThe connection to the server has been closed."},
+        {"four bytes short", 0, -4,
+         "Tarnwick Server sent a reply whose length does not match its layout (type 4h, 48 bytes where 52 "
+         "were expected).\nThe connection to the server has been closed."},
+    };
     for (const Case& c : cases)
     {
         CScriptedTransport peer;
@@ -271,8 +280,15 @@ TEST(ProbeCommands, WrongTypeOrLengthIsAWrongReplyAndItsBodyIsDropped)
         CProbeCommands protocol(&peer);
         uint32_t word = 0, a, b;
         EXPECT_EQ(protocol.MaintRead(HostRead(0x10), reinterpret_cast<uint8_t*>(&word), a, b), -15) << c.name;
-        EXPECT_EQ(protocol.MaintRead(HostRead(0x10), reinterpret_cast<uint8_t*>(&word), a, b), 0) << c.name;
-        EXPECT_EQ(word, 0xA3A2A1A0u) << c.name; // wire order kept; the target-access object converts
+        EXPECT_EQ(peer.closedBecause, c.closedBecause) << c.name;
+        const bool closed = *c.closedBecause != 0;
+        EXPECT_EQ(protocol.MaintRead(HostRead(0x10), reinterpret_cast<uint8_t*>(&word), a, b),
+                  closed ? -11 : 0)
+            << c.name;
+        if (!closed)
+        {
+            EXPECT_EQ(word, 0xA3A2A1A0u) << c.name; // wire order kept; the target-access object converts
+        }
     }
 }
 
@@ -479,7 +495,14 @@ TEST(ProbeCommands, ErrorListCountIsBoundedByTheBodyAndEachTextBy128Bytes)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].code, 0x21u);
     EXPECT_EQ(records[1].text, std::string(128, 'x'));
-    claimed = 3;
-    EXPECT_EQ(protocol.ErrorList(records), -15);
-    EXPECT_EQ(peer.Pending(), 0u);
+    // A count the body does not hold exactly (more records, or fewer) closes the link.
+    for (const uint32_t wrong : {3u, 1u})
+    {
+        claimed = wrong;
+        peer.up = true;
+        peer.closedBecause.clear();
+        EXPECT_EQ(protocol.ErrorList(records), -15) << wrong;
+        EXPECT_FALSE(peer.closedBecause.empty()) << wrong;
+        peer.Discard();
+    }
 }

@@ -137,14 +137,15 @@ TEST_P(RioHalOverEveryLink, FaultsGiveTheirCodesAndTheLinkStaysInStep)
         SimFault fault;
         int32_t code;
     };
-    const Case cases[] = {
+    // A reply of the wrong length closes the link (below). A serial frame always says how long it is:
+    // cut short it is a reply of the wrong length, so only the stream links see a truncated reply.
+    std::vector<Case> cases = {
         {"status", {.status = TW_ERR_RIO_TIMEOUT}, TW_ERR_RIO_TIMEOUT},
         {"wrong type", {.wrongType = true}, TW_ERR_INCORRECT_RESPONSE},
-        {"wrong length", {.wrongLength = true}, TW_ERR_INCORRECT_RESPONSE},
         {"wrong echo", {.wrongEcho = true}, TW_ERR_RESPONSE_MISMATCH},
-        // A serial frame always says how long it is: cut short it is a reply of the wrong length.
-        {"truncated", {.truncated = true}, serial ? TW_ERR_INCORRECT_RESPONSE : TW_ERR_RECV_CONFIG_READ},
     };
+    if (!serial)
+        cases.push_back({"truncated", {.truncated = true}, TW_ERR_RECV_CONFIG_READ});
     Registers().SetRegister(0x60, 0x00AB0000);
     Registers().SetRegister(0x68, 0x12345678);
     for (const Case& c : cases)
@@ -157,9 +158,9 @@ TEST_P(RioHalOverEveryLink, FaultsGiveTheirCodesAndTheLinkStaysInStep)
     EXPECT_TRUE(m_probe.Prompt().Texts().empty());
 }
 
-// Every operation passes the probe's status on, refuses a reply of the wrong length (the error list,
-// whose length follows from its record count, drops the surplus), and works again at once.
-TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
+// Every operation passes the probe's status on, and refuses a reply of the wrong length (the error
+// list's length follows from its record count) by closing the link with a message that says why.
+TEST_P(RioHalOverEveryLink, EveryOperationRefusesAReplyOfTheWrongLengthAndClosesTheLink)
 {
     uint8_t bytes[16] = {1, 2, 3, 4};
     uint32_t word = 0;
@@ -171,7 +172,6 @@ TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
         const char* name;
         uint32_t type;
         std::function<int32_t()> call;
-        int32_t tooLong = TW_ERR_INCORRECT_RESPONSE;
     };
     const Case cases[] = {
         {"maintenance write", MSG_MAINT_WRITE,
@@ -184,7 +184,7 @@ TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
          [&] { return Hal().MessageGet(0, 1, message, bytes, sizeof bytes); }},
         {"doorbell send", MSG_DOORBELL_SEND, [&] { return Hal().DoorbellSend(0, 0x21, 0, 1); }},
         {"doorbell get", MSG_DOORBELL_GET, [&] { return Hal().DoorbellGet(0, 1, doorbell); }},
-        {"error list", MSG_RIO_ERROR_LIST, [&] { return Hal().GetRioErrorText(text); }, 0},
+        {"error list", MSG_RIO_ERROR_LIST, [&] { return Hal().GetRioErrorText(text); }},
         {"memory read", MSG_MEMORY_READ, [&] { return Hal().MemoryRead(0, 0, 4, 1, bytes); }},
         {"memory write", MSG_MEMORY_WRITE, [&] { return Hal().MemoryWrite(0, 0, 4, 1, bytes); }},
         {"flash read", MSG_FLASH_READ, [&] { return Hal().FlashRead(0, 0, bytes, 4); }},
@@ -195,7 +195,14 @@ TEST_P(RioHalOverEveryLink, EveryOperationSurvivesABadReply)
         m_probe.Probe().Faults().Set(c.type, {.status = TW_ERR_RIO_TIMEOUT});
         EXPECT_EQ(c.call(), TW_ERR_RIO_TIMEOUT) << c.name;
         m_probe.Probe().Faults().Set(c.type, {.wrongLength = true});
-        EXPECT_EQ(c.call(), c.tooLong) << c.name;
+        m_probe.Prompt().Clear();
+        EXPECT_EQ(c.call(), TW_ERR_INCORRECT_RESPONSE) << c.name;
+        EXPECT_FALSE(m_probe.Connection().IsConnected()) << c.name;
+        EXPECT_NE(m_probe.Prompt().LastText().find("The connection to the server has been closed."),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(c.call(), TW_ERR_SOCKET_INVALID) << c.name;
+        ASSERT_TRUE(m_probe.Reconnect()) << c.name;
         EXPECT_EQ(c.call(), 0) << c.name;
     }
 }
@@ -264,20 +271,19 @@ TEST_P(RioHalOverEveryLink, ALateFetchReplyIsNeverTakenForAnotherQueue)
     EXPECT_EQ(ReadWord(0x60), Registers().GetRegister(0x60));
 }
 
-// The server-information replies are taken without a look at their body length; bytes beyond the
-// record are dropped, so the next exchange starts at its own reply.
-TEST_P(RioHalOverEveryLink, ALongerServerInformationReplyLeavesTheLinkInStep)
+// A server-information reply longer than its record cannot be kept in step with: it is refused and
+// the link closed, with a message that says why, on every link.
+TEST_P(RioHalOverEveryLink, ALongerServerInformationReplyClosesTheLink)
 {
-    Registers().SetRegister(0x60, 0x00AB0000);
-    for (const uint32_t type : {MSG_SERVER_INFO, MSG_SERVER_CAPS})
-    {
-        m_probe.Probe().Faults().Set(type, {.wrongLength = true});
-        ServerInfoRecord info;
-        uint32_t mask = 0;
-        EXPECT_EQ(Hal().GetServerInfo(info, mask), 0) << type;
-        EXPECT_EQ(ReadWord(0x60), 0x00AB0000u) << type;
-    }
-    EXPECT_TRUE(m_probe.Prompt().Texts().empty());
+    m_probe.Probe().Faults().Set(MSG_SERVER_INFO, {.wrongLength = true});
+    ServerInfoRecord info;
+    uint32_t mask = 0;
+    EXPECT_EQ(Hal().GetServerInfo(info, mask), TW_ERR_INCORRECT_RESPONSE);
+    EXPECT_FALSE(m_probe.Connection().IsConnected());
+    EXPECT_EQ(m_probe.Prompt().LastText(),
+              "Tarnwick Server sent a reply whose length does not match its layout (type Ah, 140 bytes "
+              "where 136 were expected).\nThe connection to the server has been closed.");
+    EXPECT_EQ(ReadWord(0x60), static_cast<uint32_t>(TW_ERR_SOCKET_INVALID));
 }
 
 TEST_P(RioHalOverEveryLink, AFailedWriteLeavesTheCallersWordsAlone)

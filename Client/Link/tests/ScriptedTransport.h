@@ -36,6 +36,7 @@ public:
     bool failSends = false;
     std::vector<std::vector<uint8_t>> sent;
     std::vector<uint32_t> reads; // the count asked by each Receive
+    std::string closedBecause;   // the reason given when the layer closed the link
     Responder responder;
 
     void Queue(std::span<const uint8_t> bytes) { inbound.insert(inbound.end(), bytes.begin(), bytes.end()); }
@@ -78,6 +79,11 @@ public:
         const bool complete = got == count;
         count = got;
         return complete;
+    }
+    void CloseBadLink(const std::string& reason) override
+    {
+        closedBecause = reason;
+        up = false;
     }
     uint32_t Discard() override
     {

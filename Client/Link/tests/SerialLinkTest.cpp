@@ -24,6 +24,9 @@ using Bytes = std::vector<uint8_t>;
 class CFakeSerialPort : public CRS232CommsPort, public CRS232CommsParserListener
 {
 public:
+    // What is written outlives the port: a link closed by a bad reply deletes it.
+    explicit CFakeSerialPort(std::vector<Bytes>& written) : written(written) {}
+
     bool InitComm(CRS232CommsParser& parser, int32_t comPort) override
     {
         m_parser = &parser;
@@ -48,7 +51,7 @@ public:
 
     void Arrive(const Bytes& bytes) { m_parser->Parse(bytes.data(), bytes.size()); }
 
-    std::vector<Bytes> written;
+    std::vector<Bytes>& written;
 
 private:
     CRS232CommsParser* m_parser = nullptr;
@@ -63,7 +66,7 @@ protected:
         m_previous = SetRS232CommsFactory(
             [this]
             {
-                auto port = std::make_unique<CFakeSerialPort>();
+                auto port = std::make_unique<CFakeSerialPort>(m_written);
                 m_port = port.get();
                 return port;
             });
@@ -78,6 +81,7 @@ protected:
 
     CScriptedPrompt m_prompt;
     CManualClock m_clock;
+    std::vector<Bytes> m_written;
     RS232CommsFactory m_previous;
     CFakeSerialPort* m_port = nullptr;
     CProbeConnection m_connection;
@@ -129,7 +133,7 @@ TEST_F(SerialLink, AnEmptyQueueIsPolledEvery50MsWithinTheTimeOut)
     }
 }
 
-TEST_F(SerialLink, WritesGoOutAsFramesAndAShortRecordIsAWrongReply)
+TEST_F(SerialLink, WritesGoOutAsFramesAndAShortRecordIsRefusedAndClosesTheLink)
 {
     ASSERT_TRUE(Open(3));
     // The record is 136 bytes; this server's frame holds only 100 of them.
@@ -139,7 +143,10 @@ TEST_F(SerialLink, WritesGoOutAsFramesAndAShortRecordIsAWrongReply)
     ServerInfoRecord info;
     uint32_t mask = 0;
     EXPECT_EQ(protocol.GetServerInfo(info, mask), TW_ERR_INCORRECT_RESPONSE);
-    EXPECT_EQ(m_port->written, std::vector<Bytes>{MakeFrame(9, {})});
+    EXPECT_EQ(m_written, std::vector<Bytes>{MakeFrame(9, {})});
+    EXPECT_FALSE(m_connection.IsConnected());
+    ASSERT_EQ(m_prompt.Texts().size(), 1u);
+    EXPECT_NE(m_prompt.Texts()[0].find("type Ah, 100 bytes where 136 were expected"), std::string::npos);
 }
 
 TEST_F(SerialLink, APortThatCannotBeOpenedLeavesTheLinkClosed)

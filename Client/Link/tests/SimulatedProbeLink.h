@@ -84,6 +84,14 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // Opens the link again after it was closed, to the same probe.
+    bool Reconnect()
+    {
+        if (m_link == ProbeLink::Serial)
+            return m_connection.Connect(CONN_RS232, 0);
+        return m_connection.Connect(m_link == ProbeLink::Tcp ? CONN_TCP : CONN_UDP, m_server->Address());
+    }
+
     // The serial library reads in bursts 50 ms apart and the client polls every 50 ms.
     uint32_t ReplyTimeoutMs() const { return m_link == ProbeLink::Serial ? 600 : 400; }
     static CRioHal& Hal() { return *CRioHal::GetInstance(); }

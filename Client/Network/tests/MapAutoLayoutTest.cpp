@@ -77,7 +77,7 @@ TEST_F(MapAutoLayoutTest, AnEmptyViewWritesTheFrameOfAGraphOnly)
 {
     EXPECT_EQ(CMapAutoLayout::BuildGraph(m_model, false, false), "graph TWK {\n\tnormalize=true\n\n}\n");
     EXPECT_EQ(CMapAutoLayout::BuildGraph(m_model, true, false),
-              "graph TWK {\n\tnormalize=true\n\toverlap=compress\n\n}\n");
+              "graph TWK {\n\tnormalize=true\n\toverlap=false\n\tsep=\"+18\"\n\n}\n");
 }
 
 TEST_F(MapAutoLayoutTest, GraphNamesNodesByKindAndLeavesHiddenNullsOut)
@@ -226,7 +226,7 @@ TEST_F(MapAutoLayoutTest, NeatoRunsWithArgumentsAndTemporaryFilesNeverStay)
         request.stopRequested();
         EXPECT_TRUE(stopAsked);
         EXPECT_TRUE(neato.inputSeen);
-        EXPECT_NE(neato.firstLine.find("overlap=compress"), std::string::npos);
+        EXPECT_NE(neato.firstLine.find("overlap=false"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(neato.inputFile).parent_path()));
         EXPECT_EQ(c.ok ? std::string() : m_prompt.LastText(), c.message);
     }
@@ -263,6 +263,39 @@ TEST_F(MapAutoLayoutTest, NeatoLaysTheTreeOfTwentyOutWithoutOverlaps)
 
 namespace
 {
+// Yes to "Elliminate PE overlaps?" leaves no two nodes on top of each other, with the real neato, on a
+// map of 40 nodes: four switches joined each to each, with nine endpoints on every switch (neato
+// alone leaves such endpoints on top of each other).
+TEST_F(MapAutoLayoutTest, OverlapsAreGoneWhenTheUserAsksForIt)
+{
+    for (int32_t s = 0; s < 4; ++s)
+        AddPE(m_model.ActivePEs, CPEPrimitive::kSwitch, uint16_t(s), 16);
+    for (int32_t s = 0; s < 4; ++s)
+    {
+        for (int32_t t = s + 1; t < 4; ++t)
+            Connect(m_model.ActiveConnections, s, t, t, s);
+        for (int32_t e = 0; e < 9; ++e)
+        {
+            AddPE(m_model.ActivePEs, CPEPrimitive::kProcessor, uint16_t(m_model.ActivePEs.GetCount()), 1);
+            Connect(m_model.ActiveConnections, s, 4 + e, m_model.ActivePEs.GetCount() - 1, 0);
+        }
+    }
+    DrawActiveMap(m_model);
+    m_prompt.QueueAnswer(IDYES);
+    ASSERT_TRUE(CMapAutoLayout::AutoLayout(&m_model)) << m_prompt.LastText();
+
+    const CDrawNodeList& nodes = m_model.CurrentNodes();
+    ASSERT_EQ(nodes.GetCount(), 40);
+    int overlapping = 0;
+    for (int i = 0; i < nodes.GetCount(); ++i)
+        for (int j = i + 1; j < nodes.GetCount(); ++j)
+            // Nodes are half an inch (50 units) across; neato keeps a margin around each, which covers
+            // the snap to the grid of 10.
+            overlapping += std::hypot(nodes.ElementAt(i)->X - nodes.ElementAt(j)->X,
+                                      nodes.ElementAt(i)->Y - nodes.ElementAt(j)->Y) < 45;
+    EXPECT_EQ(overlapping, 0);
+}
+
 // A neato that hangs is stopped when the user asks, and its files go with it.
 TEST_F(MapAutoLayoutTest, AHungNeatoIsStoppedOnRequest)
 {

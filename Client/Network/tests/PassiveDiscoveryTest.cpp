@@ -2,6 +2,7 @@
 // enumeration mapped again without enumerating it, through the simulated probe.
 #include "PassiveDiscovery.h"
 #include "../../Fabric/tests/FabricTestSupport.h"
+#include "CpsRegisters.h"
 #include "DiscoveryEngine.h"
 #include "FabricRoutes.h"
 #include "MapTestSupport.h"
@@ -94,6 +95,14 @@ protected:
         ASSERT_EQ(engine.StandardDiscovery(false, options, enumerated, nullptr), 0);
         ASSERT_EQ(RouteDiscoveredFabric(enumerated), 0);
     }
+    // The first end point of the enumerated map after the host.
+    const CPEPrimitive* FirstEndPoint() const
+    {
+        for (const auto& pe : enumerated.ActivePEs)
+            if (pe->UsesDestID && pe->GetID() != 0)
+                return pe.get();
+        return nullptr;
+    }
     CNetworkModel enumerated;
 };
 
@@ -132,10 +141,7 @@ TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
 TEST_F(PassiveDiscoveryOverProbe, AnEndPointNoTableRoutesToStaysUnknownWithTheReason)
 {
     ASSERT_NO_FATAL_FAILURE(EnumerateAndRoute());
-    const CPEPrimitive* ep = nullptr;
-    for (const auto& pe : enumerated.ActivePEs)
-        if (pe->UsesDestID && pe->GetID() != 0)
-            ep = ep ? ep : pe.get();
+    const CPEPrimitive* ep = FirstEndPoint();
     ASSERT_NE(ep, nullptr);
     const uint16_t id = ep->ShortDestID;
     const auto routeOf = [this, id]
@@ -175,6 +181,56 @@ TEST_F(PassiveDiscoveryOverProbe, AnEndPointNoTableRoutesToStaysUnknownWithTheRe
             << "on a line of its own, after what the walk noted";
     }
     EXPECT_EQ(unknown, 1) << progress.Log();
+}
+
+// The switch keeps a table per port. With an entry gone from the table of one port only, the way is
+// still there from the other ports: the host (forward) or the end point (the way back to the host) is
+// joined onto it by an on-ramp, which writes the one missing entry, and the end point is identified.
+TEST_F(PassiveDiscoveryOverProbe, AnOnRampJoinsOntoTheRouteOfAnotherPort)
+{
+    ASSERT_NO_FATAL_FAILURE(EnumerateAndRoute());
+    const CPEPrimitive* ep = FirstEndPoint();
+    ASSERT_NE(ep, nullptr);
+    const uint16_t hostID = enumerated.ActivePEs.GetAt(0)->ShortDestID;
+    const struct
+    {
+        const char* name;
+        uint32_t table; // the port whose entry goes
+        uint16_t id;
+    } cases[] = {{"forward", 0, ep->ShortDestID}, {"return", 1, hostID}};
+    for (const auto& c : cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(EnumerateAndRoute());
+        const auto routeFrom = [this, &c](uint32_t in) {
+            return Fabric([&c, in](CSimFabric& f)
+                          { return f.PE(*f.FindPE("sw")).RoutePort(c.id, false, in); });
+        };
+        const int32_t port = routeFrom(5);
+        ASSERT_GE(port, 0) << c.name;
+        Fabric(
+            [&c](CSimFabric& f)
+            {
+                f.PE(*f.FindPE("sw"))
+                    .Write(CpsReg::PortTableBase + CpsReg::PortTableStride * c.table +
+                               4 * CpsTableIndex(c.id),
+                           CpsReg::EntryDiscard, 0);
+            });
+        ASSERT_NE(routeFrom(c.table), port) << c.name;
+
+        prompt.QueueAnswer(IDYES);
+        CNetworkModel model;
+        CDiscovery engine;
+        CWorkingDlg progress;
+        engine.SetWorkingDlg(&progress);
+        ASSERT_EQ(engine.PassiveDiscovery(true, model, false, nullptr), 0) << c.name;
+        for (const auto& pe : model.ActivePEs)
+            EXPECT_FALSE(pe->TypeFlags & CPEPrimitive::kUnknown) << c.name << " " << pe->GetID();
+        EXPECT_NE(progress.Log().find("Found single hop on-ramp route to existing route."), std::string::npos)
+            << c.name;
+        EXPECT_EQ(routeFrom(c.table), port) << c.name << ": the on-ramp writes the missing entry";
+        // Not a new route of its own, written over whatever the switches hold.
+        EXPECT_EQ(progress.Log().find("No existing host routes found."), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(PassiveDiscoveryOverProbe, NothingIsWrittenWhenThePersonDeclines)

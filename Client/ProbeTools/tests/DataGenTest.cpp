@@ -263,8 +263,8 @@ TEST_F(DataGen, AWrongReplyOrALostLinkLeavesTheWindowStopped)
     fault.wrongLength = true;
     Probe().Faults().Set(MSG_DATA_GENERATION, fault);
     EXPECT_EQ(logic.SendCommand(DataGenRequest::kStatus), TW_ERR_INCORRECT_RESPONSE);
-    // The link is in step again for the next exchange.
-    EXPECT_EQ(logic.SendCommand(DataGenRequest::kStatus), 0);
+    // A reply of the wrong length cannot be kept in step with: the link is closed, with its reason.
+    EXPECT_NE(prompt.LastText().find("The connection to the server has been closed."), std::string::npos);
     connected = false;
     EXPECT_EQ(logic.SendCommand(DataGenRequest::kStatus), TW_ERR_SOCKET_INVALID);
     EXPECT_FALSE(logic.IsEnabled());

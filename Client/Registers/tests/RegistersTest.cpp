@@ -2,6 +2,7 @@
 #include "DesktopOpener.h"
 #include "ModuleFolder.h"
 #include "PEList.h"
+#include "RecordingDesktopOpener.h"
 #include "RefLibraryDlgLogic.h"
 #include "RegisterInfoCache.h"
 #include "ScriptedPrompt.h"
@@ -113,9 +114,16 @@ TEST_F(RegistersFixture, OneMessagePerDeviceKindInALoadPass)
     pes.Add(PE(0xFFFE, 0xFFFE, CPEPrimitive::kUnknown));
     CRegisterInfoCache& cache = *CRegisterInfoCache::GetInstance();
     EXPECT_EQ(cache.LoadForNetwork(pes), 1);
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Unable to find register file"});
+    const std::string missing = "Unable to find register file\n\nThere is no register library of device ID "
+                                "0500h, vendor ID 1234h in " +
+                                GetModuleDir();
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{missing});
     EXPECT_EQ(cache.GetCount(), 1u);
-    // Outside a load pass a failed device is tried again, and reported again.
+    // The browser and the tools ask again for every PE of the kind: no more messages until the cache is
+    // emptied (a map opened); then the kind is tried again.
+    EXPECT_EQ(cache.GetRegisterLibrary(0x0500, 0x1234, true), nullptr);
+    EXPECT_EQ(prompt.Texts().size(), 1u);
+    cache.RemoveAll();
     EXPECT_EQ(cache.GetRegisterLibrary(0x0500, 0x1234, true), nullptr);
     EXPECT_EQ(prompt.Texts().size(), 2u);
 }
@@ -133,21 +141,7 @@ TEST_F(RegistersFixture, IndexFilesDescribeDevices)
 
 namespace
 {
-class RecordingOpener : public CDesktopOpener
-{
-public:
-    RecordingOpener() : m_previous(SetDesktopOpener(this)) {}
-    ~RecordingOpener() override { SetDesktopOpener(m_previous); }
-    int32_t Open(const std::string& path) override
-    {
-        opened.push_back(path);
-        return SHELL_SUCCESS;
-    }
-    std::vector<std::string> opened;
-
-private:
-    CDesktopOpener* m_previous;
-};
+using RecordingOpener = CRecordingDesktopOpener;
 } // namespace
 
 TEST_F(RegistersFixture, ReferenceLibraryKeepsFullPathsAndSkipsBadEntries)

@@ -253,7 +253,9 @@ void CRegisterDlg::OnListChosen(int index)
 void CRegisterDlg::OnStopRecorder()
 {
     std::string text = m_editor.Recorder().Stop();
-    if (!text.empty())
+    if (!text.empty() && m_recordingHandler)
+        m_recordingHandler(text, m_editor.Entries().empty() ? nullptr : m_editor.Entries().front().PE);
+    else if (!text.empty())
         GetUserPrompt().MessageBox(text, "Transaction Log", MB_OK);
     Refresh();
 }

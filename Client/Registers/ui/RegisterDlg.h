@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 class CCommandTable;
@@ -44,6 +46,10 @@ public:
     ~CRegisterDlg() override;
 
     void SetWatchDlg(CWatchDlg* watch) { m_watch = watch; }
+    // Where a stopped recording goes, with the PE of the registers open (nullptr when none): into the
+    // simple-script window, to be run back. Without one it is shown in a message box.
+    using RecordingHandler = std::function<void(const std::string& script, CPEPrimitive* pe)>;
+    void SetRecordingHandler(RecordingHandler handler) { m_recordingHandler = std::move(handler); }
     void SetModifiedFlag(bool* flag) { m_editor.SetModifiedFlag(flag); }
     void SetConnectedFlag(const bool* flag)
     {
@@ -76,6 +82,7 @@ private:
     bool Connected() const { return m_connected && *m_connected; }
 
     CRegisterEditor m_editor;
+    RecordingHandler m_recordingHandler;
     const bool* m_connected = nullptr;
     CWatchDlg* m_watch = nullptr;
     std::unique_ptr<CCommandTable> m_commands;

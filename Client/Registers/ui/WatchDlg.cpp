@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,6 +52,8 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_logBox = new QListWidget(this);
+    // One line each: a line added costs the same however long the log has grown.
+    m_logBox->setUniformItemSizes(true);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);
     splitter->addWidget(m_logBox);
@@ -65,7 +68,13 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
          MenuEntry::SubMenu(
              "&Base", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal), MenuEntry::Command(kBinary)}),
          MenuEntry::SubMenu("&Control", {MenuEntry::Command(kEnableAll), MenuEntry::Command(kDisableAll)})});
-    m_poller.SetCallbacks({[this](int32_t item) { FillRow(item); }, [this](int32_t item) { RunAction(item); },
+    m_poller.SetCallbacks({[this](int32_t item) { FillRow(item); },
+                           [this](int32_t item)
+                           {
+                               RunAction(item);
+                               if (m_triggerHandler)
+                                   m_triggerHandler(item);
+                           },
                            [this](const std::string& line) { AddLogLine(line); }});
     connect(m_table, &QTableWidget::cellChanged, this, &CWatchDlg::OnItemChanged);
     connect(m_table, &QTableWidget::customContextMenuRequested, this, &CWatchDlg::OnContextMenu);
@@ -228,9 +237,11 @@ void CWatchDlg::OnContextMenu(const QPoint& pos)
 
 void CWatchDlg::AddLogLine(const std::string& line)
 {
-    bool atEnd = m_logBox->count() == 0 || m_logBox->item(m_logBox->count() - 1)->isSelected() ||
-                 m_logBox->visualItemRect(m_logBox->item(m_logBox->count() - 1))
-                     .intersects(m_logBox->viewport()->rect());
+    // The log follows its end while the end is in sight (or its last line is selected); looking at
+    // older lines keeps them in place.
+    const QScrollBar* bar = m_logBox->verticalScrollBar();
+    const int last = m_logBox->count() - 1;
+    const bool atEnd = last < 0 || bar->value() == bar->maximum() || m_logBox->item(last)->isSelected();
     m_logBox->addItem(QString::fromStdString(line));
     while (static_cast<size_t>(m_logBox->count()) > CWatchPoller::kMaxLogLines)
         delete m_logBox->takeItem(0);

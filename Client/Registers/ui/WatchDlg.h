@@ -49,16 +49,22 @@ public:
     QListWidget* LogBox() const { return m_logBox; }
     // Highlights a PE's node on the map (the Highlight PE action).
     void SetHighlighter(std::function<void(int32_t peId)> highlight) { m_highlight = std::move(highlight); }
+    // Runs after an item's trigger action (the watch-trigger event script).
+    void SetTriggerHandler(std::function<void(int32_t index)> handler)
+    {
+        m_triggerHandler = std::move(handler);
+    }
     // The trigger settings of a row, opened without blocking; OK stores them.
     class CTriggerDlg* EditTrigger(int32_t row);
     void SaveLog();
+    // Shows a line the poller logged, following the end of the log when it was shown.
+    void AddLogLine(const std::string& line);
     QSize sizeHint() const override { return {1080, 420}; }
 
 private:
     void FillRow(int32_t row);
     void OnItemChanged(int row, int column);
     void OnContextMenu(const QPoint& pos);
-    void AddLogLine(const std::string& line);
     void RunAction(int32_t item);
     void BuildCommands();
 
@@ -70,5 +76,6 @@ private:
     QListWidget* m_logBox;
     QMessageBox* m_notify = nullptr;
     std::function<void(int32_t)> m_highlight;
+    std::function<void(int32_t)> m_triggerHandler;
     bool m_filling = false;
 };

@@ -1,12 +1,15 @@
-// A full repaint of the network view on a map of 5000 PEs and 5000 connections, painted into an image
-// the size of a large window, against the time the model takes to walk the same drawing objects on the
-// recording canvas. Prints both times and their ratio at the end of the run; the goal is a repaint under
-// 16 ms.
+// The network view on a map of 5000 PEs and 5000 connections, in a window of 1600 x 1000, each
+// measurement paired iteration by iteration with its baseline: a full repaint against the same scene drawn
+// with plain QPainter calls, and a scroll step of the window against painting just the strip that
+// scrolled in. Prints the ratios at the end of the run.
 #include "ChildView.h"
 #include "DeviceCatalog.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
 #include "NetworkModel.h"
+#include "PairedTimes.h"
+#include "PictureCache.h"
+#include "QtViewCanvas.h"
 #include "RecordingMapCanvas.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
@@ -15,12 +18,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <vector>
 
 namespace
 {
@@ -31,7 +35,8 @@ constexpr int kConnections = 5000;
 constexpr int kCellColumns = 32;
 constexpr int kCell = 200;
 constexpr int kAround = 60;
-const QSize kWindow(1920, 1080);
+const QSize kWindow(1600, 1000);
+constexpr int kScrollStep = 160;
 
 class BenchHost : public CViewHost
 {
@@ -119,69 +124,221 @@ BenchHost& Host()
     return host;
 }
 
-void BM_RecordingWalk(benchmark::State& state)
+// The map's drawing as plain QPainter calls: every line, picture and text the model draws, recorded once
+// with the real pictures and laid-out texts, then painted without any of the program's logic.
+class CPlainScene : public CMapCanvas
 {
-    CNetworkModel& model = Host().Model;
-    for (auto _ : state)
+public:
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const CanvasPen& pen) override
     {
-        CRecordingMapCanvas canvas;
-        model.DrawView(canvas, false, false);
-        benchmark::DoNotOptimize(canvas.Files().size());
+        m_lines.push_back({QLineF(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5), QColor::fromRgba(pen.color)});
     }
-}
+    void FillRectangle(const CanvasRect& rect, ArgbColor color) override
+    {
+        m_fills.push_back({QRect(rect.x, rect.y, rect.width, rect.height), QColor::fromRgba(color)});
+    }
+    void DrawRectangle(const CanvasRect&, const CanvasPen&) override {}
+    void DrawText(const std::string& text, const CanvasRect& box, const CanvasFont&, ArgbColor color,
+                  CanvasAlign, CanvasAlign) override
+    {
+        QStaticText prepared(QString::fromStdString(text));
+        prepared.prepare(QTransform(), m_font);
+        m_texts.push_back({QPointF(box.x, box.y), std::move(prepared), QColor::fromRgba(color)});
+    }
+    CanvasSize MeasureText(const std::string& text, const CanvasFont&) override
+    {
+        const QSize size = QFontMetrics(m_font).size(0, QString::fromStdString(text));
+        return CanvasSize{size.width(), size.height()};
+    }
+    void DrawImage(int32_t, const CanvasRect&) override {}
+    void DrawImageFile(const std::string& path, const CanvasRect& box) override
+    {
+        m_images.push_back(
+            {QPoint(box.x, box.y),
+             CPictureCache::Instance().File(QString::fromStdString(path), QSize(box.width, box.height), 1)});
+    }
+    void FillEllipse(const CanvasRect& box, ArgbColor color) override
+    {
+        m_fills.push_back({QRect(box.x, box.y, box.width, box.height), QColor::fromRgba(color)});
+    }
 
-void BM_PaintWindow(benchmark::State& state)
+    // What a plain program paints: whatever meets the exposed area, in the order it was drawn.
+    void Paint(QPainter& painter, const QRectF& area) const
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen;
+        pen.setCosmetic(true);
+        for (const auto& line : m_lines)
+        {
+            if (QRectF(line.line.p1(), line.line.p2()).normalized().adjusted(-2, -2, 2, 2).intersects(area))
+            {
+                pen.setColor(line.color);
+                painter.setPen(pen);
+                painter.drawLine(line.line);
+            }
+        }
+        for (const auto& fill : m_fills)
+            if (area.intersects(fill.rect))
+                painter.fillRect(fill.rect, fill.color);
+        for (const auto& image : m_images)
+            if (area.intersects(QRectF(image.at, image.image.size())))
+                painter.drawImage(image.at, image.image);
+        painter.setFont(m_font);
+        for (const auto& text : m_texts)
+        {
+            if (area.intersects(QRectF(text.at, text.text.size())))
+            {
+                painter.setPen(text.color);
+                painter.drawStaticText(text.at, text.text);
+            }
+        }
+    }
+
+private:
+    struct Line
+    {
+        QLineF line;
+        QColor color;
+    };
+    struct Fill
+    {
+        QRect rect;
+        QColor color;
+    };
+    struct Image
+    {
+        QPoint at;
+        QImage image;
+    };
+    struct Text
+    {
+        QPointF at;
+        QStaticText text;
+        QColor color;
+    };
+    QFont m_font = []
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(10);
+        return font;
+    }();
+    std::vector<Line> m_lines;
+    std::vector<Fill> m_fills;
+    std::vector<Image> m_images;
+    std::vector<Text> m_texts;
+};
+
+CPairedTimes g_map, g_scroll;
+double g_fullRepaint = 0;
+
+// A view in a shown window on the offscreen platform, scrolled to the middle of the map.
+struct ShownView
 {
-    CChildView view(Host(), nullptr);
-    view.resize(kWindow);
-    view.show(); // lays the viewport out (on the offscreen platform)
-    QApplication::processEvents();
-    view.UpdateMapSize();
-    view.horizontalScrollBar()->setValue(2200); // the middle of the map
-    view.verticalScrollBar()->setValue(2200);
-    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    ShownView() : view(Host(), nullptr)
+    {
+        view.resize(kWindow);
+        view.show(); // lays the viewport out (on the offscreen platform)
+        QApplication::processEvents();
+        view.UpdateMapSize();
+        view.horizontalScrollBar()->setValue(2200);
+        view.verticalScrollBar()->setValue(2200);
+        QApplication::processEvents();
+    }
+    CChildView view;
+};
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    ShownView shown;
+    QImage image(shown.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
     {
         QPainter painter(&image);
-        view.Paint(painter, QRegion(image.rect()));
+        shown.view.Paint(painter, QRegion(image.rect()));
     }
     state.counters["width"] = image.width();
     state.counters["height"] = image.height();
 }
 
-BENCHMARK(BM_RecordingWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMillisecond);
+// The map alone, as the view draws it (through its canvas, the model's drawing objects and their labels)
+// against the same scene painted with plain calls.
+void BM_MapAgainstPlainPainter(benchmark::State& state)
+{
+    ShownView shown;
+    CNetworkModel& model = Host().Model;
+    const CChildViewLogic& logic = shown.view.Logic();
+    CPlainScene scene;
+    model.DrawView(scene, false, false);
+    QImage image(shown.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const IntPoint origin = logic.ToMap({0, 0});
+    const QRectF area(origin.x, origin.y, image.width(), image.height());
+    auto begin = [&](QPainter& painter)
+    {
+        image.fill(Qt::white);
+        painter.begin(&image);
+        painter.translate(-area.topLeft());
+    };
+    for (auto _ : state)
+    {
+        state.SetIterationTime(g_map.Pair(
+            [&]
+            {
+                QPainter painter;
+                begin(painter);
+                painter.setClipRect(area);
+                QtViewCanvas canvas(painter);
+                model.DrawView(canvas, false, false);
+            },
+            [&]
+            {
+                QPainter painter;
+                begin(painter);
+                scene.Paint(painter, area);
+            }));
+    }
+}
 
-// Collects the times of the run and prints each paint beside the walk on the recording canvas.
-class RatioReporter : public benchmark::ConsoleReporter
+// One wheel step of the shown window (the scroll, the paint of what scrolled in and its flush) against
+// painting just that strip into an image.
+void BM_ScrollStepAgainstStrip(benchmark::State& state)
+{
+    ShownView shown;
+    QScrollBar* bar = shown.view.verticalScrollBar();
+    const QSize size = shown.view.viewport()->size();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    int direction = 1;
+    for (auto _ : state)
+    {
+        direction = -direction;
+        state.SetIterationTime(g_scroll.Pair(
+            [&]
+            {
+                bar->setValue(bar->value() + direction * kScrollStep);
+                QApplication::processEvents();
+            },
+            [&]
+            {
+                const int top = direction > 0 ? size.height() - kScrollStep : 0;
+                QPainter painter(&image);
+                shown.view.Paint(painter, QRegion(0, top, size.width(), kScrollStep));
+            }));
+    }
+}
+
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapAgainstPlainPainter)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ScrollStepAgainstStrip)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+class FullRepaintReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-        {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
+            if (run.benchmark_name() == "BM_FullRepaint")
+                g_fullRepaint = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Ratio("window repaint", "BM_PaintWindow");
-    }
-
-private:
-    void Ratio(const char* what, const char* measured)
-    {
-        const char* walk = "BM_RecordingWalk";
-        if (m_times.count(measured) && m_times.count(walk) && m_times[walk] > 0)
-        {
-            std::printf(
-                "%s: %.2f ms (goal below 16 ms) against %.2f ms walking the recording canvas, ratio %.1f\n",
-                what, m_times[measured], m_times[walk], m_times[measured] / m_times[walk]);
-        }
-    }
-    std::map<std::string, double> m_times;
 };
 } // namespace
 
@@ -193,8 +350,13 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FullRepaintReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("full repaint of the window: %.2f ms (goal below 16 ms)\n", g_fullRepaint);
+    std::printf("map: %.2f ms, %.2f times the same scene in plain QPainter calls (goal at most 1.2)\n",
+                g_map.MedianMilliseconds(), g_map.MedianRatio());
+    std::printf("scroll step of %d pixels: %.2f ms, %.2f times painting the strip alone (goal at most 1.3)\n",
+                kScrollStep, g_scroll.MedianMilliseconds(), g_scroll.MedianRatio());
     return 0;
 }

@@ -1,11 +1,14 @@
 // tarnwick: the Tarnwick window. Options are described by --help and in the README.
+#include "AutomationScriptAdapter.h"
 #include "AutomationService.h"
 #include "FrameAutomationHost.h"
 #include "FrameCommands.h"
+#include "JsScriptEngine.h"
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
 #include "QtSeams.h"
 #include "TarnwickApp.h"
+#include "UpdateCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -44,9 +47,13 @@ public:
         QCoreApplication::setOrganizationName(QStringLiteral("Hollisden"));
         QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
     }
+    ~CQtStartup() override { CAutomationScriptAdapter::Install(nullptr); }
+
     bool CreateMainFrame() override
     {
-        m_frame = std::make_unique<CMainFrame>(m_commandLine.mapPath);
+        InstallJsScriptEngine();
+        // The map of the command line is opened once the window is up (ShowMainFrame).
+        m_frame = std::make_unique<CMainFrame>();
         m_seams.SetOwner(m_frame.get());
         StartAutomation();
         return true;
@@ -54,8 +61,20 @@ public:
     void ShowMainFrame() override
     {
         m_frame->show();
-        if (m_commandLine.connectDialogKind != 0)
-            QTimer::singleShot(0, m_frame.get(), [this] { ConnectAtStart(); });
+        // What opening the map or connecting reports comes after the window is shown and the bus name
+        // taken, from the event loop.
+        QTimer::singleShot(0, m_frame.get(),
+                           [this]
+                           {
+                               if (!m_commandLine.mapPath.empty())
+                               {
+                                   m_frame->Logic().OpenMap(m_commandLine.mapPath);
+                                   m_frame->FrameStateChanged();
+                               }
+                               if (m_commandLine.connectDialogKind != 0)
+                                   ConnectAtStart();
+                           });
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->Updates().CheckForUpdates(false); });
     }
 
 private:
@@ -64,6 +83,8 @@ private:
     void StartAutomation()
     {
         m_automationHost = std::make_unique<CFrameAutomationHost>(*m_frame);
+        // Macros get objects of their own in this process, never a call back through the bus.
+        CAutomationScriptAdapter::Install(m_automationHost.get());
         m_automation = std::make_unique<CAutomationService>(*m_automationHost, QDBusConnection::sessionBus());
         QString error;
         if (!m_automation->Start(error))

@@ -152,6 +152,25 @@ TEST_P(MainFrameConnect, DisconnectSendsTheNoticeAndReconnectReusesTheHost)
     EXPECT_TRUE(Model().CurrentNodes().ElementAt(0)->IsConnected);
 }
 
+// A map made through a typed address (the Internet page, as --tcp does) meets the same probe again when
+// it is chosen from the search (the Ethernet page): same address, same protocol, the same host PE.
+TEST_P(MainFrameConnect, TheSameProbeFromTheOtherPageIsTheSameHost)
+{
+    Start();
+    m_window.connectAnswer = {DialogKind() + 2, kLoopback};
+    ConnectAndConfirm();
+    DisconnectAnswering(IDYES);
+    m_prompt.Clear();
+    m_window.connectAnswer = {DialogKind(), kLoopback};
+    ConnectAndConfirm();
+    EXPECT_TRUE(m_prompt.Texts().empty()) << m_prompt.LastText();
+    ASSERT_EQ(Model().ActivePEs.GetCount(), 1);
+    EXPECT_TRUE(Model().ActivePEs.GetAt(0)->IsConnected);
+    EXPECT_EQ(Model().ActivePEs.GetAt(0)->ConnectionType, DialogKind());
+    DisconnectAnswering(IDYES);
+    EXPECT_FALSE(Model().ActivePEs.GetAt(0)->IsConnected);
+}
+
 TEST_P(MainFrameConnect, ADifferentHostAsksForANewMap)
 {
     Start();
@@ -297,6 +316,30 @@ TEST_P(MainFrameConnect, APEConnectThatFailsClosesItsLink)
     // attempt is not refused as already connected.
     EXPECT_FALSE(m_frame.Connection().IsConnected());
     EXPECT_FALSE(pe.IsConnected);
+}
+
+// A reply whose length breaks its layout closes the link; the frame then stops saying it is connected,
+// and a server information reply of that kind leaves no link open at all.
+TEST_P(MainFrameConnect, AReplyOfTheWrongLengthLeavesTheFrameDisconnected)
+{
+    Start();
+    ConnectAndConfirm();
+    Probe().Faults().Set(MSG_MAINT_READ, {.wrongLength = true});
+    uint32_t word = 0;
+    {
+        CExchangeScope exchange;
+        EXPECT_EQ(CRioHal::GetInstance()->MaintRead(0, 0xFFFFFFFF, 0, 0x60, &word, 1, 4, 0), -15);
+    }
+    EXPECT_NE(m_prompt.LastText().find("The connection to the server has been closed."), std::string::npos);
+    EXPECT_FALSE(m_frame.IsConnected());
+    EXPECT_EQ(m_frame.ConnectionText(), "Not Connected");
+    EXPECT_EQ(m_frame.ConnectMenuText(), "Connect...\tAlt+C");
+    EXPECT_FALSE(Model().ActivePEs.GetAt(0)->IsConnected);
+
+    Probe().Faults().Set(MSG_SERVER_INFO, {.wrongLength = true});
+    m_frame.OnConnect();
+    EXPECT_FALSE(m_frame.IsConnected());
+    EXPECT_FALSE(m_frame.Connection().IsConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MainFrameConnect, ::testing::Values(Link::Tcp, Link::Udp), LinkName);

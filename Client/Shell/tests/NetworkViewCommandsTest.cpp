@@ -146,3 +146,21 @@ TEST_F(NetworkViewCommandsTest, BendPointGoesIntoTheNearestSegment)
     EXPECT_EQ(Edge(0).GetPathPoints(), (std::vector<IntPoint>{{100, 100}, {200, 40}, {260, 75}, {300, 100}}));
     EXPECT_EQ(Edge(0).PathStyle, CDrawEdge::kCurve);
 }
+
+// Generate is offered for a switch of more than two ports only: a two-port switch has one way through.
+TEST_F(NetworkViewCommandsTest, GenerateNeedsASwitchOfMoreThanTwoPorts)
+{
+    m_context.PE = 0; // the switch
+    const struct
+    {
+        int32_t ports;
+        bool offered;
+    } cases[] = {{1, false}, {2, false}, {3, true}, {8, true}};
+    for (const auto& c : cases)
+    {
+        Model().ActivePEs.GetAt(0)->NumLocalPorts = c.ports;
+        EXPECT_EQ(m_commands.CanGenerateTables(), c.offered) << c.ports;
+    }
+    m_context.PE = 1; // an endpoint
+    EXPECT_FALSE(m_commands.CanGenerateTables());
+}

@@ -8,6 +8,7 @@
 #include "RoutingTableGeneration.h"
 #include "RoutingTableTransfer.h"
 #include "ScriptedFileChooser.h"
+#include "WorkingDlg.h"
 
 #include <fstream>
 #include <map>
@@ -362,6 +363,34 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
     chooser.QueuePath(m_settings.File("missing.csv"));
     EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
+}
+
+// Load Registers over a register the PE already stores replaces its value; the writes run in the progress
+// window, and Cancel stops them between two writes, keeping what was written and stored.
+TEST_F(ViewCommandsFabric, LoadRegistersReplacesStoredValuesAndCancelStopsBetweenWrites)
+{
+    PE(1).GetOrCreateRoutingTable(0)->SetRoute(6, 5, 3, 0, true);
+    PE(1).GetOrCreateRoutingTable(0)->SetRoute(1, 0, 3, 0, true);
+    ASSERT_TRUE(m_transfer.Download(PE(1), nullptr, 0));
+    auto deviceWord = [this](uint32_t offset)
+    { return m_target->WithFabric([=](CSimFabric& f) { return f.PE(4).Read(offset, 0); }); };
+    PE(4).RegisterValues.AddOffsetValue(0x2000, 0x11111111, false);
+    const std::vector<CRegisterFileLoader::RegisterValue> values{
+        {0x2000, 0xCAFEF00D}, {0x2004, 2}, {0x2008, 3}};
+    ASSERT_TRUE(CRegisterFileLoader::Apply(m_model, PE(4), values, true)) << m_prompt.LastText();
+    EXPECT_EQ(PE(4).RegisterValues.GetCount(), 3);
+    EXPECT_EQ(PE(4).RegisterValues.FindByOffset(0x2000)->Value, 0xCAFEF00Du);
+    EXPECT_TRUE(PE(4).RegisterValues.FindByOffset(0x2000)->Modified);
+    EXPECT_EQ(deviceWord(0x2000), 0xCAFEF00Du);
+    EXPECT_EQ(m_progress.Last().captions.front(), "Loading registers.  Please wait...");
+
+    CScriptedProgress cancelling([](CWorkingDlg& dlg, int pump) { pump == 2 ? dlg.OnCancel() : void(); });
+    const std::vector<CRegisterFileLoader::RegisterValue> more{{0x200C, 4}, {0x2010, 5}, {0x2014, 6}};
+    EXPECT_FALSE(CRegisterFileLoader::Apply(m_model, PE(4), more, true));
+    EXPECT_EQ(deviceWord(0x200C), 4u);
+    EXPECT_NE(PE(4).RegisterValues.FindByOffset(0x200C), nullptr);
+    EXPECT_EQ(deviceWord(0x2014), 0u);
+    EXPECT_EQ(PE(4).RegisterValues.FindByOffset(0x2014), nullptr);
 }
 
 TEST(RoutingTableGenerationProgress, AWindowOnlyForMoreThanFiveSteps)

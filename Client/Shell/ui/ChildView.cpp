@@ -92,10 +92,17 @@ void CChildView::resizeEvent(QResizeEvent* event)
     UpdateScrollBars();
 }
 
-void CChildView::scrollContentsBy(int, int)
+void CChildView::scrollContentsBy(int dx, int dy)
 {
     m_logic.SetScroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    viewport()->update();
+    // The map scrolls as a whole: the pixels still in sight move, and only what scrolled in is painted.
+    // A drag follows the pointer in the window, so what it draws is painted afresh.
+    if (m_logic.IsDraggingNodes() || m_logic.IsRubberBandActive())
+    {
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(dx, dy);
 }
 
 void CChildView::paintEvent(QPaintEvent* event)
@@ -184,12 +191,14 @@ void CChildView::contextMenuEvent(QContextMenuEvent* event)
 {
     // The scroll area hands the viewport's events on in viewport coordinates.
     QMenu* popup = BuildContextMenu(event->pos());
-    if (popup)
+    if (!popup)
     {
-        popup->exec(event->globalPos());
-        delete popup;
+        Repaint();
+        return;
     }
-    Repaint();
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    connect(popup, &QMenu::aboutToHide, this, &CChildView::Repaint);
+    popup->popup(event->globalPos());
 }
 
 QImage CChildView::MapImage()

@@ -2,10 +2,11 @@
 #include "ChildView.h"
 
 #include "CommandTable.h"
+#include "GroupPropertiesDlg.h"
 #include "MenuEntry.h"
+#include "QtMenuHelpers.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMenu>
 
 namespace
@@ -219,13 +220,12 @@ void CChildView::AddCommands()
 
 void CChildView::ShowGroupProperties()
 {
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, tr("Group Properties"), tr("Group Name:"), QLineEdit::Normal,
-                              QString::fromStdString(m_logic.ContextGroupName()), &ok);
-    if (ok)
+    // The map keeps a group's name (its label) only: the description starts empty and is not stored.
+    CGroupPropertiesDlg dialog(this);
+    dialog.SetFields(m_logic.ContextGroupName(), {});
+    if (dialog.exec() == QDialog::Accepted)
     {
-        m_logic.RenameContextGroup(name.toStdString());
+        m_logic.RenameContextGroup(dialog.GroupName());
         Repaint();
     }
 }
@@ -241,6 +241,9 @@ QMenu* CChildView::BuildContextMenu(QPoint at)
         delete popup;
         return nullptr;
     }
+    // Every item's rules are asked as the popup opens, whoever added the item, over the context just
+    // recorded: no state of an earlier click or of an earlier tick shows.
+    connect(popup, &QMenu::aboutToShow, popup, [popup] { UpdateMenuItemsUI(popup); });
     return popup;
 }
 
@@ -264,7 +267,6 @@ void CChildView::FillContextMenu(QMenu& popup, const ContextMenuChoice& choice)
                 popup.addSeparator();
                 separated = true;
             }
-            CCommandTable::UpdateAction(action);
             popup.addAction(action);
         }
     }

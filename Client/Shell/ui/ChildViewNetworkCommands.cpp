@@ -186,6 +186,23 @@ void CChildView::AddNetworkMenus()
                m_host.GetNetworkModel().HideNullPEs(nullptr, 0, 0, hide);
                Repaint();
            }});
+    const struct
+    {
+        int32_t id;
+        const char* text;
+        bool (CPreferences::*flag)(bool);
+    } marks[] = {{kWaterMark, "Watermar&k", &CPreferences::WaterMark},
+                 {kWordMark, "&Tarnwick Word Mark", &CPreferences::WordMark}};
+    for (const auto& mark : marks)
+        t.Add({.id = mark.id,
+               .text = tr(mark.text),
+               .checked = [flag = mark.flag] { return (CPreferences::GetInstance()->*flag)(false); },
+               .handler =
+                   [this, flag = mark.flag]
+               {
+                   (CPreferences::GetInstance()->*flag)(true);
+                   Repaint();
+               }});
     t.Add({.id = kStraightLink,
            .text = tr("&Straight Link"),
            .enabled = [&n] { return n.CanStraightenLink(); },

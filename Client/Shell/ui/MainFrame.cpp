@@ -4,6 +4,7 @@
 #include "BusyGate.h"
 #include "ChildView.h"
 #include "CommandTable.h"
+#include "CustomGuiLoader.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
@@ -13,21 +14,30 @@
 #include "FrameCommands.h"
 #include "InitScriptTools.h"
 #include "LabelsDlg.h"
+#include "LaneTools.h"
+#include "MacroCommands.h"
+#include "MacroManager.h"
 #include "MakerWebAddress.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
 #include "ProbeTools.h"
 #include "RefLibraryDlg.h"
+#include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
 #include "RioHal.h"
 #include "RunConnectDialog.h"
+#include "ScriptEvents.h"
+#include "ServerCaps.h"
+#include "ServerInfoDlg.h"
 #include "SettingsStore.h"
 #include "ShowRouteDlg.h"
 #include "StandardDiscoveryCommand.h"
+#include "UpdateCommands.h"
 #include "UserPrompt.h"
 #include "ValidationCommands.h"
+#include "WatchDlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,6 +46,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
@@ -91,11 +102,27 @@ CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindo
     m_logic.UpdateMapSize();
     RestoreBarState();
     FrameStateChanged();
+    LoadCustomGuiPlugins();
+}
+
+// What failed to load is told once the window is up, in one message.
+void CMainFrame::LoadCustomGuiPlugins()
+{
+    const std::vector<std::string> messages =
+        GetCustomGuiLoader(static_cast<QMainWindow*>(this)).TakeMessages();
+    if (messages.empty())
+        return;
+    std::string text;
+    for (const std::string& message : messages)
+        text += (text.empty() ? "" : "\n\n") + message;
+    QTimer::singleShot(0, this, [text] { ShowMessage(text, MB_OK | MB_ICONERROR); });
 }
 
 // The commands' rules read the logic: they go before it does.
 CMainFrame::~CMainFrame()
 {
+    delete m_macros;
+    m_macros = nullptr;
     delete m_commands;
     m_commands = nullptr;
     // Its windows stop their traffic while the map they mark is still there.
@@ -103,6 +130,7 @@ CMainFrame::~CMainFrame()
     m_probeTools = nullptr;
     delete m_initScriptTools;
     m_initScriptTools = nullptr;
+    UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
     delete m_validation;
@@ -194,6 +222,10 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    (new CLaneTools(
+         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         [this] { return m_logic.IsConnected(); }))
+        ->DeclareCommands(t);
     m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
                                    {.context = [this] { return m_view->Logic().Context(); },
                                     .isConnected = [this] { return m_logic.IsConnected(); },
@@ -202,6 +234,9 @@ void CMainFrame::DeclareCommands()
     m_initScriptTools = new CInitScriptTools(this, *CRioHal::GetInstance(), m_logic.Model(),
                                              {.context = [this] { return m_view->Logic().Context(); }});
     m_initScriptTools->DeclareCommands(t);
+    m_updates = new CUpdateCommands(this);
+    m_updates->Declare(t);
+    DeclareMacroCommands();
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
            .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
@@ -212,6 +247,22 @@ void CMainFrame::DeclareCommands()
            .iconName = "help-about",
            .iconFile = ":/frame/about.svg",
            .handler = [this] { ShowAbout(); }});
+}
+
+// The macros run from the Tools menu and at the program's events; the watch window's triggers and the
+// register editor's recordings reach them.
+void CMainFrame::DeclareMacroCommands()
+{
+    m_macros =
+        new CMacroCommands(this, *m_commands, m_logic.Model(),
+                           {.connected = [this] { return m_logic.IsConnected(); },
+                            .contextPE = [this] { return m_view->Logic().Context().PE; },
+                            .refreshRegisters = [this] { m_registerTools->RegisterWindow().update(); }});
+    m_macros->Declare();
+    m_registerTools->WatchWindow().SetTriggerHandler([this](int32_t item)
+                                                     { m_macros->WatchTriggered(item); });
+    m_registerTools->RegisterWindow().SetRecordingHandler([this](const std::string& script, CPEPrimitive* pe)
+                                                          { m_macros->OpenScriptWindow(pe, script); });
 }
 
 void CMainFrame::DeclareFileCommands()
@@ -300,7 +351,8 @@ void CMainFrame::DeclareConnectionCommands()
 void CMainFrame::RunStandardDiscovery()
 {
     m_logic.GetUndoHistory().Clear();
-    if (RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0)
+    const bool discovered = RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0;
+    if (discovered)
     {
         m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
         m_logic.SetModified();
@@ -308,6 +360,8 @@ void CMainFrame::RunStandardDiscovery()
     }
     RepaintView();
     FrameStateChanged();
+    if (discovered)
+        CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidCompleteDiscovery);
 }
 
 void CMainFrame::DeclareSettingsCommands()
@@ -376,16 +430,54 @@ void CMainFrame::DeclareNetworkCommands()
                          f.UpdateMapSize();
                          RepaintView();
                      }});
+    const auto passive = [this, &f]
+    {
+        RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8, f.Model().ActivePEs.GetConnectedHost());
+        f.UpdateMapSize();
+        RepaintView();
+    };
     m_commands->Add({.id = kPassiveDiscovery,
                      .text = "&Passive Discovery...",
                      .shortcut = QKeySequence(QStringLiteral("Alt+P")),
                      .statusTip = "Map a fabric another host configured, without enumerating it",
                      .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = passive});
+    m_commands->Add({.id = kPassiveDiscoveryFromPE,
+                     .text = "Passive Discovery",
+                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
+                     .handler = passive});
+    DeclarePECommands();
+}
+
+// The PE menu's commands of the frame: the server behind the link and the watch triggers' highlights.
+void CMainFrame::DeclarePECommands()
+{
+    CMainFrameLogic& f = m_logic;
+    m_commands->Add({.id = kServerInfo,
+                     .text = "&Server Info...",
+                     .statusTip = "Show what the connected probe's server reported",
+                     .enabled = [&f] { return f.IsConnected(); },
+                     .handler =
+                         [this, &f]
+                     {
+                         CServerInfoDlg dialog(this);
+                         dialog.SetInfo(&f.HostIdentity(), &CServerCaps::GetInstance());
+                         dialog.exec();
+                     }});
+    m_commands->Add({.id = kResetTrigger,
+                     .text = "Reset &Trigger",
+                     .enabled = [this] { return m_view->Logic().Context().PE >= 0; },
+                     .handler =
+                         [this, &f]
+                     {
+                         f.Model().ResetTrigger(m_view->Logic().Context().PE);
+                         RepaintView();
+                     }});
+    m_commands->Add({.id = kResetAllTriggers,
+                     .text = "Reset &All Triggers",
                      .handler = [this, &f]
                      {
-                         RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8,
-                                             f.Model().ActivePEs.GetConnectedHost());
-                         f.UpdateMapSize();
+                         f.Model().ResetAllTriggers();
                          RepaintView();
                      }});
 }
@@ -405,7 +497,7 @@ void CMainFrame::BuildMenus()
         toolBar.push_back(id);
     toolBar.insert(toolBar.end(), {0, kAbout});
     m_commands->BuildToolBar(m_toolBar, toolBar);
-    m_commands->StartIdleUpdates();
+    m_macros->RebuildToolsMenu();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
             if (top->menu() && top->menu()->actions().contains(exit))
@@ -469,11 +561,17 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE, kStandardDiscoveryFromPE})
+    for (int32_t id : {kConnectToPE, kDisconnectPE, kServerInfo, kStandardDiscoveryFromPE,
+                       kPassiveDiscoveryFromPE, kResetTrigger, kResetAllTriggers})
         if (QAction* action = m_commands->Find(id))
             popup->addAction(action);
     popup->addSeparator();
     m_registerTools->AddPEMenuCommands(popup, *m_commands);
+    if (QAction* runScript = m_commands->Find(kRunScript))
+    {
+        CCommandTable::UpdateAction(runScript);
+        popup->addAction(runScript);
+    }
 }
 
 bool CMainFrame::OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes,
@@ -514,6 +612,8 @@ void CMainFrame::FrameStateChanged()
     m_panes[kConnectionPane]->setText(Text(m_logic.ConnectionText()));
     m_panes[kStatusPane]->setText(Text(m_logic.StatusMessage()));
     FillRecentFiles();
+    if (m_macros)
+        m_macros->MapChanged();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
     if (m_probeTools)
@@ -554,7 +654,23 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     SaveBarState();
+    CloseToolWindows();
     event->accept();
+}
+
+// The tool windows (register editor, watch window, memory viewers, ...) are windows of their own:
+// hiding this one does not close them, and one still open would keep the program running after its
+// main window has gone. They close with it, and none holds the program up even if it stays open.
+void CMainFrame::CloseToolWindows()
+{
+    for (QWidget* child : findChildren<QWidget*>())
+    {
+        if (!child->isWindow())
+            continue;
+        child->setAttribute(Qt::WA_QuitOnClose, false);
+        if (child->isVisible())
+            child->close();
+    }
 }
 
 void CMainFrame::ShowLabels()

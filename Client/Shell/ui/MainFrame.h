@@ -12,7 +12,9 @@
 
 class CChildView;
 class CValidationCommands;
+class CUpdateCommands;
 class CCommandTable;
+class CMacroCommands;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -67,6 +69,8 @@ public:
     QAction* Action(int32_t id) const;
     CCommandTable& Commands() { return *m_commands; }
     CValidationCommands& Validation() { return *m_validation; }
+    CUpdateCommands& Updates() { return *m_updates; }
+    CMacroCommands& Macros() { return *m_macros; }
     QLabel* PaneLabel(Pane pane) const { return m_panes[pane]; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QDockWidget* BrowserDock() const { return m_browserDock; }
@@ -91,6 +95,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void CloseToolWindows();
 
 private:
     static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
@@ -104,6 +109,9 @@ private:
     void DeclareConnectionCommands();
     void DeclareSettingsCommands();
     void DeclareNetworkCommands();
+    void DeclarePECommands();
+    void DeclareMacroCommands();
+    void LoadCustomGuiPlugins();
     void BuildMenus();
     void FillRecentFiles();
     void ShowLabels();
@@ -132,5 +140,7 @@ private:
     QAction* m_recentSeparator = nullptr;
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
+    CUpdateCommands* m_updates = nullptr;
+    CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };

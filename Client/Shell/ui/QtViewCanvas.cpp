@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <QFontMetricsF>
@@ -199,21 +200,43 @@ void QtViewCanvas::DrawText(const std::string& text, const CanvasRect& box, cons
     }
 }
 
+namespace
+{
+// Texts looked up by their own bytes, without building a key on every paint.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+template <typename T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+} // namespace
+
 const QtViewCanvas::TextLines& QtViewCanvas::LaidOut(const std::string& text, const CanvasFont& font)
 {
     // Labels are the same from paint to paint: each is laid out once and kept (up to a bound; the
-    // user-interface thread only), which is most of what a repaint of a large map would cost.
-    static std::unordered_map<std::string, TextLines> laidOut;
+    // user-interface thread only), which is most of what a repaint of a large map would cost. The map
+    // uses a font or two, each with its own table.
+    static std::vector<std::pair<CanvasFont, TextMap<TextLines>>> laidOut;
     constexpr size_t kMaxTexts = 50000;
-    std::string key = font.family;
-    key.append(1, '|').append(std::to_string(font.pixelSize)).append(font.bold ? "b|" : "|").append(text);
-    if (const auto found = laidOut.find(key); found != laidOut.end())
+    auto same = [&font](const auto& entry)
+    {
+        return entry.first.pixelSize == font.pixelSize && entry.first.bold == font.bold &&
+               entry.first.family == font.family;
+    };
+    auto table = std::find_if(laidOut.begin(), laidOut.end(), same);
+    if (table == laidOut.end())
+    {
+        table = laidOut.insert(laidOut.end(), {font, {}});
+    }
+    TextMap<TextLines>& texts = table->second;
+    if (const auto found = texts.find(std::string_view(text)); found != texts.end())
     {
         return found->second;
     }
-    if (laidOut.size() >= kMaxTexts)
+    if (texts.size() >= kMaxTexts)
     {
-        laidOut.clear();
+        texts.clear();
     }
     TextLines lines;
     lines.font = QFont(QString::fromStdString(font.family));
@@ -229,7 +252,13 @@ const QtViewCanvas::TextLines& QtViewCanvas::LaidOut(const std::string& text, co
         lines.lines.push_back(prepared);
     }
     lines.height = lines.lineHeight * qreal(lines.lines.size());
-    return laidOut.emplace(std::move(key), std::move(lines)).first->second;
+    return texts.emplace(text, std::move(lines)).first->second;
+}
+
+uint64_t QtViewCanvas::MeasureContext() const
+{
+    // Text sizes depend only on the fonts and the device's resolution.
+    return uint64_t(1) << 32 | uint32_t(m_painter.device()->logicalDpiY());
 }
 
 CanvasSize QtViewCanvas::MeasureText(const std::string& text, const CanvasFont& font)

@@ -26,6 +26,7 @@ public:
     void DrawText(const std::string& text, const CanvasRect& box, const CanvasFont& font, ArgbColor color,
                   CanvasAlign horizontal, CanvasAlign vertical) override;
     CanvasSize MeasureText(const std::string& text, const CanvasFont& font) override;
+    uint64_t MeasureContext() const override;
     void DrawImage(int32_t imageId, const CanvasRect& box) override;
     void DrawImageFile(const std::string& path, const CanvasRect& box) override;
     void FillEllipse(const CanvasRect& box, ArgbColor color) override;

@@ -1,9 +1,11 @@
 // Save and load of a generated map of 5000 PEs and 5000 connections, against writing the same bytes and
-// against pugixml parsing the same file alone. Prints the two ratios at the end of the run.
+// against pugixml parsing the same file alone, each pair alternating iteration by iteration. Prints the
+// two ratios at the end of the run.
 #include "DrawPE.h"
 #include "DrawPEConn.h"
 #include "NetworkMap.h"
 #include "NetworkModel.h"
+#include "PairedTimes.h"
 #include "SafeFile.h"
 #include "ScriptedPrompt.h"
 
@@ -13,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <vector>
 
 namespace
 {
@@ -98,87 +100,50 @@ const CNetworkModel& GeneratedMap()
     return model;
 }
 
-void BM_SaveMap(benchmark::State& state)
+CPairedTimes g_save, g_load;
+
+void BM_SaveAgainstWrite(benchmark::State& state)
 {
     const CNetworkModel& model = GeneratedMap();
-    for (auto _ : state)
-    {
-        if (!CNetworkMap().Write(model, MapPath()))
-        {
-            state.SkipWithError("save failed");
-        }
-    }
-}
-
-void BM_WriteSameBytes(benchmark::State& state)
-{
-    const std::string bytes = CNetworkMap::Format(GeneratedMap());
+    const std::string bytes = CNetworkMap::Format(model);
     state.counters["bytes"] = double(bytes.size());
     for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(WriteFileSafely(MapPath(), bytes));
-    }
+        state.SetIterationTime(g_save.Pair(
+            [&]
+            {
+                if (!CNetworkMap().Write(model, MapPath()))
+                    state.SkipWithError("save failed");
+            },
+            [&] { benchmark::DoNotOptimize(WriteFileSafely(MapPath(), bytes)); }));
 }
 
-void BM_LoadMap(benchmark::State& state)
+void BM_LoadAgainstParse(benchmark::State& state)
 {
     CNetworkMap().Write(GeneratedMap(), MapPath());
     for (auto _ : state)
-    {
-        CNetworkModel model;
-        if (!model.OpenFile(MapPath()))
-        {
-            state.SkipWithError("load failed");
-        }
-        benchmark::DoNotOptimize(model.ActivePEs.GetCount());
-    }
+        state.SetIterationTime(g_load.Pair(
+            [&]
+            {
+                CNetworkModel model;
+                if (!model.OpenFile(MapPath()))
+                    state.SkipWithError("load failed");
+                benchmark::DoNotOptimize(model.ActivePEs.GetCount());
+            },
+            [&]
+            {
+                pugi::xml_document document;
+                benchmark::DoNotOptimize(document.load_file(MapPath().c_str()));
+            }));
 }
 
-void BM_ParseOnly(benchmark::State& state)
+BENCHMARK(BM_SaveAgainstWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_LoadAgainstParse)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void PrintRatio(const char* what, const char* baseline, const CPairedTimes& times, double goal)
 {
-    CNetworkMap().Write(GeneratedMap(), MapPath());
-    for (auto _ : state)
-    {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_file(MapPath().c_str()));
-    }
+    std::printf("%s: %.1f ms, %.2f times %s (goal at most %.1f)\n", what, times.MedianMilliseconds(),
+                times.MedianRatio(), baseline, goal);
 }
-
-BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-
-// Collects the times of the run and prints the ratios of each operation to its baseline.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Ratio("save", "BM_SaveMap", "BM_WriteSameBytes", 2.0);
-        Ratio("load", "BM_LoadMap", "BM_ParseOnly", 3.0);
-    }
-
-private:
-    void Ratio(const char* what, const char* measured, const char* baseline, double goal)
-    {
-        if (m_times.count(measured) && m_times.count(baseline) && m_times[baseline] > 0)
-        {
-            std::printf("%s: %.1f ms against %.1f ms, ratio %.2f (goal below %.0f)\n", what,
-                        m_times[measured], m_times[baseline], m_times[measured] / m_times[baseline], goal);
-        }
-    }
-    std::map<std::string, double> m_times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,9 +153,10 @@ int main(int argc, char** argv)
     setenv("TARNWICK_CONFIG_HOME", folder.c_str(), 1);
     CScriptedPrompt prompt;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatio("save", "writing the same bytes", g_save, 1.5);
+    PrintRatio("load", "a bare pugixml parse", g_load, 2.0);
     std::filesystem::remove(MapPath());
     return 0;
 }

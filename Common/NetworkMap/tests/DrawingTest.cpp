@@ -1,4 +1,5 @@
 #include "DrawGroup.h"
+#include "DrawLabel.h"
 #include "DrawNodeList.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
@@ -253,4 +254,49 @@ TEST_F(DrawingTest, LabelTextLines)
     pe.UseLongIDs = true;
     pe.LongDestID = 0x1005;
     EXPECT_EQ(CDrawNode::BuildLabelText(pe, LabelOptions{}), "Tsi578\nDestID:1005h") << "the screen defaults";
+}
+
+namespace
+{
+// A recording canvas whose measurements keep from paint to paint, counting what it measures.
+class KeepingCanvas : public CRecordingMapCanvas
+{
+public:
+    CanvasSize MeasureText(const std::string& text, const CanvasFont& font) override
+    {
+        ++Measured;
+        return CRecordingMapCanvas::MeasureText(text, font);
+    }
+    uint64_t MeasureContext() const override { return Context; }
+    int Measured = 0;
+    uint64_t Context = 1;
+};
+} // namespace
+
+// A label is measured when its text or the canvas's resolution changes, and laid out from that size on
+// every paint; a canvas that keeps nothing measures every time.
+TEST(DrawLabel, IsMeasuredWhenItsTextChangesNotOnEveryPaint)
+{
+    CDrawLabel label;
+    label.SetAnchor(100, 50);
+    label.Text = "Switch";
+    KeepingCanvas canvas;
+    label.Draw(canvas);
+    label.Draw(canvas);
+    EXPECT_EQ(canvas.Measured, 1);
+    const CanvasRect first = label.Measured;
+    label.Text = "Switch 1\nDestID:01h";
+    label.Draw(canvas);
+    EXPECT_EQ(canvas.Measured, 2);
+    EXPECT_GT(label.Measured.width, first.width);
+    EXPECT_GT(label.Measured.height, first.height);
+    canvas.Context = 2; // another resolution: the printer's
+    label.Draw(canvas);
+    EXPECT_EQ(canvas.Measured, 3);
+    CDrawLabel copy = label;
+    EXPECT_EQ(copy, label);
+    canvas.Context = 0;
+    label.Draw(canvas);
+    label.Draw(canvas);
+    EXPECT_EQ(canvas.Measured, 5);
 }

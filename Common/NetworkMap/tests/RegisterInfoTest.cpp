@@ -330,11 +330,34 @@ TEST(RegisterLibraryFile, BadFilesAreReportedAndLeaveTheLibraryAsItWas)
          OneRegister("", "<ByteOffset>0x0</ByteOffset><Name>R</Name><BitFieldList>" + fields33 +
                              "</BitFieldList>"),
          format},
-        {"bits beyond the width", OneRegister("", Field("<Bits>40:45</Bits><Name>F</Name>")), format},
+        {"bits beyond the width", OneRegister("", Field("<Bits>40:45</Bits><Name>F</Name>")),
+         format + "\n\nBits 40:45 of the field \"F\" in register \"R\" lie beyond its 32 bits."},
         {"MSB_Hi bits beyond an 8-bit width",
          OneRegister("NumRegisterBits=\"8\" BitOrder=\"MSB_Hi\"", Field("<Bits>8</Bits><Name>F</Name>")),
-         format},
-        {"negative bit", OneRegister("", Field("<Bits>-1:3</Bits><Name>F</Name>")), format},
+         format + "\n\nBits 8 of the field \"F\" in register \"R\" lie beyond its 8 bits."},
+        {"31:0 of an 8-bit register",
+         OneRegister("NumRegisterBits=\"8\"", Field("<Bits>31:0</Bits><Name>All</Name>")),
+         format + "\n\nBits 31:0 of the field \"All\" in register \"R\" lie beyond its 8 bits."},
+        {"negative bit", OneRegister("", Field("<Bits>-1:3</Bits><Name>F</Name>")),
+         format + "\n\nBits -1:3 of the field \"F\" in register \"R\" lie beyond its 32 bits."},
+        {"block width -8", OneRegister("NumRegisterBits=\"-8\"", Field("<Bits>31:0</Bits><Name>F</Name>")),
+         format +
+             "\n\nNumRegisterBits \"-8\" of register block \"B\" is not a register width (1 to 32 bits)."},
+        {"block width 0", OneRegister("NumRegisterBits=\"0\"", Field("<Bits>0</Bits><Name>F</Name>")),
+         format +
+             "\n\nNumRegisterBits \"0\" of register block \"B\" is not a register width (1 to 32 bits)."},
+        {"block width 4294967296",
+         OneRegister("NumRegisterBits=\"4294967296\"", Field("<Bits>0</Bits><Name>F</Name>")),
+         format +
+             "\n\nNumRegisterBits \"4294967296\" of register block \"B\" is not a register width (1 to 32 "
+             "bits)."},
+        {"block width 33", OneRegister("NumRegisterBits=\"33\"", Field("<Bits>0</Bits><Name>F</Name>")),
+         format +
+             "\n\nNumRegisterBits \"33\" of register block \"B\" is not a register width (1 to 32 bits)."},
+        {"register width -8",
+         OneRegister("", "<ByteOffset>0x10</ByteOffset><Name>R</Name><NumRegisterBits>-8</NumRegisterBits>"
+                         "<BitFieldList/>"),
+         format + "\n\nNumRegisterBits \"-8\" of register \"R\" is not a register width (1 to 32 bits)."},
         {"no bits", OneRegister("", Field("<Name>F</Name>")), format},
         {"no field name", OneRegister("", Field("<Bits>1</Bits>")), format},
         {"bad set offset",

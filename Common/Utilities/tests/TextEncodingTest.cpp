@@ -52,3 +52,24 @@ TEST(TextEncoding, LimitingNeverCutsACharacter)
     EXPECT_EQ(LimitUtf8Characters("\xC3\xA4\xC3\xB6\xC3\xBC", 2), "\xC3\xA4\xC3\xB6");
     EXPECT_EQ(LimitUtf8Characters("abc", 5), "abc");
 }
+
+// The check reads sixteen bytes at a time: a control character is found in the blocks and in the tail
+// after them, and the three line and tab characters never count, whatever their place.
+TEST(TextEncoding, ControlCharactersAreFoundAtEveryPlace)
+{
+    for (size_t length = 1; length <= 40; ++length)
+    {
+        for (size_t at = 0; at < length; ++at)
+        {
+            for (const char c : {'\x01', '\x1F', '\x00', '\t', '\n', '\r', ' ', '\x7F', '\xC3'})
+            {
+                std::string text(length, 'a');
+                text[at] = c;
+                const bool control = uint8_t(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+                EXPECT_EQ(HasXmlControls(text), control)
+                    << "length " << length << " at " << at << " char " << int(uint8_t(c));
+            }
+        }
+    }
+    EXPECT_FALSE(HasXmlControls(""));
+}

@@ -118,6 +118,29 @@ TEST(HexEditModel, PasteBoundsTheBinaryCountByTheDataThereIs)
     EXPECT_EQ(model.Paste({'a', 'b', 0, 'c'}, std::nullopt), 2u); // text up to its zero byte
 }
 
+// At its maximum length the editor takes no byte more: data beyond it is cut, typing past the end and
+// pasting into a full buffer add nothing, and a paste into room for two takes two.
+TEST(HexEditModel, TheMaximumLengthBoundsDataTypingAndPaste)
+{
+    CHexEditModel model;
+    model.SetMaxLength(4);
+    const std::vector<uint8_t> six{1, 2, 3, 4, 5, 6};
+    model.SetData(six.data(), 6, 0);
+    model.SetItemSize(2);
+    EXPECT_EQ(model.Length(), 4u);
+    model.SetCaret(4, CHexEditModel::Column::Hex);
+    EXPECT_FALSE(model.Type('7'));
+    EXPECT_EQ(model.Paste({9, 9, 9}, 3u), 0u);
+    EXPECT_EQ(model.Length(), 4u);
+
+    model.SetData(six.data(), 2, 0);
+    model.SetCaret(2, CHexEditModel::Column::Hex);
+    EXPECT_EQ(model.Paste({7, 8, 9}, 3u), 2u);
+    EXPECT_EQ(model.Data(), (std::vector<uint8_t>{1, 2, 7, 8}));
+    EXPECT_FALSE(model.Type('5'));
+    EXPECT_EQ(model.Length(), 4u);
+}
+
 TEST(HexEditModel, FixedLengthModeNeverChangesTheLength)
 {
     CHexEditModel model = ModelWith({1, 2, 3, 4});

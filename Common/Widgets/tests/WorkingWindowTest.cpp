@@ -2,10 +2,12 @@
 #include "BusyGate.h"
 #include "QtProgressWindows.h"
 #include "ScreenShot.h"
+#include "TitleFitter.h"
 #include "WorkingDlg.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -26,6 +28,40 @@ protected:
     CQtProgressWindows m_windows;
     CProgressWindows* m_previous;
 };
+
+// A two-line message shows whole, a longer one grows the window; before any message the line says so
+// instead of standing empty (while the operation asks a question first).
+TEST_F(WorkingWindowTest, TheStatusLineShowsItsMessagesWhole)
+{
+    CWorkingDlg dlg("Standard Discovery");
+    CWorkingWindow* window = m_windows.LastWindow();
+    QLabel* status = window->StatusLine();
+    EXPECT_EQ(status->text(), "Please wait...");
+    auto whole = [status] { return status->height() >= status->heightForWidth(status->width()); };
+    dlg.SetStatusText("FOUND DEVICE HopCount=05:  DeviceID=0001h VendorID=006Ah");
+    QApplication::processEvents();
+    EXPECT_TRUE(whole());
+    std::string longer;
+    for (int i = 0; i < 12; ++i)
+        longer += "FOUND DEVICE HopCount=05:  DeviceID=0001h ";
+    dlg.SetStatusText(longer);
+    QApplication::processEvents();
+    EXPECT_TRUE(whole());
+}
+
+// A dialog narrower than its title is widened to show the title whole as it is shown.
+TEST(TitleFitter, WidensADialogToItsTitle)
+{
+    CTitleFitter fitter;
+    qApp->installEventFilter(&fitter);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Set Port Speed - Node 1 - a title longer than the dialog"));
+    dialog.resize(120, 80);
+    dialog.show();
+    qApp->removeEventFilter(&fitter);
+    EXPECT_GE(dialog.width(), CTitleFitter::TitleWidth(dialog));
+    EXPECT_GT(CTitleFitter::TitleWidth(dialog), 120 + 200);
+}
 
 TEST_F(WorkingWindowTest, ShowsTheDialogsFieldsAndGrowsWithTheDetails)
 {

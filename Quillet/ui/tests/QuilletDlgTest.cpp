@@ -12,6 +12,7 @@
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
 #include "TemporarySettings.h"
+#include "ShortcutClashes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +63,7 @@ TEST_F(QuilletDlgTest, ShowsTheLibraryAndTheSelectedRegister)
 {
     OpenSample();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarnwick PE Library Editor - Generic Switch (00380001)"));
+    EXPECT_EQ(ShortcutClashes(window).join("; ").toStdString(), "");
     ASSERT_EQ(window.Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(window.Tree()->topLevelItem(0)->childCount(), 3);
     window.Tree()->setCurrentItem(RegisterItem(0, 4));

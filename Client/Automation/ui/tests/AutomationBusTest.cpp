@@ -262,6 +262,30 @@ TEST_F(AutomationBus, FailuresAreNamedErrorsWithTheNegatedStatusAndText)
               66);
 }
 
+// A method the named interface does not have is the bus's UnknownMethod, on the objects and the factory.
+TEST_F(AutomationBus, AnUnknownMethodIsUnknownMethod)
+{
+    const QString path = m_client.Create();
+    const QString factory = QString::fromLatin1(CAutomationService::kFactoryPath);
+    const struct
+    {
+        QString path, interface, method;
+    } calls[] = {
+        {path, kInterface, QStringLiteral("NoSuchMethod")},
+        {path, kInterface, QStringLiteral("maintread")}, // names are not compared without case
+        {factory, QStringLiteral("com.hollisden.Tarnwick.AutomationFactory"), QStringLiteral("Destroy")},
+    };
+    for (const auto& call : calls)
+    {
+        const QDBusMessage reply = m_client.Call(call.path, call.interface, call.method);
+        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
+            << call.method.toStdString();
+    }
+    // The object still answers.
+    EXPECT_EQ(m_client.Call(path, kInterface, QStringLiteral("GetLastError")).arguments().value(0).toInt(),
+              0);
+}
+
 TEST_F(AutomationBus, CallsWhileTheGateIsShutAnswerBusy)
 {
     const QString path = m_client.Create();

@@ -13,6 +13,7 @@
 #include "RoutingTableEditor.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
+#include "ShortcutClashes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ TEST_F(RoutingWindowsUi, MulticastDialogShowsMasksAndPorts)
 {
     CMulticastDlg dlg(model, *sw, connected, nullptr);
     EXPECT_EQ(dlg.windowTitle(), "Switch 1 - Multicast Configuration Dialog");
+    EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     ASSERT_TRUE(dlg.Logic().Add("20h"));
     ASSERT_TRUE(dlg.Logic().Add("21h"));
     dlg.Logic().SelectConnected();
@@ -166,13 +168,16 @@ TEST_F(RoutingWindowsUi, MenusOfferTheWindows)
         return out;
     };
     EXPECT_EQ(texts(ContextMenuChoice::kPEMenu),
-              (QStringList{"Routing Table &Edit...", "Multicast &Configure..."}));
+              (QStringList{"Routing Table &Edit...", "Multicast &Configure...",
+                           "Multicast &Download to Target", "Configure VDIDs...", "Update PE"}));
     EXPECT_EQ(texts(ContextMenuChoice::kConnectionMenu),
               (QStringList{"&Routing Table...", "Set Port Speed..."}));
     sw->GetOrCreateRoutingTable(1)->SetRoute(9, 4, CRouteEntry::kPortRoute, 0, false);
     ASSERT_TRUE(table.Execute(CFabricTools::kConnectionRoutingTable));
     EXPECT_EQ(tools.RoutingTableWindow().List()->item(0)->text(), "  9h >> 4");
-    context.PE = 1;
+    context.PE = 1; // an endpoint: its VDIDs only
+    EXPECT_EQ(texts(ContextMenuChoice::kPEMenu), (QStringList{"Configure VDIDs...", "Update PE"}));
+    context.PE = -1;
     EXPECT_TRUE(texts(ContextMenuChoice::kPEMenu).isEmpty());
 }
 

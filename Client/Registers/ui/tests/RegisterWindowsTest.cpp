@@ -15,6 +15,7 @@
 #include "TriggerDlg.h"
 #include "WatchDlg.h"
 #include "WatchList.h"
+#include "ShortcutClashes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,6 +90,7 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
     CModuleLibraries modules;
     CRegisterDlg dlg(modules, routes);
     dlg.SetConnectedFlag(&connected);
+    EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     CPEPrimitive& sw = *list.GetAt(1);
     for (int32_t reg : {4, 3}) // Port 0 Control CSR, Port 0 Error and Status CSR
     {
@@ -216,6 +218,7 @@ TEST_F(RegisterWindows, TheWatchWindowShowsItsItemsAndLog)
     CWatchDlg dlg(items, routes);
     dlg.SetConnectedFlag(&connected);
     dlg.SetPEList(&list);
+    EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     dlg.AddWatchItem(WatchRequest{1, 0xFF, "Port 3 Error and Status CSR", "Port OK", 0x1B8, 1, 30, 30, 2});
     dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
     items.GetAt(0)->Log = CWatchItem::kLogAll;

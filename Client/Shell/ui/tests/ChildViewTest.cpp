@@ -10,6 +10,7 @@
 #include "ScreenShot.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
+#include "ViewPopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -238,19 +239,8 @@ TEST_F(ChildViewTest, PopupsHoldTheCommandsThatExistForWhatWasHit)
 // What each kind of hit offers, and which of it is enabled: "+" before an enabled item's text.
 TEST_F(ChildViewTest, ContextMenuItemsPerHit)
 {
-    auto items = [](QMenu* menu)
-    {
-        QStringList list;
-        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
-        {
-            CCommandTable::UpdateAction(action); // as the popup does before it shows
-            list << (action->isSeparator() ? QStringLiteral("-")
-                                           : (action->isEnabled() ? "+" : "") + action->text());
-        }
-        delete menu;
-        return list.join(QLatin1Char('|')).toStdString();
-    };
     m_host.Model.SelectView(CMapView::kExpandedView);
+    m_view.show();
     struct Case
     {
         const char* hit;
@@ -268,12 +258,9 @@ TEST_F(ChildViewTest, ContextMenuItemsPerHit)
           "Routing Table &Download to Target", "Set Default Port...", "-", "+Load Registers...",
           "+&Open Reference Manual..."}},
         {"Connection", {220, 250}, {"+&Straight Link", "+Insert &Bend Point"}},
+        {"Switch again", {320, 250}, {}},
     };
+    cases[3].items = cases[0].items; // after an endpoint, the switch's items are enabled again
     for (const Case& c : cases)
-    {
-        const IntPoint at = m_view.Logic().ToWindow(c.at);
-        EXPECT_EQ(items(m_view.BuildContextMenu(QPoint(at.x, at.y))),
-                  c.items.join(QLatin1Char('|')).toStdString())
-            << c.hit;
-    }
+        EXPECT_EQ(RightClickPopup(m_view, c.at), c.items.join(QLatin1Char('|')).toStdString()) << c.hit;
 }

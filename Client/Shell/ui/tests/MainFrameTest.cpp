@@ -3,18 +3,23 @@
 #include "AboutDlg.h"
 #include "BusyScope.h"
 #include "ChildView.h"
+#include "CommandTable.h"
 #include "DebugDlg.h"
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
+#include "DrawPE.h"
 #include "FrameCommands.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
+#include "RegisterTools.h"
 #include "RioHal.h"
 #include "ScopedSeam.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
+#include "ShortcutClashes.h"
 #include "SimProbeServer.h"
+#include "ViewPopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSplashScreen>
 #include <QToolBar>
 
@@ -174,15 +180,12 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     EXPECT_TRUE(frame.Logic().IsModified());
     SaveScreen(frame, "main-window");
 
-    // The host's popup carries the frame's connect and disconnect after the view's own commands.
-    const IntPoint at = frame.View().Logic().ToWindow(IntPoint{100, 150});
-    std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
-    ASSERT_NE(popup, nullptr);
-    QStringList texts;
-    for (QAction* action : popup->actions())
-        texts << action->text();
-    EXPECT_TRUE(texts.contains("&Connect to this PE")) << texts.join(",").toStdString();
-    EXPECT_TRUE(texts.contains("&Disconnect"));
+    // The host's popup carries the frame's connect and disconnect after the view's own commands, with
+    // the state of the moment it opens.
+    frame.show();
+    const QStringList texts = QString::fromStdString(RightClickPopup(frame.View(), {100, 150})).split('|');
+    EXPECT_TRUE(texts.contains("+&Connect to this PE")) << texts.join(",").toStdString();
+    EXPECT_TRUE(texts.contains("+&Disconnect"));
 
     prompt.QueueAnswer(IDYES); // disconnect
     ASSERT_TRUE(frame.RunCommand(kConnect));
@@ -192,6 +195,43 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
         EXPECT_LT(frame.PaneLabel(CMainFrame::Pane(pane - 1))->x(),
                   frame.PaneLabel(CMainFrame::Pane(pane))->x());
     prompt.QueueAnswer(IDNO); // do not save
+}
+
+// A session that opened the tool windows ends with the window: closing it leaves no window that keeps
+// the program running (the program ends when the last such window closes).
+TEST_F(MainFrameUi, ClosingTheWindowAfterASessionLeavesNothingThatKeepsTheProgram)
+{
+    CSimProbeServer server{ProbeSimConfig()};
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    CMainFrame frame;
+    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
+    frame.SetConnectDialog(
+        [](QWidget*, int32_t& kind, uint32_t& parameter)
+        {
+            kind = 1;
+            parameter = kLoopback;
+            return true;
+        });
+    frame.show();
+    ASSERT_TRUE(frame.RunCommand(kConnect));
+    ASSERT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
+    ASSERT_TRUE(frame.OpenMemoryViewer(0, true, 0x40, 64, true, 4, true, 4)) << prompt.LastText();
+    ASSERT_TRUE(frame.RunCommand(CRegisterTools::kWatchWindow));
+    ASSERT_TRUE(frame.RunCommand(CRegisterTools::kNetworkBrowser));
+    QApplication::processEvents();
+    QStringList open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &frame && window->isVisible())
+            open << window->windowTitle();
+    ASSERT_GE(open.size(), 2) << open.join(", ").toStdString();
+
+    prompt.QueueAnswer(IDNO); // do not save the map
+    ASSERT_TRUE(frame.close());
+    QApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window->testAttribute(Qt::WA_QuitOnClose))
+            << window->windowTitle().toStdString() << " keeps the program running";
 }
 
 TEST_F(MainFrameUi, RecentFilesAreMenuItems)
@@ -280,6 +320,99 @@ TEST_F(MainFrameUi, TheBarStateIsKeptFromOneRunToTheNext)
     EXPECT_FALSE(state.empty());
     CMainFrame again;
     EXPECT_EQ(again.toolBarArea(again.ToolBar()), Qt::LeftToolBarArea);
+}
+
+// Alt+C connects; no menu title, nor any other command, may take a key another one has.
+TEST_F(MainFrameUi, EveryKeyOfTheWindowHasOneMeaning)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    frame.show();
+    EXPECT_EQ(frame.Action(kConnect)->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
+    EXPECT_EQ(ShortcutClashes(frame).join("; ").toStdString(), "");
+}
+
+// The toolbar follows what the mouse did at once, with no timer asking the rules again: a node dragged
+// makes Undo available.
+TEST_F(MainFrameUi, TheToolbarFollowsTheMouse)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    frame.show();
+    QAction* undo = frame.Action(ViewCommand::kUndo);
+    ASSERT_TRUE(frame.ToolBar()->actions().contains(undo));
+    EXPECT_FALSE(undo->isEnabled());
+    const CDrawNode* node = nullptr;
+    for (const auto& each : frame.Logic().Model().CurrentNodes())
+        node = node ? node : (each->Visible ? each.get() : nullptr);
+    ASSERT_NE(node, nullptr);
+    QWidget* port = frame.View().viewport();
+    auto send = [port](QEvent::Type type, IntPoint at, Qt::MouseButtons buttons)
+    {
+        const QPointF local(at.x, at.y);
+        QMouseEvent event(type, local, port->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    const IntPoint from = frame.View().Logic().ToWindow({node->X, node->Y});
+    const IntPoint to{from.x + 40, from.y + 40};
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_TRUE(undo->isEnabled());
+    frame.Logic().Model().Modified = false;
+}
+
+// Every command the frame and the view build is reached by the menu bar or by the popup of some node,
+// connection or the page of a map that holds switches, endpoints, connections and a group.
+TEST_F(MainFrameUi, EveryBuiltCommandHasAMenu)
+{
+    CMainFrame frame(TARNWICK_SMALL_MAP);
+    frame.show();
+    std::set<int32_t> reached;
+    auto collect = [&reached](QMenu& menu)
+    {
+        for (QAction* action : MenuActions(menu))
+            reached.insert(action->data().toInt());
+    };
+    for (QAction* top : frame.menuBar()->actions())
+        collect(*top->menu());
+    CNetworkModel& model = frame.Logic().Model();
+    // A CPS Gen2 switch, whose popup carries the device's own tools.
+    auto cps = std::make_unique<CPEPrimitive>();
+    cps->SetID(model.ActivePEs.GetCount());
+    cps->TypeFlags = CPEPrimitive::kSwitch;
+    cps->DeviceID = 0x0374;
+    cps->VendorID = 0x0038;
+    cps->NumLocalPorts = 8;
+    auto node = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(cps)));
+    node->SetPosition(600, 600);
+    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
+    std::vector<IntPoint> points{{5, 5}};
+    for (int32_t view : {CMapView::kExpandedView, CMapView::kGroupedView})
+    {
+        if (!model.FindView(view))
+            continue;
+        model.SelectView(view);
+        for (const auto& node : model.CurrentNodes())
+            points.push_back({node->X, node->Y});
+        for (const auto& edge : model.CurrentEdges())
+            if (edge->GetPathPoints().size() >= 2)
+            {
+                const IntPoint a = edge->GetPathPoints().front(), b = edge->GetPathPoints().back();
+                points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+            }
+        for (const IntPoint& at : points)
+        {
+            const IntPoint window = frame.View().Logic().ToWindow(at);
+            std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(window.x, window.y)));
+            if (popup)
+                collect(*popup);
+        }
+    }
+    std::vector<int32_t> unreached;
+    for (CCommandTable* table : {&frame.Commands(), &frame.View().Commands()})
+        for (int32_t id : table->Ids())
+            if (!reached.count(id))
+                unreached.push_back(id);
+    EXPECT_EQ(unreached, std::vector<int32_t>{});
 }
 
 TEST_F(MainFrameUi, MainWindowWithASmallMap)

@@ -2,6 +2,8 @@
 #include "ChildView.h"
 #include "DrawnLink.h"
 
+#include "DefaultPortDlg.h"
+#include "DefaultPortDlgLogic.h"
 #include "DefaultSettingsDlg.h"
 #include "DeviceCatalog.h"
 #include "DrawPE.h"
@@ -166,4 +168,22 @@ TEST(DefaultSettingsDialog, ShowsTheStoredAnswersAndKeepsOpenOnABadEntry)
     }
     qunsetenv("TARNWICK_CONFIG_HOME");
     ResetSettingsStore();
+}
+
+// The switch's default port in its dialog, "%lxh"; a port wider than a byte keeps the dialog open with
+// its message, a good one closes it.
+TEST(DefaultPortDialog, ShowsThePortAndTakesOnlyAByte)
+{
+    CScriptedPrompt prompt;
+    CDefaultPortDlgLogic logic(0x12);
+    CDefaultPortDlg dialog(logic, nullptr);
+    EXPECT_EQ(dialog.PortEdit()->text().toStdString(), "12h");
+    EXPECT_FALSE(SaveScreen(dialog, "default-port").empty());
+    dialog.PortEdit()->setText(QStringLiteral("100h"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(prompt.LastText(), "Invalid format for default port");
+    dialog.PortEdit()->setText(QStringLiteral("7"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
 }

@@ -1,0 +1,54 @@
+#include "LaneTools.h"
+
+#include "CPSQuadConfigDlg.h"
+#include "CommandTable.h"
+#include "ConnectionKind.h"
+#include "CpsGen2PortMap.h"
+#include "CpsRegisters.h"
+#include "NbMessageBox.h"
+#include "NetworkModel.h"
+#include "Preferences.h"
+#include "ProbeConnection.h"
+#include "RioHal.h"
+#include "UserPrompt.h"
+
+CLaneTools::CLaneTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+                       std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
+      m_isConnected(std::move(isConnected))
+{
+}
+
+bool CLaneTools::ContextServed() const
+{
+    const CPEPrimitive* pe = m_model.ActivePEs.FindByID(m_context().PE);
+    return pe && pe->VendorID == CpsReg::Vendor && CpsGen2HasPortMap(pe->DeviceID);
+}
+
+void CLaneTools::DeclareCommands(CCommandTable& table)
+{
+    table.Add({.id = kPortLaneMapping,
+               .text = "Port/Lane Mapping and Control...",
+               .statusTip = "Map the switch's ports onto its lanes and set up each lane",
+               .enabled = WhenIdle([this] { return ContextServed() && m_isConnected(); }),
+               .handler = [this] { OpenMapping(m_context().PE); }});
+}
+
+CCPSQuadConfigDlg* CLaneTools::OpenMapping(int32_t pe)
+{
+    const CPEPrimitive* target = m_model.ActivePEs.FindByID(pe);
+    if (!target || target->VendorID != CpsReg::Vendor || !CpsGen2HasPortMap(target->DeviceID))
+        return nullptr;
+    const CProbeConnection* link = CRioHal::GetInstance()->GetConnection();
+    if (!link || (link->GetKind() != CONN_JTAG && link->GetKind() != CONN_I2C))
+        CnbMessageBox().DoMessageBox("PLMCWarning", kWarning, MB_OK | MB_ICONEXCLAMATION);
+    m_connected = m_isConnected();
+    CCPSQuadConfigDlg*& dialog = CpsGen2Is1616(target->DeviceID) ? m_dialog1616 : m_dialog1848;
+    if (!dialog)
+        dialog = new CCPSQuadConfigDlg(*CRioHal::GetInstance(), m_model, m_connected, m_frame);
+    dialog->SetTarget(pe, CPreferences::GetInstance()->UseRoutingTables());
+    dialog->show();
+    dialog->raise();
+    dialog->Rebuild();
+    return dialog;
+}
