@@ -34,12 +34,13 @@ public:
     std::optional<CEepromType> SelectType(bool next) override
     {
         typeAsked += next ? 1 : 0;
-        return CEepromType{"Atmel", "AT24C256", 32768, 64, 2};
+        return type;
     }
     std::optional<uint8_t> SelectAddress() override { return uint8_t(0x50); }
     std::unique_ptr<CEepromAccess> ConnectI2C(const CEepromType&, bool) override { return nullptr; }
     bool CanConnectI2C() const override { return false; }
     int typeAsked = 0;
+    CEepromType type{"Atmel", "AT24C256", 32768, 64, 2};
 };
 
 // The switch is the first hop from the host.
@@ -173,4 +174,31 @@ TEST_F(EepromImageEndToEnd, AResetSwitchHoldsTheMapsRoutesFromItsEeprom)
         EXPECT_EQ(Switch([&](CSimPE&, CSimTsi57xSwitch& s) { return s.Entry(port, epId); }), 1) << port;
     }
     EXPECT_EQ(Switch([&](CSimPE&, CSimTsi57xSwitch& s) { return s.Entry(3, uint32_t(epId) + 1); }), 0xFF);
+}
+
+TEST_F(EepromImageEndToEnd, AnImageFileWrittenIntoTheEepromAndReadBack)
+{
+    dialogs.type = CEepromType{"Atmel", "AT24C64", 8192, 32, 2};
+    const std::string sre = File("in.sre");
+    std::ofstream(sre) << "S1070010A1B2C3D4FE\n"; // four bytes at 0010h
+    chooser.QueuePath(sre);
+    ASSERT_TRUE(commands.WriteImage(*sw)) << prompt.LastText();
+    const std::vector<uint8_t> eeprom =
+        Switch([](CSimPE&, CSimTsi57xSwitch& s) { return s.I2c()->Eeprom(); });
+    EXPECT_EQ(std::vector<uint8_t>(eeprom.begin() + 14, eeprom.begin() + 22),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xA1, 0xB2, 0xC3, 0xD4, 0xFF, 0xFF}));
+
+    chooser.QueuePath(File("out.bin"));
+    ASSERT_TRUE(commands.ReadImage(*sw)) << prompt.LastText();
+    EXPECT_EQ(ReadBytes(File("out.bin")), std::vector<uint8_t>(eeprom.begin(), eeprom.begin() + 8192));
+
+    // A file larger than any image is refused before anything is written.
+    std::ofstream(File("huge.bin"), std::ios::binary) << std::string(70000, '\0');
+    chooser.QueuePath(File("huge.bin"));
+    EXPECT_FALSE(commands.WriteImage(*sw));
+    EXPECT_EQ(prompt.LastText(), "The selected image is too large.");
+    chooser.QueuePath(File("image.hex"));
+    EXPECT_FALSE(commands.WriteImage(*sw));
+    EXPECT_EQ(prompt.LastText(), "Unknown file type.  Must be .bin or .sre");
+    EXPECT_EQ(dialogs.typeAsked, 1); // the type is the PE's from the first command on
 }
