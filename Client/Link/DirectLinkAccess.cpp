@@ -1,7 +1,8 @@
-// The slots where the direct-link libraries register their access objects.
+// The access objects the direct links go through: the program's own unless a test installs another.
+#include "I2CAccess.h"
 #include "I2CLinkAccess.h"
+#include "JtagAccess.h"
 #include "JtagLinkAccess.h"
-#include "PcieLinkAccess.h"
 
 #include <atomic>
 
@@ -9,12 +10,12 @@ namespace
 {
 std::atomic<CJtagLinkAccess*> g_jtag{nullptr};
 std::atomic<CI2CLinkAccess*> g_i2c{nullptr};
-std::atomic<CPcieLinkAccess*> g_pcie{nullptr};
 } // namespace
 
 CJtagLinkAccess* GetJtagLinkAccess()
 {
-    return g_jtag.load();
+    CJtagLinkAccess* installed = g_jtag.load();
+    return installed ? installed : &CJtagAccess::GetInstance();
 }
 
 CJtagLinkAccess* SetJtagLinkAccess(CJtagLinkAccess* access)
@@ -24,20 +25,11 @@ CJtagLinkAccess* SetJtagLinkAccess(CJtagLinkAccess* access)
 
 CI2CLinkAccess* GetI2CLinkAccess()
 {
-    return g_i2c.load();
+    CI2CLinkAccess* installed = g_i2c.load();
+    return installed ? installed : &CI2CAccess::GetInstance();
 }
 
 CI2CLinkAccess* SetI2CLinkAccess(CI2CLinkAccess* access)
 {
     return g_i2c.exchange(access);
-}
-
-CPcieLinkAccess* GetPcieLinkAccess()
-{
-    return g_pcie.load();
-}
-
-CPcieLinkAccess* SetPcieLinkAccess(CPcieLinkAccess* access)
-{
-    return g_pcie.exchange(access);
 }

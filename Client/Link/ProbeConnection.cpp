@@ -2,8 +2,8 @@
 
 #include "I2CLinkAccess.h"
 #include "JtagLinkAccess.h"
-#include "PcieLinkAccess.h"
 #include "RS232CommsManager.h"
+#include "Tsi721Api.h"
 #include "UserPrompt.h"
 #include "WaitCursor.h"
 #include "WinsockErrorText.h"
@@ -269,11 +269,20 @@ bool CProbeConnection::OpenRS232()
     return false;
 }
 
+// The adapter was opened by the connection dialog; the link is the chosen entry of its device table.
 bool CProbeConnection::OpenJtag()
 {
-    if (!GetJtagLinkAccess())
+    CJtagLinkAccess* access = GetJtagLinkAccess();
+    if (!access->IsOpen())
     {
-        ShowMessage("Unable to open the JTAG link: JTAG access is not available.", MB_OK);
+        ShowMessage("Unable to open the JTAG link: the JTAG adapter is not open.", MB_OK);
+        return false;
+    }
+    if (m_jtagDevice < 0 || m_jtagDevice >= access->DeviceCount())
+    {
+        ShowMessage("Unable to open the JTAG link: there is no device " + std::to_string(m_jtagDevice) +
+                        " on the JTAG chain.",
+                    MB_OK);
         return false;
     }
     m_jtagOpen = true;
@@ -282,28 +291,30 @@ bool CProbeConnection::OpenJtag()
 
 bool CProbeConnection::OpenI2C()
 {
-    CI2CLinkAccess* access = GetI2CLinkAccess();
-    if (!access)
-    {
-        ShowMessage("Unable to open the I2C link: I2C access is not available.", MB_OK);
-        return false;
-    }
     if (m_i2cClass != 1 && m_i2cClass != 2)
         return false;
-    m_i2cSlot = access->OpenDevice(m_i2cChannel, m_i2cAddress, m_i2cSevenBit, m_i2cClass);
+    m_i2cSlot = GetI2CLinkAccess()->OpenDevice(m_i2cChannel, m_i2cAddress, m_i2cSevenBit, m_i2cClass);
     m_i2cOpen = m_i2cSlot != -1;
+    if (!m_i2cOpen)
+        ShowMessage("Unable to open the I2C link: no I2C adapter channel " + std::to_string(m_i2cChannel) +
+                        " could be opened.",
+                    MB_OK);
     return m_i2cOpen;
 }
 
 bool CProbeConnection::OpenPcie()
 {
-    CPcieLinkAccess* access = GetPcieLinkAccess();
-    if (!access || !access->IsAvailable())
+    CTsi721Api& bridge = CTsi721Api::GetInstance();
+    if (!bridge.IsAvailable())
     {
-        ShowMessage("Unable to open the PCIe link: the Tsi721 driver library is not available.", MB_OK);
+        ShowMessage(std::string("Unable to open the PCIe link: ") + bridge.UnavailableText(), MB_OK);
         return false;
     }
-    m_pcieOpen = access->DeviceOpen(m_pcieHandle, m_pcieBoard);
+    m_pcieOpen = bridge.DeviceOpen(m_pcieHandle, m_pcieBoard);
+    if (!m_pcieOpen)
+        ShowMessage("Unable to open the PCIe link: Tsi721 board " + std::to_string(m_pcieBoard) +
+                        " could not be opened.\n\n" + bridge.OpenErrorText(),
+                    MB_OK);
     return m_pcieOpen;
 }
 
@@ -508,22 +519,19 @@ void CProbeConnection::CloseDirectLinks()
     m_serial.reset();
     if (m_jtagOpen)
     {
-        if (CJtagLinkAccess* access = GetJtagLinkAccess())
-            access->Close();
+        GetJtagLinkAccess()->Close();
         m_jtagDevice = -1;
         m_jtagOpen = false;
     }
     if (m_i2cOpen)
     {
-        if (CI2CLinkAccess* access = GetI2CLinkAccess())
-            access->CloseDevice(m_i2cSlot);
+        GetI2CLinkAccess()->CloseDevice(m_i2cSlot);
         m_i2cSlot = -1;
         m_i2cOpen = false;
     }
     if (m_pcieOpen)
     {
-        if (CPcieLinkAccess* access = GetPcieLinkAccess(); access && access->IsAvailable())
-            access->DeviceClose(m_pcieHandle);
+        CTsi721Api::GetInstance().DeviceClose(m_pcieHandle);
         m_pcieOpen = false;
     }
 }

@@ -7,6 +7,8 @@
 #include "ConnectionKind.h"
 #include "FrameworkPlatform.h"
 #include "HalRegistry.h"
+#include "I2CLinkAccess.h"
+#include "JtagLinkAccess.h"
 #include "PlatformCallbacks.h"
 #include "ProbeConnection.h"
 #include "ProbeProtocol.h"
@@ -16,6 +18,7 @@
 #include "SettingsStore.h"
 #include "StatusCodes.h"
 #include "TransactionLog.h"
+#include "Tsi721Api.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,19 +42,13 @@ std::vector<std::unique_ptr<CRioHal>>& Retired()
     return retired;
 }
 
-struct DirectLinkCodes
+// The host's own device: the only one a JTAG or I2C link reaches, and the PCIe bridge's local registers.
+bool IsLocal(uint32_t destId, uint8_t hopCount)
 {
-    int32_t kind;
-    int32_t unsupportedSize;
-    int32_t readFailed;
-    int32_t writeFailed;
-};
+    return destId == HOST_DEST_ID && hopCount == 0;
+}
 
-constexpr DirectLinkCodes DIRECT_LINKS[] = {
-    {CONN_JTAG, TW_ERR_JTAG_UNSUPPORTED, TW_ERR_JTAG_READ, TW_ERR_JTAG_WRITE},
-    {CONN_I2C, TW_ERR_I2C_UNSUPPORTED, TW_ERR_I2C_READ, TW_ERR_I2C_WRITE},
-    {CONN_PCIE, TW_ERR_PCIE_UNSUPPORTED, TW_ERR_PCIE_READ, TW_ERR_PCIE_WRITE},
-};
+constexpr uint32_t kPcieConfigEnd = CTsi721Api::kConfigBase + 0x10000;
 
 bool IsDirectLink(int32_t kind)
 {
@@ -143,7 +140,6 @@ CRioHal::CRioHal()
     TWFM_Init();
     PlatformSetHal(this);
     RegisterDeviceFamilies();
-    // XXX the Tsi721 driver object joins here with the direct links.
 }
 
 void CRioHal::SetConnection(CProbeConnection* connection)
@@ -301,17 +297,89 @@ int32_t CRioHal::MaintOverProbe(const MaintCall& call)
 
 int32_t CRioHal::MaintOverDirectLink(const MaintCall& call, int32_t kind)
 {
-    for (const DirectLinkCodes& link : DIRECT_LINKS)
+    const int32_t unsupported = kind == CONN_JTAG  ? TW_ERR_JTAG_UNSUPPORTED
+                                : kind == CONN_I2C ? TW_ERR_I2C_UNSUPPORTED
+                                                   : TW_ERR_PCIE_UNSUPPORTED;
+    if (call.size != 4)
+        return unsupported;
+    if (kind != CONN_PCIE && !IsLocal(call.destId, call.hopCount))
+        return kind == CONN_JTAG ? TW_ERR_JTAG_REMOTE : TW_ERR_I2C_REMOTE;
+    // Word by word, each at its stride; the caller's buffer holds the words in host order.
+    for (uint32_t i = 0; i < call.wordCount; ++i)
     {
-        if (link.kind != kind)
-            continue;
-        if (call.size != 4)
-            return link.unsupportedSize;
-        // XXX the JTAG, I2C and Tsi721 access libraries are not part of the program yet, so every
-        // register access on these links fails with the link's own code.
-        return call.write ? link.writeFailed : link.readFailed;
+        uint32_t word = 0;
+        std::memcpy(&word, call.data + i * 4, 4);
+        const uint32_t offset = call.offset + i * call.stride;
+        if (const int32_t status = DirectWord(call, kind, offset, word))
+            return status;
+        if (!call.write)
+            std::memcpy(call.data + i * 4, &word, 4);
     }
-    return TW_ERR_SOCKET_INVALID;
+    // No server measures the access: the times come from this side's millisecond tick.
+    if (call.timed && call.timingA != nullptr && call.timingB != nullptr)
+    {
+        const auto now = static_cast<uint32_t>(GetClock().TickMs());
+        *call.timingA = (now - call.referenceTime) * 1000;
+        *call.timingB = now;
+    }
+    return 0;
+}
+
+int32_t CRioHal::DirectWord(const MaintCall& call, int32_t kind, uint32_t offset, uint32_t& word)
+{
+    if (kind == CONN_JTAG)
+    {
+        CJtagLinkAccess* jtag = GetJtagLinkAccess();
+        const int32_t device = m_connection->GetJtagDevice();
+        if (call.write)
+            return jtag->Write(device, offset, word) ? 0 : TW_ERR_JTAG_WRITE;
+        return jtag->Read(device, offset, word) ? 0 : TW_ERR_JTAG_READ;
+    }
+    if (kind == CONN_I2C)
+    {
+        CI2CLinkAccess* i2c = GetI2CLinkAccess();
+        const int32_t slot = m_connection->GetI2CSlot();
+        if (call.write)
+            return i2c->WriteReg32(slot, offset, word) ? 0 : TW_ERR_I2C_WRITE;
+        return i2c->ReadReg32(slot, offset, word) ? 0 : TW_ERR_I2C_READ;
+    }
+    return PcieWord(call, offset, word);
+}
+
+// Local reads of the configuration window go to PCIe configuration space, other local reads and every
+// local write to the register BAR; everything else is a maintenance packet into the fabric.
+int32_t CRioHal::PcieWord(const MaintCall& call, uint32_t offset, uint32_t& word)
+{
+    CTsi721Api& bridge = CTsi721Api::GetInstance();
+    const uint32_t handle = m_connection->GetPcieHandle();
+    const int32_t failed = call.write ? TW_ERR_PCIE_WRITE : TW_ERR_PCIE_READ;
+    if (!bridge.IsAvailable())
+        return failed;
+    uint32_t result;
+    if (IsLocal(call.destId, call.hopCount))
+    {
+        if (call.write)
+            result = bridge.RegisterWrite(handle, offset, word);
+        else if (offset >= CTsi721Api::kConfigBase && offset < kPcieConfigEnd)
+            result = bridge.PciCfgRead(handle, offset - CTsi721Api::kConfigBase, word);
+        else
+            result = bridge.RegisterRead(handle, offset, 1, &word);
+    }
+    else
+    {
+        // A packet carries an 8- or 16-bit ID: the all-ones ID beyond the host is that size's all-ones.
+        const uint32_t destId = call.destId & (GetUseLongDestIDs() ? 0xFFFFu : 0xFFu);
+        result = call.write ? bridge.SrioMaintWrite(handle, destId, call.hopCount, offset, word)
+                            : bridge.SrioMaintRead(handle, destId, call.hopCount, offset, word);
+    }
+    return result == 0 ? 0 : failed;
+}
+
+// The flags word of the bridge's data transfers.
+uint32_t CRioHal::PcieFlags(uint32_t priority, uint32_t extAddress) const
+{
+    return (extAddress & CTsi721Api::kFlagExtAddressMask) | (priority & 3) << CTsi721Api::kFlagPriorityShift |
+           (GetUseLongDestIDs() ? CTsi721Api::kFlagLargeIds : 0);
 }
 
 int32_t CRioHal::DataRead(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
@@ -328,13 +396,21 @@ int32_t CRioHal::DataRead(uint8_t localPort, uint32_t destId, uint32_t addressHi
 }
 
 int32_t CRioHal::DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
-                            uint32_t addressLow, uint8_t*, uint32_t byteCount)
+                            uint32_t addressLow, uint8_t* buffer, uint32_t byteCount)
 {
     const CExchangeScope exchange;
     CTransactionLog::GetInstance().Write("Nread %x 0 %x %x%08x%08x %x # ", destId, priority, extAddress,
                                          addressHigh, addressLow, byteCount);
-    // XXX the Tsi721 driver binding that carries these is not part of the program yet.
-    return Logged(TW_ERR_PCIE_UNSUPPORTED);
+    if (ConnectedKind() != CONN_PCIE)
+        return Logged(TW_ERR_SOCKET_INVALID);
+    CTsi721Api& bridge = CTsi721Api::GetInstance();
+    uint32_t moved = byteCount;
+    if (!bridge.IsAvailable() ||
+        bridge.SrioRead(m_connection->GetPcieHandle(), destId, addressHigh, addressLow, buffer, moved,
+                        PcieFlags(priority, extAddress)) != 0)
+        return Logged(TW_ERR_PCIE_READ_DATA);
+    LogBytes(buffer, byteCount, false);
+    return Logged(0);
 }
 
 int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t priority, uint32_t extAddress,
@@ -347,7 +423,19 @@ int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t pr
     log.Write("%x %x %x%08x%08x %x ", destId, priority, extAddress, addressHigh, addressLow, byteCount);
     LogBytes(data, byteCount, false);
     log.Write("# ");
-    return Logged(TW_ERR_PCIE_UNSUPPORTED);
+    if (ConnectedKind() != CONN_PCIE)
+        return Logged(TW_ERR_SOCKET_INVALID);
+    // 0 SWRITE, 1 NWRITE, 2 NWRITE_R as the bridge's transaction bits.
+    static const uint32_t kTypes[] = {CTsi721Api::kWriteSwrite, CTsi721Api::kWriteNwrite,
+                                      CTsi721Api::kWriteNwriteR};
+    const uint32_t type = kTypes[transferType < 3 ? transferType : 1];
+    CTsi721Api& bridge = CTsi721Api::GetInstance();
+    uint32_t moved = byteCount;
+    const uint32_t flags = PcieFlags(priority, extAddress) | type << CTsi721Api::kWriteTypeShift;
+    if (!bridge.IsAvailable() || bridge.SrioWrite(m_connection->GetPcieHandle(), destId, addressHigh,
+                                                  addressLow, data, moved, flags) != 0)
+        return Logged(TW_ERR_PCIE_READ_DATA);
+    return Logged(0);
 }
 
 int32_t CRioHal::DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
@@ -506,6 +594,21 @@ int32_t CRioHal::GetServerInfo(ServerInfoRecord& info, uint32_t& capabilityMask)
     return status;
 }
 
+// The bridge's host IDs; the one of the ID size in use becomes the ID its inbound messages are for.
+void CRioHal::HostIdsFromBridge(ServerInfoRecord& info)
+{
+    CTsi721Api& bridge = CTsi721Api::GetInstance();
+    const uint32_t handle = m_connection->GetPcieHandle();
+    uint32_t hostId = 0;
+    if (bridge.GetLocalHostId(handle, hostId) != 0)
+        return;
+    info.smallDestId = static_cast<uint16_t>(hostId >> 16 & 0xFF);
+    info.largeDestId = static_cast<uint16_t>(hostId);
+    uint32_t inbound = 0;
+    bridge.SrioIbMsgDevIdSet(handle, GetUseLongDestIDs() ? info.largeDestId : info.smallDestId);
+    bridge.SrioIbMsgDevIdGet(handle, inbound);
+}
+
 // The direct links have no server: the record describes the host PE from its own registers.
 int32_t CRioHal::ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capabilityMask, int32_t kind)
 {
@@ -528,7 +631,8 @@ int32_t CRioHal::ServerInfoFromHost(ServerInfoRecord& info, uint32_t& capability
     }
     info.serverMajor = info.serverMinor = 255;
     info.osType = info.processorType = 0xFFFF;
-    // XXX the PCIe host IDs come from the Tsi721 driver binding once it is part of the program.
+    if (kind == CONN_PCIE)
+        HostIdsFromBridge(info);
     capabilityMask = kind == CONN_PCIE ? 0xF3 : 0;
     CServerCaps::GetInstance().Decode(capabilityMask, info.interfaceVersion);
     return 0;

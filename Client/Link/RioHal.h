@@ -273,6 +273,10 @@ private:
     int32_t MaintDispatch(const MaintCall& call);
     int32_t MaintOverProbe(const MaintCall& call);
     int32_t MaintOverDirectLink(const MaintCall& call, int32_t kind);
+    int32_t DirectWord(const MaintCall& call, int32_t kind, uint32_t offset, uint32_t& word);
+    int32_t PcieWord(const MaintCall& call, uint32_t offset, uint32_t& word);
+    uint32_t PcieFlags(uint32_t priority, uint32_t extAddress) const;
+    void HostIdsFromBridge(ServerInfoRecord& info);
     void LogMaintWords(const MaintCall& call);
     int32_t ConnectedKind() const;
     RioAddressing Addressing(uint8_t localPort, uint32_t destId) const;

@@ -97,6 +97,8 @@ constexpr int32_t kDefaultSettings = 33082;
 constexpr int32_t kSelectedItemInfo = 34061;
 constexpr int32_t kWaterMark = 32830;
 constexpr int32_t kWordMark = 32834;
+// The Tsi721 bridge tools of the PE popup.
+constexpr int32_t kPortStatus = 33136;
 } // namespace ViewCommand
 
 // The frame's menus, with the view's commands placed among them; the texts are the commands' own. The

@@ -2,6 +2,8 @@
 
 #include "AutomationActivation.h"
 
+#include "I2CAccess.h"
+#include "JtagAccess.h"
 #include "Preferences.h"
 #include "Version.h"
 
@@ -51,4 +53,7 @@ bool CTarnwickApp::InitInstance(CAppStartup& startup)
 void CTarnwickApp::ExitInstance()
 {
     CPreferences::ReleaseInstance();
+    // A JTAG pod or I2C channel still open is closed as the program ends.
+    CJtagAccess::ReleaseInstance();
+    CI2CAccess::ReleaseInstance();
 }

@@ -129,9 +129,13 @@ constexpr StatusText kTexts[] = {
     {TW_ERR_JTAG_UNSUPPORTED, "Operation not supported via JTAG"},
     {TW_ERR_JTAG_READ, "JTAG register read failed"},
     {TW_ERR_JTAG_WRITE, "JTAG register write failed"},
+    {TW_ERR_JTAG_REMOTE, "A JTAG link reaches only the device on its chain: remote destination IDs and hop "
+                         "counts cannot be addressed"},
     {TW_ERR_I2C_UNSUPPORTED, "Operation not supported via I2C"},
     {TW_ERR_I2C_READ, "Attempt to read a I2C register failed"},
     {TW_ERR_I2C_WRITE, "Attempt to write a I2C register failed"},
+    {TW_ERR_I2C_REMOTE, "An I2C link reaches only the device at its address: remote destination IDs and hop "
+                        "counts cannot be addressed"},
     {TW_ERR_PCIE_UNSUPPORTED, "Operation not supported via Tsi721Driver"},
     {TW_ERR_PCIE_READ, "Attempt to read a Tsi721Driver register failed"},
     {TW_ERR_PCIE_WRITE, "Attempt to write a Tsi721Driver register failed"},

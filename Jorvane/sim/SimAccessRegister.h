@@ -8,13 +8,13 @@
 #include <vector>
 
 // One register access that a simulated device performed, with the byte offset it reached.
-struct SimAccess
+struct SimRegisterAccess
 {
     bool write = false;
     uint32_t offset = 0;
     uint32_t value = 0;
 
-    bool operator==(const SimAccess&) const = default;
+    bool operator==(const SimRegisterAccess&) const = default;
 };
 
 // The access data register of one simulated device, with the device's register file and a log of
@@ -39,7 +39,7 @@ public:
     void IdleClock() { ++m_idleClocks; }
 
     std::map<uint32_t, uint32_t> registers;
-    std::vector<SimAccess> log;
+    std::vector<SimRegisterAccess> log;
     // Scans whose length did not fit the register, as texts.
     std::vector<std::string> faults;
     bool answerNotReady = false;

@@ -79,7 +79,7 @@ TEST_P(ProtocolTest, EachFamilyReadsAndWritesItsRegisters)
         EXPECT_EQ(Target().access.registers[c.offset], c.value);
 
         // IRAC devices perform the all-zero second request too: a read of register 0.
-        std::vector<SimAccess> expected = {{false, c.offset, preset}, {true, c.offset, c.value}};
+        std::vector<SimRegisterAccess> expected = {{false, c.offset, preset}, {true, c.offset, c.value}};
         if (IsIrac(c.family))
             expected = {{false, c.offset, preset}, {false, 0, 0}, {true, c.offset, c.value}, {false, 0, 0}};
         EXPECT_EQ(Target().access.log, expected);

@@ -7,6 +7,11 @@ CSimTsi721Bridge::CSimTsi721Bridge() : m_i2c(Tsi721Reg::I2cBase) {}
 bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
     (void)ulIngressPort;
+    if (ulOffset == kPcieLinkStatus)
+    {
+        *pulValue = m_ulPcieLink;
+        return true;
+    }
     if (ulOffset != Tsi721Reg::PortControl2)
         return m_i2c.Read(ulOffset, pulValue);
     // The selected baud rate shows only while the link runs.

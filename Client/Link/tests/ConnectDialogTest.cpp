@@ -159,8 +159,9 @@ TEST_F(ConnectDialogTest, TheLastTabIsShownFirstAndStoredWhenTheDialogEnds)
         uint32_t stored;
         int32_t shown;
     };
-    // The JTAG, I2C and PCIe pages are not built yet: their tabs open the first page.
-    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 0}, Case{5, 0}, Case{0xFFFFFFFF, 0}})
+    // A tab past the last page opens the first.
+    for (const Case& c :
+         {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{5, 5}, Case{6, 0}, Case{0xFFFFFFFF, 0}})
     {
         WriteRegDword("Preferences", "LastConnTab", c.stored, HIVE_USER);
         CConnectDlgExLogic dialog;

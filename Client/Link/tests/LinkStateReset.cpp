@@ -1,11 +1,13 @@
 // The link's process-wide objects, put back before every test as a program starts with them.
+#include "I2CAccess.h"
 #include "I2CLinkAccess.h"
+#include "JtagAccess.h"
 #include "JtagLinkAccess.h"
-#include "PcieLinkAccess.h"
 #include "ProcessStateReset.h"
 #include "RioHal.h"
 #include "ServerCaps.h"
 #include "TransactionLog.h"
+#include "Tsi721Api.h"
 
 namespace
 {
@@ -16,7 +18,9 @@ void ResetLinkState()
     CTransactionLog::GetInstance().Enable(false);
     SetJtagLinkAccess(nullptr);
     SetI2CLinkAccess(nullptr);
-    SetPcieLinkAccess(nullptr);
+    CTsi721Api::SetInstance(nullptr);
+    CJtagAccess::ReleaseInstance();
+    CI2CAccess::ReleaseInstance();
 }
 const bool g_resetAdded = CProcessStateReset::Add(ResetLinkState);
 } // namespace

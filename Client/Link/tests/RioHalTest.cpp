@@ -8,7 +8,7 @@
 #include "SimHostRegisters.h"
 #include "SimulatedProbeLink.h"
 #include "StatusCodes.h"
-#include "TransactionLog.h"
+#include "TransactionLogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,37 +25,15 @@ CRioHal& Hal()
     return SimulatedProbeLink::Hal();
 }
 
-// The transaction log in a file of the test's own, switched on.
-class CLogFile
-{
-public:
-    explicit CLogFile(const std::filesystem::path& folder) : m_path(folder / "transactions.log")
-    {
-        CTransactionLog::GetInstance().CreateLogFile(m_path.string());
-        CTransactionLog::GetInstance().Enable(true);
-    }
-    ~CLogFile() { CTransactionLog::GetInstance().Enable(false); }
-    // What was logged since the last call.
-    std::string Take()
-    {
-        std::ifstream in(m_path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string all = text.str();
-        const std::string fresh = all.substr(m_seen);
-        m_seen = all.size();
-        return fresh;
-    }
-
-private:
-    std::filesystem::path m_path;
-    size_t m_seen = 0;
-};
-
+// An open adapter with one device that fails every access.
 class CFakeJtag : public CJtagLinkAccess
 {
 public:
     void Close() override {}
+    bool IsOpen() const override { return true; }
+    int32_t DeviceCount() const override { return 1; }
+    bool Read(int32_t, uint32_t, uint32_t&) override { return false; }
+    bool Write(int32_t, uint32_t, uint32_t) override { return false; }
 };
 } // namespace
 
@@ -93,9 +71,9 @@ TEST(RioHal, TransactionLogLinesAreExact)
         {"NREAD", [&] { return Hal().DataRead(0, 0x21, 1, 0x80, 0, 1, bytesIn, 2); },
          "Nread 21 0 1 100000080 2 # 0 9a Succeeded\n"},
         {"66-bit NREAD", [&] { return Hal().DataRead66(0x21, 2, 3, 1, 0x80, bytesIn, 2); },
-         "Nread 21 0 2 30000000100000080 2 # Failed -520\n"},
+         "Nread 21 0 2 30000000100000080 2 # Failed -11\n"},
         {"66-bit SWRITE", [&] { return Hal().DataWrite66(0, 0x21, 2, 3, 1, 0x80, bytes, 2); },
-         "Swrite 21 2 30000000100000080 2 0 9a # Failed -520\n"},
+         "Swrite 21 2 30000000100000080 2 0 9a # Failed -11\n"},
         {"message", [&] { return Hal().MessageSend(0, 0x21, 0, false, 1, bytes, 2, 2); },
          "Message 21 1 2 2 0 9a # Succeeded\n"},
         {"doorbell", [&] { return Hal().DoorbellSend(0, 0x21, 0, 0xBEEF); },
@@ -160,6 +138,7 @@ TEST(RioHal, DirectLinksAnswerWithTheirOwnCodes)
     SimulatedProbeLink probe;
     CFakeJtag jtag;
     const CScopedSeam<CJtagLinkAccess> installed(SetJtagLinkAccess, &jtag);
+    probe.Connection().SetJtagDevice(0);
     ASSERT_TRUE(probe.Connection().Connect(CONN_JTAG, 0));
     Hal().SetConnection(&probe.Connection());
     uint32_t word = 0;

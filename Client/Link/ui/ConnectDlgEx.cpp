@@ -1,7 +1,10 @@
 #include "ConnectDlgEx.h"
 
 #include "ConnectDlg.h"
+#include "ConnectI2C.h"
 #include "ConnectInternet.h"
+#include "ConnectJTAG.h"
+#include "ConnectPCIE.h"
 #include "ConnectRS232.h"
 
 #include <QDialogButtonBox>
@@ -13,13 +16,28 @@ CConnectDlgEx::CConnectDlgEx(const ConnectPreferences& preferences, std::vector<
                              QWidget* parent)
     : QDialog(parent)
 {
+    Build(preferences, std::move(comPorts));
+}
+
+CConnectDlgEx::CConnectDlgEx(const ConnectPreferences& preferences, std::vector<int32_t> comPorts,
+                             QWidget* parent, CJtagAccess& jtag, CI2CAccess& i2c, CTsi721Api& bridge)
+    : QDialog(parent), m_logic(jtag, i2c, bridge)
+{
+    Build(preferences, std::move(comPorts));
+}
+
+void CConnectDlgEx::Build(const ConnectPreferences& preferences, std::vector<int32_t> comPorts)
+{
     m_logic.Open(preferences, std::move(comPorts));
     setWindowTitle(QString::fromUtf8(CConnectDlgExLogic::kCaption));
     m_tabs = new QTabWidget(this);
     m_ethernet = new CConnectDlg(m_logic.Ethernet(), m_tabs);
     m_internet = new CConnectInternet(m_logic.Internet(), m_tabs);
     m_rs232 = new CConnectRS232(m_logic.RS232(), m_tabs);
-    QWidget* const pages[] = {m_ethernet, m_internet, m_rs232};
+    m_jtag = new CConnectJTAG(m_logic.JTAG(), m_tabs);
+    m_i2c = new CConnectI2C(m_logic.I2C(), m_tabs);
+    m_pcie = new CConnectPCIE(m_logic.PCIE(), m_tabs);
+    QWidget* const pages[] = {m_ethernet, m_internet, m_rs232, m_jtag, m_i2c, m_pcie};
     for (int tab = 0; tab < CONNECT_TAB_COUNT; ++tab)
         m_tabs->addTab(pages[tab],
                        QString::fromUtf8(CConnectDlgExLogic::kTabLabels[static_cast<size_t>(tab)]));

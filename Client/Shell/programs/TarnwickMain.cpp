@@ -7,6 +7,8 @@
 #include "MainFrame.h"
 #include "ProbeLinkSettings.h"
 #include "QtSeams.h"
+#include "SimDirectLinks.h"
+#include "SimDriver.h"
 #include "TarnwickApp.h"
 #include "UpdateCommands.h"
 
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,32 @@ bool HasDisplay()
     // Platforms that draw into memory need none.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     return platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0);
+}
+
+// TARNWICK_DIRECT_SIM=fabric-file: the JTAG, I2C and PCIe links reach that simulated fabric's host
+// (a simulated pod with the host's Tsi721 on its chain and its I2C channel, and the simulated bridge).
+std::unique_ptr<CSimDirectLinks> StartSimulatedDirectLinks()
+{
+    const char* path = std::getenv("TARNWICK_DIRECT_SIM");
+    if (path == nullptr || *path == '\0')
+        return nullptr;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    auto links = std::make_unique<CSimDirectLinks>();
+    std::string error;
+    if (!file || !links->Start(text.str(), error))
+    {
+        std::fprintf(stderr, "tarnwick: no simulated direct links: %s %s\n", path, error.c_str());
+        return nullptr;
+    }
+    setenv("JORVANE_ADAPTER", "sim", 1);
+    uint32_t identity = 0;
+    links->Fabric().MaintRead(0, 0xFFFFFFFF, 0, 0, &identity, 1, 4, 0, false);
+    CSimPod& pod = CSimDriver::Instance().AddPod("TWK JTAG/I2C Pod", 0x01010000);
+    pod.devices.emplace_back(0x80AB067u, SimFamily::Irac68);
+    pod.devices.back().access.registers[0] = identity;
+    return links;
 }
 
 // The windowed side of starting: the profile, then the one main frame.
@@ -149,6 +179,7 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    const std::unique_ptr<CSimDirectLinks> simulated = StartSimulatedDirectLinks();
     QApplication application(argc, argv);
     // Numbers are read and written in the C locale whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");

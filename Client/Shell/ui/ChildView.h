@@ -6,7 +6,9 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCommandTable;
@@ -86,6 +88,8 @@ private:
     void AddNetworkMenus();
     void ShowMapSize();
     void ShowPEInfo();
+    void AddBridgeCommands();
+    void ShowPortStatus();
     void ShowGroupProperties();
     void UpdateScrollBars();
     void FillContextMenu(QMenu& popup, const ContextMenuChoice& choice);
@@ -97,4 +101,6 @@ private:
     std::unique_ptr<CCommandTable> m_commands;
     CCommandTable* m_frameCommands = nullptr;
     std::unique_ptr<CNetworkViewCommands> m_network;
+    // One port status window per Tsi721 of the map, by its unique ID, kept while the view lives.
+    std::map<std::string, class CVavozSRIOPortStatusDlg*> m_portStatus;
 };

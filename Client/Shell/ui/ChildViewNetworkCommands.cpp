@@ -104,6 +104,7 @@ void CChildView::AddNetworkCommands()
            .iconName = "help-contents",
            .handler = [&n] { n.OpenReferenceManual(); }});
     AddNetworkMenus();
+    AddBridgeCommands();
 }
 
 void CChildView::ShowPEInfo()

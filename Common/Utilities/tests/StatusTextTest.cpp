@@ -36,11 +36,15 @@ TEST(StatusText, KnownCodesAndTheGapsAroundThem)
         {-499, "Unknown Error 499"},
         {-500, "Operation not supported via JTAG"},
         {-502, "JTAG register write failed"},
-        {-503, "Unknown Error 503"},
+        {-503, "A JTAG link reaches only the device on its chain: remote destination IDs and hop counts "
+               "cannot be addressed"},
+        {-504, "Unknown Error 504"},
         {-509, "Unknown Error 509"},
         {-510, "Operation not supported via I2C"},
         {-512, "Attempt to write a I2C register failed"},
-        {-513, "Unknown Error 513"},
+        {-513, "An I2C link reaches only the device at its address: remote destination IDs and hop counts "
+               "cannot be addressed"},
+        {-514, "Unknown Error 514"},
         {-519, "Unknown Error 519"},
         {-520, "Operation not supported via Tsi721Driver"},
         {-523, "Attempt to read data failed"},

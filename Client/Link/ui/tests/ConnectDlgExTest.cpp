@@ -88,7 +88,7 @@ TEST_F(ConnectDlgExTest, FindTargetsFillsTheListWithoutBlockingAndConnectYieldsT
     QStringList tabs;
     for (int i = 0; i < dialog->Tabs()->count(); ++i)
         tabs << dialog->Tabs()->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Ethernet", "Internet", "RS232"}));
+    EXPECT_EQ(tabs, (QStringList{"Ethernet", "Internet", "RS232", "JTAG", "I2C", "PCIe"}));
 
     dialog->EthernetPage()->FindButton()->click();
     EXPECT_EQ(dialog->windowTitle(), "Searching for target endpoints...");

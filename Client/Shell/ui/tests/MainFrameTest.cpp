@@ -385,6 +385,16 @@ TEST_F(MainFrameUi, EveryBuiltCommandHasAMenu)
     auto node = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(cps)));
     node->SetPosition(600, 600);
     model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
+    // A Tsi721 bridge, whose popup carries the bridge tools.
+    auto tsi721 = std::make_unique<CPEPrimitive>();
+    tsi721->SetID(model.ActivePEs.GetCount());
+    tsi721->TypeFlags = CPEPrimitive::kBridge;
+    tsi721->DeviceID = 0x80AB;
+    tsi721->VendorID = 0x0038;
+    tsi721->NumLocalPorts = 1;
+    auto bridgeNode = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(tsi721)));
+    bridgeNode->SetPosition(700, 600);
+    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(bridgeNode));
     std::vector<IntPoint> points{{5, 5}};
     for (int32_t view : {CMapView::kExpandedView, CMapView::kGroupedView})
     {

@@ -1,0 +1,93 @@
+// The Tsi721 tools in the main frame: connected over PCIe to the simulated bridge, the host's popup
+// offers "Port Status...", which opens one window per bridge and shows the bridge's state.
+#include "../../tests/ShellTestSupport.h"
+#include "ChildView.h"
+#include "FabricParser.h"
+#include "FrameCommands.h"
+#include "MainFrame.h"
+#include "ScriptedPrompt.h"
+#include "SimFabric.h"
+#include "SimTsi721Api.h"
+#include "VavozSRIOPortStatusDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::shared_ptr<CSimFabric> SampleFabric()
+{
+    std::ifstream file(std::string(TARNWICK_FABRIC_SAMPLES) + "/host-switch-endpoints.fab");
+    std::stringstream text;
+    text << file.rdbuf();
+    auto fabric = std::make_shared<CSimFabric>();
+    std::string error;
+    EXPECT_TRUE(CFabricParser::Parse(text.str(), *fabric, error)) << error;
+    return fabric;
+}
+
+QAction* Find(QMenu& popup, const QString& text)
+{
+    for (QAction* action : popup.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+} // namespace
+
+TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
+{
+    TempSettings settings;
+    CScriptedPrompt prompt;
+    CSimTsi721Api bridge{SampleFabric()};
+    CTsi721Api::SetInstance(&bridge);
+    {
+        CMainFrame frame;
+        frame.SetConnectDialog(
+            [](QWidget*, int32_t& kind, uint32_t& parameter)
+            {
+                kind = 9;
+                parameter = 0;
+                return true;
+            });
+        ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
+        ASSERT_EQ(frame.Logic().Model().ActivePEs.GetCount(), 1) << prompt.LastText();
+        EXPECT_EQ(frame.Logic().Model().ActivePEs.GetAt(0)->DeviceID, 0x80AB);
+
+        const IntPoint at = frame.View().Logic().ToWindow(IntPoint{100, 150});
+        for (int opened = 0; opened < 2; ++opened)
+        {
+            std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+            ASSERT_NE(popup, nullptr);
+            emit popup->aboutToShow(); // as it opens: the enable rules are evaluated
+            QAction* portStatus = Find(*popup, "Port Status...");
+            ASSERT_NE(portStatus, nullptr);
+            EXPECT_TRUE(portStatus->isEnabled());
+            portStatus->trigger();
+        }
+        const auto windows = frame.findChildren<CVavozSRIOPortStatusDlg*>();
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(windows[0]->isVisible());
+        EXPECT_EQ(windows[0]->windowTitle(), "Port Status - Node 1");
+        EXPECT_EQ(windows[0]->LinkState()->text(), "5 Gbps x4");
+
+        prompt.QueueAnswer(IDYES); // disconnect
+        ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
+        std::unique_ptr<QMenu> popup(frame.View().BuildContextMenu(QPoint(at.x, at.y)));
+        ASSERT_NE(popup, nullptr);
+        emit popup->aboutToShow();
+        QAction* portStatus = Find(*popup, "Port Status...");
+        ASSERT_NE(portStatus, nullptr);
+        EXPECT_FALSE(portStatus->isEnabled());
+        prompt.QueueAnswer(IDNO); // do not save
+        frame.close();
+    }
+    CTsi721Api::SetInstance(nullptr);
+}
