@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EepromType.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,4 +18,6 @@ public:
     virtual std::string WriteStatus() const = 0;
     virtual std::string ReadStatus() const = 0;
     virtual std::string WriteFailure(int32_t status) const = 0;
+    // The PE's EEPROM type changed (a connection of its own keeps the type it transfers with).
+    virtual void SetType(const CEepromType& type) { (void)type; }
 };

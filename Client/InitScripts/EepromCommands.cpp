@@ -91,7 +91,10 @@ bool CEepromCommands::SetType(CPEPrimitive& pe)
     const std::optional<CEepromType> type = m_dialogs.SelectType(false);
     if (!type)
         return false;
-    m_state[&pe].type = type;
+    State& state = m_state[&pe];
+    state.type = type;
+    if (state.i2c)
+        state.i2c->SetType(*type);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "InitScriptTools.h"
 
 #include "CommandTable.h"
+#include "ConnectI2CEEPROM.h"
 #include "ContextMenuChoice.h"
 #include "EepromAccess.h"
 #include "EepromAddrDlg.h"
@@ -8,6 +9,9 @@
 #include "EepromPlugins.h"
 #include "EepromTypeList.h"
 #include "EepromTypeSelectDlg.h"
+#include "I2CAccess.h"
+#include "I2CEeprom.h"
+#include "I2CEepromAccess.h"
 #include "NetInitScriptGenDlg.h"
 #include "NetworkModel.h"
 #include "RegisterInfoCache.h"
@@ -86,6 +90,11 @@ void CInitScriptTools::DeclareCommands(CCommandTable& table)
                .statusTip = "Write an image file into the EEPROM of the device",
                .enabled = transferRule,
                .handler = onPE([this](CPEPrimitive& pe) { m_eeprom->WriteImage(pe); })});
+    table.Add({.id = kConnectI2C,
+               .text = "Connect to EEPROM via I2C Cable...",
+               .statusTip = "Reach the device's EEPROM directly through an I2C pod",
+               .enabled = withPE([](CPEPrimitive&) { return true; }),
+               .handler = onPE([this](CPEPrimitive& pe) { m_eeprom->Connect(pe); })});
     table.Add({.id = kSetEepromType,
                .text = "Set EEPROM Device Type...",
                .statusTip = "Choose the kind of EEPROM the device loads from",
@@ -98,7 +107,8 @@ void CInitScriptTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable
     if (menu != ContextMenuChoice::kPEMenu || !ContextPE())
         return;
     popup->addSeparator();
-    for (int32_t id : {kSetEepromType, kCreateEepromImage, kReadEeprom, kWriteEeprom, kSaveRegisters})
+    for (int32_t id :
+         {kSetEepromType, kConnectI2C, kCreateEepromImage, kReadEeprom, kWriteEeprom, kSaveRegisters})
         if (QAction* action = table.Find(id))
         {
             CCommandTable::UpdateAction(action);
@@ -143,9 +153,18 @@ std::optional<uint8_t> CInitScriptTools::SelectAddress()
     return dialog.Address();
 }
 
-// No I2C pod link in this build: the EEPROM of a device without an I2C master of its own is out of reach.
-std::unique_ptr<CEepromAccess> CInitScriptTools::ConnectI2C(const CEepromType&, bool)
+std::unique_ptr<CEepromAccess> CInitScriptTools::ConnectI2C(const CEepromType& type, bool next)
 {
-    ShowMessage("Unable to create I2C connection object.", MB_OK | MB_ICONERROR);
-    return nullptr;
+    CI2CAccess& access = CI2CAccess::GetInstance();
+    CConnectI2CEEPROM dialog(access, next, m_frame);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
+        return nullptr;
+    auto eeprom = std::make_unique<CI2CEeprom>(access);
+    eeprom->SetType(type);
+    if (!eeprom->Open(dialog.Chosen()->first, dialog.Chosen()->second))
+    {
+        ShowMessage("Unable to open I2C connection.", MB_OK | MB_ICONERROR);
+        return nullptr;
+    }
+    return std::make_unique<CI2CEepromAccess>(std::move(eeprom));
 }

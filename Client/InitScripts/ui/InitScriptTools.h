@@ -29,6 +29,7 @@ public:
     static constexpr int32_t kCreateEepromImage = 33110;
     static constexpr int32_t kReadEeprom = 33111;
     static constexpr int32_t kWriteEeprom = 33112;
+    static constexpr int32_t kConnectI2C = 33113;
     static constexpr int32_t kSetEepromType = 33114;
     static constexpr int32_t kSaveRegisters = 33116;
 
@@ -54,7 +55,7 @@ private:
     std::optional<CEepromType> SelectType(bool next) override;
     std::optional<uint8_t> SelectAddress() override;
     std::unique_ptr<CEepromAccess> ConnectI2C(const CEepromType& type, bool next) override;
-    bool CanConnectI2C() const override { return false; }
+    bool CanConnectI2C() const override { return true; }
 
     QWidget* m_frame;
     CRioHal& m_hal;

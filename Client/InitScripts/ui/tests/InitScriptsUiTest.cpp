@@ -1,17 +1,20 @@
 // The generator's window and the EEPROM dialogs driven through their widgets, the PE menu's commands,
 // and a picture of each window.
 #include "CommandTable.h"
+#include "ConnectI2CEEPROM.h"
 #include "ContextMenuChoice.h"
 #include "EepromAddrDlg.h"
 #include "EepromPlugins.h"
 #include "EepromTypeList.h"
 #include "EepromTypeSelectDlg.h"
+#include "I2CAccess.h"
 #include "InitScriptTestSupport.h"
 #include "InitScriptTools.h"
 #include "NetInitScriptGenDlg.h"
 #include "RioHal.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
+#include "SimI2cBus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -195,16 +199,41 @@ TEST_F(InitScriptsUi, ThePEMenuOffersTheEepromCommandsTheDeviceSupports)
         return out;
     };
     context.PE = 1; // the Tsi574: a Veskor image, its EEPROM through its I2C master
-    EXPECT_EQ(menu(),
-              (QStringList{"Set EEPROM Device Type...", "Create Device Initialization EEPROM Image...",
-                           "Read EEPROM Image...", "Write EEPROM Image...", "Save Registers..."}));
+    EXPECT_EQ(menu(), (QStringList{"Set EEPROM Device Type...", "Connect to EEPROM via I2C Cable...",
+                                   "Create Device Initialization EEPROM Image...", "Read EEPROM Image...",
+                                   "Write EEPROM Image...", "Save Registers..."}));
     context.PE = 2; // an endpoint no plug-in serves
-    EXPECT_EQ(
-        menu(),
-        (QStringList{"Set EEPROM Device Type... (off)", "Create Device Initialization EEPROM Image... (off)",
-                     "Read EEPROM Image... (off)", "Write EEPROM Image... (off)", "Save Registers..."}));
+    EXPECT_EQ(menu(),
+              (QStringList{"Set EEPROM Device Type... (off)", "Connect to EEPROM via I2C Cable...",
+                           "Create Device Initialization EEPROM Image... (off)", "Read EEPROM Image... (off)",
+                           "Write EEPROM Image... (off)", "Save Registers..."}));
     ASSERT_NE(table.Find(CInitScriptTools::kCreateScript), nullptr);
     CCommandTable::UpdateAction(table.Find(CInitScriptTools::kCreateScript));
     EXPECT_TRUE(table.Find(CInitScriptTools::kCreateScript)->isEnabled());
     CEepromPlugins::GetInstance().UnloadAll();
+}
+
+TEST_F(InitScriptsUi, TheI2CConnectionListsThePodsChannels)
+{
+    CSimI2cBus bus;
+    bus.AddChannel("TWK JTAG/I2C Pod B", 0x0101);
+    bus.AddChannel("Tsi721EVB JTAG/I2C B", 0x0102);
+    CI2CAccess access(bus);
+    WriteRegDword("Preferences", "I2C_EEPROMAddress", 2, HIVE_USER);
+    CConnectI2CEEPROM dialog(access, false);
+    dialog.show();
+    EXPECT_EQ(dialog.OkButton()->text(), "Connect");
+    ASSERT_EQ(dialog.Pods()->count(), 2);
+    EXPECT_EQ(dialog.Pods()->item(1)->text(), "Tsi721EVB JTAG/I2C B\t1");
+    EXPECT_TRUE(dialog.Address(2)->isChecked());
+    dialog.OkButton()->click();
+    EXPECT_EQ(m_prompt.LastText(), "Please select an I2C pod");
+    dialog.Pods()->setCurrentRow(1);
+    dialog.Address(5)->click();
+    EXPECT_FALSE(SaveScreen(dialog, "connect-i2c-eeprom").empty());
+    dialog.OkButton()->click();
+    ASSERT_TRUE(dialog.Chosen());
+    EXPECT_EQ(*dialog.Chosen(), std::make_pair(uint16_t(1), uint8_t(0x55)));
+    EXPECT_EQ(ReadRegDword("Preferences", "I2C_EEPROMAddress", 0, HIVE_USER), 5u);
+    EXPECT_EQ(CConnectI2CEEPROM(access, true).OkButton()->text(), "Next");
 }
