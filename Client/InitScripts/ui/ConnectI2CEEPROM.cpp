@@ -1,11 +1,9 @@
 #include "ConnectI2CEEPROM.h"
 
-#include "EepromAddrDlgLogic.h"
+#include "EepromAddressButtons.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,16 +16,8 @@ CConnectI2CEEPROM::CConnectI2CEEPROM(CI2CAccess& access, bool next, QWidget* par
     setWindowTitle(QStringLiteral("Connect to I2C EEPROM"));
     for (const std::string& entry : m_logic.Entries())
         m_pods->addItem(QString::fromStdString(entry));
-    auto* box = new QGroupBox(QStringLiteral("EEPROM Address"), this);
-    auto* grid = new QGridLayout(box);
-    for (int32_t i = 0; i < CEepromAddrDlgLogic::kAddresses; ++i)
-    {
-        auto* button =
-            new QRadioButton(QStringLiteral("%1h").arg(CEepromAddrDlgLogic::kFirstAddress + i, 0, 16), box);
-        m_addresses->addButton(button, i);
-        grid->addWidget(button, i % 4, i / 4);
-    }
-    m_addresses->button(m_logic.InitialAddressIndex())->setChecked(true);
+    QGroupBox* box = MakeEepromAddressButtons(QStringLiteral("EEPROM Address"), m_addresses,
+                                              m_logic.InitialAddressIndex(), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setText(next ? QStringLiteral("Next") : QStringLiteral("Connect"));

@@ -2,10 +2,10 @@
 
 #include "EepromAddrDlgLogic.h"
 
+#include "EepromAddressButtons.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -13,16 +13,8 @@ CEepromAddrDlg::CEepromAddrDlg(QWidget* parent) : QDialog(parent), m_group(new Q
 {
     setWindowTitle(QStringLiteral("EEPROM Address"));
     setMinimumWidth(260); // room for the title
-    auto* box = new QGroupBox(QStringLiteral("I2C Address"), this);
-    auto* grid = new QGridLayout(box);
-    for (int32_t i = 0; i < CEepromAddrDlgLogic::kAddresses; ++i)
-    {
-        auto* button =
-            new QRadioButton(QStringLiteral("%1h").arg(CEepromAddrDlgLogic::kFirstAddress + i, 0, 16), box);
-        m_group->addButton(button, i);
-        grid->addWidget(button, i % 4, i / 4);
-    }
-    m_group->button(CEepromAddrDlgLogic::InitialIndex())->setChecked(true);
+    QGroupBox* box = MakeEepromAddressButtons(QStringLiteral("I2C Address"), m_group,
+                                              CEepromAddrDlgLogic::InitialIndex(), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this,
             [this]
