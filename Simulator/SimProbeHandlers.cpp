@@ -1,5 +1,7 @@
 #include "SimProbeHandlers.h"
 
+#include "Clock.h"
+
 #include "ByteOrder.h"
 #include "ProbeCodec.h"
 #include "ProbeMessageType.h"
@@ -87,10 +89,11 @@ SimReply MaintRead(CSimProbe& probe, const std::vector<uint8_t>& body)
         data.resize(size_t{r.count} * r.size);
         status = ReadElements(*probe.Target(), r, data);
     }
-    if (header[11] != 0) // timed: the transaction took 1 ms and ended one tick after it started
+    if (header[11] != 0) // timed: microseconds since the reference tick, and the tick now (clock seam)
     {
-        StoreBe32(&header[36], 1000);
-        StoreBe32(&header[40], LoadBe32(&header[12]) + 1);
+        const auto now = static_cast<uint32_t>(GetClock().TickMs());
+        StoreBe32(&header[36], (now - LoadBe32(&header[12])) * 1000);
+        StoreBe32(&header[40], now);
     }
     StoreBe32(&header[44], static_cast<uint32_t>(status));
     SimReply reply = SimReply::Frame(MSG_MAINT_READ_REPLY, {header, data});

@@ -47,7 +47,7 @@ AutomationResult CAutomation::Invoke(const AutomationMethod& method, const std::
         return Fail(TW_ERR_ALREADY_RUNNING, AutomationText::kBusy, AutomationFailure::Busy);
     if (method.needsConnection && !m_host.IsConnected())
         return Fail(TW_ERR_NOT_CONNECTED);
-    return (this->*HandlerOf(method.id))(Args(args));
+    return (this->*method.handler)(Args(args));
 }
 
 AutomationResult CAutomation::Fail(int32_t status, std::string_view detail)
@@ -142,87 +142,4 @@ AutomationResult CAutomation::SetMaintWritePriority(const Args& a)
 AutomationResult CAutomation::GetMaintWritePriority(const Args&)
 {
     return Done(m_writePriority);
-}
-
-CAutomation::Handler CAutomation::HandlerOf(int32_t id)
-{
-    // In the order of the method table; id is 1-based.
-    static constexpr Handler kHandlers[] = {
-        &CAutomation::GetLastErrorString,
-        &CAutomation::GetLastError,
-        &CAutomation::GetVersionMajor,
-        &CAutomation::GetVersionMinor,
-        &CAutomation::GetVersionSubMinor,
-        &CAutomation::GetVersionString,
-        &CAutomation::IsConnected,
-        &CAutomation::SetMaintReadPriority,
-        &CAutomation::GetMaintReadPriority,
-        &CAutomation::MaintRead,
-        &CAutomation::MaintRead8,
-        &CAutomation::MaintRead16,
-        &CAutomation::SetMaintWritePriority,
-        &CAutomation::GetMaintWritePriority,
-        &CAutomation::MaintWrite,
-        &CAutomation::MaintWrite8,
-        &CAutomation::MaintWrite16,
-        &CAutomation::GetDeviceAndVendor,
-        &CAutomation::GetDeviceID,
-        &CAutomation::GetLongDeviceID,
-        &CAutomation::SetDeviceID,
-        &CAutomation::SetLongDeviceID,
-        &CAutomation::GetNumLocalPorts,
-        &CAutomation::GetFeatures,
-        &CAutomation::GetSwitchPortInfo,
-        &CAutomation::GetExtFeaturesPtr,
-        &CAutomation::AcquireDeviceLock,
-        &CAutomation::GetCurDeviceLock,
-        &CAutomation::ReleaseDeviceLock,
-        &CAutomation::GetComponentTag,
-        &CAutomation::SetComponentTag,
-        &CAutomation::ArePortsTrained,
-        &CAutomation::IsPortTrained,
-        &CAutomation::RouteAddEntry,
-        &CAutomation::SetResponseTimeout,
-        &CAutomation::GetRoutingTable,
-        &CAutomation::PutRoutingTable,
-        &CAutomation::DataRead,
-        &CAutomation::DataWrite,
-        &CAutomation::MessageSend,
-        &CAutomation::MessageGet,
-        &CAutomation::MessageFlush,
-        &CAutomation::MessageGetLastSize,
-        &CAutomation::MessageGetLastTT,
-        &CAutomation::MessageGetLastOverflow,
-        &CAutomation::MessageGetLastSourceID,
-        &CAutomation::MessageGetLastPriority,
-        &CAutomation::MessageGetLastMailboxNum,
-        &CAutomation::DoorbellSend,
-        &CAutomation::DoorbellGet,
-        &CAutomation::DoorbellFlush,
-        &CAutomation::DoorbellGetLastOverflow,
-        &CAutomation::CreateLogFile,
-        &CAutomation::EnableLogging,
-        &CAutomation::WriteToLog,
-        &CAutomation::GetHopCountForNode,
-        &CAutomation::GetDestIDForNode,
-        &CAutomation::MapToClipboard,
-        &CAutomation::MemoryRead,
-        &CAutomation::MemoryWrite,
-        &CAutomation::MemoryViewerOpen,
-        &CAutomation::MemoryViewerClose,
-        &CAutomation::FlashRead,
-        &CAutomation::FlashWrite,
-        &CAutomation::ClearPortErrors,
-        &CAutomation::SendLinkMaintRequest,
-        &CAutomation::EnableProbe,
-        &CAutomation::DisableProbe,
-        &CAutomation::GetOstrel,
-        &CAutomation::SetOstrel,
-        &CAutomation::GetPortSpeedMHz,
-        &CAutomation::GetDevice,
-        &CAutomation::GetVendor,
-        &CAutomation::GetNodeList,
-    };
-    static_assert(std::size(kHandlers) == 74);
-    return kHandlers[id - 1];
 }

@@ -35,8 +35,8 @@ public:
 
 private:
     using Args = CAutomationArgs;
-    using Handler = AutomationResult (CAutomation::*)(const Args&);
-    static Handler HandlerOf(int32_t id);
+    // The method table names the members that run the methods.
+    friend std::span<const AutomationMethod> AutomationMethods();
 
     AutomationResult Fail(int32_t status, std::string_view detail = {});
     AutomationResult Fail(int32_t status, std::string_view detail, AutomationFailure kind);

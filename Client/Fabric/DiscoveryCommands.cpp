@@ -3,6 +3,7 @@
 #include "DiscoveryEngine.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
+#include "PassiveDiscovery.h"
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
@@ -43,7 +44,8 @@ int32_t RunNetworkInitialization(CNetworkModel& model, bool largeIds)
 
 int32_t RunPassiveDiscovery(CNetworkModel& model, bool largeIds, const CPEPrimitive* hostPE)
 {
-    return RunInProgress(
-        "Perform passive discovery?", "Enable discovery logging?", "Passive Discovery", model,
-        [&](CDiscovery& engine, bool log) { return engine.PassiveDiscovery(log, model, largeIds, hostPE); });
+    return RunInProgress("Perform passive discovery?", "Enable discovery logging?", "Passive Discovery",
+                         model,
+                         [&](CDiscovery& engine, bool log)
+                         { return CPassiveDiscovery::Run(engine, log, model, largeIds, hostPE); });
 }

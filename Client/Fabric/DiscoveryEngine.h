@@ -38,8 +38,6 @@ public:
     int32_t StandardDiscovery(bool log, DiscoveryOptions options, CNetworkModel& model,
                               const CPEPrimitive* hostPE);
     int32_t CheckHostDestID(bool largeIds);
-    // Maps a fabric another host configured, without locks or new IDs, and routes this host into it.
-    int32_t PassiveDiscovery(bool log, CNetworkModel& model, bool largeIds, const CPEPrimitive* hostPE);
     // Configures the live fabric from the template map and makes the result the active map.
     int32_t InitializeNetwork(bool log, bool largeIds, bool setResponseTimeout, bool setLinkTimeout,
                               CNetworkModel& model);

@@ -20,16 +20,14 @@ struct ExistingRoute
 
 // Passive discovery: maps a fabric another host configured without enumerating it, then joins the
 // tool's host to the routes the switches already hold, identifying PEs that did not answer the walk by
-// the IDs the tables send towards them.
+// the IDs the tables send towards them. It runs the discovery engine's walk and route programming and
+// logs through it; the engine knows nothing of it.
 class CPassiveDiscovery
 {
 public:
-    CPassiveDiscovery(CDiscovery& engine, CNetworkModel& model, bool largeIds);
-
-    // What the walk writes, told before anything is written; true to go ahead.
-    static bool ConfirmWrites();
-    // Resolves the Unknown PEs and routes the host to the known end points of the map.
-    void ResolveMap();
+    // Maps a fabric another host configured, without locks or new IDs, and routes this host into it.
+    static int32_t Run(CDiscovery& engine, bool log, CNetworkModel& model, bool largeIds,
+                       const CPEPrimitive* hostPE);
 
     // Every route the map's tables send destID along from pe, entered through arrivalPort, that ends
     // at an end point. A switch already on the route ends it: the tables hold a loop there.
@@ -45,6 +43,13 @@ public:
     static bool PatchUniqueID(std::string& uniqueID, uint16_t deviceID, uint16_t vendorID);
 
 private:
+    CPassiveDiscovery(CDiscovery& engine, CNetworkModel& model, bool largeIds);
+
+    // What the walk writes, told before anything is written; true to go ahead.
+    static bool ConfirmWrites();
+    // Resolves the Unknown PEs and routes the host to the known end points of the map.
+    void ResolveMap();
+
     struct Link
     {
         CPEPrimitive* far = nullptr;

@@ -13,9 +13,7 @@
 
 #include <ctime>
 
-namespace
-{
-std::string LocalTimeText(int64_t timeMs)
+std::string CWatchPoller::LocalTimeText(int64_t timeMs)
 {
     std::time_t seconds = static_cast<std::time_t>(timeMs / 1000);
     std::tm local{};
@@ -25,6 +23,8 @@ std::string LocalTimeText(int64_t timeMs)
     return text;
 }
 
+namespace
+{
 // Clears the polling flag however the poll ends.
 struct PollingScope
 {
@@ -214,7 +214,8 @@ void CWatchPoller::AddLine(const std::string& line)
 void CWatchPoller::AddRecord(const CWatchItem& item, int64_t timeMs)
 {
     m_records.push_back(LogRecord{timeMs, item.RegName, item.BFName, item.NumBits, item.OldValue,
-                                  item.NewValue, ConditionText(item), item.TriggerCount});
+                                  item.NewValue, ConditionText(item), item.TriggerCount, item.PEID,
+                                  item.DestID});
     while (m_records.size() > m_logLimit)
         m_records.pop_front();
 }

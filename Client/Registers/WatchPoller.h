@@ -35,6 +35,8 @@ public:
         uint32_t newValue = 0;
         std::string condition;
         int32_t events = 0;
+        int32_t peId = -1; // the item's PE and destination ID, for the report
+        uint16_t destId = 0xFFFF;
     };
     struct Callbacks
     {
@@ -83,6 +85,8 @@ public:
     std::string ValueText(const CWatchItem& item) const;
     std::string ConditionText(const CWatchItem& item) const;
     std::string LogLine(const CWatchItem& item, int64_t timeMs) const;
+    // "%d/%m/%Y %H:%M:%S" of the local time.
+    static std::string LocalTimeText(int64_t timeMs);
 
 private:
     bool Connected() const { return m_connected && *m_connected; }

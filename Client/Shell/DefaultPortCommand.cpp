@@ -1,7 +1,7 @@
 #include "DefaultPortCommand.h"
 
 #include "DefaultPortDlgLogic.h"
-#include "ViewRouteResolver.h"
+#include "MapRouteResolver.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
 #include "StatusText.h"
@@ -10,12 +10,9 @@
 bool CDefaultPortCommand::Run(const CNetworkModel& model, CPEPrimitive& pe) const
 {
     PEAddress address;
-    std::string failure;
-    if (!CViewRouteResolver::Reach(model, pe, address, failure))
-    {
-        ShowMessage(failure, MB_OK | MB_ICONERROR);
+    CMapRouteResolver routes(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections);
+    if (!routes.Resolve(pe, address))
         return false;
-    }
     CRioHal& hal = *CRioHal::GetInstance();
     // A switch that cannot tell its port still gets the dialog, which then starts from port 0.
     uint8_t port = 0;

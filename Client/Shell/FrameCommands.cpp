@@ -36,6 +36,8 @@ std::vector<MenuEntry> FrameMenus()
                     M::Separator(), M::Command(kParameters), M::Command(kReferenceLibrary), M::Separator(),
                     M::Command(kCaptureTemplate), M::Separator(), M::Command(kLogging),
                     M::Command(kDefaultSettings)}),
+        M::SubMenu("&Reports", {M::Command(kGeneratePEReport), M::Command(kGenerateRoutingReport),
+                                M::Separator(), M::Command(kReportDirectories)}),
         M::SubMenu("&Tools", {M::Command(kManageScripts)}),
         M::SubMenu("&Updates", {M::Command(kCheckForUpdates), M::Command(kUpdateSettings)}),
         M::SubMenu("&Help", {M::Command(kMakerWebSite), M::Command(kAutomationReference), M::Separator(),

@@ -51,6 +51,9 @@ constexpr int32_t kMakerWebSite = 33003;
 constexpr int32_t kAbout = 57664;
 constexpr int32_t kCheckForUpdates = 33085;
 constexpr int32_t kUpdateSettings = 33086;
+constexpr int32_t kGeneratePEReport = 32995;
+constexpr int32_t kGenerateRoutingReport = 32996;
+constexpr int32_t kReportDirectories = 33069;
 // The macros' commands (Tools menu, Help menu and the PE menu), declared by the macro commands.
 constexpr int32_t kManageScripts = ScriptCommand::kManageScripts;
 constexpr int32_t kRunScript = ScriptCommand::kRunScript;

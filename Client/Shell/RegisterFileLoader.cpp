@@ -2,6 +2,7 @@
 
 #include "FileChooser.h"
 #include "FixedHex.h"
+#include "MapRouteResolver.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "RegisterValueLine.h"
@@ -9,7 +10,6 @@
 #include "StatusText.h"
 #include "StringPrintf.h"
 #include "UserPrompt.h"
-#include "ViewRouteResolver.h"
 #include "WorkingDlg.h"
 
 #include <algorithm>
@@ -134,12 +134,9 @@ bool CRegisterFileLoader::Apply(const CNetworkModel& model, CPEPrimitive& pe,
                                 const std::vector<RegisterValue>& values, bool connected)
 {
     PEAddress address;
-    std::string failure;
-    if (connected && !CViewRouteResolver::Reach(model, pe, address, failure))
-    {
-        ShowMessage(failure, MB_OK | MB_ICONERROR);
+    CMapRouteResolver routes(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections);
+    if (connected && !routes.Resolve(pe, address))
         return false;
-    }
     // A file of up to 128 MiB is one write a value: the progress window keeps the program answering and
     // Cancel stops between two writes (what was written and stored stays).
     CWorkingDlg working("Loading registers.  Please wait...");

@@ -1,6 +1,6 @@
 #include "RoutingTableTransfer.h"
 
-#include "ViewRouteResolver.h"
+#include "MapRouteResolver.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
@@ -47,11 +47,8 @@ private:
 
 bool Address(const CNetworkModel& model, const CPEPrimitive& pe, PEAddress& address)
 {
-    std::string failure;
-    if (CViewRouteResolver::Reach(model, pe, address, failure))
-        return true;
-    ShowMessage(failure, MB_OK | MB_ICONERROR);
-    return false;
+    return CMapRouteResolver(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections)
+        .Resolve(pe, address);
 }
 } // namespace
 

@@ -7,8 +7,7 @@
 
 namespace fs = std::filesystem;
 
-// share/tarnwick/<name> beside an installed program, else the build tree's copy.
-static std::string DataFolder(const char* name, const char* buildFolder)
+std::string GetDataFolder(const char* name, const char* buildFolder)
 {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -23,12 +22,12 @@ static std::string DataFolder(const char* name, const char* buildFolder)
 
 std::string GetDefaultModuleDir()
 {
-    return DataFolder("Modules", TARNWICK_BUILD_MODULE_DIR);
+    return GetDataFolder("Modules", TARNWICK_BUILD_MODULE_DIR);
 }
 
 std::string GetDefaultBitmapDir()
 {
-    return DataFolder("bitmaps", TARNWICK_BUILD_BITMAP_DIR);
+    return GetDataFolder("bitmaps", TARNWICK_BUILD_BITMAP_DIR);
 }
 
 std::string GetModuleDir()

@@ -12,6 +12,8 @@ std::string GetDefaultModuleDir();
 // The default of the "BitmapDir" setting (section "Directories", user settings): the node bitmaps in
 // share/tarnwick/bitmaps beside the program, or the build tree's copy.
 std::string GetDefaultBitmapDir();
+// share/tarnwick/<name>/ beside an installed program, else buildFolder (the build tree's copy).
+std::string GetDataFolder(const char* name, const char* buildFolder);
 
 // "<folder>/<digit>_<DDDD><VVVV><extension>", device and vendor ID in upper-case hexadecimal.
 std::string DeviceFilePath(const std::string& folder, int32_t digit, uint16_t deviceId, uint16_t vendorId,

@@ -13,6 +13,7 @@ struct FileChooserRequest
     std::string defaultExtension; // without the dot; added to a typed name that has none
     std::string initialPath;      // a folder, or a file name to start from
     bool save = false;            // a Save As dialog (asks before replacing a file) rather than Open
+    bool folder = false;          // chooses an existing folder (the filter is not used)
 };
 
 // The seam to the file dialog. The windowed programs show one; command-line programs read a path from

@@ -140,6 +140,30 @@ bool CFabricParser::ParseLink(const std::vector<std::string>& fields, CSimFabric
     return true;
 }
 
+bool CFabricParser::ParseFlow(const std::vector<std::string>& fields, CSimFabric& fabric, std::string& error)
+{
+    const auto source = fields.size() >= 3 ? fabric.FindPE(fields[1]) : std::nullopt;
+    const auto dest = fields.size() >= 3 ? fabric.FindPE(fields[2]) : std::nullopt;
+    if (!source || !dest)
+        return error = "a flow runs from one PE named before to another", false;
+    CSimTrafficFlows::Flow flow;
+    flow.sourcePE = *source;
+    flow.destPE = *dest;
+    uint32_t rate = 0;
+    for (size_t i = 3; i < fields.size(); ++i)
+    {
+        const std::string& f = fields[i];
+        if (!(f.rfind("rate=", 0) == 0 && ParseNumber(f.substr(5), rate)) &&
+            !(f.rfind("size=", 0) == 0 && ParseNumber(f.substr(5), flow.packetBytes) &&
+              flow.packetBytes > 0 && flow.packetBytes <= 276) &&
+            !(f.rfind("prio=", 0) == 0 && ParseNumber(f.substr(5), flow.priority) && flow.priority < 4))
+            return error = "bad flow field '" + f + "'", false;
+    }
+    flow.packetsPerSecond = rate;
+    fabric.StartTraffic(flow);
+    return true;
+}
+
 bool CFabricParser::Parse(const std::string& text, CSimFabric& fabric, std::string& error)
 {
     std::istringstream lines(text);
@@ -160,6 +184,8 @@ bool CFabricParser::Parse(const std::string& text, CSimFabric& fabric, std::stri
             ok = ParsePE(fields, fabric, error);
         else if (fields[0] == "link")
             ok = ParseLink(fields, fabric, error);
+        else if (fields[0] == "flow")
+            ok = ParseFlow(fields, fabric, error);
         else
             error = "unknown keyword '" + fields[0] + "'";
         if (!ok)

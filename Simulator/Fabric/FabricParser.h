@@ -14,4 +14,5 @@ public:
 private:
     static bool ParsePE(const std::vector<std::string>& fields, CSimFabric& fabric, std::string& error);
     static bool ParseLink(const std::vector<std::string>& fields, CSimFabric& fabric, std::string& error);
+    static bool ParseFlow(const std::vector<std::string>& fields, CSimFabric& fabric, std::string& error);
 };

@@ -26,7 +26,8 @@ uint32_t Preset(const SimPEConfig& config, uint32_t ulOffset, uint32_t ulDefault
 CSimCpsSwitch::CSimCpsSwitch(const SimPEConfig& config)
     : m_wDeviceID(config.wDeviceID), m_ulNumPorts(config.ulNumPorts),
       m_tables(config.ulNumPorts, std::vector<uint32_t>(CpsReg::TableEntries, CpsReg::EntryDiscard)),
-      m_quads(CpsReg::Gen1NumQuads, 0), m_ulQuadConfig(Preset(config, CpsReg::Gen2QuadConfig, 0))
+      m_quads(CpsReg::Gen1NumQuads, 0), m_ulQuadConfig(Preset(config, CpsReg::Gen2QuadConfig, 0)),
+      m_counters(config.ulNumPorts, CpsGen2HasPortMap(config.wDeviceID))
 {
     // Without presets the Gen1 quads serve four ports each where one port per quad would not reach.
     uint32_t covered = 0;
@@ -85,6 +86,8 @@ uint32_t* CSimCpsSwitch::SpeedRegister(uint32_t ulOffset)
 bool CSimCpsSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
     (void)ulIngressPort;
+    if (m_counters.Read(pe, ulOffset, pulValue))
+        return true;
     if (m_lanes && m_lanes->Read(pe, m_ulQuadConfig, ulOffset, pulValue))
         return true;
     bool all = false;
@@ -109,6 +112,7 @@ bool CSimCpsSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, 
 bool CSimCpsSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
 {
     (void)ulIngressPort;
+    m_counters.Write(pe, ulOffset, ulValue);
     if (m_lanes && m_lanes->Write(pe, m_ulQuadConfig, ulOffset, ulValue))
         return true;
     bool all = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimCpsCounters.h"
 #include "SimCpsGen2Lanes.h"
 #include "SimFamily.h"
 #include "SimPE.h"
@@ -42,5 +43,6 @@ private:
     std::vector<uint32_t> m_quads;           // Gen1
     uint32_t m_ulQuadConfig = 0;             // Gen2
     std::map<uint32_t, uint32_t> m_gen2Regs; // Gen2 PLL and lane registers
+    CSimCpsCounters m_counters;
     std::unique_ptr<CSimCpsGen2Lanes> m_lanes;
 };

@@ -1,5 +1,7 @@
 #include "SimFabric.h"
 
+#include "Clock.h"
+
 #include <algorithm>
 
 namespace
@@ -41,6 +43,7 @@ bool CSimFabric::Connect(uint32_t ulPEA, uint32_t ulPortA, uint32_t ulPEB, uint3
 
 void CSimFabric::SetLinkTrained(uint32_t ulPE, uint32_t ulPort, bool bTrained)
 {
+    AdvanceTraffic();
     PE(ulPE).Port(ulPort).bTrained = bTrained;
     if (const auto partner = Partner(ulPE, ulPort))
         PE(partner->first).Port(partner->second).bTrained = bTrained;
@@ -176,6 +179,7 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
                            uint32_t ulCount, uint32_t ulWordSize, uint32_t ulStride)
 {
     const bool bWrite = pulOut == nullptr;
+    AdvanceTraffic();
     // Every word must lie within one register: the offset and the stride are multiples of the size.
     if ((ulWordSize != 1 && ulWordSize != 2 && ulWordSize != 4) || (!pulIn && ulCount > 0) ||
         ulOffset % ulWordSize != 0 || ulStride % ulWordSize != 0)
@@ -228,4 +232,47 @@ int32_t CSimFabric::MaintWrite(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t u
 {
     return Access(Request{ucLocalPort, ulDestID, ucHopCount, bLargeIDs}, pulWords, nullptr, ulOffset, ulCount,
                   ulWordSize, ulStride);
+}
+
+uint32_t CSimFabric::StartTraffic(const CSimTrafficFlows::Flow& flow)
+{
+    AdvanceTraffic();
+    return m_flows.Start(flow, GetClock().TickMs());
+}
+
+void CSimFabric::SetTrafficRate(uint32_t id, double packetsPerSecond)
+{
+    AdvanceTraffic();
+    m_flows.SetRate(id, packetsPerSecond, GetClock().TickMs());
+}
+
+void CSimFabric::StopTraffic(uint32_t id)
+{
+    AdvanceTraffic();
+    m_flows.Stop(id);
+}
+
+void CSimFabric::SetPortRetries(uint32_t ulPE, uint32_t ulPort, double perPacket)
+{
+    AdvanceTraffic();
+    m_flows.SetRetries(ulPE, ulPort, perPacket);
+}
+
+void CSimFabric::SetPortCrcErrors(uint32_t ulPE, uint32_t ulPort, double perPacket)
+{
+    AdvanceTraffic();
+    m_flows.SetCrcErrors(ulPE, ulPort, perPacket);
+}
+
+void CSimFabric::DesyncAckIDs(uint32_t ulPE, uint32_t ulPort, uint32_t ulAckID)
+{
+    const uint32_t id = ulAckID & RioReg::AckIDFieldMask;
+    PE(ulPE).Port(ulPort).ulAckIDStatus =
+        (id << RioReg::AckIDOutstandingShift) | (id << RioReg::AckIDOutboundShift);
+}
+
+void CSimFabric::AdvanceTraffic()
+{
+    if (!m_flows.Empty())
+        m_flows.Advance(*this, GetClock().TickMs());
 }

@@ -3,6 +3,7 @@
 #include "MaintenanceAccess.h"
 #include "SimPE.h"
 #include "SimRecentLog.h"
+#include "SimTrafficFlows.h"
 #include "StatusCodes.h"
 
 #include <cstdint>
@@ -66,6 +67,23 @@ public:
     // 0 keeps no trace; the count goes on.
     void SetTraceLimit(size_t limit) { m_trace.SetLimit(limit); }
 
+    // Traffic between endpoints at a rate (packets per second) on the clock seam's time; the ports it
+    // passes count it (see CSimTrafficFlows).
+    uint32_t StartTraffic(const CSimTrafficFlows::Flow& flow);
+    void SetTrafficRate(uint32_t id, double packetsPerSecond);
+    void StopTraffic(uint32_t id);
+    // The port refuses, on average, perPacket packets with a retry for every packet it takes.
+    void SetPortRetries(uint32_t ulPE, uint32_t ulPort, double perPacket);
+    // Fault knob: of the packets the port receives, perPacket on average arrive with a CRC error; each is
+    // refused, counted and sent again by the partner, and latched in the port's Error Detect CSR.
+    void SetPortCrcErrors(uint32_t ulPE, uint32_t ulPort, double perPacket);
+    // Fault knob: the port's ackIDs fall out of step with its partner's, as after a reset of the partner:
+    // its outstanding and outbound ackIDs stay at ackID while the partner expects 0 (the Local ackID
+    // Status CSR's inbound field, which the simulated link response reports).
+    void DesyncAckIDs(uint32_t ulPE, uint32_t ulPort, uint32_t ulAckID);
+    // Brings the flows up to the present; every access and link change does it first.
+    void AdvanceTraffic();
+
     // Fault knobs.
     void SetLostPacketStatus(int32_t lStatus) { m_lLostStatus = lStatus; }
     // Responses reach the host whatever the routing tables say.
@@ -122,6 +140,7 @@ private:
     std::vector<TrainAt> m_trainAt;
     std::optional<uint32_t> m_host;
     CSimRecentLog<SimAccess> m_trace;
+    CSimTrafficFlows m_flows;
     int32_t m_lLostStatus = kLostPacketStatus;
     bool m_bLenient = false;
     int32_t m_lInjectedStatus = 0;

@@ -2,6 +2,7 @@
 
 #include "RioRegisters.h"
 #include "SimFamily.h"
+#include "SimPortTraffic.h"
 
 #include <cstdint>
 #include <map>
@@ -41,6 +42,7 @@ struct SimPortState
     uint32_t ulAckIDStatus = 0;      // Local ackID Status CSR
     uint32_t ulLinkResponse = 0;     // Link Maintenance Response CSR
     uint32_t ulControl = 0x00600001; // Port n Control CSR: input and output enabled, serial
+    SimPortTraffic traffic;          // what the fabric's traffic flows passed through the port
 };
 
 // One simulated processing element: the standard CARs and CSRs, the LP-Serial extended-features block
@@ -55,6 +57,16 @@ public:
     bool IsSwitch() const { return m_config.bSwitch; }
     uint32_t NumPorts() const { return m_config.ulNumPorts; }
     SimPortState& Port(uint32_t ulPort) { return m_ports.at(ulPort); }
+
+    // The error-management block's Port n Error Detect CSR (1040h + 40h per port) and its bit for a
+    // packet received with a CRC error; other offsets of the block are plain storage.
+    static constexpr uint32_t kErrorDetectBase = 0x1040;
+    static constexpr uint32_t kErrorDetectStride = 0x40;
+    static constexpr uint32_t kErrorDetectPacketCrc = 0x00040000;
+    void LatchErrorDetect(uint32_t ulPort, uint32_t ulBits)
+    {
+        m_registers[kErrorDetectBase + kErrorDetectStride * ulPort] |= ulBits;
+    }
 
     // Register access by a request that entered through the given port. A write narrower than the
     // register carries the register's other bytes as read; ulLanes names the bits it really wrote, so

@@ -9,7 +9,8 @@ constexpr uint32_t kWords = Tsi57xReg::Tsi500TableEntries / Tsi57xReg::Tsi500Ent
 
 CSimTsi500Switch::CSimTsi500Switch(const SimPEConfig& config)
     : m_ulNumPorts(config.ulNumPorts),
-      m_tables(config.ulNumPorts, std::vector<uint32_t>(kWords, Tsi57xReg::Tsi500AllDiscard))
+      m_tables(config.ulNumPorts, std::vector<uint32_t>(kWords, Tsi57xReg::Tsi500AllDiscard)),
+      m_counters(config.ulNumPorts), m_errors(config.ulNumPorts)
 {
 }
 
@@ -25,6 +26,8 @@ uint32_t* CSimTsi500Switch::RouteWord(uint32_t ulOffset)
 bool CSimTsi500Switch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
     (void)ulIngressPort;
+    if (m_counters.Read(pe, ulOffset, pulValue) || m_errors.Read(pe, ulOffset, pulValue))
+        return true;
     const uint32_t state = ulOffset - Tsi57xReg::Tsi500PortStateBase;
     if (ulOffset >= Tsi57xReg::Tsi500PortStateBase && state % Tsi57xReg::Tsi500PortStride == 0 &&
         state / Tsi57xReg::Tsi500PortStride < m_ulNumPorts)
@@ -40,6 +43,8 @@ bool CSimTsi500Switch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPor
 bool CSimTsi500Switch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
 {
     (void)pe, (void)ulIngressPort;
+    if (m_counters.Write(ulOffset) || m_errors.Write(ulOffset))
+        return true;
     if (uint32_t* word = RouteWord(ulOffset))
         return *word = ulValue, true;
     return false;

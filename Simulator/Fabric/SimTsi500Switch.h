@@ -2,6 +2,8 @@
 
 #include "SimFamily.h"
 #include "SimPE.h"
+#include "SimTsi500Counters.h"
+#include "SimTsi500ErrorCounters.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,4 +24,6 @@ private:
 
     uint32_t m_ulNumPorts;
     std::vector<std::vector<uint32_t>> m_tables; // per port, eight IDs per word
+    CSimTsi500Counters m_counters;
+    CSimTsi500ErrorCounters m_errors;
 };

@@ -17,7 +17,7 @@ bool Is574Family(uint16_t wDeviceID)
 CSimTsi57xSwitch::CSimTsi57xSwitch(const SimPEConfig& config)
     : m_wDeviceID(config.wDeviceID), m_ulNumPorts(config.ulNumPorts),
       m_tables(config.ulNumPorts, std::vector<uint8_t>(Tsi57xReg::TableEntries, Tsi57xReg::PortUnrouted)),
-      m_selects(config.ulNumPorts), m_macSpeed((config.ulNumPorts + 1) / 2, 0)
+      m_selects(config.ulNumPorts), m_macSpeed((config.ulNumPorts + 1) / 2, 0), m_counters(config.ulNumPorts)
 {
     if (Is574Family(m_wDeviceID))
         m_i2c = std::make_unique<CSimI2cMaster>(Tsi57xReg::I2cBase);
@@ -63,7 +63,8 @@ bool CSimTsi57xSwitch::AccessPortTable(uint32_t ulOffset, uint32_t* pulValue, bo
 
 bool CSimTsi57xSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, uint32_t* pulValue)
 {
-    (void)pe;
+    if (m_counters.Read(pe, ulOffset, pulValue))
+        return true;
     if (ulOffset == RioReg::RouteConfigDestIDSelect)
         return *pulValue = m_ulStdSelect, true;
     if (ulOffset == RioReg::RouteConfigPortSelect)
@@ -82,7 +83,9 @@ bool CSimTsi57xSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPor
 
 bool CSimTsi57xSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
 {
-    (void)pe, (void)ulIngressPort;
+    (void)ulIngressPort;
+    if (m_counters.Write(pe, ulOffset, ulValue))
+        return true;
     if (ulOffset == RioReg::RouteConfigDestIDSelect)
         return m_ulStdSelect = ulValue, true;
     if (ulOffset == RioReg::RouteConfigPortSelect)

@@ -3,6 +3,7 @@
 #include "SimFamily.h"
 #include "SimI2cMaster.h"
 #include "SimPE.h"
+#include "SimTsi57xCounters.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,4 +48,5 @@ private:
     uint32_t m_ulDefaultPort = 0xFF;
     std::vector<uint32_t> m_macSpeed; // speed code per port pair
     std::unique_ptr<CSimI2cMaster> m_i2c;
+    CSimTsi57xCounters m_counters;
 };

@@ -2,24 +2,18 @@
 // engine (the walk, the conversion into the model, the arrangement and a drawing of the map) against
 // the framework's walk alone over the same simulated probe on TCP loopback. Both run on fresh copies of
 // the fabric, interleaved and repeated; the ratio of the medians is printed (goal: at most 1.3).
+#include "BenchFabric.h"
+#include "BenchProbe.h"
 #include "Discovery.h"
 #include "DiscoveryEngine.h"
-#include "FabricMaintTarget.h"
-#include "FabricParser.h"
-#include "FrameworkState.h"
 #include "FrameworkStatus.h"
-#include "HalFamilies.h"
 #include "ManualClock.h"
 #include "NetworkContainer.h"
 #include "NetworkConversion.h"
 #include "NetworkModel.h"
-#include "PlatformCallbacks.h"
-#include "ProbeConnection.h"
 #include "RecordingMapCanvas.h"
-#include "RioHal.h"
 #include "RoutePool.h"
 #include "ScriptedPrompt.h"
-#include "SettingsStore.h"
 #include "SimProbeServer.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,30 +33,9 @@ constexpr uint32_t kCapacity = 5000;
 
 // CPS switches of 18 ports: port 0 up, four child switches, thirteen endpoints; a leaf's child ports
 // stay free (a Null PE each). 290 switches give about 4930 records.
-std::string Fabric()
-{
-    constexpr uint32_t switches = 290, children = 4, endpoints = 13;
-    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host large\n";
-    std::string links = "link host:0 s1:0\n";
-    for (uint32_t k = 1; k <= switches; ++k)
-    {
-        const std::string sw = "s" + std::to_string(k);
-        text += "pe " + sw + " device=0x035B vendor=0x0038 ports=18 switch large\n";
-        for (uint32_t i = 1; i <= children; ++i)
-            if (const uint32_t child = children * (k - 1) + 1 + i; child <= switches)
-                links += "link " + sw + ":" + std::to_string(i) + " s" + std::to_string(child) + ":0\n";
-        for (uint32_t e = 0; e < endpoints; ++e)
-        {
-            const std::string name = "e" + std::to_string(k) + "_" + std::to_string(e);
-            text += "pe " + name + " device=0x0001 vendor=0x006A large\n";
-            links += "link " + sw + ":" + std::to_string(children + 1 + e) + " " + name + ":0\n";
-        }
-    }
-    return text + links;
-}
+const std::string g_fabricText = TreeFabricText(290, 18, 4, 13, {"device=0x035B vendor=0x0038"}, " large");
 
 CSimProbeServer* g_server = nullptr;
-const std::string g_fabricText = Fabric();
 std::map<std::string, std::vector<double>> g_seconds;
 uint32_t g_records = 0;
 
@@ -75,30 +47,6 @@ DiscoveryOptions Options()
     o.DestIDIncrement = 1;
     return o;
 }
-
-// A fresh copy of the fabric behind the server and a fresh framework.
-class CFreshFabric
-{
-public:
-    CFreshFabric()
-    {
-        std::string error;
-        CFabricParser::Parse(g_fabricText, m_fabric, error);
-        m_fabric.SetTraceLimit(0);
-        g_server->Probe().SetTarget(
-            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&m_fabric, [](CSimFabric*) {})));
-        SetDefaultDestIDSize(16);
-        TWFM_ResetModuleState();
-        TWFM_SetPlatform(&PlatformCallbackTable());
-        RegisterDeviceFamilies(nullptr, nullptr);
-    }
-    ~CFreshFabric() { g_server->Probe().SetTarget(nullptr); }
-    CFreshFabric(const CFreshFabric&) = delete;
-    CFreshFabric& operator=(const CFreshFabric&) = delete;
-
-private:
-    CSimFabric m_fabric;
-};
 
 // The framework's walk as the engine runs it (same flags, time-outs and container), nothing else.
 int32_t WalkAlone()
@@ -135,7 +83,7 @@ void Timed(benchmark::State& state, int32_t (*run)(), const char* name)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto fabric = std::make_unique<CFreshFabric>();
+        auto fabric = std::make_unique<CBenchFabric>(*g_server, g_fabricText, true);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (run() != 0)
@@ -212,21 +160,14 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    std::string config = (std::filesystem::temp_directory_path() / "tarnwick-fabric-bench-XXXXXX").string();
-    if (mkdtemp(config.data()) == nullptr)
-        return 1;
-    setenv("TARNWICK_CONFIG_HOME", config.c_str(), 1);
-    ResetSettingsStore();
-    CSimProbeServer server{ProbeSimConfig{}};
-    CProbeConnection connection;
+    CBenchProbe probe;
     std::string error;
-    if (!server.Start(error) || !server.ConnectClient(connection, CONN_TCP))
+    if (!probe.Start(error))
     {
         std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
         return 1;
     }
-    g_server = &server;
-    CRioHal::GetInstance()->SetConnection(&connection);
+    g_server = &probe.Server();
     CManualClock clock;
     CScriptedPrompt prompt; // the guide question of the arrangement answers Yes
     for (int i = 0; i < kRepetitions; ++i)
@@ -258,7 +199,5 @@ int main(int argc, char** argv)
         std::printf("conversion and arrangement: 2500 records %.3f s, 5000 records %.3f s: ratio %.2f "
                     "(linear 2, quadratic 4)\n",
                     half, full, half > 0 ? full / half : 0.0);
-    CRioHal::GetInstance()->SetConnection(nullptr);
-    std::filesystem::remove_all(config);
     return 0;
 }

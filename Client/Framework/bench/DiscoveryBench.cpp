@@ -5,8 +5,9 @@
 // shows what the walk adds beyond its round trips (goal: at most 1.1). Fabrics: a tree of about 540 PEs
 // with 8-bit IDs, and one of about 5000 PEs of CPS switches with 16-bit IDs. The round trips of a walk
 // are counted first on the fabric in memory; every timed walk must take as many.
+#include "BenchFabric.h"
+#include "BenchProbe.h"
 #include "Discovery.h"
-#include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "FrameworkPlatform.h"
 #include "FrameworkState.h"
@@ -15,10 +16,7 @@
 #include "ManualClock.h"
 #include "NetworkContainer.h"
 #include "PlatformCallbacks.h"
-#include "ProbeConnection.h"
-#include "RioHal.h"
 #include "RoutePool.h"
-#include "SettingsStore.h"
 #include "SimProbeServer.h"
 
 #include <benchmark/benchmark.h>
@@ -30,8 +28,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,41 +48,17 @@ struct FabricCase
     uint32_t ulRecords = 0;
 };
 
-// A tree of switches: port 0 up, ports 1 to children to child switches, the next ports to endpoints, the
-// rest free. Every PE line gets the extra fields.
-std::string Tree(uint32_t switches, uint32_t ports, uint32_t children, uint32_t endpoints,
-                 const std::vector<std::string>& families, const std::string& extra)
-{
-    std::string text = "pe host device=0x80AB vendor=0x0038 ports=1 host" + extra + "\n";
-    std::string links = "link host:0 s1:0\n";
-    for (uint32_t k = 1; k <= switches; ++k)
-    {
-        const std::string sw = "s" + std::to_string(k);
-        text += "pe " + sw + " " + families[k % families.size()] + " ports=" + std::to_string(ports) +
-                " switch" + extra + "\n";
-        for (uint32_t i = 1; i <= children; ++i)
-            if (const uint32_t child = children * (k - 1) + 1 + i; child <= switches)
-                links += "link " + sw + ":" + std::to_string(i) + " s" + std::to_string(child) + ":0\n";
-        for (uint32_t e = 0; e < endpoints; ++e)
-        {
-            const std::string name = "e" + std::to_string(k) + "_" + std::to_string(e);
-            text += "pe " + name + " device=0x0001 vendor=0x006A" + extra + "\n";
-            links += "link " + sw + ":" + std::to_string(children + 1 + e) + " " + name + ":0\n";
-        }
-    }
-    return text + links;
-}
-
 std::vector<FabricCase> Cases()
 {
     return {
         {"Tree541_8bit",
-         Tree(36, 16, 2, 6,
-              {"device=0x0374 vendor=0x0038", "device=0x0568 vendor=0x000D", "device=0x035C vendor=0x0038"},
-              ""),
+         TreeFabricText(
+             36, 16, 2, 6,
+             {"device=0x0374 vendor=0x0038", "device=0x0568 vendor=0x000D", "device=0x035C vendor=0x0038"},
+             ""),
          TWFM_DISC_ENUMERATE, 1000},
         // 18-port CPS switches with four child switches each: five levels deep.
-        {"Cps4999_16bit", Tree(357, 18, 4, 13, {"device=0x035B vendor=0x0038"}, " large"),
+        {"Cps4999_16bit", TreeFabricText(357, 18, 4, 13, {"device=0x035B vendor=0x0038"}, " large"),
          TWFM_DISC_ENUMERATE | TWFM_DISC_USE_LONG_DEST_IDS, 7000},
     };
 }
@@ -148,25 +120,12 @@ class CWalkSetup
 {
 public:
     explicit CWalkSetup(FabricCase& c)
-        : m_case(c), m_pes(c.ulCapacity),
+        : m_case(c), m_fabric(*g_server, c.text, (c.ulFlags & TWFM_DISC_USE_LONG_DEST_IDS) != 0),
+          m_pes(c.ulCapacity),
           m_conns(c.ulCapacity), m_net{0, 0, c.ulCapacity, c.ulCapacity, m_pes.data(), m_conns.data()}
     {
-        std::string error;
-        CFabricParser::Parse(c.text, m_fabric, error);
-        m_fabric.SetTraceLimit(0);
-        // The target-access object marks requests large by the destination-ID size setting.
-        SetDefaultDestIDSize(c.ulFlags & TWFM_DISC_USE_LONG_DEST_IDS ? 16 : 8);
-        g_server->Probe().SetTarget(
-            std::make_shared<CFabricMaintTarget>(std::shared_ptr<CSimFabric>(&m_fabric, [](CSimFabric*) {})));
-        TWFM_ResetModuleState();
-        TWFM_SetPlatform(&PlatformCallbackTable());
-        RegisterDeviceFamilies(nullptr, nullptr);
     }
-    ~CWalkSetup()
-    {
-        TWFM_FreePERoutes(m_pes.data(), m_net.ulNumPEs);
-        g_server->Probe().SetTarget(nullptr);
-    }
+    ~CWalkSetup() { TWFM_FreePERoutes(m_pes.data(), m_net.ulNumPEs); }
     CWalkSetup(const CWalkSetup&) = delete;
     CWalkSetup& operator=(const CWalkSetup&) = delete;
 
@@ -180,7 +139,7 @@ public:
 
 private:
     FabricCase& m_case;
-    CSimFabric m_fabric;
+    CBenchFabric m_fabric;
     std::vector<RioPE> m_pes;
     std::vector<RioConnection> m_conns;
     RioNetwork m_net;
@@ -292,23 +251,14 @@ int ConnectRaw(uint16_t port)
 
 int main(int argc, char** argv)
 {
-    // The settings the walk changes go to a folder of the run's own, not the user's.
-    std::string config = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
-    if (mkdtemp(config.data()) == nullptr)
-        return 1;
-    setenv("TARNWICK_CONFIG_HOME", config.c_str(), 1);
-    ResetSettingsStore();
-    CSimProbeServer server{ProbeSimConfig{}};
-    CProbeConnection connection;
+    CBenchProbe probe;
     std::string error;
-    if (!server.Start(error) || !server.ConnectClient(connection, CONN_TCP) ||
-        (g_raw = ConnectRaw(server.TcpPort())) < 0)
+    if (!probe.Start(error) || (g_raw = ConnectRaw(probe.Server().TcpPort())) < 0)
     {
         std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
         return 1;
     }
-    g_server = &server;
-    CRioHal::GetInstance()->SetConnection(&connection);
+    g_server = &probe.Server();
     CManualClock clock; // the lock waits take no time
     std::vector<FabricCase> cases = Cases();
     for (FabricCase& c : cases)
@@ -351,10 +301,6 @@ int main(int argc, char** argv)
                 c.name.c_str(), c.ulRecords, static_cast<double>(c.ullRoundTrips) / c.ulRecords,
                 raw / (walk * static_cast<double>(c.ullRoundTrips)));
     }
-    CRioHal::GetInstance()->SetConnection(nullptr);
-    connection.Disconnect();
     close(g_raw);
-    server.Stop();
-    std::filesystem::remove_all(config);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "ExchangeScope.h"
 #include "ProbeMessageType.h"
 #include "ServerCaps.h"
@@ -52,10 +53,15 @@ TEST_P(RioHalOverEveryLink, MaintenanceAccessOfEverySizeKeepsHostOrder)
 
     uint32_t back[2] = {};
     uint32_t timingA = 0, timingB = 0;
-    EXPECT_EQ(Hal().MaintRead(0, HOST, 0, 0x100, back, 2, 4, 1, true, 500, &timingA, &timingB), 0);
+    // Timing: the tick now, and the microseconds since the reference tick.
+    const auto before = static_cast<uint32_t>(GetClock().TickMs());
+    EXPECT_EQ(Hal().MaintRead(0, HOST, 0, 0x100, back, 2, 4, 1, true, before - 500, &timingA, &timingB), 0);
+    const auto after = static_cast<uint32_t>(GetClock().TickMs());
     EXPECT_EQ(back[0], 0x11223344u);
     EXPECT_EQ(back[1], 0x55667788u);
-    EXPECT_EQ(timingB, 501u); // the simulated probe reports the reference time + 1
+    EXPECT_GE(timingB, before);
+    EXPECT_LE(timingB, after);
+    EXPECT_EQ(timingA, (timingB - (before - 500)) * 1000);
 
     const uint16_t halves[2] = {0xAABB, 0xCCDD};
     EXPECT_EQ(Hal().MaintWrite16(0, HOST, 0, 0x200, halves, 2, 2, 0), 0);

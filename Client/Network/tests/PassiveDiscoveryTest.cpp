@@ -121,7 +121,7 @@ TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
     prompt.QueueAnswer(IDYES);
     CNetworkModel model;
     CDiscovery engine;
-    ASSERT_EQ(engine.PassiveDiscovery(false, model, false, nullptr), 0) << prompt.LastText();
+    ASSERT_EQ(CPassiveDiscovery::Run(engine, false, model, false, nullptr), 0) << prompt.LastText();
     ASSERT_FALSE(prompt.Messages().empty());
     EXPECT_EQ(prompt.Messages().front().text.rfind("Passive discovery does not enumerate the fabric", 0), 0u);
     std::vector<uint16_t> found;
@@ -167,7 +167,7 @@ TEST_F(PassiveDiscoveryOverProbe, AnEndPointNoTableRoutesToStaysUnknownWithTheRe
     probeHost.IsProbeHost = probeHost.IsConnected = true;
     CWorkingDlg progress;
     engine.SetWorkingDlg(&progress);
-    ASSERT_EQ(engine.PassiveDiscovery(true, model, false, &probeHost), 0);
+    ASSERT_EQ(CPassiveDiscovery::Run(engine, true, model, false, &probeHost), 0);
     int unknown = 0;
     for (const auto& pe : model.ActivePEs)
     {
@@ -222,7 +222,7 @@ TEST_F(PassiveDiscoveryOverProbe, AnOnRampJoinsOntoTheRouteOfAnotherPort)
         CDiscovery engine;
         CWorkingDlg progress;
         engine.SetWorkingDlg(&progress);
-        ASSERT_EQ(engine.PassiveDiscovery(true, model, false, nullptr), 0) << c.name;
+        ASSERT_EQ(CPassiveDiscovery::Run(engine, true, model, false, nullptr), 0) << c.name;
         for (const auto& pe : model.ActivePEs)
             EXPECT_FALSE(pe->TypeFlags & CPEPrimitive::kUnknown) << c.name << " " << pe->GetID();
         EXPECT_NE(progress.Log().find("Found single hop on-ramp route to existing route."), std::string::npos)
@@ -239,7 +239,7 @@ TEST_F(PassiveDiscoveryOverProbe, NothingIsWrittenWhenThePersonDeclines)
     prompt.QueueAnswer(IDNO);
     CNetworkModel model;
     CDiscovery engine;
-    EXPECT_EQ(engine.PassiveDiscovery(false, model, false, nullptr), 0);
+    EXPECT_EQ(CPassiveDiscovery::Run(engine, false, model, false, nullptr), 0);
     EXPECT_EQ(model.ActivePEs.GetCount(), 0);
     EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(0).Read(RioReg::ComponentTag, 0); }),
               0u); // no tag written

@@ -1,5 +1,5 @@
-// Reaching a PE of the map before a register access: under the map's tables, or by a programmed route
-// addressed with the routed ID of the current size, against the simulated fabric.
+// Reaching a PE of the map before a register access or a view command: under the map's tables, or by a
+// programmed route addressed with the routed ID of the current size, against the simulated fabric.
 #include "MapRouteResolver.h"
 #include "ConnectionList.h"
 #include "PEList.h"
@@ -89,6 +89,29 @@ TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
     useTables = true;
     conns.RemoveAll(); // nothing to program through either
     EXPECT_FALSE(resolver.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(prompt.LastText(), "Unable to configure routing tables.\n");
+}
+
+// The view's commands look a PE with an ID up under the tables whatever the preference, and program a
+// route only to a PE without one, at the framework's ID size.
+TEST_F(MapRouteResolverTest, TheViewsCommandsProgramOnlyForAPEWithoutAnID)
+{
+    useTables = false;
+    CMapRouteResolver view(CMapRouteResolver::Mode::kByOwnID, map, conns);
+    PEAddress address;
+    ASSERT_TRUE(view.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(address.destId, 5u);
+    map.GetAt(1)->GetOrCreateRoutingTable(0)->RemoveAll();
+    EXPECT_FALSE(view.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(prompt.LastText(), "Unable to find a route to that PE.\n");
+
+    map.GetAt(2)->UsesDestID = false;
+    ASSERT_TRUE(view.Resolve(*map.GetAt(2), address));
+    EXPECT_EQ(address.destId, 0xFFu);
+    EXPECT_EQ(address.hopCount, 1);
+    EXPECT_FALSE(address.programmed);
+    conns.RemoveAll();
+    EXPECT_FALSE(view.Resolve(*map.GetAt(2), address));
     EXPECT_EQ(prompt.LastText(), "Unable to configure routing tables.\n");
 }
 

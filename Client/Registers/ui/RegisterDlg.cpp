@@ -1,5 +1,9 @@
 #include "RegisterDlg.h"
 
+#include "RegisterReport.h"
+#include "UserPrompt.h"
+#include "WaitCursor.h"
+
 #include "CommandTable.h"
 #include "Register.h"
 #include "RegisterChildView.h"
@@ -48,7 +52,8 @@ CRegisterDlg::CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& ro
         bar, {MenuEntry::SubMenu("&View", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal),
                                            MenuEntry::Command(kBinary), MenuEntry::Separator(),
                                            MenuEntry::Command(kMaximizeAll), MenuEntry::Command(kMinimizeAll),
-                                           MenuEntry::Command(kCloseAll)}),
+                                           MenuEntry::Command(kCloseAll), MenuEntry::Separator(),
+                                           MenuEntry::Command(kGenerateReport)}),
               MenuEntry::SubMenu("&Synchronize",
                                  {MenuEntry::Command(kUploadAll), MenuEntry::Command(kDownloadAll)}),
               MenuEntry::SubMenu("&Edit", {MenuEntry::Command(kAllowReadOnly)}),
@@ -68,6 +73,20 @@ CRegisterDlg::CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& ro
 }
 
 CRegisterDlg::~CRegisterDlg() = default;
+
+void CRegisterDlg::GenerateReport()
+{
+    const std::vector<RegisterReportEntry> entries = CRegisterReport::EntriesFrom(m_editor.Entries());
+    if (entries.empty())
+    {
+        ShowMessage("There are no valid register values to report.");
+        return;
+    }
+    CWaitCursor wait;
+    CRegisterReport report;
+    report.SetMapName(m_mapName ? m_mapName() : std::string());
+    report.Generate(entries, m_editor.GetBase());
+}
 
 void CRegisterDlg::BuildCommands()
 {
@@ -95,6 +114,7 @@ void CRegisterDlg::BuildCommands()
     simple(kMaximizeAll, "Ma&ximize All", [this] { m_editor.SetAllCollapsed(false), Refresh(); });
     simple(kMinimizeAll, "Mi&nimize All", [this] { m_editor.SetAllCollapsed(true), Refresh(); });
     simple(kCloseAll, "&Close All", [this] { CloseAllRegisters(); });
+    simple(kGenerateReport, "Generate Report", [this] { GenerateReport(); });
     simple(
         kUploadAll, "&Upload All Registers From Target", [this] { m_editor.UploadAll(), Refresh(); },
         WhenIdle(connected));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <memory>
+#include <string>
 
 class CCommandTable;
 class CRegisterChildView;
@@ -39,13 +40,18 @@ public:
         kStopRecorder = 34004,
         kUploadThis = 32919,
         kDownloadThis = 32920,
-        kWatch = 32868
+        kWatch = 32868,
+        kGenerateReport = 32997
     };
 
     CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
     ~CRegisterDlg() override;
 
     void SetWatchDlg(CWatchDlg* watch) { m_watch = watch; }
+    // The map's name as the register report shows it.
+    void SetMapName(std::function<std::string()> mapName) { m_mapName = std::move(mapName); }
+    // "Generate Report": the register report of the open registers that hold a value.
+    void GenerateReport();
     // Where a stopped recording goes, with the PE of the registers open (nullptr when none): into the
     // simple-script window, to be run back. Without one it is shown in a message box.
     using RecordingHandler = std::function<void(const std::string& script, CPEPrimitive* pe)>;
@@ -82,6 +88,7 @@ private:
     bool Connected() const { return m_connected && *m_connected; }
 
     CRegisterEditor m_editor;
+    std::function<std::string()> m_mapName;
     RecordingHandler m_recordingHandler;
     const bool* m_connected = nullptr;
     CWatchDlg* m_watch = nullptr;

@@ -1,5 +1,7 @@
 #include "RegisterTools.h"
 
+#include <filesystem>
+
 #include "CommandTable.h"
 #include "DrawPrimitive.h"
 #include "MemoryViewerDlgBar.h"
@@ -32,6 +34,9 @@ CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetwor
     m_registers->SetConnectedFlag(&m_connected);
     m_registers->SetModifiedFlag(&model.Modified);
     m_watch = new CWatchDlg(model.WatchList, m_watchRoutes, frame);
+    auto mapName = [this] { return std::filesystem::path(m_model.GetPathName()).filename().string(); };
+    m_registers->SetMapName(mapName);
+    m_watch->SetMapName(mapName);
     m_watch->SetConnectedFlag(&m_connected);
     m_watch->SetModifiedFlag(&model.Modified);
     m_registers->SetWatchDlg(m_watch);

@@ -1,5 +1,8 @@
 #include "WatchDlg.h"
 
+#include "WaitCursor.h"
+#include "WatchWindowReport.h"
+
 #include "CommandTable.h"
 #include "FileChooser.h"
 #include "GatedTimer.h"
@@ -25,6 +28,7 @@ enum Command : int32_t
 {
     kSaveLog = 32890,
     kClearLog = 32891,
+    kGenerateReport = 32998,
     kHex = 32870,
     kDecimal = 32871,
     kBinary = 32872,
@@ -64,7 +68,8 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
     BuildCommands();
     m_commands->BuildMenuBar(
         bar,
-        {MenuEntry::SubMenu("&Log", {MenuEntry::Command(kSaveLog), MenuEntry::Command(kClearLog)}),
+        {MenuEntry::SubMenu("&Log", {MenuEntry::Command(kSaveLog), MenuEntry::Command(kClearLog),
+                                     MenuEntry::Command(kGenerateReport)}),
          MenuEntry::SubMenu(
              "&Base", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal), MenuEntry::Command(kBinary)}),
          MenuEntry::SubMenu("&Control", {MenuEntry::Command(kEnableAll), MenuEntry::Command(kDisableAll)})});
@@ -96,6 +101,14 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
 
 CWatchDlg::~CWatchDlg() = default;
 
+void CWatchDlg::GenerateReport()
+{
+    CWaitCursor wait;
+    CWatchWindowReport report;
+    report.SetMapName(m_mapName ? m_mapName() : std::string());
+    report.Generate(m_items, m_poller.LogRecords(), m_poller.GetBase());
+}
+
 void CWatchDlg::BuildCommands()
 {
     auto base = [this](int32_t id, const char* text, int32_t radix)
@@ -114,6 +127,8 @@ void CWatchDlg::BuildCommands()
     base(kDecimal, "&Decimal", 10);
     base(kBinary, "&Binary", 2);
     m_commands->Add({.id = kSaveLog, .text = "&Save Log", .handler = [this] { SaveLog(); }});
+    m_commands->Add(
+        {.id = kGenerateReport, .text = "Generate Report", .handler = [this] { GenerateReport(); }});
     m_commands->Add({.id = kClearLog,
                      .text = "&Clear Log",
                      .handler = [this]

@@ -45,6 +45,10 @@ public:
     void LoadItemsFromMap();
     void RemoveAllItems();
     CWatchPoller& Poller() { return m_poller; }
+    // The map's name as the watch report shows it.
+    void SetMapName(std::function<std::string()> mapName) { m_mapName = std::move(mapName); }
+    // "Generate Report": the watch report of the items and the log records.
+    void GenerateReport();
     QTableWidget* Table() const { return m_table; }
     QListWidget* LogBox() const { return m_logBox; }
     // Highlights a PE's node on the map (the Highlight PE action).
@@ -70,6 +74,7 @@ private:
 
     CWatchList& m_items;
     CWatchPoller m_poller;
+    std::function<std::string()> m_mapName;
     std::unique_ptr<CCommandTable> m_commands;
     CGatedTimer* m_timer;
     QTableWidget* m_table;

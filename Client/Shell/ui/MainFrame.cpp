@@ -18,6 +18,7 @@
 #include "MacroCommands.h"
 #include "MacroManager.h"
 #include "MakerWebAddress.h"
+#include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "Preferences.h"
@@ -26,6 +27,7 @@
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
+#include "ReportCommands.h"
 #include "RioHal.h"
 #include "RunConnectDialog.h"
 #include "ScriptEvents.h"
@@ -222,6 +224,10 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    m_monitorTools = new CMonitorTools(
+        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        [this] { return m_logic.IsConnected(); });
+    m_monitorTools->DeclareCommands(t);
     (new CLaneTools(
          this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
@@ -236,6 +242,9 @@ void CMainFrame::DeclareCommands()
     m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
+    m_reports = new CReportCommands(this, m_logic.Model());
+    m_reports->Declare(t);
+    m_monitorTools->SetReportWriter(m_reports->MonitorReportWriter());
     DeclareMacroCommands();
     t.Add({.id = kMakerWebSite,
            .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
@@ -556,6 +565,7 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
 {
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
+    m_monitorTools->AddMenuCommands(menu, popup, *m_commands);
     m_probeTools->AddMenuCommands(menu, popup, *m_commands);
     m_initScriptTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
@@ -616,6 +626,8 @@ void CMainFrame::FrameStateChanged()
         m_macros->MapChanged();
     if (m_registerTools)
         m_registerTools->Update(m_logic.IsConnected());
+    if (m_monitorTools)
+        m_monitorTools->Update(m_logic.IsConnected());
     if (m_probeTools)
         m_probeTools->Update();
     if (m_initScriptTools)

@@ -13,6 +13,7 @@
 class CChildView;
 class CValidationCommands;
 class CUpdateCommands;
+class CReportCommands;
 class CCommandTable;
 class CMacroCommands;
 class CShowRouteDlg;
@@ -22,6 +23,7 @@ class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
 class CInitScriptTools;
+class CMonitorTools;
 class CProbeTools;
 class QLabel;
 class QMenu;
@@ -76,6 +78,9 @@ public:
     QDockWidget* BrowserDock() const { return m_browserDock; }
     // The register editor, watch window, memory viewers and the browser in the dock.
     CRegisterTools& RegisterTools() { return *m_registerTools; }
+    // The performance, throughput and traffic-efficiency monitors.
+    CMonitorTools& MonitorTools() { return *m_monitorTools; }
+    CReportCommands& ReportCommands() { return *m_reports; }
     // Opens (or brings up) the memory viewer of node, configured when configure is set.
     bool OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes, bool bigEndian,
                           uint32_t wordSize, bool showAscii, int32_t numColumns);
@@ -132,6 +137,7 @@ private:
     QDockWidget* m_browserDock = nullptr;
     CRegisterTools* m_registerTools = nullptr;
     CFabricTools* m_fabricTools = nullptr;
+    CMonitorTools* m_monitorTools = nullptr;
     CProbeTools* m_probeTools = nullptr;
     CInitScriptTools* m_initScriptTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
@@ -141,6 +147,7 @@ private:
     CCommandTable* m_commands = nullptr;
     CValidationCommands* m_validation = nullptr;
     CUpdateCommands* m_updates = nullptr;
+    CReportCommands* m_reports = nullptr;
     CMacroCommands* m_macros = nullptr;
     ConnectDialog m_connectDialog;
 };

@@ -6,6 +6,7 @@
 #include "CpsRegisters.h"
 #include "IDT_DFE_Run.h"
 #include "LaneTestSupport.h"
+#include "ManualClock.h"
 #include "ScriptedProgress.h"
 #include "StatusCodes.h"
 
@@ -255,6 +256,7 @@ TEST_F(LaneGrids, LaneGridCellsWriteTheirFields)
 // read stops it.
 TEST_F(LaneGrids, ErrorCountingAccumulatesPerLane)
 {
+    CManualClock clock(5000); // the simulated probe times its reads by the clock seam
     S lanes(Target(), kPort, 4, 7);
     lanes.Refresh();
     ASSERT_TRUE(lanes.EditChoice(0, S::kCountEnable, 0));
@@ -265,10 +267,11 @@ TEST_F(LaneGrids, ErrorCountingAccumulatesPerLane)
     EXPECT_EQ(lanes.ElapsedUs(), 0u);
     EXPECT_EQ(lanes.Row(0)[S::kCount], "0");
     EXPECT_EQ(lanes.Row(0)[S::kCountEnable], "Enabled\n0:00:00");
+    clock.Advance(1);
     ASSERT_EQ(lanes.Tick(), 0);
     // Taps (8, 0, 0, 0, 0) against the best (8, 12, 6, 3, 1): 1198/64 errors a read, counted 15 at most.
     EXPECT_EQ(lanes.Accumulated(0), 15u);
-    EXPECT_EQ(lanes.ElapsedUs(), 1000u); // the simulated probe's timed read takes 1 ms
+    EXPECT_EQ(lanes.ElapsedUs(), 1000u); // one millisecond between the two reads
     EXPECT_EQ(lanes.Row(0)[S::kRate], "15000.0");
     FailWritesTo(CpsLaneReg::LaneStatus0(4));
     EXPECT_EQ(lanes.Tick(), TW_ERR_DRV_RIO);

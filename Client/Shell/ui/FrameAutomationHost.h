@@ -4,8 +4,8 @@
 
 class CMainFrame;
 
-// The automation's view of the Tarnwick main frame: its connected flag, its active map, its copy-map
-// command, its memory viewers and its packet-capture set-up.
+// The main frame's side of the automation: its connected flag, its active map, its copy-map command,
+// its memory viewers and its packet-capture set-up, as the automation's host interface asks for them.
 class CFrameAutomationHost : public CAutomationHost
 {
 public:
