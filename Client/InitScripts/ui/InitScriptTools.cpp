@@ -12,11 +12,11 @@
 #include "I2CAccess.h"
 #include "I2CEeprom.h"
 #include "I2CEepromAccess.h"
+#include "MapRouteResolver.h"
 #include "NetInitScriptGenDlg.h"
 #include "NetworkModel.h"
 #include "RegisterInfoCache.h"
 #include "UserPrompt.h"
-#include "ViewRouteResolver.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,7 +24,8 @@
 
 CInitScriptTools::CInitScriptTools(QWidget* frame, CRioHal& hal, CNetworkModel& model, Host host)
     : QObject(frame), m_frame(frame), m_hal(hal), m_model(model), m_host(std::move(host)),
-      m_routes(std::make_unique<CViewRouteResolver>(model)),
+      m_routes(std::make_unique<CMapRouteResolver>(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs,
+                                                   model.ActiveConnections)),
       m_eeprom(std::make_unique<CEepromCommands>(hal, *m_routes, static_cast<CEepromDialogs&>(*this)))
 {
     // Loaded as soon as the window shows, so that a load failure never appears while a menu opens.

@@ -14,7 +14,7 @@ class CEepromCommands;
 class CNetworkModel;
 class CPEPrimitive;
 class CRioHal;
-class CViewRouteResolver;
+class CMapRouteResolver;
 class QMenu;
 class QWidget;
 
@@ -61,7 +61,7 @@ private:
     CRioHal& m_hal;
     CNetworkModel& m_model;
     Host m_host;
-    std::unique_ptr<CViewRouteResolver> m_routes;
+    std::unique_ptr<CMapRouteResolver> m_routes;
     std::unique_ptr<CEepromCommands> m_eeprom;
     std::vector<const CPEPrimitive*> m_known;
 };
