@@ -11,7 +11,7 @@ bool CSimCpsCounters::Counter(uint32_t ulOffset, uint32_t& port, uint32_t& word)
     return word >= 0x10 && word <= 0xCC && word % 4 == 0 && (word < 0x54 || word > 0x60);
 }
 
-// What each counter counts. Trace and filter matches, NACKs, TTL and CRC drops and the other virtual
+// What each counter counts. NACKs, TTL and CRC drops and the other virtual
 // channels count nothing here.
 uint64_t CSimCpsCounters::Events(CSimPE& pe, uint32_t port, uint32_t word) const
 {
@@ -36,6 +36,16 @@ uint64_t CSimCpsCounters::Events(CSimPE& pe, uint32_t port, uint32_t word) const
         return t.txRetries;
     case 0x1C:
         return SimPortTraffic::Sum(t.txPackets);
+    case 0x20:
+    case 0x24:
+    case 0x28:
+    case 0x2C:
+        return t.traceMatches[(word - 0x20) / 4];
+    case 0x30:
+    case 0x34:
+    case 0x38:
+    case 0x3C:
+        return t.filterMatches[(word - 0x30) / 4];
     case 0x40:
         return t.rxAcks;
     case 0x48:

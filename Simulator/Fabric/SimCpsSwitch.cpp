@@ -39,7 +39,10 @@ CSimCpsSwitch::CSimCpsSwitch(const SimPEConfig& config)
         covered += (m_quads[q] & CpsReg::Gen1QuadFourPorts) ? 4 : 1;
     }
     if (IsGen2())
+    {
         m_lanes = std::make_unique<CSimCpsGen2Lanes>(m_wDeviceID, LaneCount(m_wDeviceID));
+        m_packetGen = std::make_unique<CSimCpsPacketGen>(config.ulNumPorts);
+    }
 }
 
 bool CSimCpsSwitch::IsGen2() const
@@ -88,6 +91,8 @@ bool CSimCpsSwitch::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPort, 
     (void)ulIngressPort;
     if (m_counters.Read(pe, ulOffset, pulValue))
         return true;
+    if (m_packetGen && m_packetGen->Read(ulOffset, pulValue))
+        return true;
     if (m_lanes && m_lanes->Read(pe, m_ulQuadConfig, ulOffset, pulValue))
         return true;
     bool all = false;
@@ -113,6 +118,8 @@ bool CSimCpsSwitch::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint3
 {
     (void)ulIngressPort;
     m_counters.Write(pe, ulOffset, ulValue);
+    if (m_packetGen && m_packetGen->Write(ulOffset, ulValue))
+        return true;
     if (m_lanes && m_lanes->Write(pe, m_ulQuadConfig, ulOffset, ulValue))
         return true;
     bool all = false;
@@ -225,4 +232,19 @@ void CSimCpsSwitch::SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz)
             reg = (reg & ~CpsReg::Gen2LaneRateMask) | (speed.ulLaneRate << CpsReg::Gen2LaneRateShift);
         }
     }
+}
+
+bool CSimCpsSwitch::InspectPacket(CSimPE& pe, uint32_t ulPort, const std::vector<uint8_t>& image)
+{
+    return m_packetGen && m_packetGen->Inspect(pe, ulPort, image);
+}
+
+bool CSimCpsSwitch::CapturePacket(uint32_t ulPort, const std::vector<uint8_t>& image)
+{
+    return m_packetGen && m_packetGen->Capture(ulPort, image);
+}
+
+std::optional<SimInjectedPacket> CSimCpsSwitch::TakeInjectedPacket()
+{
+    return m_packetGen ? m_packetGen->TakeInjected() : std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "SimCpsCounters.h"
 #include "SimCpsGen2Lanes.h"
+#include "SimCpsPacketGen.h"
 #include "SimFamily.h"
 #include "SimPE.h"
 
@@ -23,6 +24,11 @@ public:
                                      uint32_t ulIngressPort) const override;
     uint32_t PortSpeedMHz(const CSimPE& pe, uint32_t ulPort) const override;
     void SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz) override;
+    bool InspectPacket(CSimPE& pe, uint32_t ulPort, const std::vector<uint8_t>& image) override;
+    bool CapturePacket(uint32_t ulPort, const std::vector<uint8_t>& image) override;
+    std::optional<SimInjectedPacket> TakeInjectedPacket() override;
+    // The Gen2 packet generator and comparators; null on the other CPS switches.
+    CSimCpsPacketGen* PacketGen() const { return m_packetGen.get(); }
 
     // The entry word a port's table holds for a table index (CpsTableIndex).
     uint32_t Entry(uint32_t ulPort, uint32_t ulIndex) const { return m_tables.at(ulPort).at(ulIndex); }
@@ -45,4 +51,5 @@ private:
     std::map<uint32_t, uint32_t> m_gen2Regs; // Gen2 PLL and lane registers
     CSimCpsCounters m_counters;
     std::unique_ptr<CSimCpsGen2Lanes> m_lanes;
+    std::unique_ptr<CSimCpsPacketGen> m_packetGen;
 };

@@ -1,6 +1,8 @@
 #include "SimFabric.h"
 
 #include "Clock.h"
+#include "SimPacketInjector.h"
+#include "SimRioImage.h"
 
 #include <algorithm>
 
@@ -9,6 +11,7 @@ namespace
 constexpr uint32_t kHostAddress = 0xFFFFFFFF;
 constexpr uint32_t kMaxTraversals = 1024; // bounds a packet caught in a routing loop
 constexpr int32_t kInvalidParameter = TW_ERR_INVALID_PARAMETER;
+constexpr uint32_t kHostPriority = 2; // the probe's maintenance requests
 } // namespace
 
 uint32_t CSimFabric::AddPE(const SimPEConfig& config)
@@ -106,7 +109,8 @@ std::optional<CSimFabric::Hop> CSimFabric::Cross(uint32_t ulPE, uint32_t ulPort)
     return Hop{partner->first, partner->second};
 }
 
-std::optional<CSimFabric::Hop> CSimFabric::Deliver(const Request& request) const
+std::optional<CSimFabric::Hop> CSimFabric::Deliver(const Request& request,
+                                                   const std::vector<uint8_t>& image) const
 {
     if (!m_host)
         return std::nullopt;
@@ -123,6 +127,10 @@ std::optional<CSimFabric::Hop> CSimFabric::Deliver(const Request& request) const
             return pe.AcceptsDestID(request.ulDestID, request.bLargeIDs) ? at : std::nullopt;
         if (hops == 0)
             return at;
+        // The comparators see the packets the switch forwards, not those it performs itself.
+        if (CSimFamily* family = pe.Family();
+            family && family->InspectPacket(*m_pes[at->ulPE], at->ulIngressPort, image))
+            return std::nullopt;
         --hops;
         const int32_t port = pe.RoutePort(request.ulDestID, request.bLargeIDs, at->ulIngressPort);
         if (port < 0)
@@ -190,7 +198,11 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
         Record(request, bWrite, ulOffset, 0, m_lInjectedStatus, -1);
         return m_lInjectedStatus;
     }
-    const std::optional<Hop> responder = Deliver(request);
+    const std::vector<uint8_t> image = CSimRioImage::MaintRequest(
+        bWrite, kHostPriority, request.bLargeIDs, request.ulDestID,
+        m_host ? m_pes[*m_host]->BaseID(request.bLargeIDs) : 0, request.ucHopCount, ulOffset,
+        bWrite && ulCount > 0 ? pulIn[0] : 0);
+    const std::optional<Hop> responder = Deliver(request, image);
     if (!responder)
     {
         Record(request, bWrite, ulOffset, 0, m_lLostStatus, -1);
@@ -212,10 +224,24 @@ int32_t CSimFabric::Access(const Request& request, const uint32_t* pulIn, uint32
     }
     if (bWrite && !m_trainAt.empty())
         Retrain(responder->ulPE);
+    if (bWrite)
+        CarryInjected(responder->ulPE);
     // A lost response leaves the caller's buffer as it was; the device has done the access anyway.
     if (lStatus == 0 && !bWrite)
         std::copy(values.begin(), values.end(), pulOut);
     return lStatus;
+}
+
+void CSimFabric::CarryInjected(uint32_t ulPE)
+{
+    CSimFamily* family = PE(ulPE).Family();
+    while (family)
+    {
+        const std::optional<SimInjectedPacket> packet = family->TakeInjectedPacket();
+        if (!packet)
+            return;
+        CSimPacketInjector::Carry(*this, ulPE, *packet);
+    }
 }
 
 int32_t CSimFabric::MaintRead(uint8_t ucLocalPort, uint32_t ulDestID, uint8_t ucHopCount, uint32_t ulOffset,

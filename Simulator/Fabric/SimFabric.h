@@ -107,7 +107,10 @@ private:
         bool bLargeIDs;
     };
 
-    std::optional<Hop> Deliver(const Request& request) const;
+    // The image is what the switches' packet comparators see of the request.
+    std::optional<Hop> Deliver(const Request& request, const std::vector<uint8_t>& image) const;
+    // Carries what the PE's packet generator has sent.
+    void CarryInjected(uint32_t ulPE);
     std::optional<Hop> Cross(uint32_t ulPE, uint32_t ulPort) const;
     bool ResponseReachesHost(const Hop& responder, bool bLargeIDs) const;
     // A read when pulOut is given (it may be pulIn), else a write of pulIn.

@@ -3,9 +3,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CSimPE;
 struct SimPEConfig;
+
+// A packet a switch's packet generator sends out of a port; internal: it enters the switch at that port
+// instead, routed by the port's table.
+struct SimInjectedPacket
+{
+    uint32_t ulPort = 0;
+    std::vector<uint8_t> image;
+    bool bInternal = false;
+};
 
 // The behaviour a device family adds to a simulated PE beyond the standard registers: its own
 // register blocks, its own routing tables and the lane speeds its registers select. The register
@@ -51,6 +61,20 @@ public:
     {
         (void)pe, (void)ulPort, (void)ulMHz;
     }
+    // A packet entering the switch at a port, shown to its packet comparators: true when they drop it.
+    virtual bool InspectPacket(CSimPE& pe, uint32_t ulPort, const std::vector<uint8_t>& image)
+    {
+        (void)pe, (void)ulPort, (void)image;
+        return false;
+    }
+    // A packet routed out of a port whose capture is armed: true when the capture takes it.
+    virtual bool CapturePacket(uint32_t ulPort, const std::vector<uint8_t>& image)
+    {
+        (void)ulPort, (void)image;
+        return false;
+    }
+    // The next packet the switch's generator has sent, if any.
+    virtual std::optional<SimInjectedPacket> TakeInjectedPacket() { return std::nullopt; }
 };
 
 // The family model for a PE's identity; null for a device with standard registers only.

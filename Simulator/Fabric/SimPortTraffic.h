@@ -14,6 +14,7 @@ struct SimPortTraffic
     uint64_t rxAcks = 0, txAcks = 0;              // packet-accepted control symbols
     uint64_t rxRetries = 0, txRetries = 0;
     uint64_t rxDropped = 0, txDropped = 0;
+    std::array<uint64_t, 4> traceMatches{}, filterMatches{}; // per packet comparator of the port
     // Packets that arrived with a CRC error (each refused and sent again), and per priority the
     // packets this port sent again because its partner received them with one.
     uint64_t rxCrcErrors = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the register library, device index, clipboard, map, settings, debug key,
-# release information and probe image readers and of Corrant's text arguments with clang in their own build folder and runs each for a bounded
+# release information, probe image and packet file readers and of Corrant's text arguments with clang in their own build folder and runs each for a bounded
 # time, seeded with the sample and golden files.
 # The mutations start from a fixed seed and stop after a fixed number of inputs, so that a run is the same
 # on every machine; TARNWICK_FUZZ_SEED and TARNWICK_FUZZ_RUNS widen it for a longer search by hand.
@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTARNWICK_TESTS=OFF -DTARNWICK_GUI=OFF -DTARNWICK_FUZZ=ON \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fconstexpr-steps=100000000" >/dev/null
 cmake --build "$build" -j 8 --target RegisterInfoFuzz DeviceInfoFuzz RegisterArchiveFuzz MapFileFuzz \
-  SettingsFileFuzz DebugKeyFuzz CorrantFuzz SRecordFuzz ReleaseInfoFuzz OstrelImageFuzz >/dev/null
+  SettingsFileFuzz DebugKeyFuzz CorrantFuzz SRecordFuzz ReleaseInfoFuzz OstrelImageFuzz PacketFileFuzz >/dev/null
 
 # run <folder/target> <seed files...>
 run() {
@@ -47,3 +47,4 @@ run Corrant/CorrantFuzz Corrant/fuzz/seeds/*
 run Common/Utilities/SRecordFuzz Common/Utilities/fuzz/*.sre
 run Common/Updates/ReleaseInfoFuzz
 run Ostrel/OstrelImageFuzz Ostrel/fuzz/seeds/*
+run Client/SwitchTools/PacketFileFuzz Client/SwitchTools/fuzz/seeds/*

@@ -21,6 +21,7 @@
 #include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
+#include "PacketTools.h"
 #include "Preferences.h"
 #include "ProbeTools.h"
 #include "RefLibraryDlg.h"
@@ -229,6 +230,10 @@ void CMainFrame::DeclareCommands()
         [this] { return m_logic.IsConnected(); });
     m_monitorTools->DeclareCommands(t);
     (new CLaneTools(
+         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         [this] { return m_logic.IsConnected(); }))
+        ->DeclareCommands(t);
+    (new CPacketTools(
          this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
