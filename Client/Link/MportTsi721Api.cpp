@@ -187,6 +187,9 @@ uint32_t CMportTsi721Api::SrioWrite(uint32_t handle, uint32_t destId, uint32_t a
     case kWriteNwriteR:
         method = RIO_EXCHANGE_NWRITE_R_ALL;
         break;
+    case kWriteNwriteRLast:
+        method = RIO_EXCHANGE_NWRITE_R;
+        break;
     default: // SWRITE: the device refuses it
         return kNotAvailable;
     }

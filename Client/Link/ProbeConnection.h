@@ -32,6 +32,7 @@ public:
     // packed = address << 16 | channel << 8 | device class.
     void SetI2CParams(bool sevenBit, uint32_t packed);
     void SetPcieBoard(uint16_t boardIndex) { m_pcieBoard = boardIndex; }
+    uint16_t GetPcieBoard() const { return m_pcieBoard; }
     // Ports and broadcast address for this object instead of the stored settings.
     void SetLinkSettings(const ProbeLinkSettings& settings) { m_settingsOverride = settings; }
 

@@ -21,6 +21,7 @@
 #include "Tsi721Api.h"
 
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -425,10 +426,13 @@ int32_t CRioHal::DataWrite66(uint32_t transferType, uint32_t destId, uint32_t pr
     log.Write("# ");
     if (ConnectedKind() != CONN_PCIE)
         return Logged(TW_ERR_SOCKET_INVALID);
-    // 0 SWRITE, 1 NWRITE, 2 NWRITE_R as the bridge's transaction bits.
+    // RioWriteKind as the bridge's transaction bits; a kind it does not know is refused, not sent as
+    // another.
     static const uint32_t kTypes[] = {CTsi721Api::kWriteSwrite, CTsi721Api::kWriteNwrite,
-                                      CTsi721Api::kWriteNwriteR};
-    const uint32_t type = kTypes[transferType < 3 ? transferType : 1];
+                                      CTsi721Api::kWriteNwriteR, CTsi721Api::kWriteNwriteRLast};
+    if (transferType >= std::size(kTypes))
+        return Logged(TW_ERR_PCIE_READ_DATA);
+    const uint32_t type = kTypes[transferType];
     CTsi721Api& bridge = CTsi721Api::GetInstance();
     uint32_t moved = byteCount;
     const uint32_t flags = PcieFlags(priority, extAddress) | type << CTsi721Api::kWriteTypeShift;

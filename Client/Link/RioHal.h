@@ -60,7 +60,8 @@ public:
                      uint32_t transferType, uint32_t priority, uint8_t* buffer, uint32_t byteCount);
     int32_t DataWrite(uint8_t localPort, uint32_t destId, uint32_t addressHigh, uint32_t addressLow,
                       uint32_t transferType, uint32_t priority, const uint8_t* data, uint32_t byteCount);
-    // The same with a 66-bit address (extAddress holds bits 65..64), over a PCIe link only.
+    // The same with a 66-bit address (extAddress holds bits 65..64), over a PCIe link only;
+    // DataWrite66's transfer type is a RioWriteKind.
     int32_t DataRead66(uint32_t destId, uint32_t priority, uint32_t extAddress, uint32_t addressHigh,
                        uint32_t addressLow, uint8_t* buffer, uint32_t byteCount);
     int32_t DataWrite66(uint32_t transferType, uint32_t destId, uint32_t priority, uint32_t extAddress,

@@ -136,6 +136,13 @@ uint32_t CTsi721Api::SrioMsgAddRcvBuffer(uint32_t, uint32_t, uint8_t*, uint32_t&
     return kNotAvailable;
 }
 
+bool CTsi721Api::WaitReceive(uint32_t, Tsi721Received&)
+{
+    return false;
+}
+
+void CTsi721Api::CancelReceive(uint32_t) {}
+
 uint32_t CTsi721Api::CfgR2pWin(uint32_t, uint32_t, const Tsi721R2pWindow&)
 {
     return kNotAvailable;

@@ -13,6 +13,15 @@ struct Tsi721R2pWindow
     uint32_t size = 0;
 };
 
+// A receive buffer the driver filled: the buffer and mailbox it was posted with, and the byte count
+// as the driver reports it (the source ID in bits 15..0, the size in bits 31..16, 0 meaning 4096).
+struct Tsi721Received
+{
+    uint8_t* buffer = nullptr;
+    uint32_t mailbox = 0;
+    uint32_t byteCount = 0;
+};
+
 // The Tsi721 PCIe-to-RapidIO bridge as the tools reach it: 17 entry points with the driver library's
 // result conventions (DeviceOpen true on success, every other call 0 on success). The base class
 // answers every entry point with kNotAvailable, so a backend overrides what its platform offers: the
@@ -41,6 +50,8 @@ public:
     static constexpr uint32_t kWriteNwrite = 1;
     static constexpr uint32_t kWriteSwrite = 2;
     static constexpr uint32_t kWriteNwriteR = 3;
+    // NWRITE_R on the last packet only, NWRITE on the others.
+    static constexpr uint32_t kWriteNwriteRLast = 0;
 
     virtual ~CTsi721Api() = default;
 
@@ -89,6 +100,11 @@ public:
     virtual uint32_t SrioMsgSend(uint32_t handle, uint32_t mailbox, uint32_t destId, const uint8_t* buffer,
                                  uint32_t& byteCount);
     virtual uint32_t SrioMsgAddRcvBuffer(uint32_t handle, uint32_t mailbox, uint8_t* buffer, uint32_t& size);
+    // Waits for the next filled receive buffer of the handle; false once CancelReceive was called for
+    // it (or the backend has no messaging). After CancelReceive the driver holds none of the handle's
+    // buffers.
+    virtual bool WaitReceive(uint32_t handle, Tsi721Received& received);
+    virtual void CancelReceive(uint32_t handle);
     // 16, 17
     virtual uint32_t CfgR2pWin(uint32_t handle, uint32_t window, const Tsi721R2pWindow& descriptor);
     virtual uint32_t FreeR2pWin(uint32_t handle, uint32_t window);

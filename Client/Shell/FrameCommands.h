@@ -102,6 +102,11 @@ constexpr int32_t kWaterMark = 32830;
 constexpr int32_t kWordMark = 32834;
 // The Tsi721 bridge tools of the PE popup.
 constexpr int32_t kPortStatus = 33136;
+constexpr int32_t kPcieToRapidIO = 33131;
+constexpr int32_t kRapidIOToPcie = 33132;
+constexpr int32_t kDmaRegisters = 33133;
+constexpr int32_t kMsgTxRegisters = 33134;
+constexpr int32_t kMsgRxRegisters = 33135;
 } // namespace ViewCommand
 
 // The frame's menus, with the view's commands placed among them; the texts are the commands' own. The

@@ -12,6 +12,8 @@ bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPor
         *pulValue = m_ulPcieLink;
         return true;
     }
+    if (m_engines.Read(ulOffset, pulValue) || m_zones.Read(ulOffset, pulValue))
+        return true;
     if (ulOffset != Tsi721Reg::PortControl2)
         return m_i2c.Read(ulOffset, pulValue);
     // The selected baud rate shows only while the link runs.
@@ -26,6 +28,8 @@ bool CSimTsi721Bridge::Read(CSimPE& pe, uint32_t ulOffset, uint32_t ulIngressPor
 bool CSimTsi721Bridge::Write(CSimPE& pe, uint32_t ulOffset, uint32_t ulValue, uint32_t ulIngressPort)
 {
     (void)pe, (void)ulIngressPort;
+    if (m_engines.Write(ulOffset, ulValue) || m_zones.Write(ulOffset, ulValue))
+        return true;
     if (ulOffset != Tsi721Reg::PortControl2)
         return m_i2c.Write(ulOffset, ulValue);
     m_ulEnables = ulValue & ~Tsi721Reg::EnableKeep;

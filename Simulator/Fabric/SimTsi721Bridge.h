@@ -3,6 +3,8 @@
 #include "SimFamily.h"
 #include "SimI2cMaster.h"
 #include "SimPE.h"
+#include "SimTsi721Engines.h"
+#include "SimTsi721ZoneLut.h"
 
 #include <cstdint>
 
@@ -19,6 +21,7 @@ public:
     void SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulMHz) override;
 
     CSimI2cMaster& I2c() { return m_i2c; }
+    CSimTsi721ZoneLut& ZoneLut() { return m_zones; }
     // The PCIe Link Control and Status register (70050h): 5 Gbps, x4 at reset.
     void SetPcieLinkStatus(uint32_t ulValue) { m_ulPcieLink = ulValue; }
     static constexpr uint32_t kPcieLinkStatus = 0x70050;
@@ -27,4 +30,6 @@ private:
     uint32_t m_ulEnables = 0;
     uint32_t m_ulPcieLink = 0x00420000;
     CSimI2cMaster m_i2c;
+    CSimTsi721Engines m_engines;
+    CSimTsi721ZoneLut m_zones;
 };

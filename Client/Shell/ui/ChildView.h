@@ -90,6 +90,9 @@ private:
     void ShowPEInfo();
     void AddBridgeCommands();
     void ShowPortStatus();
+    // Shows the PE's window of a bridge tool, making it on first use (one per PE).
+    template <typename Window>
+    void ShowBridgeWindow(std::map<std::string, QWidget*>& windows);
     void ShowGroupProperties();
     void UpdateScrollBars();
     void FillContextMenu(QMenu& popup, const ContextMenuChoice& choice);
@@ -103,4 +106,9 @@ private:
     std::unique_ptr<CNetworkViewCommands> m_network;
     // One port status window per Tsi721 of the map, by its unique ID, kept while the view lives.
     std::map<std::string, class CVavozSRIOPortStatusDlg*> m_portStatus;
+    std::map<std::string, QWidget*> m_pcieToRapidIO;
+    std::map<std::string, QWidget*> m_rapidIOToPcie;
+    std::map<std::string, QWidget*> m_dmaRegisters;
+    std::map<std::string, QWidget*> m_msgTxRegisters;
+    std::map<std::string, QWidget*> m_msgRxRegisters;
 };
