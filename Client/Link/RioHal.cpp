@@ -252,6 +252,9 @@ int32_t CRioHal::MaintDispatch(const MaintCall& call)
         return MaintOverProbe(call);
     if (IsDirectLink(kind))
         return MaintOverDirectLink(call, kind);
+    if (kind == CONN_RECORDING && m_recorder)
+        return m_recorder({call.write, call.size, call.destId, call.hopCount, call.offset, call.data,
+                           call.wordCount, call.stride});
     if (kind == CONN_RECORDING)
         return call.write ? TW_OK : TW_ERR_NULL_SOCKET_READ;
     return TW_ERR_SOCKET_INVALID;

@@ -100,6 +100,24 @@ public:
                                             const uint8_t* words, uint32_t size, uint32_t wordCount)>;
     void SetMaintGate(MaintGate gate) { m_gate = std::move(gate); }
 
+    // A maintenance transaction as the recording target (kind 8) sees it: data holds wordCount values of
+    // size bytes in host order, to send (write) or to fill (read).
+    struct RecordedMaint
+    {
+        bool write;
+        uint32_t size;
+        uint32_t destId;
+        uint8_t hopCount;
+        uint32_t offset;
+        uint8_t* data;
+        uint32_t wordCount;
+        uint32_t stride;
+    };
+    // Answers every transaction while the recording target is active; without one, writes succeed
+    // unseen and reads fail.
+    using MaintRecorder = std::function<int32_t(const RecordedMaint&)>;
+    void SetMaintRecorder(MaintRecorder recorder) { m_recorder = std::move(recorder); }
+
     // The framework's large destination-ID flag, as the platform callbacks set it.
     void SetUseLongDestIDs(bool use);
     bool GetUseLongDestIDs() const;
@@ -278,4 +296,5 @@ private:
     CProbeCommands m_commands;
     std::vector<uint8_t> m_wire; // maintenance data in wire order
     MaintGate m_gate;
+    MaintRecorder m_recorder;
 };

@@ -39,6 +39,7 @@ constexpr int32_t kCaptureTemplate = 33074;
 constexpr int32_t kHealthMonitoring = 32987;
 constexpr int32_t kValidateNetwork = 32988;
 constexpr int32_t kInitializeNetwork = 33075;
+constexpr int32_t kCreateInitScript = 33096;
 constexpr int32_t kPassiveDiscovery = 33090;
 // The PE context menu's passive discovery, the server's information and the trigger highlights.
 constexpr int32_t kPassiveDiscoveryFromPE = 33091;

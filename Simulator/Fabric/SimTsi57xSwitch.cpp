@@ -3,6 +3,8 @@
 #include "LaneSpeedCodes.h"
 #include "Tsi57xRegisters.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -126,4 +128,25 @@ void CSimTsi57xSwitch::SetPortSpeedMHz(CSimPE& pe, uint32_t ulPort, uint32_t ulM
     if (const uint32_t code = LaneSpeedCodeOf(ulMHz);
         code != kLaneSpeedCodeNone && ulPort / 2 < m_macSpeed.size())
         m_macSpeed[ulPort / 2] = code;
+}
+
+// The list: the entry count in bits 31:16 of the first word, then (register address, value) word
+// pairs from byte 8, all big-endian; an EEPROM that reads all ones holds none.
+uint32_t CSimTsi57xSwitch::LoadEepromAtReset(CSimPE& pe)
+{
+    if (!m_i2c)
+        return 0;
+    const std::vector<uint8_t>& bytes = m_i2c->Eeprom();
+    const auto word = [&bytes](size_t at)
+    {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               bytes[at + 3];
+    };
+    const uint32_t header = word(0);
+    if (header == 0xFFFFFFFF)
+        return 0;
+    const uint32_t count = std::min<uint32_t>(header >> 16, uint32_t((bytes.size() - 8) / 8));
+    for (uint32_t i = 0; i < count; ++i)
+        pe.Write(word(8 + 8 * i), word(12 + 8 * i), 0);
+    return count;
 }

@@ -27,6 +27,9 @@ public:
 
     uint8_t Entry(uint32_t ulPort, uint32_t ulDestID) const { return m_tables.at(ulPort).at(ulDestID); }
     CSimI2cMaster* I2c() { return m_i2c.get(); }
+    // Leaving reset, a Tsi574-family switch writes the register list of its EEPROM into its registers;
+    // the number of registers written.
+    uint32_t LoadEepromAtReset(CSimPE& pe);
 
 private:
     struct Select

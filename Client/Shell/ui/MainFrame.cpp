@@ -12,6 +12,7 @@
 #include "FabricDialogs.h"
 #include "FabricTools.h"
 #include "FrameCommands.h"
+#include "InitScriptTools.h"
 #include "LabelsDlg.h"
 #include "LaneTools.h"
 #include "MacroCommands.h"
@@ -130,6 +131,8 @@ CMainFrame::~CMainFrame()
     // Its windows stop their traffic while the map they mark is still there.
     delete m_probeTools;
     m_probeTools = nullptr;
+    delete m_initScriptTools;
+    m_initScriptTools = nullptr;
     UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
     CRegisterInfoCache::GetInstance()->RemoveAll();
@@ -239,6 +242,9 @@ void CMainFrame::DeclareCommands()
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
+    m_initScriptTools = new CInitScriptTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+                                             {.context = [this] { return m_view->Logic().Context(); }});
+    m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
     m_reports = new CReportCommands(this, m_logic.Model());
@@ -566,6 +572,7 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     m_fabricTools->AddMenuCommands(menu, popup, *m_commands);
     m_monitorTools->AddMenuCommands(menu, popup, *m_commands);
     m_probeTools->AddMenuCommands(menu, popup, *m_commands);
+    m_initScriptTools->AddMenuCommands(menu, popup, *m_commands);
     if (menu != ContextMenuChoice::kPEMenu)
         return;
     popup->addSeparator();
@@ -628,6 +635,8 @@ void CMainFrame::FrameStateChanged()
         m_monitorTools->Update(m_logic.IsConnected());
     if (m_probeTools)
         m_probeTools->Update();
+    if (m_initScriptTools)
+        m_initScriptTools->Update();
     if (m_commands)
         UpdateCommands();
 }

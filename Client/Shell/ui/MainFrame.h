@@ -22,6 +22,7 @@ class QAction;
 class QDockWidget;
 class CRegisterTools;
 class CFabricTools;
+class CInitScriptTools;
 class CMonitorTools;
 class CProbeTools;
 class QLabel;
@@ -138,6 +139,7 @@ private:
     CFabricTools* m_fabricTools = nullptr;
     CMonitorTools* m_monitorTools = nullptr;
     CProbeTools* m_probeTools = nullptr;
+    CInitScriptTools* m_initScriptTools = nullptr;
     QLabel* m_panes[kPaneCount] = {};
     QMenu* m_fileMenu = nullptr;
     std::vector<QAction*> m_recentActions;
