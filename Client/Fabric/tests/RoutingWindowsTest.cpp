@@ -458,7 +458,7 @@ TEST_F(RoutingWindows, PortSpeedChangeReachesTheLaneRegisters)
     EXPECT_EQ(lanes(0), 3125u);
 }
 
-// Refusals and the states the Part leaves open: not connected, and the host's own port.
+// Refusals and the states left open: not connected, and the host's own port.
 TEST_F(RoutingWindows, PortSpeedRefusesTheAccessPortAndHandlesTheHost)
 {
     ASSERT_NO_FATAL_FAILURE(Discover(kTwoGen2));
