@@ -2,7 +2,9 @@
 
 #include "GridCtrlDelegate.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -122,9 +124,16 @@ void CGridCtrl::FitToContents()
         if (needed > columnWidth(c))
             setColumnWidth(c, needed);
     }
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumSize(ContentSize());
+    // The grid shows every cell where the screen has room for them; on a smaller screen it takes most of
+    // the screen (the rest is left for its window's margins and other rows) and scrolls, instead of
+    // making its window run past the screen's edge.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize content = ContentSize();
+    const QSize room = shown ? shown->availableGeometry().size() * 0.9 : content;
+    const bool fits = content.width() <= room.width() && content.height() <= room.height();
+    setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setMinimumSize(content.boundedTo(room));
 }
 
 QSize CGridCtrl::ContentSize() const

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,18 @@ TEST_F(DMAWindows, TheRegistersWindowShowsTheChannelsAndResetsOne)
     SetRegister(2, 0x5300C, 0x10);
     window->StatusButton(2)->click();
     EXPECT_EQ(grid.CellText(2, 6), "1");
+}
+
+// The channel grid is wider than a small screen: the window opens within the screen and the grid
+// scrolls, instead of the window running past the screen's edge.
+TEST_F(DMAWindows, TheRegistersWindowOpensWithinTheScreen)
+{
+    auto window = Open<CVavozDMARegistersDlg>(2);
+    window->show();
+    const QSize screen = window->screen()->availableGeometry().size();
+    ASSERT_GT(window->Grid()->sizeHint().width(), screen.width());
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->minimumSizeHint().width(), screen.width());
 }
 
 TEST_F(DMAWindows, TransfersOpenOnlyForTheLocalBridge)
