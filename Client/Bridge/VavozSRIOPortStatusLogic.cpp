@@ -1,6 +1,7 @@
 #include "VavozSRIOPortStatusLogic.h"
 
 #include "BridgeRoute.h"
+#include "LaneSpeedCodes.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
 #include "StringPrintf.h"
@@ -83,21 +84,7 @@ std::string CVavozSRIOPortStatusLogic::OverrideText(uint32_t control)
 
 std::string CVavozSRIOPortStatusLogic::SpeedText(uint32_t mhz)
 {
-    switch (mhz)
-    {
-    case 1250:
-        return "1.25";
-    case 2500:
-        return "2.5";
-    case 3125:
-        return "3.125";
-    case 5000:
-        return "5.0";
-    case 6250:
-        return "6.25";
-    default:
-        return "Invalid";
-    }
+    return LaneSpeedText(mhz, "Invalid");
 }
 
 std::string CVavozSRIOPortStatusLogic::LinkStateText(uint32_t linkStatus)
