@@ -51,6 +51,7 @@ public:
 
 private:
     // Writing.
+    static void WriteDocument(CXmlLineWriter& w, const CNetworkModel& model);
     static void WriteContent(CXmlLineWriter& w, const CNetworkModel& model, bool templateMap);
     static void WritePE(CXmlLineWriter& w, const CPEPrimitive& pe);
     static void WritePEIdentity(CXmlLineWriter& w, const CPEPrimitive& pe);

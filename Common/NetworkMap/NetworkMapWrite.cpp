@@ -4,6 +4,7 @@
 
 #include "MapFileWords.h"
 #include "NetworkModel.h"
+#include "PipedFileWriter.h"
 #include "SafeFile.h"
 #include "SettingsStore.h"
 #include "StringPrintf.h"
@@ -66,6 +67,11 @@ int PortCount(const CPEPrimitive& pe)
 {
     return std::clamp(pe.NumLocalPorts, 0, CPEPrimitive::kMaxPorts);
 }
+
+// The pieces a save hands to its writing thread: small enough to stay in the cache while they are made,
+// with room for the line that ends a piece.
+constexpr size_t kPieceSize = size_t(256) << 10;
+constexpr size_t kPieceSlack = size_t(4) << 10;
 
 // A generous guess at the size of the file, so that its text is never moved while it grows; reserved
 // pages that are never written cost nothing.
@@ -458,11 +464,8 @@ void CNetworkMap::WriteScripts(CXmlLineWriter& w, const CNetworkModel& model)
     }
 }
 
-std::string CNetworkMap::Format(const CNetworkModel& model)
+void CNetworkMap::WriteDocument(CXmlLineWriter& w, const CNetworkModel& model)
 {
-    std::string out;
-    out.reserve(EstimatedSize(model));
-    CXmlLineWriter w(out);
     w.Line("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     w.Line("<!-- Tarnwick Network Map -->");
     std::string version;
@@ -496,12 +499,37 @@ std::string CNetworkMap::Format(const CNetworkModel& model)
     w.Close("WatchList");
     WriteScripts(w, model);
     w.Close("TarnwickMap");
+}
+
+std::string CNetworkMap::Format(const CNetworkModel& model)
+{
+    std::string out;
+    out.reserve(EstimatedSize(model));
+    CXmlLineWriter w(out);
+    WriteDocument(w, model);
     return out;
 }
 
 bool CNetworkMap::Write(const CNetworkModel& model, const std::string& path)
 {
-    const int error = WriteFileSafely(path, Format(model));
+    // The text is made in pieces that a second thread writes while the next piece is made.
+    const auto fill = [&model](int fd, size_t& size)
+    {
+        CPipedFileWriter file(fd);
+        std::string piece;
+        piece.reserve(kPieceSize + kPieceSlack);
+        CXmlLineWriter w(piece);
+        w.SetSink(kPieceSize,
+                  [&file](std::string& text)
+                  {
+                      file.Write(text);
+                      text.reserve(kPieceSize + kPieceSlack);
+                  });
+        WriteDocument(w, model);
+        w.Flush();
+        return file.Finish(size);
+    };
+    const int error = WriteFileSafelyWith(path, fill);
     if (error == EACCES || error == EPERM || error == EROFS)
     {
         ShowMessage("Permission denied. Please save to a different folder.", MB_ICONERROR);

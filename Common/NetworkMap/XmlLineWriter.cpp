@@ -3,155 +3,81 @@
 #include "TextEncoding.h"
 
 #include <algorithm>
-#include <charconv>
 
-void CXmlLineWriter::Line(std::string_view text)
+void CXmlLineWriter::SetSink(size_t pieceSize, std::function<void(std::string&)> sink)
 {
-    Indent();
-    m_out += text;
-    m_out += '\n';
+    m_pieceSize = pieceSize;
+    m_sink = std::move(sink);
+}
+
+void CXmlLineWriter::Flush()
+{
+    if (m_sink && !m_out.empty())
+    {
+        m_sink(m_out);
+    }
+}
+
+void CXmlLineWriter::Grow(size_t n)
+{
+    m_line.resize(std::max(m_line.size() * 2, m_length + n));
 }
 
 void CXmlLineWriter::Open(std::string_view name, std::string_view attributes)
 {
-    Indent();
-    m_out += '<';
-    m_out += name;
+    Begin();
+    Put('<');
+    Put(name);
     if (!attributes.empty())
     {
-        m_out += ' ';
-        m_out += attributes;
+        Put(' ');
+        Put(attributes);
     }
-    m_out += ">\n";
+    Put('>');
+    EndLine();
     ++m_level;
-}
-
-void CXmlLineWriter::Close(std::string_view name)
-{
-    --m_level;
-    Indent();
-    m_out += "</";
-    m_out += name;
-    m_out += ">\n";
-}
-
-void CXmlLineWriter::Element(std::string_view name, std::string_view value, bool escape)
-{
-    Indent();
-    m_out += '<';
-    m_out += name;
-    m_out += '>';
-    if (escape)
-    {
-        AppendEscaped(m_out, value);
-    }
-    else
-    {
-        m_out += value;
-    }
-    m_out += "</";
-    m_out += name;
-    m_out += ">\n";
-}
-
-void CXmlLineWriter::Raw(std::string_view name, std::string_view value)
-{
-    Element(name, value, false);
-}
-
-void CXmlLineWriter::Text(std::string_view name, std::string_view text)
-{
-    Element(name, text, true);
 }
 
 namespace
 {
-void AppendInt(std::string& out, int64_t value)
+bool IsPlain(char c)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, size_t(end - digits));
+    const auto byte = uint8_t(c);
+    return (byte >= 0x20 && byte < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') ||
+           c == '\t' || c == '\n';
 }
 } // namespace
 
-void CXmlLineWriter::Int(std::string_view name, int64_t value)
+void CXmlLineWriter::Text(std::string_view name, std::string_view text)
 {
-    Start(name).EndWith(value);
-}
-
-CXmlLineWriter& CXmlLineWriter::Start(std::string_view name)
-{
-    Indent();
-    m_out += '<';
-    m_out += name;
-    m_started = name;
-    return *this;
-}
-
-CXmlLineWriter& CXmlLineWriter::Attr(std::string_view name, std::string_view value)
-{
-    m_out += ' ';
-    m_out += name;
-    m_out += "=\"";
-    m_out += value;
-    m_out += '"';
-    return *this;
-}
-
-CXmlLineWriter& CXmlLineWriter::Attr(std::string_view name, int64_t value)
-{
-    m_out += ' ';
-    m_out += name;
-    m_out += "=\"";
-    AppendInt(m_out, value);
-    m_out += '"';
-    return *this;
+    Start(name);
+    Put('>');
+    if (std::all_of(text.begin(), text.end(), IsPlain))
+    {
+        Put(text);
+    }
+    else
+    {
+        std::string escaped;
+        AppendEscapedXmlText(escaped, text);
+        Put(escaped);
+    }
+    EndTag();
 }
 
 CXmlLineWriter& CXmlLineWriter::HexAttr(std::string_view name, uint64_t value, int minDigits,
                                         std::string_view prefix)
 {
-    m_out += ' ';
-    m_out += name;
-    m_out += "=\"";
-    m_out += prefix;
-    AppendHex(m_out, value, minDigits, true);
-    m_out += '"';
-    return *this;
-}
-
-void CXmlLineWriter::EndOpen()
-{
-    m_out += ">\n";
-    ++m_level;
-}
-
-void CXmlLineWriter::EndWith(std::string_view content)
-{
-    m_out += '>';
-    m_out += content;
-    EndTag();
-}
-
-void CXmlLineWriter::EndWith(int64_t content)
-{
-    m_out += '>';
-    AppendInt(m_out, content);
-    EndTag();
+    std::string digits(prefix);
+    AppendHex(digits, value, minDigits, true);
+    return Attr(name, std::string_view(digits));
 }
 
 void CXmlLineWriter::EndWithHex(uint64_t content, int minDigits)
 {
-    m_out += '>';
-    AppendHex(m_out, content, minDigits, true);
-    EndTag();
-}
-
-void CXmlLineWriter::EndTag()
-{
-    m_out += "</";
-    m_out += m_started;
-    m_out += ">\n";
+    std::string digits;
+    AppendHex(digits, content, minDigits, true);
+    EndWith(std::string_view(digits));
 }
 
 void CXmlLineWriter::AppendHex(std::string& out, uint64_t value, int minDigits, bool upper)
@@ -175,15 +101,7 @@ void CXmlLineWriter::AppendEscaped(std::string& out, std::string_view text)
 {
     // Most texts are plain ASCII with nothing to escape. Any other text goes through the escaping,
     // which also turns 8-bit text into UTF-8 and checks the text for UTF-8 only once.
-    const bool plainAscii = std::all_of(text.begin(), text.end(),
-                                        [](char c)
-                                        {
-                                            const auto byte = uint8_t(c);
-                                            return (byte >= 0x20 && byte < 0x80 && c != '&' && c != '<' &&
-                                                    c != '>' && c != '"' && c != '\'') ||
-                                                   c == '\t' || c == '\n';
-                                        });
-    if (plainAscii)
+    if (std::all_of(text.begin(), text.end(), IsPlain))
     {
         out += text;
         return;

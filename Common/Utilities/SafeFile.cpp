@@ -90,16 +90,17 @@ CUniqueFd CreateTemporary(const std::string& path, mode_t mode, std::string& tem
     return CUniqueFd();
 }
 
-int WriteAndCheck(int fd, std::string_view contents, const struct stat* old)
+int WriteAndCheck(int fd, const FileFiller& fill, const struct stat* old)
 {
-    if (int error = WriteAllToFd(fd, contents))
+    size_t size = 0;
+    if (int error = fill(fd, size))
         return error;
     if ((old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) || ::fsync(fd) != 0)
         return errno;
     struct stat written = {};
     if (::fstat(fd, &written) != 0)
         return errno;
-    return static_cast<size_t>(written.st_size) == contents.size() ? 0 : EIO;
+    return static_cast<size_t>(written.st_size) == size ? 0 : EIO;
 }
 
 // Flushes the folder's entry for the renamed file; a file system that cannot flush folders says EINVAL.
@@ -112,8 +113,8 @@ int FlushFolder(const std::string& folder)
 }
 } // namespace
 
-int PrepareFileSafely(const std::string& path, std::string_view contents, PreparedFile& prepared,
-                      mode_t newFileMode)
+int PrepareFileSafelyWith(const std::string& path, const FileFiller& fill, PreparedFile& prepared,
+                          mode_t newFileMode)
 {
     prepared = {path, ""};
     if (int error = FollowLinks(prepared.target))
@@ -126,7 +127,7 @@ int PrepareFileSafely(const std::string& path, std::string_view contents, Prepar
     CUniqueFd fd = CreateTemporary(prepared.target, replacing ? 0600 : newFileMode, temp);
     if (!fd)
         return errno;
-    int error = WriteAndCheck(fd.Get(), contents, (replacing && S_ISREG(old.st_mode)) ? &old : nullptr);
+    int error = WriteAndCheck(fd.Get(), fill, (replacing && S_ISREG(old.st_mode)) ? &old : nullptr);
     if (int closed = fd.Close(); error == 0)
         error = closed;
     if (error != 0)
@@ -136,6 +137,17 @@ int PrepareFileSafely(const std::string& path, std::string_view contents, Prepar
     }
     prepared.temp = temp;
     return 0;
+}
+
+int PrepareFileSafely(const std::string& path, std::string_view contents, PreparedFile& prepared,
+                      mode_t newFileMode)
+{
+    const FileFiller fill = [contents](int fd, size_t& size)
+    {
+        size = contents.size();
+        return WriteAllToFd(fd, contents);
+    };
+    return PrepareFileSafelyWith(path, fill, prepared, newFileMode);
 }
 
 int CommitPreparedFile(PreparedFile& prepared)
@@ -163,6 +175,14 @@ int WriteFileSafely(const std::string& path, std::string_view contents, mode_t n
 {
     PreparedFile prepared;
     if (int error = PrepareFileSafely(path, contents, prepared, newFileMode))
+        return error;
+    return CommitPreparedFile(prepared);
+}
+
+int WriteFileSafelyWith(const std::string& path, const FileFiller& fill, mode_t newFileMode)
+{
+    PreparedFile prepared;
+    if (int error = PrepareFileSafelyWith(path, fill, prepared, newFileMode))
         return error;
     return CommitPreparedFile(prepared);
 }

@@ -3,6 +3,7 @@
 #include "UniqueFd.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -19,6 +20,12 @@
 // untouched).
 int WriteFileSafely(const std::string& path, std::string_view contents, mode_t newFileMode = 0666);
 
+// Writes the bytes of a file to fd as they are made: 0 or the errno of the write that failed, with size
+// the number of bytes written.
+using FileFiller = std::function<int(int fd, size_t& size)>;
+// WriteFileSafely for contents that fill writes to the temporary.
+int WriteFileSafelyWith(const std::string& path, const FileFiller& fill, mode_t newFileMode = 0666);
+
 // WriteFileSafely in two halves, for a save of several files of which none may replace its file until
 // all have been written: the new contents wait, written and checked, in a temporary beside the file.
 struct PreparedFile
@@ -29,6 +36,8 @@ struct PreparedFile
 // The first half: 0, or the errno of the step that failed (nothing is left behind then).
 int PrepareFileSafely(const std::string& path, std::string_view contents, PreparedFile& prepared,
                       mode_t newFileMode = 0666);
+int PrepareFileSafelyWith(const std::string& path, const FileFiller& fill, PreparedFile& prepared,
+                          mode_t newFileMode = 0666);
 // The second half: the temporary replaces its file. 0, or the errno of the step that failed (the
 // temporary is removed and the old file untouched).
 int CommitPreparedFile(PreparedFile& prepared);

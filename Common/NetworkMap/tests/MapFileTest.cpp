@@ -652,3 +652,35 @@ TEST_F(MapFileTest, FailedSaveKeepsTheOldFileAndIsReported)
     EXPECT_EQ(m_prompt.Texts(),
               std::vector<std::string>{"Permission denied. Please save to a different folder."});
 }
+
+// A large map is written in pieces while its text is made: the file holds exactly the formatted text,
+// and a write that fails after some pieces leaves the old file.
+TEST_F(MapFileTest, ALargeMapIsSavedAsExactlyItsTextOrNotAtAll)
+{
+    for (int i = 0; i < 600; ++i)
+    {
+        CPEPrimitive& pe = AddPE(model.ActivePEs, CPEPrimitive::kSwitch, uint16_t(i), 16);
+        pe.Comment = i % 3 == 0 ? "R&D <" + std::to_string(i) + ">" : "";
+        pe.GetOrCreateRoutingTable(0)->SetRoute(uint16_t(i), 3, CRouteEntry::kPortRoute, 0, false);
+    }
+    DrawActiveMap(model);
+    const std::string text = CNetworkMap::Format(model);
+    ASSERT_GT(text.size(), size_t(1) << 20) << "many pieces";
+    const std::string path = TempPath("large.twm");
+    ASSERT_TRUE(CNetworkMap().Write(model, path));
+    EXPECT_EQ(ReadBytes(path), text);
+
+    std::ofstream(path) << "old map";
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = text.size() / 2;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool written = CNetworkMap().Write(model, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(path), "old map");
+    EXPECT_EQ(m_prompt.Texts().size(), 1u);
+}

@@ -161,3 +161,29 @@ TEST_F(SafeFileTest, OnlyRegularFilesAreOpenedAndReadWithinTheLimit)
     EXPECT_EQ(ReadFileLimited(file.string(), 5, bytes), FileReadResult::Ok);
     EXPECT_EQ(bytes, "12345");
 }
+
+// A file whose bytes are written as they are made is checked as one written whole.
+TEST_F(SafeFileTest, AFilledFileIsKeptOnlyWhenItsFillerSucceedsWithTheSizeItWrote)
+{
+    struct Case
+    {
+        int error;    // what the filler returns
+        size_t extra; // bytes it claims beyond those it wrote
+        int expected; // what the write returns
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 1, EIO}, {ENOSPC, 0, ENOSPC}};
+    const fs::path path = m_folder / "filled.twm";
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(WriteFileSafely(path.string(), "old"), 0);
+        const FileFiller fill = [&c](int fd, size_t& size)
+        {
+            size = 3 + c.extra;
+            const int written = WriteAllToFd(fd, "new");
+            return written != 0 ? written : c.error;
+        };
+        EXPECT_EQ(WriteFileSafelyWith(path.string(), fill), c.expected);
+        EXPECT_EQ(Read(path), c.expected == 0 ? "new" : "old");
+        EXPECT_EQ(Entries(), 1u) << "the temporary file is removed";
+    }
+}

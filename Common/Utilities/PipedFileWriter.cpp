@@ -1,0 +1,87 @@
+#include "PipedFileWriter.h"
+
+#include "SafeFile.h"
+
+#include <system_error>
+
+CPipedFileWriter::CPipedFileWriter(int fd) : m_fd(fd)
+{
+    try
+    {
+        m_thread = std::thread(&CPipedFileWriter::Run, this);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: each piece is written as it is handed over.
+    }
+}
+
+CPipedFileWriter::~CPipedFileWriter()
+{
+    size_t size = 0;
+    Finish(size);
+}
+
+void CPipedFileWriter::WritePiece(std::string& piece)
+{
+    if (m_error == 0)
+    {
+        m_error = WriteAllToFd(m_fd, piece);
+        m_written += m_error == 0 ? piece.size() : 0;
+    }
+    piece.clear();
+}
+
+void CPipedFileWriter::Write(std::string& piece)
+{
+    if (!m_thread.joinable())
+    {
+        WritePiece(piece);
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_pending.size() < kMaxPending; });
+    m_pending.push_back(std::move(piece));
+    piece = std::string();
+    if (!m_spare.empty())
+    {
+        piece.swap(m_spare.back());
+        m_spare.pop_back();
+    }
+    m_changed.notify_all();
+}
+
+void CPipedFileWriter::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;)
+    {
+        m_changed.wait(lock, [this] { return !m_pending.empty() || m_finishing; });
+        if (m_pending.empty())
+        {
+            return;
+        }
+        std::string piece = std::move(m_pending.front());
+        m_pending.pop_front();
+        lock.unlock();
+        WritePiece(piece);
+        lock.lock();
+        m_spare.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+}
+
+int CPipedFileWriter::Finish(size_t& size)
+{
+    if (m_thread.joinable())
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finishing = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    size = m_written;
+    return m_error;
+}
