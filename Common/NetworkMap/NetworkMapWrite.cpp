@@ -69,9 +69,8 @@ int PortCount(const CPEPrimitive& pe)
 }
 
 // The pieces a save hands to its writing thread: small enough to stay in the cache while they are made,
-// with room for the line that ends a piece.
+// large enough to keep the hand-overs few.
 constexpr size_t kPieceSize = size_t(256) << 10;
-constexpr size_t kPieceSlack = size_t(4) << 10;
 
 // A generous guess at the size of the file, so that its text is never moved while it grows; reserved
 // pages that are never written cost nothing.
@@ -516,15 +515,7 @@ bool CNetworkMap::Write(const CNetworkModel& model, const std::string& path)
     const auto fill = [&model](int fd, size_t& size)
     {
         CPipedFileWriter file(fd);
-        std::string piece;
-        piece.reserve(kPieceSize + kPieceSlack);
-        CXmlLineWriter w(piece);
-        w.SetSink(kPieceSize,
-                  [&file](std::string& text)
-                  {
-                      file.Write(text);
-                      text.reserve(kPieceSize + kPieceSlack);
-                  });
+        CXmlLineWriter w(kPieceSize, [&file](std::string& text) { file.Write(text); });
         WriteDocument(w, model);
         w.Flush();
         return file.Finish(size);

@@ -4,18 +4,24 @@
 
 #include <algorithm>
 
-void CXmlLineWriter::SetSink(size_t pieceSize, std::function<void(std::string&)> sink)
+CXmlLineWriter::CXmlLineWriter(size_t pieceSize, Sink sink)
+    : m_sink(std::move(sink)), m_pieceSize(pieceSize), m_line(pieceSize + kRoomPastPiece, '\0')
 {
-    m_pieceSize = pieceSize;
-    m_sink = std::move(sink);
 }
 
 void CXmlLineWriter::Flush()
 {
-    if (m_sink && !m_out.empty())
+    if (m_out)
     {
-        m_sink(m_out);
+        m_out->append(m_line.data(), m_length);
     }
+    else if (m_length > 0)
+    {
+        m_line.resize(m_length);
+        m_sink(m_line);
+        m_line.resize(std::max(m_line.capacity(), m_pieceSize + kRoomPastPiece));
+    }
+    m_length = 0;
 }
 
 void CXmlLineWriter::Grow(size_t n)

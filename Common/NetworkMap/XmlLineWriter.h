@@ -8,12 +8,22 @@
 #include <string>
 #include <string_view>
 
-// Builds an XML text one element a line, indented by one tab per level. Each line is put together in a
-// buffer of the writer's and added to the text whole, so the text always ends with a complete line.
+// The steps of a line are small and many: inlined where they are used, so that names of known length
+// are copied without a call.
+#define TARNWICK_XML_INLINE [[gnu::always_inline]] inline
+
+// Builds an XML text one element a line, indented by one tab per level. Lines are put together in a
+// buffer of the writer's: added to out one by one, so that out always ends with a complete line, or
+// handed in pieces of many lines to a sink.
 class CXmlLineWriter
 {
 public:
-    explicit CXmlLineWriter(std::string& out) : m_out(out) {}
+    // The sink takes the text of a piece and leaves an empty buffer to go on with.
+    using Sink = std::function<void(std::string&)>;
+
+    explicit CXmlLineWriter(std::string& out) : m_out(&out) {}
+    // Hands the text over whenever it holds pieceSize bytes or more, and what is left on Flush.
+    CXmlLineWriter(size_t pieceSize, Sink sink);
 
     void Line(std::string_view text)
     {
@@ -22,7 +32,7 @@ public:
         EndLine();
     }
     void Open(std::string_view name, std::string_view attributes = {});
-    void Close(std::string_view name)
+    TARNWICK_XML_INLINE void Close(std::string_view name)
     {
         --m_level;
         Begin();
@@ -32,15 +42,18 @@ public:
         EndLine();
     }
     void Text(std::string_view name, std::string_view text);
-    void Int(std::string_view name, int64_t value) { Start(name).EndWith(value); }
-    void Bool(std::string_view name, bool value) { Raw(name, value ? "Yes" : "No"); }
+    TARNWICK_XML_INLINE void Int(std::string_view name, int64_t value) { Start(name).EndWith(value); }
+    TARNWICK_XML_INLINE void Bool(std::string_view name, bool value) { Raw(name, value ? "Yes" : "No"); }
     // A value that needs no escaping (numbers, fixed words).
-    void Raw(std::string_view name, std::string_view value) { Start(name).EndWith(value); }
+    TARNWICK_XML_INLINE void Raw(std::string_view name, std::string_view value)
+    {
+        Start(name).EndWith(value);
+    }
 
     // An element with attributes, built in place so that a line costs no allocation:
     // w.Start("Route").Attr("DestID", id).Attr("Type", "Port").End(). name must live until the line
     // is ended.
-    CXmlLineWriter& Start(std::string_view name)
+    TARNWICK_XML_INLINE CXmlLineWriter& Start(std::string_view name)
     {
         Begin();
         Put('<');
@@ -48,14 +61,14 @@ public:
         m_started = name;
         return *this;
     }
-    CXmlLineWriter& Attr(std::string_view name, std::string_view value) // written as it stands
+    TARNWICK_XML_INLINE CXmlLineWriter& Attr(std::string_view name, std::string_view value) // as it stands
     {
         AttrName(name);
         Put(value);
         Put('"');
         return *this;
     }
-    CXmlLineWriter& Attr(std::string_view name, int64_t value)
+    TARNWICK_XML_INLINE CXmlLineWriter& Attr(std::string_view name, int64_t value)
     {
         AttrName(name);
         PutInt(value);
@@ -65,26 +78,26 @@ public:
     // Upper-case hexadecimal of at least minDigits digits, after prefix.
     CXmlLineWriter& HexAttr(std::string_view name, uint64_t value, int minDigits,
                             std::string_view prefix = {});
-    void End()
+    TARNWICK_XML_INLINE void End()
     {
         Put("/>");
         EndLine();
     }
     // Ends the start tag of an element whose children follow, closed by Close.
-    void EndOpen()
+    TARNWICK_XML_INLINE void EndOpen()
     {
         Put('>');
         EndLine();
         ++m_level;
     }
     // Ends the line with the content and the end tag.
-    void EndWith(std::string_view content)
+    TARNWICK_XML_INLINE void EndWith(std::string_view content)
     {
         Put('>');
         Put(content);
         EndTag();
     }
-    void EndWith(int64_t content)
+    TARNWICK_XML_INLINE void EndWith(int64_t content)
     {
         Put('>');
         PutInt(content);
@@ -92,10 +105,7 @@ public:
     }
     void EndWithHex(uint64_t content, int minDigits);
 
-    // Hands the text over to sink whenever it holds pieceSize bytes or more; the sink takes the text and
-    // leaves an empty buffer to go on with.
-    void SetSink(size_t pieceSize, std::function<void(std::string&)> sink);
-    // Hands over what is left.
+    // Adds the lines built to out, or hands them to the sink.
     void Flush();
 
     // Text as element content: the XML entities, and carriage returns as references so that CR LF
@@ -106,40 +116,41 @@ public:
 
 private:
     static constexpr size_t kMaxIntDigits = 20;
+    // Room for the line that ends a piece, so that the buffer seldom needs to grow.
+    static constexpr size_t kRoomPastPiece = 4096;
+    static constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
     // Starts a line at the current level.
-    void Begin()
+    TARNWICK_XML_INLINE void Begin()
     {
-        m_length = 0;
-        for (int level = m_level; level > 0; level -= kTabs.size())
+        for (int level = m_level; level > 0; level -= int(kTabs.size()))
         {
             Put(kTabs.substr(0, size_t(level)));
         }
     }
-    void AttrName(std::string_view name)
+    TARNWICK_XML_INLINE void AttrName(std::string_view name)
     {
         Put(' ');
         Put(name);
         Put("=\"");
     }
-    void EndTag()
+    TARNWICK_XML_INLINE void EndTag()
     {
         Put("</");
         Put(m_started);
         Put('>');
         EndLine();
     }
-    void EndLine()
+    TARNWICK_XML_INLINE void EndLine()
     {
         Put('\n');
-        m_out.append(m_line.data(), m_length);
-        if (m_out.size() >= m_pieceSize)
+        if (m_length >= m_pieceSize)
         {
             Flush();
         }
     }
-    // Where the next n bytes of the line go.
-    char* Room(size_t n)
+    // Where the next n bytes go.
+    TARNWICK_XML_INLINE char* Room(size_t n)
     {
         if (m_length + n > m_line.size())
         {
@@ -148,29 +159,34 @@ private:
         return m_line.data() + m_length;
     }
     void Grow(size_t n);
-    void Put(std::string_view text)
+    TARNWICK_XML_INLINE void Put(std::string_view text)
     {
         std::memcpy(Room(text.size()), text.data(), text.size());
         m_length += text.size();
     }
-    void Put(char c)
+    TARNWICK_XML_INLINE void Put(char c)
     {
         *Room(1) = c;
         ++m_length;
     }
-    void PutInt(int64_t value)
+    TARNWICK_XML_INLINE void PutInt(int64_t value)
     {
+        if (value >= 0 && value < 10) // widths, lanes, ports, flags: most numbers of a map
+        {
+            Put(char('0' + value));
+            return;
+        }
         char* at = Room(kMaxIntDigits);
         m_length += size_t(std::to_chars(at, at + kMaxIntDigits, value).ptr - at);
     }
 
-    static constexpr std::string_view kTabs = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-
-    std::string& m_out;
+    std::string* m_out = nullptr; // null when a sink takes the text
+    Sink m_sink;
+    size_t m_pieceSize = 0; // 0: every line goes to out when it ends
     int m_level = 0;
     std::string_view m_started;                  // the element Start began
-    std::string m_line = std::string(256, '\0'); // the line being built: its first m_length bytes
+    std::string m_line = std::string(256, '\0'); // the text being built: its first m_length bytes
     size_t m_length = 0;
-    size_t m_pieceSize = SIZE_MAX;
-    std::function<void(std::string&)> m_sink;
 };
+
+#undef TARNWICK_XML_INLINE

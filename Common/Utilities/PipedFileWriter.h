@@ -27,7 +27,7 @@ public:
 
 private:
     // Pieces waiting at most: bounds the memory when the disk is slower than the text is made.
-    static constexpr size_t kMaxPending = 64;
+    static constexpr size_t kMaxPending = 32;
 
     void Run();
     void WritePiece(std::string& piece);
