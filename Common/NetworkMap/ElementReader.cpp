@@ -7,30 +7,26 @@
 #include <cstring>
 #include <strings.h>
 
-// Every call into pugixml is a call into the shared library: the walks below make as few as they can.
+// Every call into pugixml is a call that is not inlined: the walks below make as few as they can. The
+// map's documents are parsed with the default options, which keep elements, texts and CDATA sections
+// only; of those, elements alone have names.
 CElementReader::CElementReader(pugi::xml_node element) : m_element(element)
 {
-    for (pugi::xml_node child = element.first_child(); m_indexed; child = child.next_sibling())
+    for (pugi::xml_node child = element.first_child(); child && m_indexed; child = child.next_sibling())
     {
-        const pugi::xml_node_type type = child.type();
-        if (type == pugi::node_null)
+        if (const char* name = child.name(); *name != '\0')
         {
-            break;
-        }
-        if (type == pugi::node_element)
-        {
-            m_indexed = Index(child);
+            m_indexed = Index(child, name);
         }
     }
 }
 
-bool CElementReader::Index(pugi::xml_node child)
+bool CElementReader::Index(pugi::xml_node child, const char* text)
 {
     if (m_count == kMaxIndexed)
     {
         return false; // a crowded table: plain lookups instead
     }
-    const char* text = child.name();
     const Name name(text, std::strlen(text));
     for (size_t slot = SlotOf(name.Key);; slot = (slot + 1) % kSlots)
     {
@@ -117,11 +113,12 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The one piece of text of an element that holds nothing else, or null.
+// The one piece of text (or CDATA section, whose value is its text) of an element that holds nothing
+// else, or null. Of the nodes a parse with the default options keeps, only elements have names.
 const char* OnlyText(pugi::xml_node node)
 {
     const pugi::xml_node only = node.first_child();
-    return only.type() == pugi::node_pcdata && !only.next_sibling() ? only.value() : nullptr;
+    return only && *only.name() == '\0' && !only.next_sibling() ? only.value() : nullptr;
 }
 } // namespace
 
@@ -195,10 +192,11 @@ bool CElementReader::ParseInt(const char* text, int32_t& out)
 bool CElementReader::Int(Name name, int32_t& out) const
 {
     pugi::xml_node child;
-    if (!Find(name, child))
-    {
-        return false;
-    }
+    return Find(name, child) && IntOf(child, out);
+}
+
+bool CElementReader::IntOf(pugi::xml_node child, int32_t& out)
+{
     // A lone piece of text that is a plain number needs neither its length nor trimming.
     if (const char* text = OnlyText(child); text && ParseInt(text, out))
     {
@@ -211,9 +209,14 @@ bool CElementReader::Int(Name name, int32_t& out) const
 bool CElementReader::UInt(Name name, uint32_t& out) const
 {
     pugi::xml_node child;
+    return Find(name, child) && UIntOf(child, out);
+}
+
+bool CElementReader::UIntOf(pugi::xml_node child, uint32_t& out)
+{
     std::string scratch;
     uint64_t value = 0;
-    if (!Find(name, child) || !CXMLHelper::ParseUnsigned(TrimmedValue(child, scratch), 10, UINT32_MAX, value))
+    if (!CXMLHelper::ParseUnsigned(TrimmedValue(child, scratch), 10, UINT32_MAX, value))
     {
         return false;
     }
@@ -235,7 +238,13 @@ bool CElementReader::Range(Name name, int64_t max, int32_t& out) const
 bool CElementReader::Bool(Name name, bool absent) const
 {
     pugi::xml_node child;
-    if (!Find(name, child))
+    Find(name, child);
+    return BoolOf(child, absent);
+}
+
+bool CElementReader::BoolOf(pugi::xml_node child, bool absent)
+{
+    if (!child)
     {
         return absent;
     }
@@ -253,4 +262,22 @@ bool CElementReader::AttributeInt(pugi::xml_node element, const char* name, int3
 bool CElementReader::ParseHex(std::string_view text, uint64_t max, uint64_t& out)
 {
     return CXMLHelper::ParseUnsigned(text, 16, max, out);
+}
+
+void CElementReader::FirstChildren(pugi::xml_node element, const Name* names, pugi::xml_node* out,
+                                   size_t count)
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    {
+        const char* text = child.name();
+        const size_t length = std::strlen(text);
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (names[i].Length == length && !out[i] && std::memcmp(names[i].Text, text, length) == 0)
+            {
+                out[i] = child;
+                break;
+            }
+        }
+    }
 }

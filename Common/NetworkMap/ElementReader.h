@@ -59,6 +59,19 @@ public:
     // "Yes" in any case is true, anything else false; absent gives the default.
     bool Bool(Name name, bool absent) const;
 
+    // The same readings of a child already found (Bool: absent when the node is empty).
+    static bool IntOf(pugi::xml_node child, int32_t& out);
+    static bool UIntOf(pugi::xml_node child, uint32_t& out);
+    static bool BoolOf(pugi::xml_node child, bool absent);
+    // The first child of each name in one walk along the children, for elements that hold a few
+    // children and are many: out[i] for names[i], empty when there is none.
+    template <size_t N>
+    static void FirstChildren(pugi::xml_node element, const std::array<Name, N>& names,
+                              std::array<pugi::xml_node, N>& out)
+    {
+        FirstChildren(element, names.data(), out.data(), N);
+    }
+
     static bool AttributeInt(pugi::xml_node element, const char* name, int32_t& out);
     // CXMLHelper::ParseDecimalInt of a terminated text, with a short way for plain short numbers.
     static bool ParseInt(const char* text, int32_t& out);
@@ -82,7 +95,8 @@ private:
     static size_t SlotOf(uint32_t key) { return (key * 0x9E3779B1u) >> 26; }
     static bool Matches(const Entry& entry, Name name);
     static std::string_view TrimmedValue(pugi::xml_node node, std::string& scratch);
-    bool Index(pugi::xml_node child);
+    static void FirstChildren(pugi::xml_node element, const Name* names, pugi::xml_node* out, size_t count);
+    bool Index(pugi::xml_node child, const char* name);
     bool Find(Name name, pugi::xml_node& out) const;
 
     pugi::xml_node m_element;

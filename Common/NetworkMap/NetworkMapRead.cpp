@@ -68,8 +68,9 @@ bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
         model.Reset();
         return Fail("Open failed.  File not found.");
     }
-    std::string bytes;
-    const FileReadResult result = ReadFileLimited(path, kMaxFileSize, bytes);
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    const FileReadResult result = ReadFileLimited(path, kMaxFileSize, bytes, size);
     if (result != FileReadResult::Ok)
     {
         model.Reset();
@@ -78,7 +79,7 @@ bool CNetworkMap::Read(CNetworkModel& model, const std::string& path)
                                                          : "Read failed\n");
     }
     const std::string pathName = model.GetPathName(), fileName = model.GetFileName();
-    const bool ok = ReadBuffer(model, bytes.data(), bytes.size());
+    const bool ok = ReadBuffer(model, bytes.get(), size);
     if (ok)
     {
         model.SetPathName(pathName);

@@ -275,17 +275,33 @@ bool CNetworkMap::ReadPEHost(const CElementReader& node, CPEPrimitive& pe)
 
 bool CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
 {
+    // A map holds a record per port: the children of each are found in one walk.
+    enum Field
+    {
+        kType,
+        kInitialWidth,
+        kCurrentWidth,
+        kCurrentLane,
+        kOverrideWidth,
+        kSpeed,
+        kPoweredDown,
+        kFields
+    };
+    static constexpr std::array<CElementReader::Name, kFields> kNames = {
+        "Type", "InitialWidth", "CurrentWidth", "CurrentLane", "OverrideWidth", "Speed", "PoweredDown"};
     int p = 0;
     for (pugi::xml_node infoNode : node.Child("PortInfoList").children("PortInfo"))
     {
-        const CElementReader info(infoNode);
         if (p >= pe.NumLocalPorts)
         {
             break;
         }
         PortInfo& port = pe.Ports[size_t(p++)];
-        std::string type;
-        info.Trimmed("Type", type);
+        std::array<pugi::xml_node, kFields> found{};
+        CElementReader::FirstChildren(infoNode, kNames, found);
+        std::string scratch;
+        const std::string_view type =
+            found[kType] ? CElementReader::NodeText(found[kType], scratch) : std::string_view();
         port.PortType = type == "Parallel" ? PortInfo::kParallel
                         : type == "Serial" ? PortInfo::kSerial
                                            : PortInfo::kUnknown;
@@ -293,15 +309,26 @@ bool CNetworkMap::ReadPEPorts(const CElementReader& node, CPEPrimitive& pe)
         {
             continue;
         }
-        if (!ReadFields<uint8_t>(info, {{"InitialWidth", &port.InitialWidth},
-                                        {"CurrentWidth", &port.CurrentWidth},
-                                        {"CurrentLane", &port.CurrentLane},
-                                        {"OverrideWidth", &port.OverrideWidth}}) ||
-            !ReadFields<uint32_t>(info, {{"Speed", &port.SpeedMHz}}))
+        uint8_t* const widths[] = {&port.InitialWidth, &port.CurrentWidth, &port.CurrentLane,
+                                   &port.OverrideWidth};
+        for (int field = kInitialWidth; field <= kOverrideWidth; ++field)
         {
-            return false;
+            int32_t value = 0;
+            if (!found[size_t(field)])
+            {
+                continue;
+            }
+            if (!CElementReader::IntOf(found[size_t(field)], value) || value < 0 || value > 0xFF)
+            {
+                return Fail(BadName(kNames[size_t(field)]));
+            }
+            *widths[field - kInitialWidth] = uint8_t(value);
         }
-        port.PoweredDown = info.Bool("PoweredDown", false);
+        if (found[kSpeed] && !CElementReader::UIntOf(found[kSpeed], port.SpeedMHz))
+        {
+            return Fail("Bad Speed");
+        }
+        port.PoweredDown = CElementReader::BoolOf(found[kPoweredDown], false);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -199,34 +200,74 @@ CUniqueFd OpenRegularFile(const std::string& path, int flags, mode_t mode)
     return fd;
 }
 
-FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes, std::string& bytes)
+namespace
+{
+// Reads the whole regular file at path into the buffer that make gives for its size (null when there is
+// no memory for it).
+template <typename Make>
+FileReadResult ReadWhole(const std::string& path, size_t maxBytes, Make make, size_t& size)
 {
     const CUniqueFd fd = OpenRegularFile(path, O_RDONLY);
     struct stat st = {};
     if (!fd || ::fstat(fd.Get(), &st) != 0)
         return FileReadResult::CannotOpen;
-    const size_t size = static_cast<size_t>(st.st_size);
+    size = static_cast<size_t>(st.st_size);
     if (size > maxBytes)
         return FileReadResult::TooLarge;
-    std::string content;
-    try
-    {
-        content.resize(size);
-    }
-    catch (const std::bad_alloc&)
-    {
+    char* content = make(size);
+    if (content == nullptr)
         return FileReadResult::TooLarge;
-    }
     size_t done = 0;
     while (done < size)
     {
-        const ssize_t got = ::read(fd.Get(), content.data() + done, size - done);
+        const ssize_t got = ::read(fd.Get(), content + done, size - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return FileReadResult::ReadFailed;
         done += static_cast<size_t>(got);
     }
-    bytes = std::move(content);
     return FileReadResult::Ok;
+}
+} // namespace
+
+FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes, std::string& bytes)
+{
+    std::string content;
+    const auto make = [&content](size_t size) -> char*
+    {
+        try
+        {
+            content.resize(size);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+        return content.data();
+    };
+    size_t size = 0;
+    const FileReadResult result = ReadWhole(path, maxBytes, make, size);
+    if (result == FileReadResult::Ok)
+        bytes = std::move(content);
+    return result;
+}
+
+FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes, std::unique_ptr<char[]>& bytes,
+                               size_t& size)
+{
+    std::unique_ptr<char[]> content;
+    const auto make = [&content](size_t length)
+    {
+        content.reset(new (std::nothrow) char[std::max<size_t>(length, 1)]);
+        return content.get();
+    };
+    size_t length = 0;
+    const FileReadResult result = ReadWhole(path, maxBytes, make, length);
+    if (result == FileReadResult::Ok)
+    {
+        bytes = std::move(content);
+        size = length;
+    }
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -62,3 +63,6 @@ enum class FileReadResult
 
 // Reads the whole regular file at path, at most maxBytes of it.
 FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes, std::string& bytes);
+// The same into a buffer of the file's size that is not cleared first: for files of megabytes.
+FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes, std::unique_ptr<char[]>& bytes,
+                               size_t& size);

@@ -187,3 +187,20 @@ TEST_F(SafeFileTest, AFilledFileIsKeptOnlyWhenItsFillerSucceedsWithTheSizeItWrot
         EXPECT_EQ(Entries(), 1u) << "the temporary file is removed";
     }
 }
+
+TEST_F(SafeFileTest, AFileReadIntoABufferHoldsItsBytesOrLeavesTheBufferAlone)
+{
+    const fs::path file = m_folder / "map.twm";
+    ASSERT_EQ(WriteFileSafely(file.string(), std::string("a\0b\n", 4)), 0);
+    std::unique_ptr<char[]> bytes;
+    size_t size = 99;
+    EXPECT_EQ(ReadFileLimited(file.string(), 3, bytes, size), FileReadResult::TooLarge);
+    EXPECT_EQ(ReadFileLimited((m_folder / "missing").string(), 10, bytes, size), FileReadResult::CannotOpen);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(size, 99u);
+    ASSERT_EQ(ReadFileLimited(file.string(), 4, bytes, size), FileReadResult::Ok);
+    EXPECT_EQ(std::string(bytes.get(), size), std::string("a\0b\n", 4));
+    ASSERT_EQ(WriteFileSafely(file.string(), ""), 0);
+    ASSERT_EQ(ReadFileLimited(file.string(), 4, bytes, size), FileReadResult::Ok);
+    EXPECT_EQ(size, 0u);
+}
