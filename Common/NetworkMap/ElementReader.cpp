@@ -206,12 +206,6 @@ bool CElementReader::IntOf(pugi::xml_node child, int32_t& out)
     return CXMLHelper::ParseDecimalInt(TrimmedValue(child, scratch), out);
 }
 
-bool CElementReader::UInt(Name name, uint32_t& out) const
-{
-    pugi::xml_node child;
-    return Find(name, child) && UIntOf(child, out);
-}
-
 bool CElementReader::UIntOf(pugi::xml_node child, uint32_t& out)
 {
     std::string scratch;

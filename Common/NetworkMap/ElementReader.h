@@ -53,13 +53,13 @@ public:
     // The text without surrounding white space.
     bool Trimmed(Name name, std::string& out) const;
     bool Int(Name name, int32_t& out) const;
-    bool UInt(Name name, uint32_t& out) const;
     // A decimal value that must lie in 0 .. max.
     bool Range(Name name, int64_t max, int32_t& out) const;
     // "Yes" in any case is true, anything else false; absent gives the default.
     bool Bool(Name name, bool absent) const;
 
-    // The same readings of a child already found (Bool: absent when the node is empty).
+    // Readings of a child already found: as Int, an unsigned 32-bit decimal, and as Bool (absent when
+    // the node is empty).
     static bool IntOf(pugi::xml_node child, int32_t& out);
     static bool UIntOf(pugi::xml_node child, uint32_t& out);
     static bool BoolOf(pugi::xml_node child, bool absent);

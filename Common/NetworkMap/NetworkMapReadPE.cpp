@@ -80,11 +80,6 @@ bool ParseField(const CElementReader& node, CElementReader::Name name, uint16_t&
     return node.Range(name, 0xFFFF, value) && (out = uint16_t(value), true);
 }
 
-bool ParseField(const CElementReader& node, CElementReader::Name name, uint32_t& out)
-{
-    return node.UInt(name, out);
-}
-
 bool ParseField(const CElementReader& node, CElementReader::Name name, int32_t& out)
 {
     return node.Int(name, out);
