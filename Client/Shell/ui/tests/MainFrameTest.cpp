@@ -9,6 +9,7 @@
 #include "DesktopOpener.h"
 #include "DrawPE.h"
 #include "FrameCommands.h"
+#include "FrameProbeLink.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
@@ -41,7 +42,6 @@ using namespace FrameCommand;
 
 namespace
 {
-constexpr uint32_t kLoopback = 0x7F000001;
 const char kSaveQuestion[] = "Save changes to the current network map?";
 
 std::vector<QAction*> MenuActions(QMenu& menu)
@@ -163,14 +163,7 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     frame.RunCommand(kHalCommands);
     EXPECT_EQ(prompt.LastText(), "Must be connected to use this command");
 
-    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-    frame.SetConnectDialog(
-        [](QWidget*, int32_t& kind, uint32_t& parameter)
-        {
-            kind = 1;
-            parameter = kLoopback;
-            return true;
-        });
+    AnswerConnectWithProbe(frame, server);
     ASSERT_TRUE(frame.RunCommand(kConnect));
     EXPECT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
     EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "127. 0. 0. 1");
@@ -205,14 +198,7 @@ TEST_F(MainFrameUi, ClosingTheWindowAfterASessionLeavesNothingThatKeepsTheProgra
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CMainFrame frame;
-    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-    frame.SetConnectDialog(
-        [](QWidget*, int32_t& kind, uint32_t& parameter)
-        {
-            kind = 1;
-            parameter = kLoopback;
-            return true;
-        });
+    AnswerConnectWithProbe(frame, server);
     frame.show();
     ASSERT_TRUE(frame.RunCommand(kConnect));
     ASSERT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
