@@ -81,6 +81,14 @@ protected:
     {
         return [this] { return useRoutingTables; };
     }
+    // A bridge window's logic over the map and the flags above, on the PE at index target.
+    template <typename Logic>
+    Logic WindowOn(int target)
+    {
+        Logic logic(Hal(), model, Connected(), UseRoutingTables());
+        logic.SetTarget(&PE(target));
+        return logic;
+    }
 
 private:
     CPEPrimitive& AddPE(uint16_t device, int ports, bool isSwitch)
