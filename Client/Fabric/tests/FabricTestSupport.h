@@ -2,6 +2,7 @@
 
 #include "../../Link/tests/ServedFabric.h"
 #include "ConnectionKind.h"
+#include "DiscoveryEngine.h"
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "FabricSample.h"
@@ -41,6 +42,18 @@ protected:
     }
 
     void Serve(const std::string& text) { ASSERT_TRUE(m_served.Serve(text)); }
+    // Discovers the served fabric into model as the windows find it (enumerated, without locks, the host
+    // connected); the walk's messages are cleared.
+    void DiscoverServed(CNetworkModel& model)
+    {
+        CDiscovery engine;
+        DiscoveryOptions options;
+        options.Enumerate = true;
+        options.NoLocks = true;
+        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
+        model.ActivePEs.GetAt(0)->IsConnected = true;
+        prompt.Clear();
+    }
 
     template <typename Fn>
     auto Fabric(Fn fn)
