@@ -19,7 +19,8 @@ void CXmlLineWriter::Flush()
     {
         m_line.resize(m_length);
         m_sink(m_line);
-        m_line.resize(std::max(m_line.capacity(), m_pieceSize + kRoomPastPiece));
+        // The buffer back from the sink may hold old text: it is written over, not cleared.
+        m_line.resize(std::max(m_line.size(), m_pieceSize + kRoomPastPiece));
     }
     m_length = 0;
 }

@@ -18,7 +18,7 @@
 class CXmlLineWriter
 {
 public:
-    // The sink takes the text of a piece and leaves an empty buffer to go on with.
+    // The sink takes the text of a piece and leaves a buffer to go on with (whatever it holds).
     using Sink = std::function<void(std::string&)>;
 
     explicit CXmlLineWriter(std::string& out) : m_out(&out) {}
@@ -171,9 +171,15 @@ private:
     }
     TARNWICK_XML_INLINE void PutInt(int64_t value)
     {
-        if (value >= 0 && value < 10) // widths, lanes, ports, flags: most numbers of a map
+        if (value >= 0 && value < 100000) // widths, ports, IDs, positions: nearly every number of a map
         {
-            Put(char('0' + value));
+            const size_t digits = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+            char* end = Room(digits) + digits;
+            for (size_t i = 0; i < digits; ++i, value /= 10)
+            {
+                *--end = char('0' + value % 10);
+            }
+            m_length += digits;
             return;
         }
         char* at = Room(kMaxIntDigits);

@@ -49,3 +49,17 @@ TEST(XmlLineWriter, HexIsPaddedToTheWidthAndInTheCaseAsked)
     CXmlLineWriter::AppendHex(out, 0xABC, 0, true);
     EXPECT_EQ(out, "fffffffe00000001ABC");
 }
+
+// Numbers are written in decimal at every length, also across the shorter way for the small ones.
+TEST(XmlLineWriter, NumbersOfEveryLengthAreWrittenWhole)
+{
+    std::string out;
+    CXmlLineWriter w(out);
+    for (const int64_t value : {0LL, 9LL, 10LL, 99LL, 100LL, 9999LL, 10000LL, 99999LL, 100000LL, -7LL})
+    {
+        w.Start("N").Attr("V", value).EndWith(value);
+    }
+    EXPECT_EQ(out, "<N V=\"0\">0</N>\n<N V=\"9\">9</N>\n<N V=\"10\">10</N>\n<N V=\"99\">99</N>\n"
+                   "<N V=\"100\">100</N>\n<N V=\"9999\">9999</N>\n<N V=\"10000\">10000</N>\n"
+                   "<N V=\"99999\">99999</N>\n<N V=\"100000\">100000</N>\n<N V=\"-7\">-7</N>\n");
+}

@@ -2,6 +2,8 @@
 
 #include "SafeFile.h"
 
+#include <fcntl.h>
+
 #include <system_error>
 
 CPipedFileWriter::CPipedFileWriter(int fd) : m_fd(fd)
@@ -27,9 +29,14 @@ void CPipedFileWriter::WritePiece(std::string& piece)
     if (m_error == 0)
     {
         m_error = WriteAllToFd(m_fd, piece);
-        m_written += m_error == 0 ? piece.size() : 0;
+        if (m_error == 0)
+        {
+            // The disk starts on the piece now rather than when the whole file is flushed; where the file
+            // cannot do that (a pipe) the piece is simply written later.
+            ::sync_file_range(m_fd, off64_t(m_written), off64_t(piece.size()), SYNC_FILE_RANGE_WRITE);
+            m_written += piece.size();
+        }
     }
-    piece.clear();
 }
 
 void CPipedFileWriter::Write(std::string& piece)

@@ -19,7 +19,8 @@ public:
     CPipedFileWriter(const CPipedFileWriter&) = delete;
     CPipedFileWriter& operator=(const CPipedFileWriter&) = delete;
 
-    // Takes the text of piece for writing; piece comes back empty, in a buffer already written.
+    // Takes the text of piece for writing; piece comes back as a buffer to fill again (one written
+    // before, whose old text is left in it, or an empty one).
     void Write(std::string& piece);
     // Waits until every piece is written: 0, or the errno of the first write that failed (later pieces
     // are dropped then), with size the number of bytes written.

@@ -24,10 +24,9 @@ TEST(PipedFileWriter, PiecesArriveWholeAndInOrder)
         for (int i = 0; i < 300; ++i)
         {
             // Pieces of many sizes, some far larger than the buffers handed back.
-            piece.append(size_t(i % 7) * 5000 + 1, char('a' + i % 26));
+            piece.assign(size_t(i % 7) * 5000 + 1, char('a' + i % 26));
             expected += piece;
             writer.Write(piece);
-            ASSERT_TRUE(piece.empty());
         }
         EXPECT_EQ(writer.Finish(size), 0);
     }
