@@ -12,6 +12,9 @@
 #include <string>
 
 class CFrameWindow;
+class CPreferences;
+class CRegisterInfoCache;
+class CRioHal;
 
 // The main frame's document and connection: the network map with its file, title and modified flag,
 // the recent-file list, the one link to the target and the host PE it reaches, and the status pane
@@ -20,7 +23,10 @@ class CFrameWindow;
 class CMainFrameLogic : public CViewHost
 {
 public:
-    explicit CMainFrameLogic(CFrameWindow& window);
+    // hal reaches the target, registerCache holds the register libraries of the map's devices and
+    // preferences the user's display and behaviour settings.
+    CMainFrameLogic(CFrameWindow& window, CRioHal& hal, CRegisterInfoCache& registerCache,
+                    CPreferences& preferences);
     ~CMainFrameLogic() override;
     CMainFrameLogic(const CMainFrameLogic&) = delete;
     CMainFrameLogic& operator=(const CMainFrameLogic&) = delete;
@@ -47,6 +53,8 @@ public:
     // What the view needs of its frame.
     CNetworkModel& GetNetworkModel() override { return m_model; }
     CUndoHistory& GetUndoHistory() override { return m_undo; }
+    CRioHal& Hal() override { return m_hal; }
+    CPreferences& Preferences() override { return m_preferences; }
     void SetModified() override { m_model.Modified = true; }
     void SetPointerPositionText(const std::string& text) override;
     void SetMapSizeText(const std::string& text) override;
@@ -104,6 +112,9 @@ private:
     void Changed();
 
     CFrameWindow& m_window;
+    CRioHal& m_hal;
+    CRegisterInfoCache& m_registerCache;
+    CPreferences& m_preferences;
     CNetworkModel m_model;
     CUndoHistory m_undo;
     CRecentFileList m_recent;

@@ -21,10 +21,10 @@
 #include <QCursor>
 #include <QMenu>
 
-CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-                           std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                           std::function<ViewContext()> context, std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -60,7 +60,7 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                .handler = [this]
                {
                    m_connected = m_isConnected();
-                   RunRoutingTableEditor(m_frame, m_model, ContextPE(), m_connected);
+                   RunRoutingTableEditor(m_frame, m_hal, m_model, ContextPE(), m_connected);
                }});
     table.Add({.id = kConfigureMulticast,
                .text = "Multicast &Configure...",
@@ -69,7 +69,7 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                {
                    m_connected = m_isConnected();
                    if (CPEPrimitive* pe = ContextPE())
-                       RunMulticastDlg(m_frame, m_model, *pe, m_connected);
+                       RunMulticastDlg(m_frame, m_hal, m_model, *pe, m_connected);
                }});
     table.Add({.id = kPortQuadMap,
                .text = "Port/Quad Map...",
@@ -78,11 +78,11 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                {
                    m_connected = m_isConnected();
                    if (CPEPrimitive* pe = ContextPE())
-                       RunIDTPortQuadDlg(m_frame, m_model, *pe, m_connected,
-                                         CPreferences::GetInstance()->UseRoutingTables());
+                       RunIDTPortQuadDlg(m_frame, m_hal, m_model, *pe, m_connected,
+                                         m_preferences.UseRoutingTables());
                }});
     table.Add({.id = kParameters, .text = "&Parameters...", .enabled = WhenIdle(), .handler = [this] {
-                   RunParametersDlg(m_frame);
+                   RunParametersDlg(m_frame, m_preferences);
                }});
     table.Add({.id = kConnectionRoutingTable,
                .text = "&Routing Table...",
@@ -98,7 +98,8 @@ void CFabricTools::DeclareCommands(CCommandTable& table)
                    if (!ContextEnd(port, farPE, farPort))
                        return;
                    m_connected = m_isConnected();
-                   RunPortSpeedDlg(m_frame, m_model, m_context().PE, port, farPE, farPort, m_connected);
+                   RunPortSpeedDlg(m_frame, m_hal, m_model, m_context().PE, port, farPE, farPort,
+                                   m_connected);
                }});
 }
 
@@ -111,7 +112,7 @@ void CFabricTools::DeclareDeviceCommands(CCommandTable& table)
                {
                    m_connected = m_isConnected();
                    if (CPEPrimitive* pe = ContextPE())
-                       CMulticastDlgLogic(m_model, *pe, m_connected).Download();
+                       CMulticastDlgLogic(m_hal, m_model, *pe, m_connected).Download();
                    MapChanged();
                }});
     table.Add({.id = kMulticastDownloadAll,
@@ -151,7 +152,7 @@ void CFabricTools::ConfigureVDIDs()
 void CFabricTools::RunUpdatePE()
 {
     if (const CPEPrimitive* pe = ContextPE())
-        UpdatePE(m_model, *pe);
+        UpdatePE(m_hal, m_model, *pe);
     MapChanged();
 }
 
@@ -174,7 +175,7 @@ void CFabricTools::DownloadAllMulticast()
             break;
         working.SetStatusText(
             StringPrintf("Downloading multicast configuration to Node %d.  Please wait...", pe->GetID() + 1));
-        if (!CMulticastDlgLogic(m_model, *pe, m_connected).Download(&working))
+        if (!CMulticastDlgLogic(m_hal, m_model, *pe, m_connected).Download(&working))
             break;
     }
     MapChanged();

@@ -12,8 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent)
-    : QDialog(parent), m_logic(model, pe, connected), m_masks(new QComboBox), m_ids(new QListWidget),
+CMulticastDlg::CMulticastDlg(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
+                             QWidget* parent)
+    : QDialog(parent), m_logic(hal, model, pe, connected), m_masks(new QComboBox), m_ids(new QListWidget),
       m_edit(new QLineEdit), m_add(new QPushButton(tr("A&dd"))), m_remove(new QPushButton(tr("&Remove"))),
       m_ports(new QListWidget)
 {
@@ -179,8 +180,9 @@ void CMulticastDlg::accept()
     QDialog::accept();
 }
 
-void RunMulticastDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected)
+void RunMulticastDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                     const bool& connected)
 {
-    CMulticastDlg dlg(model, pe, connected, parent);
+    CMulticastDlg dlg(hal, model, pe, connected, parent);
     dlg.exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CRioHal;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -15,7 +16,8 @@ class CMulticastDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent);
+    CMulticastDlg(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
+                  QWidget* parent);
 
     CMulticastDlgLogic& Logic() { return m_logic; }
 
@@ -42,4 +44,5 @@ private:
 };
 
 // Runs the dialog modally on pe; the view and the browser open it through this.
-void RunMulticastDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected);
+void RunMulticastDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                     const bool& connected);

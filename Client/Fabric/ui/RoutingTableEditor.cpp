@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-CRoutingTableEditor::CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe, const bool& connected,
-                                         QWidget* parent)
-    : QDialog(parent), m_logic(model, pe, connected), m_tables(new QComboBox), m_list(new QTreeWidget),
+CRoutingTableEditor::CRoutingTableEditor(CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
+                                         const bool& connected, QWidget* parent)
+    : QDialog(parent), m_logic(hal, model, pe, connected), m_tables(new QComboBox), m_list(new QTreeWidget),
       m_destID(new QLineEdit), m_port(new QLineEdit)
 {
     setWindowTitle(tr("Routing Table Editor"));
@@ -115,8 +115,9 @@ void CRoutingTableEditor::reject()
         QDialog::reject();
 }
 
-void RunRoutingTableEditor(QWidget* parent, CNetworkModel& model, CPEPrimitive* pe, const bool& connected)
+void RunRoutingTableEditor(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
+                           const bool& connected)
 {
-    CRoutingTableEditor editor(model, pe, connected, parent);
+    CRoutingTableEditor editor(hal, model, pe, connected, parent);
     editor.exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CRioHal;
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -13,7 +14,8 @@ class CRoutingTableEditor : public QDialog
 {
     Q_OBJECT
 public:
-    CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe, const bool& connected, QWidget* parent);
+    CRoutingTableEditor(CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe, const bool& connected,
+                        QWidget* parent);
 
     CRoutingTableEditorLogic& Logic() { return m_logic; }
     void FillList();
@@ -32,4 +34,5 @@ private:
 };
 
 // Runs the editor modally on pe; the view and the browser open it through this.
-void RunRoutingTableEditor(QWidget* parent, CNetworkModel& model, CPEPrimitive* pe, const bool& connected);
+void RunRoutingTableEditor(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
+                           const bool& connected);

@@ -13,6 +13,7 @@ class CCommandTable;
 class CEepromCommands;
 class CNetworkModel;
 class CPEPrimitive;
+class CRegisterInfoCache;
 class CRioHal;
 class CMapRouteResolver;
 class QMenu;
@@ -38,7 +39,8 @@ public:
         std::function<ViewContext()> context;
     };
 
-    CInitScriptTools(QWidget* frame, CRioHal& hal, CNetworkModel& model, Host host);
+    CInitScriptTools(QWidget* frame, CRioHal& hal, CRegisterInfoCache& registerCache, CNetworkModel& model,
+                     Host host);
     ~CInitScriptTools() override;
 
     void DeclareCommands(CCommandTable& table);
@@ -59,6 +61,7 @@ private:
 
     QWidget* m_frame;
     CRioHal& m_hal;
+    CRegisterInfoCache& m_registerCache;
     CNetworkModel& m_model;
     Host m_host;
     std::unique_ptr<CMapRouteResolver> m_routes;

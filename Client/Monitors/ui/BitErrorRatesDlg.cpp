@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CBitErrorRatesDlg::CBitErrorRatesDlg(QWidget* parent)
+CBitErrorRatesDlg::CBitErrorRatesDlg(CRioHal& hal, QWidget* parent)
     : CMonitorWindow(parent),
       m_charts(new CChartSet(
           this, CBitErrorRatesLogic::kPlots, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("BitErrorRatesDlg"));
-    m_logic = std::make_unique<CBitErrorRatesLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CBitErrorRatesLogic>(hal, *m_charts);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     m_buffers = new QComboBox(this);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CChartSet;
+class CRioHal;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class CBitErrorRatesDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
-    explicit CBitErrorRatesDlg(QWidget* parent = nullptr);
+    explicit CBitErrorRatesDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CBitErrorRatesDlg() override;
 
     CBitErrorRatesLogic& Logic() { return *m_logic; }

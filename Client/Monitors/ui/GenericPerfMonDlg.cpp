@@ -15,15 +15,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CGenericPerfMonDlg::CGenericPerfMonDlg(QWidget* parent)
+CGenericPerfMonDlg::CGenericPerfMonDlg(CRioHal& hal, CPerfCounterRegistry& counters, QWidget* parent)
     : CMonitorWindow(parent), m_charts(new CChartSet(
                                   this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("GenericPerfMonDlg"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
-    m_logic = std::make_unique<CGenericPerfMonLogic>(*CRioHal::GetInstance(),
-                                                     CPerfCounterRegistry::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CGenericPerfMonLogic>(hal, counters, *m_charts);
     Build();
     Refresh();
 }

@@ -8,6 +8,8 @@
 #include <memory>
 
 class CChartSet;
+class CPerfCounterRegistry;
+class CRioHal;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -20,7 +22,7 @@ class CGenericPerfMonDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
-    explicit CGenericPerfMonDlg(QWidget* parent = nullptr);
+    CGenericPerfMonDlg(CRioHal& hal, CPerfCounterRegistry& counters, QWidget* parent = nullptr);
     ~CGenericPerfMonDlg() override;
 
     CGenericPerfMonLogic& Logic() { return *m_logic; }

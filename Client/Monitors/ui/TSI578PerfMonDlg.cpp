@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent)
+CTSI578PerfMonDlg::CTSI578PerfMonDlg(CRioHal& hal, QWidget* parent)
     : CMonitorWindow(parent), m_charts(new CChartSet(
                                   this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
@@ -24,7 +24,7 @@ CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent)
     setWindowTitle(tr("IDT Tsi-57x Performance Monitor"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
-    m_logic = std::make_unique<CTsi578PerfMonLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CTsi578PerfMonLogic>(hal, *m_charts);
     auto* grid = new QGridLayout;
     for (int t = 0; t < 4; ++t)
     {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CChartSet;
+class CRioHal;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -21,7 +22,7 @@ class CTSI578PerfMonDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
-    explicit CTSI578PerfMonDlg(QWidget* parent = nullptr);
+    explicit CTSI578PerfMonDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CTSI578PerfMonDlg() override;
 
     CTsi578PerfMonLogic& Logic() { return *m_logic; }

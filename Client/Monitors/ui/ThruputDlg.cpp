@@ -13,12 +13,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CThruputDlg::CThruputDlg(QWidget* parent)
+CThruputDlg::CThruputDlg(CRioHal& hal, QWidget* parent)
     : CMonitorWindow(parent), m_charts(new CChartSet(
                                   this, 2, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
 {
     setObjectName(QStringLiteral("ThruputDlg"));
-    m_logic = std::make_unique<CThruputLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CThruputLogic>(hal, *m_charts);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     for (int plot : {CThruputLogic::kRead, CThruputLogic::kWrite})

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CChartSet;
+class CRioHal;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,7 @@ class CThruputDlg : public CMonitorWindow
 {
     Q_OBJECT
 public:
-    explicit CThruputDlg(QWidget* parent = nullptr);
+    explicit CThruputDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CThruputDlg() override;
 
     CThruputLogic& Logic() { return *m_logic; }

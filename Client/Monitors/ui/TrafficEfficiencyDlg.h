@@ -8,6 +8,7 @@
 #include <memory>
 
 class CChartSet;
+class CRioHal;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,7 +22,7 @@ class CTrafficEfficiencyDlg : public CMonitorWindow
     Q_OBJECT
 public:
     // capacityMBs: the capacity the window starts with (the DefaultRioBandwidth preference).
-    explicit CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent = nullptr);
+    CTrafficEfficiencyDlg(CRioHal& hal, double capacityMBs, QWidget* parent = nullptr);
     ~CTrafficEfficiencyDlg() override;
 
     CTrafficEfficiencyLogic& Logic() { return *m_logic; }

@@ -24,7 +24,8 @@ QGroupBox* Group(const QString& title, QLayout* layout, QWidget* parent)
 }
 } // namespace
 
-CMemoryViewerDlgBar::CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent) : QDialog(parent, Qt::Window)
+CMemoryViewerDlgBar::CMemoryViewerDlgBar(CRioHal& hal, int32_t windowNumber, QWidget* parent)
+    : QDialog(parent, Qt::Window), m_viewer(hal)
 {
     m_viewer.Reset(windowNumber);
     m_hex = new CTWKHexEdit(this);

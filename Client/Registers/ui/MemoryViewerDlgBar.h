@@ -18,7 +18,7 @@ class CMemoryViewerDlgBar : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent = nullptr);
+    CMemoryViewerDlgBar(CRioHal& hal, int32_t windowNumber, QWidget* parent = nullptr);
 
     // Binds the window to a PE reached by destId (FFFFFFFFh: the host itself).
     void SetTarget(int32_t peId, uint32_t destId);

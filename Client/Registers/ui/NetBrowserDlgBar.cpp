@@ -19,9 +19,9 @@ namespace
 constexpr size_t kAskEditAbove = 150;
 }
 
-CNetBrowserDlgBar::CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes,
+CNetBrowserDlgBar::CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
                                      QWidget* parent)
-    : QWidget(parent), m_model(libraries), m_routes(routes),
+    : QWidget(parent), m_model(libraries), m_routes(routes), m_transfer(hal),
       m_items(std::make_unique<CNetBrowserItemModel>(m_model))
 {
     setObjectName("NetBrowser");
@@ -190,7 +190,7 @@ void CNetBrowserDlgBar::ReadCapabilities(BrowserNode& node)
         return ShowMessage("You must be connected in order to retrieve multicast capabilities from the PE."),
                void();
     PEAddress address;
-    if (pe && m_routes.Resolve(*pe, address) && CBrowserTransfer::ReadMulticastCaps(*pe, address))
+    if (pe && m_routes.Resolve(*pe, address) && m_transfer.ReadMulticastCaps(*pe, address))
         Refresh(m_model.PEs());
 }
 
@@ -203,7 +203,7 @@ bool CNetBrowserDlgBar::Upload(BrowserNode& node)
     std::vector<CBrowserTransfer::Item> items;
     for (BrowserNode* reg : m_model.RegistersUnder(node))
         items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return CBrowserTransfer::Upload(const_cast<CPEPrimitive&>(*pe), address, items);
+    return m_transfer.Upload(const_cast<CPEPrimitive&>(*pe), address, items);
 }
 
 bool CNetBrowserDlgBar::Download(BrowserNode& node)
@@ -215,7 +215,7 @@ bool CNetBrowserDlgBar::Download(BrowserNode& node)
     std::vector<CBrowserTransfer::Item> items;
     for (BrowserNode* reg : m_model.RegistersUnder(node))
         items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return CBrowserTransfer::Download(const_cast<CPEPrimitive&>(*pe), address, items);
+    return m_transfer.Download(const_cast<CPEPrimitive&>(*pe), address, items);
 }
 
 void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrowserTransfer.h"
 #include "NetBrowserModel.h"
 
 #include <QWidget>
@@ -27,7 +28,8 @@ public:
         kEditMemory = 33057
     };
 
-    CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
+    CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                      QWidget* parent = nullptr);
     ~CNetBrowserDlgBar() override;
 
     void SetRegisterDlg(CRegisterDlg* dlg) { m_registers = dlg; }
@@ -66,6 +68,7 @@ private:
 
     CNetBrowserModel m_model;
     CRouteResolver& m_routes;
+    CBrowserTransfer m_transfer;
     std::unique_ptr<CNetBrowserItemModel> m_items;
     QTreeView* m_tree;
     CFindRegisterDlg* m_find = nullptr;

@@ -9,8 +9,10 @@
 #include "NetworkModel.h"
 #include "PairedTimes.h"
 #include "PictureCache.h"
+#include "Preferences.h"
 #include "QtViewCanvas.h"
 #include "RecordingMapCanvas.h"
+#include "RioHal.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
 
@@ -43,6 +45,8 @@ class BenchHost : public CViewHost
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override {}
     void SetPointerPositionText(const std::string&) override {}
     void SetMapSizeText(const std::string&) override {}

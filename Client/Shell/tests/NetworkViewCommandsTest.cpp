@@ -4,6 +4,9 @@
 #include "MainFrameLogic.h"
 #include "PEInfoDialogLogic.h"
 #include "PEInfoTexts.h"
+#include "Preferences.h"
+#include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "StringPrintf.h"
@@ -132,7 +135,8 @@ TEST(FrameCommandsOfTheView, TheFramePassesCommandsItDoesNotHoldToItsWindow)
 {
     TempSettings settings;
     FakeFrameWindow window;
-    CMainFrameLogic frame(window);
+    CMainFrameLogic frame(window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                          *CPreferences::GetInstance());
     EXPECT_TRUE(frame.RunCommand(156));
     EXPECT_EQ(window.windowCommands, (std::vector<int32_t>{156}));
 }

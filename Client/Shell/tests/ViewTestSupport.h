@@ -3,7 +3,9 @@
 #include "ChildViewLogic.h"
 #include "MapWindow.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
 #include "RecordingMapCanvas.h"
+#include "RioHal.h"
 #include "UndoHistory.h"
 #include "ViewCanvas.h"
 #include "ViewHost.h"
@@ -19,6 +21,8 @@ class FakeViewHost : public CViewHost
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override { Model.Modified = true; }
     void SetPointerPositionText(const std::string& text) override { PointerText = text; }
     void SetMapSizeText(const std::string& text) override { MapSizeText = text; }

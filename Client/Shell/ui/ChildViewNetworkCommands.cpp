@@ -113,7 +113,7 @@ void CChildView::ShowPEInfo()
     if (!pe)
         return;
     CPEInfoDialogLogic texts;
-    CPEInfoTexts::Fill(*pe, CRioHal::GetInstance()->GetUseLongDestIDs(), texts);
+    CPEInfoTexts::Fill(*pe, m_host.Hal().GetUseLongDestIDs(), texts);
     CPEInfoDialog dialog(texts, this);
     if (dialog.exec() == QDialog::Accepted && texts.Changed())
     {
@@ -126,8 +126,7 @@ void CChildView::ShowPEInfo()
 void CChildView::ShowMapSize()
 {
     const CNetworkModel& model = m_host.GetNetworkModel();
-    const CNetworkViewCommands::MapSize content =
-        m_network->ContentSize(CPreferences::GetInstance()->HideNulls());
+    const CNetworkViewCommands::MapSize content = m_network->ContentSize(m_host.Preferences().HideNulls());
     CMapSizeDlgLogic logic;
     logic.ContentWidth = content.Width;
     logic.ContentHeight = content.Height;
@@ -148,7 +147,7 @@ void CChildView::AddNetworkMenus()
            .statusTip = tr("Fit the map's size to what it holds"),
            .handler = [this, &n]
            {
-               n.Autosize(CPreferences::GetInstance()->HideNulls());
+               n.Autosize(m_host.Preferences().HideNulls());
                UpdateMapSize();
            }});
     // neato runs behind a progress window whose Cancel stops it.
@@ -165,7 +164,7 @@ void CChildView::AddNetworkMenus()
                    progress.ShowCancelButton(true);
                    CMapAutoLayout::AutoLayout(&model, [&progress] { return progress.Cancelled(); });
                }
-               n.Autosize(CPreferences::GetInstance()->HideNulls());
+               n.Autosize(m_host.Preferences().HideNulls());
                UpdateMapSize();
                Repaint();
            }});
@@ -179,11 +178,11 @@ void CChildView::AddNetworkMenus()
            .handler = [this] { ShowMapSize(); }});
     t.Add({.id = kHideNulls,
            .text = tr("&Hide Nulls"),
-           .checked = [] { return CPreferences::GetInstance()->HideNulls(); },
+           .checked = [this] { return m_host.Preferences().HideNulls(); },
            .handler =
                [this]
            {
-               const bool hide = CPreferences::GetInstance()->HideNulls(true);
+               const bool hide = m_host.Preferences().HideNulls(true);
                m_host.GetNetworkModel().HideNullPEs(nullptr, 0, 0, hide);
                Repaint();
            }});
@@ -197,11 +196,11 @@ void CChildView::AddNetworkMenus()
     for (const auto& mark : marks)
         t.Add({.id = mark.id,
                .text = tr(mark.text),
-               .checked = [flag = mark.flag] { return (CPreferences::GetInstance()->*flag)(false); },
+               .checked = [this, flag = mark.flag] { return (m_host.Preferences().*flag)(false); },
                .handler =
                    [this, flag = mark.flag]
                {
-                   (CPreferences::GetInstance()->*flag)(true);
+                   (m_host.Preferences().*flag)(true);
                    Repaint();
                }});
     t.Add({.id = kStraightLink,

@@ -22,6 +22,7 @@
 #include "NetBrowserDlgBar.h"
 #include "NumberNotation.h"
 #include "PacketTools.h"
+#include "PerfCounterRegistry.h"
 #include "Preferences.h"
 #include "ProbeTools.h"
 #include "RefLibraryDlg.h"
@@ -82,12 +83,21 @@ QString Text(const std::string& text)
 }
 } // namespace
 
-CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
+CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent)
+    : CMainFrame(*CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(), *CPreferences::GetInstance(),
+                 mapPath, parent)
+{
+}
+
+CMainFrame::CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
+                       const std::string& mapPath, QWidget* parent)
+    : QMainWindow(parent), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences),
+      m_hostDiscovery(hal), m_logic(*this, hal, registerCache, preferences)
 {
     m_logic.SetHostDiscovery(&m_hostDiscovery);
     InstallFabricDialogs(this);
     // The register libraries' index files name, type and draw the PEs of the maps.
-    SetDeviceCatalog(CRegisterInfoCache::GetInstance());
+    SetDeviceCatalog(&m_registerCache);
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -135,14 +145,16 @@ CMainFrame::~CMainFrame()
     m_initScriptTools = nullptr;
     UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
-    CRegisterInfoCache::GetInstance()->RemoveAll();
+    m_registerCache.RemoveAll();
     delete m_validation;
     m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 {
-    m_connectDialog = dialog ? std::move(dialog) : ConnectDialog(&RunConnectionDialog);
+    m_connectDialog = dialog ? std::move(dialog)
+                             : ConnectDialog([this](QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
+                                             { return RunConnectionDialog(parent, dialogKind, parameter); });
     if (m_commands)
         UpdateCommands();
 }
@@ -151,7 +163,7 @@ void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 // preferences.
 bool CMainFrame::RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
 {
-    CPreferences& preferences = *CPreferences::GetInstance();
+    CPreferences& preferences = m_preferences;
     ConnectPreferences last{preferences.GetDefaultIPAddress(), preferences.GetRS232ComPort()};
     if (!::RunConnectDialog(parent, dialogKind, parameter, &last))
         return false;
@@ -185,7 +197,7 @@ void CMainFrame::CreateBrowserDock()
     m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
     m_browserDock->hide();
-    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model());
+    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model(), m_hal, m_registerCache);
 }
 
 void CMainFrame::CreateStatusBar()
@@ -216,7 +228,7 @@ void CMainFrame::DeclareCommands()
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
     m_fabricTools = new CFabricTools(
-        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
     m_fabricTools->SetMapChanged(
         [this]
@@ -225,24 +237,25 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    CPerfCounterRegistry& counters = CPerfCounterRegistry::GetInstance();
     m_monitorTools = new CMonitorTools(
-        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
     m_monitorTools->DeclareCommands(t);
     (new CLaneTools(
-         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
     (new CPacketTools(
-         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
-    m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+    m_probeTools = new CProbeTools(this, m_hal, m_logic.Model(),
                                    {.context = [this] { return m_view->Logic().Context(); },
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
-    m_initScriptTools = new CInitScriptTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+    m_initScriptTools = new CInitScriptTools(this, m_hal, m_registerCache, m_logic.Model(),
                                              {.context = [this] { return m_view->Logic().Context(); }});
     m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
@@ -268,7 +281,7 @@ void CMainFrame::DeclareCommands()
 void CMainFrame::DeclareMacroCommands()
 {
     m_macros =
-        new CMacroCommands(this, *m_commands, m_logic.Model(),
+        new CMacroCommands(this, *m_commands, m_logic.Model(), m_hal, CMacroManager::GetInstance(),
                            {.connected = [this] { return m_logic.IsConnected(); },
                             .contextPE = [this] { return m_view->Logic().Context().PE; },
                             .refreshRegisters = [this] { m_registerTools->RegisterWindow().update(); }});
@@ -365,10 +378,11 @@ void CMainFrame::DeclareConnectionCommands()
 void CMainFrame::RunStandardDiscovery()
 {
     m_logic.GetUndoHistory().Clear();
-    const bool discovered = RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0;
+    const bool discovered =
+        RunStandardDiscoveryCommand(m_hal, m_logic.Model(), m_logic.Connection().GetKind()) == 0;
     if (discovered)
     {
-        m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
+        m_logic.Model().HideNullPEs(nullptr, 0, 0, m_preferences.HideNulls());
         m_logic.SetModified();
         m_logic.UpdateMapSize();
     }
@@ -427,6 +441,7 @@ void CMainFrame::DeclareNetworkCommands()
 {
     CMainFrameLogic& f = m_logic;
     m_validation = new CValidationCommands(
+        m_hal,
         {.isConnected = [&f] { return f.IsConnected(); },
          .model = [&f]() -> CNetworkModel& { return f.Model(); },
          .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
@@ -440,13 +455,14 @@ void CMainFrame::DeclareNetworkCommands()
                      .enabled = WhenIdle([&f] { return f.IsConnected(); }),
                      .handler = [this, &f]
                      {
-                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
+                         RunNetworkInitialization(m_hal, f.Model(), GetDefaultDestIDSize() != 8);
                          f.UpdateMapSize();
                          RepaintView();
                      }});
     const auto passive = [this, &f]
     {
-        RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8, f.Model().ActivePEs.GetConnectedHost());
+        RunPassiveDiscovery(m_hal, f.Model(), GetDefaultDestIDSize() != 8,
+                            f.Model().ActivePEs.GetConnectedHost());
         f.UpdateMapSize();
         RepaintView();
     };
@@ -692,7 +708,7 @@ void CMainFrame::CloseToolWindows()
 
 void CMainFrame::ShowLabels()
 {
-    CLabelsDlg dialog(*CPreferences::GetInstance(), this);
+    CLabelsDlg dialog(m_preferences, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_logic.Model().UpdateLabels();
@@ -706,7 +722,7 @@ void CMainFrame::ShowHalCommands()
         ShowMessage("Must be connected to use this command");
         return;
     }
-    CDebugDlg dialog(this);
+    CDebugDlg dialog(m_hal, this);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "CpsLaneTarget.h"
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "RioHal.h"
 #include "SimCpsSwitch.h"
 
 #include <string>
@@ -45,7 +46,7 @@ protected:
     // Discovers the served fabric into the model, as the windows find it.
     void Discover()
     {
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         DiscoveryOptions options;
         options.Enumerate = true;
         options.NoLocks = true;

@@ -11,6 +11,7 @@
 #include "InitScriptTestSupport.h"
 #include "InitScriptTools.h"
 #include "NetInitScriptGenDlg.h"
+#include "RegisterInfoCache.h"
 #include "RioHal.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
@@ -184,7 +185,7 @@ TEST_F(InitScriptsUi, ThePEMenuOffersTheEepromCommandsTheDeviceSupports)
     CEepromPlugins::GetInstance().UnloadAll();
     QWidget frame;
     ViewContext context;
-    CInitScriptTools tools(&frame, *CRioHal::GetInstance(), model,
+    CInitScriptTools tools(&frame, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(), model,
                            {.context = [&context] { return context; }});
     CCommandTable table(&frame);
     tools.DeclareCommands(table);

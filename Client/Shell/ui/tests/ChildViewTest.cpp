@@ -6,7 +6,9 @@
 #include "DrawPE.h"
 #include "DrawPEConn.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
 #include "PrintOptionsWidget.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
@@ -31,6 +33,8 @@ class Host : public CViewHost
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override { Model.Modified = true; }
     void SetPointerPositionText(const std::string& text) override { PointerText = text; }
     void SetMapSizeText(const std::string& text) override { MapSizeText = text; }

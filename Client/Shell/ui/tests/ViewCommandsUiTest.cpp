@@ -10,6 +10,8 @@
 #include "DrawPEConn.h"
 #include "MapDefaults.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
@@ -36,6 +38,8 @@ class RouteHost : public CViewHost
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override { Model.Modified = true; }
     void SetPointerPositionText(const std::string&) override {}
     void SetMapSizeText(const std::string&) override {}
