@@ -6,6 +6,7 @@
 #include "FrameWindow.h"
 #include "I2CAccess.h"
 #include "JtagAccess.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
 #include "Preferences.h"
 #include "RegisterInfoCache.h"
@@ -63,7 +64,7 @@ protected:
     PcieWindow m_window;
     CFabricHostDiscovery m_discovery{*CRioHal::GetInstance()};
     CMainFrameLogic m_logic{m_window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                            *CPreferences::GetInstance()};
+                            *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     CEnumerationDlgLogic::Runner m_previous;
 };
 
@@ -132,7 +133,7 @@ TEST_F(BridgeDiscovery, OverI2CTheFrameConnectsAndDiscoversTheHostOnly)
     DirectWindow window(7, 0x2Cu << 16 | 0 << 8 | 2);
     CFabricHostDiscovery discovery{*CRioHal::GetInstance()};
     CMainFrameLogic logic{window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                          *CPreferences::GetInstance()};
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     logic.SetHostDiscovery(&discovery);
     logic.OnConnect();
     ASSERT_TRUE(logic.IsConnected()) << prompt.LastText();
@@ -166,7 +167,7 @@ TEST_F(BridgeDiscovery, OverJtagTheFrameConnectsToTheChosenChainDevice)
     DirectWindow window(6, 0);
     CFabricHostDiscovery discovery{*CRioHal::GetInstance()};
     CMainFrameLogic logic{window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                          *CPreferences::GetInstance()};
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     logic.SetHostDiscovery(&discovery);
     logic.OnConnect();
     ASSERT_TRUE(logic.IsConnected()) << prompt.LastText();

@@ -5,6 +5,7 @@
 #include "FabricHostDiscovery.h"
 #include "FabricTestSupport.h"
 #include "FrameWindow.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
 #include "Preferences.h"
 #include "RegisterInfoCache.h"
@@ -84,7 +85,7 @@ protected:
     Window m_window;
     CFabricHostDiscovery m_discovery{*CRioHal::GetInstance()};
     CMainFrameLogic m_logic{m_window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                            *CPreferences::GetInstance()};
+                            *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     CScriptedFileChooser m_chooser;
     CEnumerationDlgLogic::Runner m_previous;
 };

@@ -62,8 +62,9 @@ int32_t ScrollExtent(int32_t size)
 } // namespace
 
 CMainFrameLogic::CMainFrameLogic(CFrameWindow& window, CRioHal& hal, CRegisterInfoCache& registerCache,
-                                 CPreferences& preferences)
-    : m_window(window), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences)
+                                 CPreferences& preferences, CMacroManager& macros)
+    : m_window(window), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences),
+      m_macros(macros)
 {
     m_model.Reset();
     m_title = kUntitled;
@@ -342,7 +343,7 @@ bool CMainFrameLogic::DisconnectTarget()
     if (!m_connection.IsConnected())
         return false;
     if (m_connected)
-        CMacroManager::GetInstance().FireEvent(ScriptEvents::kWillDisconnect);
+        m_macros.FireEvent(ScriptEvents::kWillDisconnect);
     {
         CExchangeScope exchange;
         if (!IsDirectLink(m_connection.GetKind()))
@@ -420,7 +421,7 @@ void CMainFrameLogic::OnConnect()
     m_window.RepaintView();
     SetModified();
     Changed();
-    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
+    m_macros.FireEvent(ScriptEvents::kDidConnect);
 }
 
 void CMainFrameLogic::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
@@ -467,7 +468,7 @@ void CMainFrameLogic::OnConnectToPE()
     }
     m_undo.Clear();
     pe->IsConnected = true;
-    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
+    m_macros.FireEvent(ScriptEvents::kDidConnect);
     MarkHostDrawings();
     m_window.RepaintView();
 }
@@ -555,7 +556,7 @@ bool CMainFrameLogic::AdoptStoredHost()
             pe->IsConnected = true;
             MarkHostDrawings();
             m_window.RepaintView();
-            CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
+            m_macros.FireEvent(ScriptEvents::kDidConnect);
             return true;
         }
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 class CFrameWindow;
+class CMacroManager;
 class CPreferences;
 class CRegisterInfoCache;
 class CRioHal;
@@ -23,10 +24,11 @@ class CRioHal;
 class CMainFrameLogic : public CViewHost
 {
 public:
-    // hal reaches the target, registerCache holds the register libraries of the map's devices and
-    // preferences the user's display and behaviour settings.
+    // hal reaches the target, registerCache holds the register libraries of the map's devices,
+    // preferences the user's display and behaviour settings, and macros runs the connection's event
+    // scripts.
     CMainFrameLogic(CFrameWindow& window, CRioHal& hal, CRegisterInfoCache& registerCache,
-                    CPreferences& preferences);
+                    CPreferences& preferences, CMacroManager& macros);
     ~CMainFrameLogic() override;
     CMainFrameLogic(const CMainFrameLogic&) = delete;
     CMainFrameLogic& operator=(const CMainFrameLogic&) = delete;
@@ -115,6 +117,7 @@ private:
     CRioHal& m_hal;
     CRegisterInfoCache& m_registerCache;
     CPreferences& m_preferences;
+    CMacroManager& m_macros;
     CNetworkModel m_model;
     CUndoHistory m_undo;
     CRecentFileList m_recent;

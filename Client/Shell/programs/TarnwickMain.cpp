@@ -4,6 +4,7 @@
 #include "FrameAutomationHost.h"
 #include "FrameCommands.h"
 #include "JsScriptEngine.h"
+#include "MacroManager.h"
 #include "MainFrame.h"
 #include "Preferences.h"
 #include "ProbeLinkSettings.h"
@@ -87,7 +88,7 @@ public:
         InstallJsScriptEngine();
         // The map of the command line is opened once the window is up (ShowMainFrame).
         m_frame = std::make_unique<CMainFrame>(*CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                                               *CPreferences::GetInstance());
+                                               *CPreferences::GetInstance(), CMacroManager::GetInstance());
         m_seams.SetOwner(m_frame.get());
         StartAutomation();
         return true;

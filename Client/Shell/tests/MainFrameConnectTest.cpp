@@ -1,6 +1,7 @@
 #include "DrawPE.h"
 #include "ExchangeScope.h"
 #include "FrameCommands.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
 #include "Preferences.h"
 #include "ProbeMessageType.h"
@@ -79,7 +80,7 @@ protected:
     CScriptedPrompt m_prompt;
     FakeFrameWindow m_window;
     CMainFrameLogic m_frame{m_window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                            *CPreferences::GetInstance()};
+                            *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     std::unique_ptr<CSimProbeServer> m_server;
 };
 

@@ -1,3 +1,4 @@
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
 #include "Preferences.h"
 #include "RegisterInfoCache.h"
@@ -36,7 +37,7 @@ protected:
     CScriptedFileChooser chooser;
     FakeFrameWindow window;
     CMainFrameLogic frame{window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                          *CPreferences::GetInstance()};
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance()};
 };
 } // namespace
 

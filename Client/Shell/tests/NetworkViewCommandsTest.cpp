@@ -1,6 +1,7 @@
 // The view's map-wide commands over the view's small test map.
 #include "NetworkViewCommands.h"
 #include "DrawEdge.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
 #include "PEInfoDialogLogic.h"
 #include "PEInfoTexts.h"
@@ -136,7 +137,7 @@ TEST(FrameCommandsOfTheView, TheFramePassesCommandsItDoesNotHoldToItsWindow)
     TempSettings settings;
     FakeFrameWindow window;
     CMainFrameLogic frame(window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
-                          *CPreferences::GetInstance());
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance());
     EXPECT_TRUE(frame.RunCommand(156));
     EXPECT_EQ(window.windowCommands, (std::vector<int32_t>{156}));
 }

@@ -85,14 +85,14 @@ QString Text(const std::string& text)
 
 CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent)
     : CMainFrame(*CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(), *CPreferences::GetInstance(),
-                 mapPath, parent)
+                 CMacroManager::GetInstance(), mapPath, parent)
 {
 }
 
 CMainFrame::CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
-                       const std::string& mapPath, QWidget* parent)
+                       CMacroManager& macros, const std::string& mapPath, QWidget* parent)
     : QMainWindow(parent), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences),
-      m_hostDiscovery(hal), m_logic(*this, hal, registerCache, preferences)
+      m_macroManager(macros), m_hostDiscovery(hal), m_logic(*this, hal, registerCache, preferences, macros)
 {
     m_logic.SetHostDiscovery(&m_hostDiscovery);
     InstallFabricDialogs(this);
@@ -281,7 +281,7 @@ void CMainFrame::DeclareCommands()
 void CMainFrame::DeclareMacroCommands()
 {
     m_macros =
-        new CMacroCommands(this, *m_commands, m_logic.Model(), m_hal, CMacroManager::GetInstance(),
+        new CMacroCommands(this, *m_commands, m_logic.Model(), m_hal, m_macroManager,
                            {.connected = [this] { return m_logic.IsConnected(); },
                             .contextPE = [this] { return m_view->Logic().Context().PE; },
                             .refreshRegisters = [this] { m_registerTools->RegisterWindow().update(); }});
@@ -389,7 +389,7 @@ void CMainFrame::RunStandardDiscovery()
     RepaintView();
     FrameStateChanged();
     if (discovered)
-        CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidCompleteDiscovery);
+        m_macroManager.FireEvent(ScriptEvents::kDidCompleteDiscovery);
 }
 
 void CMainFrame::DeclareSettingsCommands()

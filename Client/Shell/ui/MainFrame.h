@@ -16,6 +16,7 @@ class CUpdateCommands;
 class CReportCommands;
 class CCommandTable;
 class CMacroCommands;
+class CMacroManager;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -55,10 +56,10 @@ public:
     };
 
     // mapPath: a map to open at once (empty: none). The frame's logic and tools talk to the target through
-    // hal, find register libraries in registerCache and read and keep the user's preferences.
+    // hal, find register libraries in registerCache, read and keep the user's preferences and run macros.
     CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
-               const std::string& mapPath = {}, QWidget* parent = nullptr);
-    // The same over the process's own target-access object, register cache and preferences.
+               CMacroManager& macros, const std::string& mapPath = {}, QWidget* parent = nullptr);
+    // The same over the process's own target-access object, register cache, preferences and macros.
     explicit CMainFrame(const std::string& mapPath = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -139,6 +140,7 @@ private:
     CRioHal& m_hal;
     CRegisterInfoCache& m_registerCache;
     CPreferences& m_preferences;
+    CMacroManager& m_macroManager;
     CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;
