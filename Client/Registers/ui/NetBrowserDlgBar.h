@@ -7,8 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CCommandTable;
 class CFindRegisterDlg;
+struct CommandDef;
 class CNetBrowserItemModel;
 class CRegisterDlg;
 class CRouteResolver;
@@ -25,7 +28,8 @@ public:
         kUploadRegisters = 33028,
         kDownloadRegisters = 33029,
         kFindRegister = 34010,
-        kEditMemory = 33057
+        kEditMemory = 33057,
+        kEditAllLikeThis = 1,
     };
 
     CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
@@ -57,6 +61,8 @@ public:
 
 private:
     void OnContextMenu(const QPoint& pos);
+    // The popup's commands, one row each, on the item clicked.
+    std::vector<CommandDef> CommandList();
     void OnDoubleClicked(const QModelIndex& index);
     void Select(BrowserNode* node);
     bool Connected() const { return m_connected && *m_connected; }
@@ -76,4 +82,6 @@ private:
     const bool* m_connected = nullptr;
     std::function<void(int32_t)> m_openMemory;
     std::function<void(int32_t)> m_openMulticast;
+    std::unique_ptr<CCommandTable> m_commands;
+    BrowserNode* m_popupNode = nullptr;
 };
