@@ -118,7 +118,7 @@ protected:
     CTestLibrary library;
     Dialogs dialogs;
     FirstHop routes;
-    CEepromCommands commands{Hal(), routes, dialogs};
+    CEepromCommands commands{Hal(), routes, dialogs, CEepromPlugins::GetInstance()};
     CNetInitScriptGenDlgLogic logic{library, [this](CPEPrimitive& pe, const std::vector<CScriptCommand>& c)
                                     { return commands.SaveImage(pe, c); }};
     CScriptedFileChooser chooser;

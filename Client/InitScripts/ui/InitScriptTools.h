@@ -11,6 +11,7 @@
 
 class CCommandTable;
 class CEepromCommands;
+class CEepromPlugins;
 class CNetworkModel;
 class CPEPrimitive;
 class CRegisterInfoCache;
@@ -39,8 +40,8 @@ public:
         std::function<ViewContext()> context;
     };
 
-    CInitScriptTools(QWidget* frame, CRioHal& hal, CRegisterInfoCache& registerCache, CNetworkModel& model,
-                     Host host);
+    CInitScriptTools(QWidget* frame, CRioHal& hal, CRegisterInfoCache& registerCache, CEepromPlugins& plugins,
+                     CNetworkModel& model, Host host);
     ~CInitScriptTools() override;
 
     void DeclareCommands(CCommandTable& table);
@@ -62,6 +63,7 @@ private:
     QWidget* m_frame;
     CRioHal& m_hal;
     CRegisterInfoCache& m_registerCache;
+    CEepromPlugins& m_plugins;
     CNetworkModel& m_model;
     Host m_host;
     std::unique_ptr<CMapRouteResolver> m_routes;

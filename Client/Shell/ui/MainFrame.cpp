@@ -9,6 +9,7 @@
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
 #include "DiscoveryCommands.h"
+#include "EepromPlugins.h"
 #include "FabricDialogs.h"
 #include "FabricTools.h"
 #include "FrameCommands.h"
@@ -251,8 +252,9 @@ void CMainFrame::DeclareCommands()
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
-    m_initScriptTools = new CInitScriptTools(this, m_hal, m_registerCache, m_logic.Model(),
-                                             {.context = [this] { return m_view->Logic().Context(); }});
+    m_initScriptTools =
+        new CInitScriptTools(this, m_hal, m_registerCache, CEepromPlugins::GetInstance(), m_logic.Model(),
+                             {.context = [this] { return m_view->Logic().Context(); }});
     m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);

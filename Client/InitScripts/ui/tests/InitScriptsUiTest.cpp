@@ -185,8 +185,8 @@ TEST_F(InitScriptsUi, ThePEMenuOffersTheEepromCommandsTheDeviceSupports)
     CEepromPlugins::GetInstance().UnloadAll();
     QWidget frame;
     ViewContext context;
-    CInitScriptTools tools(&frame, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(), model,
-                           {.context = [&context] { return context; }});
+    CInitScriptTools tools(&frame, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                           CEepromPlugins::GetInstance(), model, {.context = [&context] { return context; }});
     CCommandTable table(&frame);
     tools.DeclareCommands(table);
     const auto menu = [&]
