@@ -6,6 +6,7 @@
 
 class QAction;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -23,6 +24,8 @@ protected:
     void accept() override;
 
 private:
+    QGroupBox* MakeIDGroup();
+    QGroupBox* MakePortGroup();
     void BuildMenu(const bool& connected);
     void ShowMask();
     void ShowIDs();

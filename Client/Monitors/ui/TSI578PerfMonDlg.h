@@ -47,6 +47,8 @@ protected:
 
 private:
     QLayout* BuildTrace(int trace);
+    void ConnectTrace(int trace);
+    QLayout* LayOutTrace(const TraceControls& controls);
     void ApplyMaxY(int trace);
 
     CChartSet* m_charts;
