@@ -2,9 +2,14 @@
 
 #include "MulticastDlgLogic.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include <QDialog>
 
-class QAction;
+class CCommandTable;
+struct CommandDef;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -17,6 +22,7 @@ class CMulticastDlg : public QDialog
     Q_OBJECT
 public:
     CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent);
+    ~CMulticastDlg() override;
 
     CMulticastDlgLogic& Logic() { return m_logic; }
 
@@ -26,7 +32,16 @@ protected:
 private:
     QGroupBox* MakeIDGroup();
     QGroupBox* MakePortGroup();
+    // The menu's commands: the base of the IDs shown and the download.
+    enum Command : int32_t
+    {
+        kHex = 1,
+        kDecimal,
+        kDownload,
+    };
+    std::vector<CommandDef> CommandList(const bool& connected);
     void BuildMenu(const bool& connected);
+    void ShowBase(int base);
     void ShowMask();
     void ShowIDs();
     void PortsChanged();
@@ -39,8 +54,7 @@ private:
     QPushButton* m_add;
     QPushButton* m_remove;
     QListWidget* m_ports;
-    QAction* m_hex = nullptr;
-    QAction* m_decimal = nullptr;
+    std::unique_ptr<CCommandTable> m_commands;
     bool m_loading = false;
 };
 

@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CCommandTable;
 class CFindRegisterDlg;
+struct CommandDef;
 class CNetBrowserItemModel;
 class CRegisterDlg;
 class CRouteResolver;
@@ -24,7 +27,8 @@ public:
         kUploadRegisters = 33028,
         kDownloadRegisters = 33029,
         kFindRegister = 34010,
-        kEditMemory = 33057
+        kEditMemory = 33057,
+        kEditAllLikeThis = 1,
     };
 
     CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
@@ -55,6 +59,8 @@ public:
 
 private:
     void OnContextMenu(const QPoint& pos);
+    // The popup's commands, one row each, on the item clicked.
+    std::vector<CommandDef> CommandList();
     void OnDoubleClicked(const QModelIndex& index);
     void Select(BrowserNode* node);
     bool Connected() const { return m_connected && *m_connected; }
@@ -73,4 +79,6 @@ private:
     const bool* m_connected = nullptr;
     std::function<void(int32_t)> m_openMemory;
     std::function<void(int32_t)> m_openMulticast;
+    std::unique_ptr<CCommandTable> m_commands;
+    BrowserNode* m_popupNode = nullptr;
 };

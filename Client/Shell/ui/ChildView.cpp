@@ -30,8 +30,8 @@ CChildView::CChildView(CViewHost& host, QWidget* parent)
       m_commands(std::make_unique<CCommandTable>(this, Qt::WindowShortcut))
 {
     InitViewResources();
+    MakeNetworkCommands();
     AddCommands();
-    AddNetworkCommands();
     setFrameShape(QFrame::StyledPanel); // the client edge, no border of its own
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
