@@ -11,6 +11,7 @@
 class CCommandTable;
 struct CommandDef;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -29,6 +30,8 @@ protected:
     void accept() override;
 
 private:
+    QGroupBox* MakeIDGroup();
+    QGroupBox* MakePortGroup();
     // The menu's commands: the base of the IDs shown and the download.
     enum Command : int32_t
     {

@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QComboBox;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QTreeWidget;
 
@@ -22,6 +24,8 @@ protected:
     void reject() override;
 
 private:
+    QLayout* MakeButtons();
+    QGroupBox* MakeEntryBox();
     void ShowEntry();
 
     CRoutingTableEditorLogic m_logic;

@@ -41,6 +41,8 @@ protected:
 
 private:
     QLayout* BuildTrace(int trace);
+    void ConnectTrace(int trace);
+    QLayout* LayOutTrace(const TraceControls& controls);
     void ApplyMaxY(int trace);
 
     std::array<TraceControls, 4> m_traces;
