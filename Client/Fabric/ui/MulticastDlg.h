@@ -12,6 +12,7 @@ class CCommandTable;
 class CRioHal;
 struct CommandDef;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -31,6 +32,8 @@ protected:
     void accept() override;
 
 private:
+    QGroupBox* MakeIDGroup();
+    QGroupBox* MakePortGroup();
     // The menu's commands: the base of the IDs shown and the download.
     enum Command : int32_t
     {

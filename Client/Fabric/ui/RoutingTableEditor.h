@@ -6,6 +6,8 @@
 
 class CRioHal;
 class QComboBox;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QTreeWidget;
 
@@ -24,6 +26,8 @@ protected:
     void reject() override;
 
 private:
+    QLayout* MakeButtons();
+    QGroupBox* MakeEntryBox();
     void ShowEntry();
 
     CRoutingTableEditorLogic m_logic;

@@ -7,6 +7,7 @@
 class CTWKHexEdit;
 class QButtonGroup;
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -38,6 +39,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QLayout* MakeRange();
+    QLayout* MakeByteOrder();
+    QLayout* MakeColumns();
+    QLayout* MakeItemChoices();
     void SetItemBytes(uint32_t bytes);
     void SetBigEndian(bool big);
     void RefreshControls();

@@ -199,17 +199,15 @@ void CNetBrowserDlgBar::ReadCapabilities(BrowserNode& node)
 
 bool CNetBrowserDlgBar::Upload(BrowserNode& node)
 {
-    const CPEPrimitive* pe = m_model.FindPE(node.peId);
-    PEAddress address;
-    if (!pe || !Connected() || !m_routes.Resolve(*pe, address))
-        return false;
-    std::vector<CBrowserTransfer::Item> items;
-    for (BrowserNode* reg : m_model.RegistersUnder(node))
-        items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return m_transfer.Upload(const_cast<CPEPrimitive&>(*pe), address, items);
+    return Transfer(node, &CBrowserTransfer::Upload);
 }
 
 bool CNetBrowserDlgBar::Download(BrowserNode& node)
+{
+    return Transfer(node, &CBrowserTransfer::Download);
+}
+
+bool CNetBrowserDlgBar::Transfer(BrowserNode& node, TransferFn transfer)
 {
     const CPEPrimitive* pe = m_model.FindPE(node.peId);
     PEAddress address;
@@ -218,7 +216,7 @@ bool CNetBrowserDlgBar::Download(BrowserNode& node)
     std::vector<CBrowserTransfer::Item> items;
     for (BrowserNode* reg : m_model.RegistersUnder(node))
         items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return m_transfer.Download(const_cast<CPEPrimitive&>(*pe), address, items);
+    return (m_transfer.*transfer)(const_cast<CPEPrimitive&>(*pe), address, items);
 }
 
 void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)

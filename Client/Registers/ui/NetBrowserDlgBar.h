@@ -66,6 +66,10 @@ private:
     void OnDoubleClicked(const QModelIndex& index);
     void Select(BrowserNode* node);
     bool Connected() const { return m_connected && *m_connected; }
+    using TransferFn = bool (CBrowserTransfer::*)(CPEPrimitive&, const PEAddress&,
+                                                  const std::vector<CBrowserTransfer::Item>&);
+    // Moves the registers under node between the map and the device, on the PE's route.
+    bool Transfer(BrowserNode& node, TransferFn transfer);
     std::vector<std::vector<std::string>> ExpandedPaths() const;
     void Restore(const std::vector<std::vector<std::string>>& expanded,
                  const std::vector<std::string>& selected);

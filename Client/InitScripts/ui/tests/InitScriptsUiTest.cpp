@@ -10,6 +10,7 @@
 #include "I2CAccess.h"
 #include "InitScriptTestSupport.h"
 #include "InitScriptTools.h"
+#include "MenuTexts.h"
 #include "NetInitScriptGenDlg.h"
 #include "RegisterInfoCache.h"
 #include "RioHal.h"
@@ -193,11 +194,7 @@ TEST_F(InitScriptsUi, ThePEMenuOffersTheEepromCommandsTheDeviceSupports)
     {
         QMenu popup;
         tools.AddMenuCommands(ContextMenuChoice::kPEMenu, &popup, table);
-        QStringList out;
-        for (QAction* a : popup.actions())
-            if (!a->isSeparator())
-                out << a->text() + (a->isEnabled() ? "" : " (off)");
-        return out;
+        return MenuTexts(popup);
     };
     context.PE = 1; // the Tsi574: a Veskor image, its EEPROM through its I2C master
     EXPECT_EQ(menu(), (QStringList{"Set EEPROM Device Type...", "Connect to EEPROM via I2C Cable...",

@@ -1,5 +1,6 @@
 // The register tools' windows against the simulated fabric: each rendered once into a PNG, and the
 // interactions that only the widgets have (the value field, the fixed-length hex editor, lazy tree rows).
+#include "../../tests/ModuleLibraries.h"
 #include "../../tests/SimulatedFabric.h"
 #include "../../tests/TestLibrary.h"
 #include "FindRegisterDlg.h"
@@ -42,16 +43,7 @@ protected:
     void SetUp() override
     {
         SimulatedFabric::SetUp();
-        const char* names[] = {"Tsi721 host", "CPS1848", "Endpoint"};
-        const char* symbols[] = {"br-reg", "sw-reg", "ep-mem"};
-        for (int i = 0; i < 3; ++i)
-        {
-            pes[i].CommonName = names[i];
-            pes[i].Symbol = symbols[i];
-            if (i == 0)
-                pes[i].TypeFlags = CPEPrimitive::kBridge;
-            list.Append(std::make_unique<CPEPrimitive>(pes[i]));
-        }
+        ListPEs(list, {"Tsi721 host", "CPS1848", "Endpoint"});
     }
     static void Type(QWidget* widget, const QString& text)
     {
@@ -64,22 +56,6 @@ protected:
 
     CTestLibrary library;
     CPEList list;
-};
-
-// The libraries of the module folder through the register-definition cache, as the program has them.
-class CModuleLibraries : public CRegisterLibrarySource
-{
-public:
-    CModuleLibraries()
-    {
-        WriteRegString("Directories", "ModuleDir", TARNWICK_SOURCE_MODULE_DIR, HIVE_MACHINE);
-        CRegisterInfoCache::GetInstance()->RemoveAll();
-    }
-    ~CModuleLibraries() override { CRegisterInfoCache::GetInstance()->RemoveAll(); }
-    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
-    {
-        return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
-    }
 };
 } // namespace
 
