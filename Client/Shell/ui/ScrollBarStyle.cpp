@@ -13,6 +13,8 @@ namespace
 {
 // Fewer rows than the painter hands to other threads.
 constexpr int kBand = 64;
+// How far the style draws a handle's outline beyond its rectangle.
+constexpr int kOutline = 2;
 } // namespace
 
 CScrollBarStyle::CScrollBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
@@ -21,45 +23,69 @@ void CScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpt
                                          QPainter* painter, const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !bar || bar->orientation == Qt::Horizontal ||
-        bar->rect.height() <= kBand || !(bar->subControls & SC_ScrollBarGroove))
+    if (control != CC_ScrollBar || !bar || bar->orientation == Qt::Horizontal || bar->rect.height() <= kBand)
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // The groove does not move with the handle: drawn once as a picture, shown a band at a time, and the
-    // rest drawn over it as the style draws it. (Clipping the style's own drawing to bands would start its
-    // smoothed lines afresh at each band's edge.)
-    const QRect all = bar->rect;
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QString key = QStringLiteral("tarnwick-groove-%1x%2@%3-%4-%5-%6")
-                            .arg(all.width())
-                            .arg(all.height())
-                            .arg(ratio)
-                            .arg(int(bar->state))
-                            .arg(int(bar->activeSubControls))
-                            .arg(bar->palette.cacheKey());
-    QPixmap groove;
-    if (!QPixmapCache::find(key, &groove))
-    {
-        groove = QPixmap((QSizeF(all.size()) * ratio).toSize());
-        groove.setDevicePixelRatio(ratio);
-        groove.fill(Qt::transparent);
-        QStyleOptionSlider alone = *bar;
-        alone.rect.moveTopLeft(QPoint(0, 0));
-        alone.subControls = SC_ScrollBarGroove;
-        QPainter drawing(&groove);
-        QProxyStyle::drawComplexControl(control, &alone, &drawing, widget);
-        drawing.end();
-        QPixmapCache::insert(key, groove);
-    }
-    for (int top = 0; top < all.height(); top += kBand)
-    {
-        const QRectF band(0, top, all.width(), std::min(kBand, all.height() - top));
-        painter->drawPixmap(band.translated(all.topLeft()), groove,
-                            QRectF(band.topLeft() * ratio, band.size() * ratio));
-    }
+    // The groove does not move with the handle, and the handle only moves: each is drawn once as a picture,
+    // shown a band at a time, and the rest (the arrows) drawn as the style draws them. (Clipping the
+    // style's own drawing to bands would start its smoothed lines afresh at each band's edge.)
     QStyleOptionSlider rest = *bar;
-    rest.subControls &= ~SC_ScrollBarGroove;
+    if (bar->subControls & SC_ScrollBarGroove)
+    {
+        Show(*painter, Picture(*bar, SC_ScrollBarGroove, bar->rect, widget), bar->rect);
+        rest.subControls &= ~SC_ScrollBarGroove;
+    }
+    const QRect handle = subControlRect(control, bar, SC_ScrollBarSlider, widget);
+    if (bar->subControls & SC_ScrollBarSlider && handle.isValid())
+    {
+        const QRect area = handle.adjusted(-kOutline, -kOutline, kOutline, kOutline);
+        Show(*painter, Picture(*bar, SC_ScrollBarSlider, area, widget), area);
+        rest.subControls &= ~SC_ScrollBarSlider;
+    }
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+}
+
+QPixmap CScrollBarStyle::Picture(const QStyleOptionSlider& bar, SubControl part, const QRect& area,
+                                 const QWidget* widget) const
+{
+    const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+    const QString key = QStringLiteral("tarnwick-bar-%1-%2x%3-%4x%5@%6-%7-%8-%9")
+                            .arg(int(part))
+                            .arg(bar.rect.width())
+                            .arg(bar.rect.height())
+                            .arg(area.width())
+                            .arg(area.height())
+                            .arg(ratio)
+                            .arg(int(bar.state))
+                            .arg(int(bar.activeSubControls))
+                            .arg(bar.palette.cacheKey());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+    {
+        return picture;
+    }
+    picture = QPixmap((QSizeF(area.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QStyleOptionSlider alone = bar;
+    alone.subControls = part;
+    QPainter drawing(&picture);
+    drawing.translate(-area.topLeft());
+    QProxyStyle::drawComplexControl(CC_ScrollBar, &alone, &drawing, widget);
+    drawing.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+void CScrollBarStyle::Show(QPainter& painter, const QPixmap& picture, const QRect& area)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    for (int top = 0; top < area.height(); top += kBand)
+    {
+        const QRectF band(0, top, area.width(), std::min(kBand, area.height() - top));
+        painter.drawPixmap(band.translated(area.topLeft()), picture,
+                           QRectF(band.topLeft() * ratio, band.size() * ratio));
+    }
 }
