@@ -39,7 +39,8 @@ CTWKHexEdit* HexView(QWidget* parent, const char* name, uint32_t size)
     view->Model().SetMaxLength(size);
     view->SetFixedLength(true);
     view->SetAddressDigits(8);
-    view->SetItemsPerRow(16);
+    // Eight words a row keep the two buffers side by side within a 1920-pixel screen.
+    view->SetItemsPerRow(8);
     view->ShowCharColumn(true);
     view->SetBigEndian();
     return view;
