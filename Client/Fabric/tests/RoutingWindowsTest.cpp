@@ -46,14 +46,8 @@ protected:
     void Discover(const char* fabric)
     {
         Serve(fabric);
-        CDiscovery engine;
-        DiscoveryOptions options;
-        options.Enumerate = true;
-        options.NoLocks = true;
-        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
-        model.ActivePEs.GetAt(0)->IsConnected = true;
+        ASSERT_NO_FATAL_FAILURE(DiscoverServed(model));
         model.Modified = false;
-        prompt.Clear();
     }
     // The model's PE of a fabric PE whose device ID is unique among the switches (or the endpoints).
     CPEPrimitive& PE(const std::string& name)

@@ -5,8 +5,10 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 class CCommandTable;
+struct CommandDef;
 class CNetworkModel;
 class CPEPrimitive;
 class CRoutingTableDlg;
@@ -48,8 +50,14 @@ private:
     // The context connection's end at the context PE: its port, the far PE and the far port.
     bool ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) const;
     bool ContextSwitch() const;
+    // The tool's commands, one row each.
+    std::vector<CommandDef> CommandList();
+    void EditRoutingTable();
+    void ConfigureMulticast();
+    void DownloadMulticast();
+    void ShowPortQuadMap();
+    void SetPortSpeed();
     void ShowRoutingTable();
-    void DeclareDeviceCommands(CCommandTable& table);
     void ConfigureVDIDs();
     void RunUpdatePE();
     // The multicast configuration of every switch that has one, in one progress window.

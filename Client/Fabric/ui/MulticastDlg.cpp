@@ -1,6 +1,7 @@
 #include "MulticastDlg.h"
 
-#include <QActionGroup>
+#include "CommandTable.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -104,36 +105,41 @@ CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool&
     ShowMask();
 }
 
+CMulticastDlg::~CMulticastDlg() = default;
+
+std::vector<CommandDef> CMulticastDlg::CommandList(const bool& connected)
+{
+    return {
+        {.id = kHex,
+         .text = tr("&Hex"),
+         .checked = [this] { return m_logic.Base() != 10; },
+         .handler = [this] { ShowBase(16); }},
+        {.id = kDecimal,
+         .text = tr("&Decimal"),
+         .checked = [this] { return m_logic.Base() == 10; },
+         .handler = [this] { ShowBase(10); }},
+        {.id = kDownload,
+         .text = tr("&Download Multicast Info To Target"),
+         .enabled = [&connected] { return connected; },
+         .handler = [this] { m_logic.Download(); }},
+    };
+}
+
 void CMulticastDlg::BuildMenu(const bool& connected)
 {
+    m_commands = std::make_unique<CCommandTable>(this);
+    m_commands->AddAll(CommandList(connected));
+    using M = MenuEntry;
     auto* bar = new QMenuBar(this);
-    QMenu* view = bar->addMenu(tr("&View"));
-    auto* bases = new QActionGroup(this);
-    m_hex = view->addAction(tr("&Hex"));
-    m_decimal = view->addAction(tr("&Decimal"));
-    for (QAction* a : {m_hex, m_decimal})
-    {
-        a->setCheckable(true);
-        bases->addAction(a);
-    }
-    (m_logic.Base() == 10 ? m_decimal : m_hex)->setChecked(true);
-    connect(m_hex, &QAction::triggered, this,
-            [this]
-            {
-                m_logic.SetBase(16);
-                ShowIDs();
-            });
-    connect(m_decimal, &QAction::triggered, this,
-            [this]
-            {
-                m_logic.SetBase(10);
-                ShowIDs();
-            });
-    QMenu* sync = bar->addMenu(tr("&Synchronize"));
-    QAction* download = sync->addAction(tr("&Download Multicast Info To Target"));
-    connect(sync, &QMenu::aboutToShow, this, [download, &connected] { download->setEnabled(connected); });
-    connect(download, &QAction::triggered, this, [this] { m_logic.Download(); });
+    m_commands->BuildMenuBar(bar, {M::SubMenu("&View", {M::Command(kHex), M::Command(kDecimal)}),
+                                   M::SubMenu("&Synchronize", {M::Command(kDownload)})});
     layout()->setMenuBar(bar);
+}
+
+void CMulticastDlg::ShowBase(int base)
+{
+    m_logic.SetBase(base);
+    ShowIDs();
 }
 
 void CMulticastDlg::ShowIDs()

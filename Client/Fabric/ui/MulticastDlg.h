@@ -2,9 +2,14 @@
 
 #include "MulticastDlgLogic.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include <QDialog>
 
-class QAction;
+class CCommandTable;
+struct CommandDef;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +21,7 @@ class CMulticastDlg : public QDialog
     Q_OBJECT
 public:
     CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent);
+    ~CMulticastDlg() override;
 
     CMulticastDlgLogic& Logic() { return m_logic; }
 
@@ -23,7 +29,16 @@ protected:
     void accept() override;
 
 private:
+    // The menu's commands: the base of the IDs shown and the download.
+    enum Command : int32_t
+    {
+        kHex = 1,
+        kDecimal,
+        kDownload,
+    };
+    std::vector<CommandDef> CommandList(const bool& connected);
     void BuildMenu(const bool& connected);
+    void ShowBase(int base);
     void ShowMask();
     void ShowIDs();
     void PortsChanged();
@@ -36,8 +51,7 @@ private:
     QPushButton* m_add;
     QPushButton* m_remove;
     QListWidget* m_ports;
-    QAction* m_hex = nullptr;
-    QAction* m_decimal = nullptr;
+    std::unique_ptr<CCommandTable> m_commands;
     bool m_loading = false;
 };
 

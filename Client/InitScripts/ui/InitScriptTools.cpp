@@ -18,8 +18,6 @@
 #include "RegisterInfoCache.h"
 #include "UserPrompt.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTimer>
 
 CInitScriptTools::CInitScriptTools(QWidget* frame, CRioHal& hal, CNetworkModel& model, Host host)
@@ -107,14 +105,11 @@ void CInitScriptTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable
 {
     if (menu != ContextMenuChoice::kPEMenu || !ContextPE())
         return;
-    popup->addSeparator();
-    for (int32_t id :
-         {kSetEepromType, kConnectI2C, kCreateEepromImage, kReadEeprom, kWriteEeprom, kSaveRegisters})
-        if (QAction* action = table.Find(id))
-        {
-            CCommandTable::UpdateAction(action);
-            popup->addAction(action);
-        }
+    using M = MenuEntry;
+    table.AppendToMenu(popup,
+                       M::SubMenu("", {M::Separator(), M::Command(kSetEepromType), M::Command(kConnectI2C),
+                                       M::Command(kCreateEepromImage), M::Command(kReadEeprom),
+                                       M::Command(kWriteEeprom), M::Command(kSaveRegisters)}));
 }
 
 void CInitScriptTools::Update()

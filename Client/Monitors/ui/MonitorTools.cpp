@@ -15,8 +15,6 @@
 #include "TrafficEfficiencyDlg.h"
 #include "UserPrompt.h"
 
-#include <QAction>
-#include <QMenu>
 #include <algorithm>
 
 namespace
@@ -66,6 +64,12 @@ CPEPrimitive* CMonitorTools::ContextPE() const
     return m_model.ActivePEs.FindByID(m_context().PE);
 }
 
+int32_t CMonitorTools::ContextPEID() const
+{
+    const CPEPrimitive* pe = ContextPE();
+    return pe ? pe->GetID() : -1;
+}
+
 bool CMonitorTools::ContextEnd(int32_t& port) const
 {
     const ViewContext context = m_context();
@@ -92,7 +96,7 @@ bool CMonitorTools::ContextTsi500End() const
 
 void CMonitorTools::DeclareCommands(CCommandTable& table)
 {
-    auto pe = [this] { return ContextPE() ? ContextPE()->GetID() : -1; };
+    auto pe = [this] { return ContextPEID(); };
     table.Add({.id = kIdtPerformanceMonitor,
                .text = "Performance Monitor...",
                .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
@@ -127,39 +131,39 @@ void CMonitorTools::DeclareCommands(CCommandTable& table)
         int32_t port = 0;
         return m_isConnected() && ContextPE() && ContextEnd(port);
     };
-    table.Add({.id = kLinkStatus,
-               .text = "&Link Status...",
-               .enabled = WhenIdle(connectedEnd),
-               .handler = [this, pe]
-               {
-                   int32_t port = 0;
-                   if (ContextEnd(port))
-                       if (std::unique_ptr<CLinkInfoDlg> dialog = MakeLinkStatus(pe(), port))
-                           dialog->exec();
-               }});
+    table.Add(
+        {.id = kLinkStatus, .text = "&Link Status...", .enabled = WhenIdle(connectedEnd), .handler = [this] {
+             ShowLinkStatus();
+         }});
     table.Add({.id = kResyncAckIDs,
                .text = "Re-sync &AckIDs",
                .enabled = WhenIdle(connectedEnd),
-               .handler = [this, pe]
-               {
-                   int32_t port = 0;
-                   if (ContextEnd(port))
-                       ShowMessage(ResyncAckIDs(pe(), port));
-               }});
+               .handler = [this] { ResyncContextAckIDs(); }});
+}
+
+void CMonitorTools::ShowLinkStatus()
+{
+    int32_t port = 0;
+    if (ContextEnd(port))
+        if (std::unique_ptr<CLinkInfoDlg> dialog = MakeLinkStatus(ContextPEID(), port))
+            dialog->exec();
+}
+
+void CMonitorTools::ResyncContextAckIDs()
+{
+    int32_t port = 0;
+    if (ContextEnd(port))
+        ShowMessage(ResyncAckIDs(ContextPEID(), port));
 }
 
 void CMonitorTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
 {
-    if (menu != ContextMenuChoice::kConnectionMenu)
-        return;
-    for (int32_t id : {0, kLinkStatus, kResyncAckIDs, 0, kTrafficEfficiency, kBitErrorRate, kThroughput})
-        if (id == 0)
-            popup->addSeparator();
-        else if (QAction* action = table.Find(id))
-        {
-            CCommandTable::UpdateAction(action);
-            popup->addAction(action);
-        }
+    using M = MenuEntry;
+    if (menu == ContextMenuChoice::kConnectionMenu)
+        table.AppendToMenu(popup,
+                           M::SubMenu("", {M::Separator(), M::Command(kLinkStatus), M::Command(kResyncAckIDs),
+                                           M::Separator(), M::Command(kTrafficEfficiency),
+                                           M::Command(kBitErrorRate), M::Command(kThroughput)}));
 }
 
 CGenericPerfMonDlg* CMonitorTools::OpenGenericMonitor(int32_t id)

@@ -70,12 +70,16 @@ public:
 
 private:
     CPEPrimitive* ContextPE() const;
+    int32_t ContextPEID() const; // -1 without a PE
     CPEPrimitive* TargetOf(int32_t id);
     bool ContextEnd(int32_t& port) const;
     bool ContextSwitchEnd() const;
     // The Tsi500 port block the bit-error-rate monitor reads: other devices hold other registers there.
     bool ContextTsi500End() const;
     void CloseAll();
+    // The connection popup's link status and ackID re-synchronisation of the context PE's port.
+    void ShowLinkStatus();
+    void ResyncContextAckIDs();
 
     QWidget* m_frame;
     CNetworkModel& m_model;

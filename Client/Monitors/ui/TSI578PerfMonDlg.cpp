@@ -1,44 +1,28 @@
 #include "TSI578PerfMonDlg.h"
 
 #include "ChartSet.h"
-#include "OScopeCtrl.h"
 #include "RioHal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent)
-    : CMonitorWindow(parent), m_charts(new CChartSet(
-                                  this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent) : CMonitorWindowOf(parent, 4)
 {
     setObjectName(QStringLiteral("TSI578PerfMonDlg"));
     setWindowTitle(tr("IDT Tsi-57x Performance Monitor"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
     m_logic = std::make_unique<CTsi578PerfMonLogic>(*CRioHal::GetInstance(), *m_charts);
-    auto* grid = new QGridLayout;
-    for (int t = 0; t < 4; ++t)
-    {
-        grid->addLayout(BuildTrace(t), t, 0);
-        grid->addWidget(m_charts->Chart(t), t, 1);
-    }
-    grid->setColumnStretch(1, 1);
-    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_enable);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutTraces(
+        *m_charts, 4, [this](int t) { return BuildTrace(t); },
+        [this](bool on) { m_logic->SetMonitoring(on); });
     Refresh();
 }
 
@@ -135,8 +119,7 @@ void CTSI578PerfMonDlg::Refresh()
         c.maxY->setEnabled(m_logic->Ranges().MaxYEnabled(t));
         c.maxY->setText(QString::number(m_logic->Ranges().MaxY(t)));
     }
-    m_enable->setChecked(m_logic->Monitoring());
-    m_enable->setText(tr(m_logic->EnableText()));
+    ShowMonitoring(m_logic->Monitoring(), m_logic->EnableText());
     m_refreshing = false;
 }
 

@@ -91,11 +91,7 @@ public:
     // A fresh fabric and its map.
     void Reset()
     {
-        auto fabric = std::make_shared<CSimFabric>();
-        std::string error;
-        ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_probe.Probe().SetTarget(m_target);
+        ASSERT_TRUE(m_probe.ServeFabric(kFabric, m_target));
         Fabric(
             [](CSimFabric& f)
             {

@@ -1,6 +1,7 @@
 // Reaching a PE of the map before a register access or a view command: under the map's tables, or by a
 // programmed route addressed with the routed ID of the current size, against the simulated fabric.
 #include "MapRouteResolver.h"
+#include "../../Link/tests/UpLink.h"
 #include "ConnectionList.h"
 #include "PEList.h"
 #include "RegisterRecorder.h"
@@ -33,13 +34,7 @@ protected:
         resolver.SetLists(&map, &conns);
         resolver.SetUseRoutingTables(&useTables);
     }
-    void Link(int a, int pa, int b, int pb)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(conns.GetCount());
-        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb, c->Status = CConnectionPrimitive::kUp;
-        conns.Add(std::move(c));
-    }
+    void Link(int a, int pa, int b, int pb) { AddUpLink(conns, a, pa, b, pb); }
 
     CPEList map;
     CConnectionList conns;

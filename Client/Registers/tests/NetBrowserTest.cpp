@@ -19,16 +19,7 @@ protected:
     void SetUp() override
     {
         SimulatedFabric::SetUp();
-        const char* names[] = {"Host", "Switch", "Endpoint"};
-        const char* symbols[] = {"br-reg", "sw-reg", "ep-mem"};
-        for (int i = 0; i < 3; ++i)
-        {
-            pes[i].CommonName = names[i];
-            pes[i].Symbol = symbols[i];
-            if (i == 0)
-                pes[i].TypeFlags = CPEPrimitive::kBridge;
-            list.Append(std::make_unique<CPEPrimitive>(pes[i]));
-        }
+        ListPEs(list, {"Host", "Switch", "Endpoint"});
         auto null = std::make_unique<CPEPrimitive>();
         null->TypeFlags = CPEPrimitive::kNull;
         null->SetID(3);

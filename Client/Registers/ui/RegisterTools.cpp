@@ -17,7 +17,6 @@
 #include <QAbstractScrollArea>
 #include <QDockWidget>
 #include <QMainWindow>
-#include <QMenu>
 
 const CRegisterInfo* CRegisterTools::CLibraries::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId,
                                                                     bool isSwitch)
@@ -83,13 +82,6 @@ void CRegisterTools::DeclareCommands(CCommandTable& table)
                .text = "Edit &Registers...",
                .enabled = WhenIdle([this] { return SelectedPE() >= 0; }),
                .handler = [this] { EditRegistersOfSelectedPE(); }});
-}
-
-void CRegisterTools::AddPEMenuCommands(QMenu* popup, CCommandTable& table)
-{
-    for (int32_t id : {kEditRegisters, kEditMemory})
-        if (QAction* action = table.Find(id))
-            popup->addAction(action);
 }
 
 size_t CRegisterTools::MapSignature() const

@@ -15,7 +15,6 @@ class CNetworkModel;
 class CRegisterDlg;
 class CWatchDlg;
 class QDockWidget;
-class QMenu;
 class QWidget;
 
 // The register and memory tools of the main frame: the register editor, the watch window, the memory
@@ -38,8 +37,6 @@ public:
     void DeclareCommands(CCommandTable& table);
     // The frame's state changed: the connection, the map or the default base.
     void Update(bool connected);
-    // The PE menu's additions.
-    void AddPEMenuCommands(QMenu* popup, CCommandTable& table);
 
     bool OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes, bool bigEndian,
                           uint32_t wordSize, bool showAscii, int32_t columns);

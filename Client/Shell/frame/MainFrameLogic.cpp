@@ -123,6 +123,12 @@ bool CMainFrameLogic::QuerySaveMap()
     return true;
 }
 
+void CMainFrameLogic::OnOpen()
+{
+    if (QuerySaveMap())
+        OpenMap({});
+}
+
 bool CMainFrameLogic::OpenMap(const std::string& path)
 {
     std::string chosen = path;

@@ -29,6 +29,8 @@ public:
     bool NewMap(bool keepConnection);
     // An empty path asks for the file.
     bool OpenMap(const std::string& path);
+    // File, Open: asks to save a changed map, then for the file to open.
+    void OnOpen();
     bool OpenRecentFile(int index);
     bool QuerySaveMap();
     void ResetMap();

@@ -31,8 +31,8 @@ CChildView::CChildView(CViewHost& host, QWidget* parent)
       m_commands(std::make_unique<CCommandTable>(this, Qt::WindowShortcut))
 {
     InitViewResources();
+    MakeNetworkCommands();
     AddCommands();
-    AddNetworkCommands();
     setFrameShape(QFrame::StyledPanel); // the client edge, no border of its own
     // A child, so it outlives the bar (made before it) while the view is taken down.
     auto* barStyle = new CScrollBarStyle;

@@ -20,11 +20,9 @@
 #include "MakerWebAddress.h"
 #include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
-#include "NumberNotation.h"
 #include "PacketTools.h"
 #include "Preferences.h"
 #include "ProbeTools.h"
-#include "RefLibraryDlg.h"
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
@@ -209,9 +207,7 @@ void CMainFrame::DeclareCommands()
     // The view is offered every command first; the frame's own run when the view has none of the id.
     m_commands->OfferFirstTo(&m_view->Commands());
     m_view->SetCommandSource(m_commands);
-    DeclareFileCommands();
-    DeclareConnectionCommands();
-    DeclareSettingsCommands();
+    m_commands->AddAll(CommandList());
     DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
@@ -251,16 +247,6 @@ void CMainFrame::DeclareCommands()
     m_reports->Declare(t);
     m_monitorTools->SetReportWriter(m_reports->MonitorReportWriter());
     DeclareMacroCommands();
-    t.Add({.id = kMakerWebSite,
-           .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
-           .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
-           .handler = [this] { OpenMakerWebSite(); }});
-    t.Add({.id = kAbout,
-           .text = "&About Tarnwick...",
-           .statusTip = "Show the version of Tarnwick",
-           .iconName = "help-about",
-           .iconFile = ":/frame/about.svg",
-           .handler = [this] { ShowAbout(); }});
 }
 
 // The macros run from the Tools menu and at the program's events; the watch window's triggers and the
@@ -279,89 +265,6 @@ void CMainFrame::DeclareMacroCommands()
                                                           { m_macros->OpenScriptWindow(pe, script); });
 }
 
-void CMainFrame::DeclareFileCommands()
-{
-    CCommandTable& t = *m_commands;
-    CMainFrameLogic& f = m_logic;
-    t.Add({.id = kNew,
-           .text = "&New",
-           .standardKey = QKeySequence::New,
-           .statusTip = "Start a new network map",
-           .iconName = "document-new",
-           .iconFile = ":/frame/file-new.svg",
-           .enabled = WhenIdle(),
-           .handler = [&f] { f.NewMap(false); }});
-    t.Add({.id = kOpen,
-           .text = "&Open...",
-           .standardKey = QKeySequence::Open,
-           .statusTip = "Open a network map",
-           .iconName = "document-open",
-           .iconFile = ":/frame/file-open.svg",
-           .enabled = WhenIdle(),
-           .handler = [&f] { f.QuerySaveMap() && f.OpenMap({}); }});
-    t.Add({.id = kSave,
-           .text = "&Save",
-           .standardKey = QKeySequence::Save,
-           .statusTip = "Save the network map",
-           .iconName = "document-save",
-           .iconFile = ":/frame/file-save.svg",
-           .handler = [&f] { f.SaveMap(); }});
-    t.Add({.id = kSaveAs,
-           .text = "Save &As...",
-           .statusTip = "Save the network map under a new name",
-           .handler = [&f] { f.SaveMapAs(); }});
-    t.Add({.id = kProperties,
-           .text = "Propert&ies...",
-           .statusTip = "Show the folder that holds the map file",
-           .enabled = [&f] { return !f.Model().GetPathName().empty(); },
-           .handler = [this] { ShowProperties(); }});
-    // Exit closes the window as its close box does, with the same question about a changed map; the
-    // system this follows ended at once and lost the changes.
-    t.Add({.id = kExit,
-           .text = "E&xit",
-           .statusTip = "Quit Tarnwick; asks to save a changed map",
-           .enabled = WhenIdle(),
-           .handler = [this] { close(); }});
-}
-
-void CMainFrame::DeclareConnectionCommands()
-{
-    CCommandTable& t = *m_commands;
-    CMainFrameLogic& f = m_logic;
-    t.Add({.id = kConnect,
-           .text = "&Connect...",
-           .shortcut = QKeySequence(QStringLiteral("Alt+C")),
-           .statusTip = "Connect to a target, or disconnect from it",
-           .iconName = "network-wired",
-           .iconFile = ":/frame/connect.svg",
-           .enabled = WhenIdle(),
-           .dynamicText = [&f]
-           { return f.IsConnected() ? QStringLiteral("Disconnect...") : QStringLiteral("Connect..."); },
-           .handler = [&f] { f.OnConnect(); }});
-    t.Add({.id = kConnectToPE, .text = "&Connect to this PE", .enabled = WhenIdle(), .handler = [&f] {
-               f.OnConnectToPE();
-           }});
-    t.Add({.id = kDisconnectPE,
-           .text = "&Disconnect",
-           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-           .handler = [&f] { f.OnDisconnectPE(); }});
-    t.Add({.id = kHalCommands,
-           .text = "&HAL Commands...",
-           .statusTip = "Send single maintenance reads and writes to the target",
-           .enabled = WhenIdle(),
-           .handler = [this] { ShowHalCommands(); }});
-    t.Add({.id = kStandardDiscovery,
-           .text = "Standard &Discovery...",
-           .shortcut = QKeySequence(QStringLiteral("Alt+D")),
-           .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
-           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-           .handler = [this] { RunStandardDiscovery(); }});
-    t.Add({.id = kStandardDiscoveryFromPE,
-           .text = "Standard Disco&very...",
-           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-           .handler = [this] { RunStandardDiscovery(); }});
-}
-
 void CMainFrame::RunStandardDiscovery()
 {
     m_logic.GetUndoHistory().Clear();
@@ -378,51 +281,6 @@ void CMainFrame::RunStandardDiscovery()
         CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidCompleteDiscovery);
 }
 
-void CMainFrame::DeclareSettingsCommands()
-{
-    CCommandTable& t = *m_commands;
-    CMainFrameLogic& f = m_logic;
-    const struct
-    {
-        int32_t id;
-        const char* text;
-        int base;
-    } bases[] = {{kBaseHex, "Default Base &Hex", 16},
-                 {kBaseDecimal, "Default Base &Decimal", 10},
-                 {kBaseBinary, "Default Base &Binary", 2}};
-    for (const auto& b : bases)
-        t.Add({.id = b.id,
-               .text = b.text,
-               .checked = [base = b.base] { return GetDefaultBase() == base; },
-               .handler = [&f, base = b.base] { f.SetDefaultBase(base); }});
-    t.Add({.id = kTransportSmall,
-           .text = "Transport Type &Small",
-           .checked = [] { return GetDefaultDestIDSize() == 8; },
-           .handler = [&f] { f.SetTransportType(false); }});
-    t.Add({.id = kTransportLarge,
-           .text = "Transport Type &Large",
-           .checked = [] { return GetDefaultDestIDSize() != 8; },
-           .handler = [&f] { f.SetTransportType(true); }});
-    t.Add({.id = kLabels,
-           .text = "&Labels...",
-           .statusTip = "Choose which texts the map labels show",
-           .handler = [this] { ShowLabels(); }});
-    t.Add({.id = kCaptureTemplate,
-           .text = "&Capture Active Map as Template",
-           .statusTip = "Copy the active map into the template map",
-           .enabled = WhenIdle(),
-           .handler = [&f] { f.CaptureActiveMapAsTemplate(); }});
-    t.Add({.id = kLogging,
-           .text = "&Logging...",
-           .statusTip = "Switch the debug log categories, empty or show the log",
-           .handler = [this] { ShowLogging(); }});
-    t.Add({.id = kReferenceLibrary,
-           .text = "&Reference Library...",
-           .statusTip = "Name the reference manual of each kind of device",
-           .enabled = WhenIdle(),
-           .handler = [this] { RunRefLibraryDialog(this); }});
-}
-
 void CMainFrame::DeclareNetworkCommands()
 {
     CMainFrameLogic& f = m_logic;
@@ -433,84 +291,46 @@ void CMainFrame::DeclareNetworkCommands()
          .repaint = [this] { RepaintView(); }},
         this);
     m_validation->Declare(*m_commands);
-    m_commands->Add({.id = kInitializeNetwork,
-                     .text = "Initialize Network",
-                     .shortcut = QKeySequence(QStringLiteral("Alt+I")),
-                     .statusTip = "Bring the fabric up as the template map describes it",
-                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-                     .handler = [this, &f]
-                     {
-                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
-                         f.UpdateMapSize();
-                         RepaintView();
-                     }});
-    const auto passive = [this, &f]
-    {
-        RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8, f.Model().ActivePEs.GetConnectedHost());
-        f.UpdateMapSize();
-        RepaintView();
-    };
-    m_commands->Add({.id = kPassiveDiscovery,
-                     .text = "&Passive Discovery...",
-                     .shortcut = QKeySequence(QStringLiteral("Alt+P")),
-                     .statusTip = "Map a fabric another host configured, without enumerating it",
-                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-                     .handler = passive});
-    m_commands->Add({.id = kPassiveDiscoveryFromPE,
-                     .text = "Passive Discovery",
-                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-                     .handler = passive});
-    DeclarePECommands();
 }
 
-// The PE menu's commands of the frame: the server behind the link and the watch triggers' highlights.
-void CMainFrame::DeclarePECommands()
+void CMainFrame::InitializeNetwork()
 {
-    CMainFrameLogic& f = m_logic;
-    m_commands->Add({.id = kServerInfo,
-                     .text = "&Server Info...",
-                     .statusTip = "Show what the connected probe's server reported",
-                     .enabled = [&f] { return f.IsConnected(); },
-                     .handler =
-                         [this, &f]
-                     {
-                         CServerInfoDlg dialog(this);
-                         dialog.SetInfo(&f.HostIdentity(), &CServerCaps::GetInstance());
-                         dialog.exec();
-                     }});
-    m_commands->Add({.id = kResetTrigger,
-                     .text = "Reset &Trigger",
-                     .enabled = [this] { return m_view->Logic().Context().PE >= 0; },
-                     .handler =
-                         [this, &f]
-                     {
-                         f.Model().ResetTrigger(m_view->Logic().Context().PE);
-                         RepaintView();
-                     }});
-    m_commands->Add({.id = kResetAllTriggers,
-                     .text = "Reset &All Triggers",
-                     .handler = [this, &f]
-                     {
-                         f.Model().ResetAllTriggers();
-                         RepaintView();
-                     }});
+    RunNetworkInitialization(m_logic.Model(), GetDefaultDestIDSize() != 8);
+    m_logic.UpdateMapSize();
+    RepaintView();
+}
+
+void CMainFrame::DiscoverPassively()
+{
+    CNetworkModel& model = m_logic.Model();
+    RunPassiveDiscovery(model, GetDefaultDestIDSize() != 8, model.ActivePEs.GetConnectedHost());
+    m_logic.UpdateMapSize();
+    RepaintView();
+}
+
+void CMainFrame::ShowServerInfo()
+{
+    CServerInfoDlg dialog(this);
+    dialog.SetInfo(&m_logic.HostIdentity(), &CServerCaps::GetInstance());
+    dialog.exec();
+}
+
+void CMainFrame::ResetTrigger()
+{
+    m_logic.Model().ResetTrigger(m_view->Logic().Context().PE);
+    RepaintView();
+}
+
+void CMainFrame::ResetAllTriggers()
+{
+    m_logic.Model().ResetAllTriggers();
+    RepaintView();
 }
 
 void CMainFrame::BuildMenus()
 {
     m_commands->BuildMenuBar(menuBar(), FrameMenus());
-    for (QAction* top : menuBar()->actions())
-        if (top->menu() && top->text() == QStringLiteral("&View"))
-        {
-            top->menu()->addSeparator();
-            top->menu()->addAction(m_commands->Find(CRegisterTools::kNetworkBrowser));
-            top->menu()->addAction(m_commands->Find(CRegisterTools::kWatchWindow));
-        }
-    std::vector<int32_t> toolBar = {kNew, kOpen, kSave, 0, kConnect, 0};
-    for (int32_t id : CChildView::ToolBarCommands())
-        toolBar.push_back(id);
-    toolBar.insert(toolBar.end(), {0, kAbout});
-    m_commands->BuildToolBar(m_toolBar, toolBar);
+    m_commands->BuildToolBar(m_toolBar, FrameToolBar());
     m_macros->RebuildToolsMenu();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
@@ -573,20 +393,8 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     m_monitorTools->AddMenuCommands(menu, popup, *m_commands);
     m_probeTools->AddMenuCommands(menu, popup, *m_commands);
     m_initScriptTools->AddMenuCommands(menu, popup, *m_commands);
-    if (menu != ContextMenuChoice::kPEMenu)
-        return;
-    popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE, kServerInfo, kStandardDiscoveryFromPE,
-                       kPassiveDiscoveryFromPE, kResetTrigger, kResetAllTriggers})
-        if (QAction* action = m_commands->Find(id))
-            popup->addAction(action);
-    popup->addSeparator();
-    m_registerTools->AddPEMenuCommands(popup, *m_commands);
-    if (QAction* runScript = m_commands->Find(kRunScript))
-    {
-        CCommandTable::UpdateAction(runScript);
-        popup->addAction(runScript);
-    }
+    if (menu == ContextMenuChoice::kPEMenu)
+        m_commands->AppendToMenu(popup, FramePEMenu());
 }
 
 bool CMainFrame::OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes,

@@ -110,11 +110,9 @@ private:
     void CreateBrowserDock();
     void CreateStatusBar();
     void DeclareCommands();
-    void DeclareFileCommands();
-    void DeclareConnectionCommands();
-    void DeclareSettingsCommands();
+    // The frame's own commands, one row each (MainFrameCommands.cpp).
+    std::vector<CommandDef> CommandList();
     void DeclareNetworkCommands();
-    void DeclarePECommands();
     void DeclareMacroCommands();
     void LoadCustomGuiPlugins();
     void BuildMenus();
@@ -122,6 +120,11 @@ private:
     void ShowLabels();
     void ShowHalCommands();
     void RunStandardDiscovery();
+    void DiscoverPassively();
+    void InitializeNetwork();
+    void ShowServerInfo();
+    void ResetTrigger();
+    void ResetAllTriggers();
     void ShowLogging();
     void ShowAbout();
     void ShowProperties();

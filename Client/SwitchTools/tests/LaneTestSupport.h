@@ -43,16 +43,7 @@ protected:
         return value;
     }
     // Discovers the served fabric into the model, as the windows find it.
-    void Discover()
-    {
-        CDiscovery engine;
-        DiscoveryOptions options;
-        options.Enumerate = true;
-        options.NoLocks = true;
-        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
-        model.ActivePEs.GetAt(0)->IsConnected = true;
-        prompt.Clear();
-    }
+    void Discover() { DiscoverServed(model); }
     int32_t SwitchID() const
     {
         for (const auto& pe : model.ActivePEs)

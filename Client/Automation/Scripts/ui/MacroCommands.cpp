@@ -108,24 +108,18 @@ void CMacroCommands::RebuildToolsMenu()
     QMenu* tools = ToolsMenu();
     for (int32_t id = CMacroManager::kLastToolsCommand; id >= CMacroManager::kFirstToolsCommand; --id)
         m_commands.Remove(id);
-    bool separated = false;
+    // The macros follow the menu's own commands after a separator.
+    MenuEntry items = MenuEntry::SubMenu("", {MenuEntry::Separator()});
     for (const auto& [id, text] : CMacroManager::GetInstance().AssignToolsCommands())
     {
-        QAction* action =
-            m_commands.Add({.id = id,
-                            .text = QString::fromStdString(text),
-                            .enabled = WhenIdle([] { return !CMacroManager::GetInstance().IsRunning(); }),
-                            .handler = [id] { CMacroManager::GetInstance().RunCommand(id); }});
-        if (!tools)
-            continue;
-        if (!separated && !tools->actions().isEmpty() && !tools->actions().back()->isSeparator())
-            tools->addSeparator();
-        separated = true;
-        tools->addAction(action);
+        m_commands.Add({.id = id,
+                        .text = QString::fromStdString(text),
+                        .enabled = WhenIdle([] { return !CMacroManager::GetInstance().IsRunning(); }),
+                        .handler = [id] { CMacroManager::GetInstance().RunCommand(id); }});
+        items.items.push_back(MenuEntry::Command(id));
     }
-    // A separator left without macros after it goes too.
-    if (tools && !separated && !tools->actions().isEmpty() && tools->actions().back()->isSeparator())
-        tools->removeAction(tools->actions().back());
+    if (tools)
+        m_commands.AppendToMenu(tools, items);
 }
 
 void CMacroCommands::ManageScripts()

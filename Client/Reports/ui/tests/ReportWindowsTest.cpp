@@ -2,6 +2,7 @@
 // frame's PE and routing-table reports, the bit-error-rate monitor's Report button, the register
 // editor's and the watch window's Generate Report; the report folders' dialog; a page as a browser
 // shows it.
+#include "../../../Registers/tests/ModuleLibraries.h"
 #include "BitErrorRatesDlg.h"
 #include "CommandTable.h"
 #include "FrameCommands.h"
@@ -33,21 +34,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-class CModuleLibraries : public CRegisterLibrarySource
-{
-public:
-    CModuleLibraries()
-    {
-        WriteRegString("Directories", "ModuleDir", TARNWICK_SOURCE_MODULE_DIR, HIVE_MACHINE);
-        CRegisterInfoCache::GetInstance()->RemoveAll();
-    }
-    ~CModuleLibraries() override { CRegisterInfoCache::GetInstance()->RemoveAll(); }
-    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
-    {
-        return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
-    }
-};
-
 class ReportWindows : public MonitorFabric
 {
 protected:
