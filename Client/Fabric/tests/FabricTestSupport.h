@@ -46,7 +46,7 @@ protected:
     // connected); the walk's messages are cleared.
     void DiscoverServed(CNetworkModel& model)
     {
-        CDiscovery engine;
+        CDiscovery engine{Hal()};
         DiscoveryOptions options;
         options.Enumerate = true;
         options.NoLocks = true;

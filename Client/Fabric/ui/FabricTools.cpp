@@ -19,10 +19,10 @@
 
 #include <QCursor>
 
-CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-                           std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                           std::function<ViewContext()> context, std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -99,7 +99,7 @@ std::vector<CommandDef> CFabricTools::CommandList()
         {.id = kParameters,
          .text = "&Parameters...",
          .enabled = WhenIdle(),
-         .handler = [this] { RunParametersDlg(m_frame); }},
+         .handler = [this] { RunParametersDlg(m_frame, m_preferences); }},
         {.id = kMulticastDownloadAll,
          .text = "Multicast &Download All to Target",
          .enabled = WhenIdle([this] { return m_isConnected(); }),
@@ -110,21 +110,21 @@ std::vector<CommandDef> CFabricTools::CommandList()
 void CFabricTools::EditRoutingTable()
 {
     m_connected = m_isConnected();
-    RunRoutingTableEditor(m_frame, m_model, ContextPE(), m_connected);
+    RunRoutingTableEditor(m_frame, m_hal, m_model, ContextPE(), m_connected);
 }
 
 void CFabricTools::ConfigureMulticast()
 {
     m_connected = m_isConnected();
     if (CPEPrimitive* pe = ContextPE())
-        RunMulticastDlg(m_frame, m_model, *pe, m_connected);
+        RunMulticastDlg(m_frame, m_hal, m_model, *pe, m_connected);
 }
 
 void CFabricTools::DownloadMulticast()
 {
     m_connected = m_isConnected();
     if (CPEPrimitive* pe = ContextPE())
-        CMulticastDlgLogic(m_model, *pe, m_connected).Download();
+        CMulticastDlgLogic(m_hal, m_model, *pe, m_connected).Download();
     MapChanged();
 }
 
@@ -132,8 +132,7 @@ void CFabricTools::ShowPortQuadMap()
 {
     m_connected = m_isConnected();
     if (CPEPrimitive* pe = ContextPE())
-        RunIDTPortQuadDlg(m_frame, m_model, *pe, m_connected,
-                          CPreferences::GetInstance()->UseRoutingTables());
+        RunIDTPortQuadDlg(m_frame, m_hal, m_model, *pe, m_connected, m_preferences.UseRoutingTables());
 }
 
 void CFabricTools::SetPortSpeed()
@@ -142,7 +141,7 @@ void CFabricTools::SetPortSpeed()
     if (!ContextEnd(port, farPE, farPort))
         return;
     m_connected = m_isConnected();
-    RunPortSpeedDlg(m_frame, m_model, m_context().PE, port, farPE, farPort, m_connected);
+    RunPortSpeedDlg(m_frame, m_hal, m_model, m_context().PE, port, farPE, farPort, m_connected);
 }
 
 void CFabricTools::ConfigureVDIDs()
@@ -168,7 +167,7 @@ void CFabricTools::ConfigureVDIDs()
 void CFabricTools::RunUpdatePE()
 {
     if (const CPEPrimitive* pe = ContextPE())
-        UpdatePE(m_model, *pe);
+        UpdatePE(m_hal, m_model, *pe);
     MapChanged();
 }
 
@@ -191,7 +190,7 @@ void CFabricTools::DownloadAllMulticast()
             break;
         working.SetStatusText(
             StringPrintf("Downloading multicast configuration to Node %d.  Please wait...", pe->GetID() + 1));
-        if (!CMulticastDlgLogic(m_model, *pe, m_connected).Download(&working))
+        if (!CMulticastDlgLogic(m_hal, m_model, *pe, m_connected).Download(&working))
             break;
     }
     MapChanged();

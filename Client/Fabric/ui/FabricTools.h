@@ -11,6 +11,8 @@ class CCommandTable;
 struct CommandDef;
 class CNetworkModel;
 class CPEPrimitive;
+class CPreferences;
+class CRioHal;
 class CRoutingTableDlg;
 class QMenu;
 class QWidget;
@@ -33,8 +35,8 @@ public:
     static constexpr int32_t kConfigureVDIDs = 34009;
     static constexpr int32_t kUpdatePE = 34015;
 
-    CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-                 std::function<bool()> isConnected);
+    CFabricTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                 std::function<ViewContext()> context, std::function<bool()> isConnected);
 
     // Called after a window changed the map (tables, multicast masks), so the frame can show it.
     void SetMapChanged(std::function<void()> changed) { m_mapChanged = std::move(changed); }
@@ -66,6 +68,8 @@ private:
 
     QWidget* m_frame;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CPreferences& m_preferences;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
     std::function<void()> m_mapChanged;

@@ -9,8 +9,10 @@
 #include <QDialog>
 
 class CCommandTable;
+class CRioHal;
 struct CommandDef;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -20,7 +22,8 @@ class CMulticastDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent);
+    CMulticastDlg(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
+                  QWidget* parent);
     ~CMulticastDlg() override;
 
     CMulticastDlgLogic& Logic() { return m_logic; }
@@ -29,6 +32,8 @@ protected:
     void accept() override;
 
 private:
+    QGroupBox* MakeIDGroup();
+    QGroupBox* MakePortGroup();
     // The menu's commands: the base of the IDs shown and the download.
     enum Command : int32_t
     {
@@ -56,4 +61,5 @@ private:
 };
 
 // Runs the dialog modally on pe; the view and the browser open it through this.
-void RunMulticastDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected);
+void RunMulticastDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                     const bool& connected);

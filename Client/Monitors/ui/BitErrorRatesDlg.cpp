@@ -12,10 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CBitErrorRatesDlg::CBitErrorRatesDlg(QWidget* parent) : CMonitorWindowOf(parent, CBitErrorRatesLogic::kPlots)
+CBitErrorRatesDlg::CBitErrorRatesDlg(CRioHal& hal, QWidget* parent)
+    : CMonitorWindowOf(parent, CBitErrorRatesLogic::kPlots)
 {
     setObjectName(QStringLiteral("BitErrorRatesDlg"));
-    m_logic = std::make_unique<CBitErrorRatesLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CBitErrorRatesLogic>(hal, *m_charts);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     m_buffers = new QComboBox(this);

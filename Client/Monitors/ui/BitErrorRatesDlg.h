@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+class CRioHal;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,7 @@ class CBitErrorRatesDlg : public CMonitorWindowOf<CBitErrorRatesLogic>
 {
     Q_OBJECT
 public:
-    explicit CBitErrorRatesDlg(QWidget* parent = nullptr);
+    explicit CBitErrorRatesDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CBitErrorRatesDlg() override;
 
     QComboBox* BufferList() const { return m_buffers; }

@@ -12,13 +12,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-CGenericPerfMonDlg::CGenericPerfMonDlg(QWidget* parent) : CMonitorWindowOf(parent, 4)
+CGenericPerfMonDlg::CGenericPerfMonDlg(CRioHal& hal, CPerfCounterRegistry& counters, QWidget* parent)
+    : CMonitorWindowOf(parent, 4)
 {
     setObjectName(QStringLiteral("GenericPerfMonDlg"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
-    m_logic = std::make_unique<CGenericPerfMonLogic>(*CRioHal::GetInstance(),
-                                                     CPerfCounterRegistry::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CGenericPerfMonLogic>(hal, counters, *m_charts);
     Build();
     Refresh();
 }

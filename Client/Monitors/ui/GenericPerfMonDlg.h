@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+class CPerfCounterRegistry;
+class CRioHal;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,7 +20,7 @@ class CGenericPerfMonDlg : public CMonitorWindowOf<CGenericPerfMonLogic>
 {
     Q_OBJECT
 public:
-    explicit CGenericPerfMonDlg(QWidget* parent = nullptr);
+    CGenericPerfMonDlg(CRioHal& hal, CPerfCounterRegistry& counters, QWidget* parent = nullptr);
     ~CGenericPerfMonDlg() override;
 
     QComboBox* CounterList(int trace) const { return m_counters.at(trace); }

@@ -50,10 +50,11 @@ auto SamePort(int32_t id, int32_t port)
 }
 } // namespace
 
-CMonitorTools::CMonitorTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+CMonitorTools::CMonitorTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                             CPerfCounterRegistry& counters, std::function<ViewContext()> context,
                              std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_counters(counters), m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -171,7 +172,7 @@ CGenericPerfMonDlg* CMonitorTools::OpenGenericMonitor(int32_t id)
     CPEPrimitive* pe = TargetOf(id);
     return pe ? Open(
                     m_generic, [id](const CGenericPerfMonLogic& l) { return l.GetNode() == id; },
-                    [this] { return new CGenericPerfMonDlg(m_frame); },
+                    [this] { return new CGenericPerfMonDlg(m_hal, m_counters, m_frame); },
                     [this, pe](CGenericPerfMonDlg& w)
                     {
                         w.Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
@@ -185,7 +186,7 @@ CTSI578PerfMonDlg* CMonitorTools::OpenTsi57xMonitor(int32_t id)
     CPEPrimitive* pe = TargetOf(id);
     return pe ? Open(
                     m_tsi57x, [id](const CTsi578PerfMonLogic& l) { return l.GetNode() == id; },
-                    [this] { return new CTSI578PerfMonDlg(m_frame); },
+                    [this] { return new CTSI578PerfMonDlg(m_hal, m_frame); },
                     [this, pe](CTSI578PerfMonDlg& w) {
                         w.Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
                     })
@@ -199,7 +200,7 @@ CThruputDlg* CMonitorTools::OpenThroughput(int32_t id, int32_t port)
                     m_throughput, SamePort(id, port),
                     [this]
                     {
-                        auto* w = new CThruputDlg(m_frame);
+                        auto* w = new CThruputDlg(m_hal, m_frame);
                         if (m_writer)
                             w->SetReportWriter(m_writer);
                         return w;
@@ -218,8 +219,8 @@ CTrafficEfficiencyDlg* CMonitorTools::OpenTrafficEfficiency(int32_t id, int32_t 
                     m_efficiency, SamePort(id, port),
                     [this]
                     {
-                        auto* w = new CTrafficEfficiencyDlg(
-                            CPreferences::GetInstance()->GetDefaultRioBandwidth(), m_frame);
+                        auto* w =
+                            new CTrafficEfficiencyDlg(m_hal, m_preferences.GetDefaultRioBandwidth(), m_frame);
                         if (m_writer)
                             w->SetReportWriter(m_writer);
                         return w;
@@ -240,7 +241,7 @@ CBitErrorRatesDlg* CMonitorTools::OpenBitErrorRates(int32_t id, int32_t port)
                     { return l.GetNode() == id && l.GetPort() == port; },
                     [this]
                     {
-                        auto* w = new CBitErrorRatesDlg(m_frame);
+                        auto* w = new CBitErrorRatesDlg(m_hal, m_frame);
                         if (m_writer)
                             w->SetReportWriter(m_writer);
                         return w;
@@ -257,7 +258,7 @@ std::unique_ptr<CLinkInfoDlg> CMonitorTools::MakeLinkStatus(int32_t id, int32_t 
     const CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
     if (!pe)
         return nullptr;
-    CLinkStatusReport report(*CRioHal::GetInstance(), m_model.ActivePEs, m_model.ActiveConnections);
+    CLinkStatusReport report(m_hal, m_model.ActivePEs, m_model.ActiveConnections);
     auto dialog = std::make_unique<CLinkInfoDlg>(m_frame);
     dialog->setWindowTitle(QString::fromStdString(CLinkStatusReport::Title(*pe, port)));
     for (const CLinkStatusReport::TextRun& run : report.Build(*pe, static_cast<uint8_t>(port)))
@@ -270,7 +271,7 @@ std::string CMonitorTools::ResyncAckIDs(int32_t id, int32_t port)
     const CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
     if (!pe)
         return "Unable to access PE.";
-    CLinkStatusReport report(*CRioHal::GetInstance(), m_model.ActivePEs, m_model.ActiveConnections);
+    CLinkStatusReport report(m_hal, m_model.ActivePEs, m_model.ActiveConnections);
     return report.ResyncAckIDs(*pe, static_cast<uint8_t>(port));
 }
 

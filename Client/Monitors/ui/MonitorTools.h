@@ -16,6 +16,9 @@ class CGenericPerfMonDlg;
 class CLinkInfoDlg;
 class CNetworkModel;
 class CPEPrimitive;
+class CPerfCounterRegistry;
+class CPreferences;
+class CRioHal;
 class CThruputDlg;
 class CTrafficEfficiencyDlg;
 class CTSI578PerfMonDlg;
@@ -39,7 +42,8 @@ public:
     static constexpr int32_t kLinkStatus = 32990;
     static constexpr int32_t kResyncAckIDs = 34008;
 
-    CMonitorTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+    CMonitorTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                  CPerfCounterRegistry& counters, std::function<ViewContext()> context,
                   std::function<bool()> isConnected);
     ~CMonitorTools() override;
 
@@ -83,6 +87,9 @@ private:
 
     QWidget* m_frame;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CPreferences& m_preferences;
+    CPerfCounterRegistry& m_counters;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
     bool m_connected = false;

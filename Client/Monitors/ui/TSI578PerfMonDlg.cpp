@@ -13,13 +13,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent) : CMonitorWindowOf(parent, 4)
+CTSI578PerfMonDlg::CTSI578PerfMonDlg(CRioHal& hal, QWidget* parent) : CMonitorWindowOf(parent, 4)
 {
     setObjectName(QStringLiteral("TSI578PerfMonDlg"));
     setWindowTitle(tr("IDT Tsi-57x Performance Monitor"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
-    m_logic = std::make_unique<CTsi578PerfMonLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CTsi578PerfMonLogic>(hal, *m_charts);
     LayOutTraces(
         *m_charts, 4, [this](int t) { return BuildTrace(t); },
         [this](bool on) { m_logic->SetMonitoring(on); });
@@ -49,36 +49,17 @@ QLayout* CTSI578PerfMonDlg::BuildTrace(int t)
     c.maxY = new QLineEdit(this);
     c.maxY->setValidator(new QIntValidator(1, 1000000000, c.maxY));
 
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(c.event);
-    auto* row = new QHBoxLayout;
-    row->addWidget(c.counter);
-    row->addWidget(c.port);
-    layout->addLayout(row);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(c.in);
-    flags->addWidget(c.out);
-    flags->addSpacing(8);
     for (int p = 0; p < 4; ++p)
-    {
         c.priorities[p] = new QCheckBox(QString::number(p), this);
-        flags->addWidget(c.priorities[p]);
-        connect(c.priorities[p], &QCheckBox::toggled, this,
-                [this, t, p](bool on)
-                {
-                    if (!m_refreshing)
-                        m_logic->SetPriority(t, p, on);
-                });
-    }
-    flags->addStretch();
-    layout->addLayout(flags);
-    auto* range = new QHBoxLayout;
-    range->addWidget(c.autoRange);
-    range->addWidget(new QLabel(tr("Max Y:"), this));
-    range->addWidget(c.maxY);
-    layout->addLayout(range);
-    layout->addStretch();
+    ConnectTrace(t);
+    return LayOutTrace(c);
+}
 
+// Each choice of the trace goes to the logic; the check boxes and the direction only when the user
+// changes them, not while Refresh shows the logic's state.
+void CTSI578PerfMonDlg::ConnectTrace(int t)
+{
+    const TraceControls& c = m_traces[t];
     connect(c.event, &QComboBox::activated, this, [this, t](int index) { m_logic->SelectEvent(t, index); });
     connect(c.counter, &QComboBox::activated, this,
             [this, t](int index) { m_logic->SelectCounter(t, index); });
@@ -96,6 +77,37 @@ QLayout* CTSI578PerfMonDlg::BuildTrace(int t)
                     m_logic->Ranges().SetAutoRange(t, on);
             });
     connect(c.maxY, &QLineEdit::editingFinished, this, [this, t] { ApplyMaxY(t); });
+    for (int p = 0; p < 4; ++p)
+        connect(c.priorities[p], &QCheckBox::toggled, this,
+                [this, t, p](bool on)
+                {
+                    if (!m_refreshing)
+                        m_logic->SetPriority(t, p, on);
+                });
+}
+
+QLayout* CTSI578PerfMonDlg::LayOutTrace(const TraceControls& c)
+{
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(c.event);
+    auto* row = new QHBoxLayout;
+    row->addWidget(c.counter);
+    row->addWidget(c.port);
+    layout->addLayout(row);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(c.in);
+    flags->addWidget(c.out);
+    flags->addSpacing(8);
+    for (QCheckBox* priority : c.priorities)
+        flags->addWidget(priority);
+    flags->addStretch();
+    layout->addLayout(flags);
+    auto* range = new QHBoxLayout;
+    range->addWidget(c.autoRange);
+    range->addWidget(new QLabel(tr("Max Y:"), this));
+    range->addWidget(c.maxY);
+    layout->addLayout(range);
+    layout->addStretch();
     return layout;
 }
 

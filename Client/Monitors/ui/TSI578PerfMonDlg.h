@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class CRioHal;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -19,7 +20,7 @@ class CTSI578PerfMonDlg : public CMonitorWindowOf<CTsi578PerfMonLogic>
 {
     Q_OBJECT
 public:
-    explicit CTSI578PerfMonDlg(QWidget* parent = nullptr);
+    explicit CTSI578PerfMonDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CTSI578PerfMonDlg() override;
 
     struct TraceControls
@@ -41,6 +42,8 @@ protected:
 
 private:
     QLayout* BuildTrace(int trace);
+    void ConnectTrace(int trace);
+    QLayout* LayOutTrace(const TraceControls& controls);
     void ApplyMaxY(int trace);
 
     std::array<TraceControls, 4> m_traces;

@@ -13,10 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CThruputDlg::CThruputDlg(QWidget* parent) : CMonitorWindowOf(parent, 2)
+CThruputDlg::CThruputDlg(CRioHal& hal, QWidget* parent) : CMonitorWindowOf(parent, 2)
 {
     setObjectName(QStringLiteral("ThruputDlg"));
-    m_logic = std::make_unique<CThruputLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CThruputLogic>(hal, *m_charts);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     for (int plot : {CThruputLogic::kRead, CThruputLogic::kWrite})

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class CRioHal;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,7 @@ class CThruputDlg : public CMonitorWindowOf<CThruputLogic>
 {
     Q_OBJECT
 public:
-    explicit CThruputDlg(QWidget* parent = nullptr);
+    explicit CThruputDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CThruputDlg() override;
 
     QComboBox* PriorityList(int plot) const { return m_priority.at(plot); }

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent)
+CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(CRioHal& hal, double capacityMBs, QWidget* parent)
     : CMonitorWindowOf(parent, 3)
 {
     setObjectName(QStringLiteral("TrafficEfficiencyDlg"));
-    m_logic = std::make_unique<CTrafficEfficiencyLogic>(*CRioHal::GetInstance(), *m_charts, capacityMBs);
+    m_logic = std::make_unique<CTrafficEfficiencyLogic>(hal, *m_charts, capacityMBs);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     // The rate and utilisation charts are labelled as the report names their series.

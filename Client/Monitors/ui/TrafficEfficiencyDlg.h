@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class CRioHal;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class CTrafficEfficiencyDlg : public CMonitorWindowOf<CTrafficEfficiencyLogic>
     Q_OBJECT
 public:
     // capacityMBs: the capacity the window starts with (the DefaultRioBandwidth preference).
-    explicit CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent = nullptr);
+    CTrafficEfficiencyDlg(CRioHal& hal, double capacityMBs, QWidget* parent = nullptr);
     ~CTrafficEfficiencyDlg() override;
 
     QCheckBox* EfficiencyBox() const { return m_efficiency; }

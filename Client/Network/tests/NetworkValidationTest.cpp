@@ -8,6 +8,7 @@
 #include "FabricParser.h"
 #include "ManualClock.h"
 #include "MapTestSupport.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScopedSeam.h"
 #include "ValidationHost.h"
@@ -148,7 +149,7 @@ public:
     std::shared_ptr<CFabricMaintTarget> m_target;
     CNetworkModel m_model;
     CFakeHost m_host{m_model};
-    CNetworkValidation m_validation;
+    CNetworkValidation m_validation{*CRioHal::GetInstance()};
 };
 
 TEST_F(NetworkValidationTest, AHealthyFabricPasses)

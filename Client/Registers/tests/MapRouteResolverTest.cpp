@@ -5,6 +5,7 @@
 #include "ConnectionList.h"
 #include "PEList.h"
 #include "RegisterRecorder.h"
+#include "RioHal.h"
 #include "SettingsStore.h"
 #include "SimulatedFabric.h"
 
@@ -39,7 +40,7 @@ protected:
     CPEList map;
     CConnectionList conns;
     bool useTables = true;
-    CMapRouteResolver resolver;
+    CMapRouteResolver resolver{*CRioHal::GetInstance()};
 };
 } // namespace
 
@@ -75,7 +76,7 @@ TEST_F(MapRouteResolverTest, AProgrammedRouteUsesTheRoutedIDOfTheCurrentSize)
 
 TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
 {
-    CMapRouteResolver lookUp(CMapRouteResolver::Mode::kLookUpOnly);
+    CMapRouteResolver lookUp(*CRioHal::GetInstance(), CMapRouteResolver::Mode::kLookUpOnly);
     lookUp.SetLists(&map, &conns);
     map.GetAt(1)->GetOrCreateRoutingTable(0)->RemoveAll();
     PEAddress address;
@@ -92,7 +93,7 @@ TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
 TEST_F(MapRouteResolverTest, TheViewsCommandsProgramOnlyForAPEWithoutAnID)
 {
     useTables = false;
-    CMapRouteResolver view(CMapRouteResolver::Mode::kByOwnID, map, conns);
+    CMapRouteResolver view(*CRioHal::GetInstance(), CMapRouteResolver::Mode::kByOwnID, map, conns);
     PEAddress address;
     ASSERT_TRUE(view.Resolve(*map.GetAt(2), address));
     EXPECT_EQ(address.destId, 5u);

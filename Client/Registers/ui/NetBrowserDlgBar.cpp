@@ -20,10 +20,11 @@ namespace
 constexpr size_t kAskEditAbove = 150;
 }
 
-CNetBrowserDlgBar::CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes,
+CNetBrowserDlgBar::CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
                                      QWidget* parent)
-    : QWidget(parent), m_model(libraries), m_routes(routes),
-      m_items(std::make_unique<CNetBrowserItemModel>(m_model)), m_commands(std::make_unique<CCommandTable>(this))
+    : QWidget(parent), m_model(libraries), m_routes(routes), m_transfer(hal),
+      m_items(std::make_unique<CNetBrowserItemModel>(m_model)),
+      m_commands(std::make_unique<CCommandTable>(this))
 {
     setObjectName("NetBrowser");
     m_tree = new QTreeView(this);
@@ -192,7 +193,7 @@ void CNetBrowserDlgBar::ReadCapabilities(BrowserNode& node)
         return ShowMessage("You must be connected in order to retrieve multicast capabilities from the PE."),
                void();
     PEAddress address;
-    if (pe && m_routes.Resolve(*pe, address) && CBrowserTransfer::ReadMulticastCaps(*pe, address))
+    if (pe && m_routes.Resolve(*pe, address) && m_transfer.ReadMulticastCaps(*pe, address))
         Refresh(m_model.PEs());
 }
 
@@ -215,7 +216,7 @@ bool CNetBrowserDlgBar::Transfer(BrowserNode& node, TransferFn transfer)
     std::vector<CBrowserTransfer::Item> items;
     for (BrowserNode* reg : m_model.RegistersUnder(node))
         items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return transfer(const_cast<CPEPrimitive&>(*pe), address, items);
+    return (m_transfer.*transfer)(const_cast<CPEPrimitive&>(*pe), address, items);
 }
 
 void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)

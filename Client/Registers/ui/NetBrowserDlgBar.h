@@ -32,7 +32,8 @@ public:
         kEditAllLikeThis = 1,
     };
 
-    CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
+    CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                      QWidget* parent = nullptr);
     ~CNetBrowserDlgBar() override;
 
     void SetRegisterDlg(CRegisterDlg* dlg) { m_registers = dlg; }
@@ -65,7 +66,8 @@ private:
     void OnDoubleClicked(const QModelIndex& index);
     void Select(BrowserNode* node);
     bool Connected() const { return m_connected && *m_connected; }
-    using TransferFn = bool (*)(CPEPrimitive&, const PEAddress&, const std::vector<CBrowserTransfer::Item>&);
+    using TransferFn = bool (CBrowserTransfer::*)(CPEPrimitive&, const PEAddress&,
+                                                  const std::vector<CBrowserTransfer::Item>&);
     // Moves the registers under node between the map and the device, on the PE's route.
     bool Transfer(BrowserNode& node, TransferFn transfer);
     std::vector<std::vector<std::string>> ExpandedPaths() const;
@@ -76,6 +78,7 @@ private:
 
     CNetBrowserModel m_model;
     CRouteResolver& m_routes;
+    CBrowserTransfer m_transfer;
     std::unique_ptr<CNetBrowserItemModel> m_items;
     QTreeView* m_tree;
     CFindRegisterDlg* m_find = nullptr;

@@ -19,8 +19,9 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-CRegisterDlg::CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_editor(libraries, routes),
+CRegisterDlg::CRegisterDlg(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_editor(hal, libraries, routes),
       m_commands(std::make_unique<CCommandTable>(this))
 {
     // The register drawing shows its header buttons, node numbers and values here.

@@ -46,7 +46,8 @@ public:
         kGenerateReport = 32997
     };
 
-    CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
+    CRegisterDlg(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                 QWidget* parent = nullptr);
     ~CRegisterDlg() override;
 
     void SetWatchDlg(CWatchDlg* watch) { m_watch = watch; }

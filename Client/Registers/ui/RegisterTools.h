@@ -13,6 +13,8 @@ class CMemoryViewerDlgBar;
 class CNetBrowserDlgBar;
 class CNetworkModel;
 class CRegisterDlg;
+class CRegisterInfoCache;
+class CRioHal;
 class CWatchDlg;
 class QDockWidget;
 class QWidget;
@@ -31,7 +33,8 @@ public:
     static constexpr int32_t kEditMemory = 33057;
     static constexpr int32_t kEditRegisters = 34991;
 
-    CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model);
+    CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model, CRioHal& hal,
+                   CRegisterInfoCache& cache);
     ~CRegisterTools() override;
 
     void DeclareCommands(CCommandTable& table);
@@ -51,7 +54,11 @@ private:
     class CLibraries : public CRegisterLibrarySource
     {
     public:
+        explicit CLibraries(CRegisterInfoCache& cache) : m_cache(cache) {}
         const CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) override;
+
+    private:
+        CRegisterInfoCache& m_cache;
     };
     int32_t SelectedPE() const;
     size_t MapSignature() const;
@@ -61,12 +68,13 @@ private:
     QWidget* m_frame;
     QDockWidget* m_dock;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
     bool m_connected = false;
     bool m_useRoutingTables = false;
     size_t m_signature = 0;
     CLibraries m_libraries;
     CMapRouteResolver m_routes;
-    CMapRouteResolver m_watchRoutes{CMapRouteResolver::Mode::kLookUpOnly};
+    CMapRouteResolver m_watchRoutes;
     CRegisterDlg* m_registers;
     CWatchDlg* m_watch;
     CNetBrowserDlgBar* m_browser;

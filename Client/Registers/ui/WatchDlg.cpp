@@ -78,8 +78,8 @@ const char* const kHeadings[] = {"#",       "NodeID",  "DestID", "Register", "BF
 const int kWidths[] = {60, 60, 60, 175, 125, 90, 150, 70, 100, 60, 85};
 } // namespace
 
-CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_items(items), m_poller(items, routes),
+CWatchDlg::CWatchDlg(CRioHal& hal, CWatchList& items, CRouteResolver& routes, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_items(items), m_poller(hal, items, routes),
       m_commands(std::make_unique<CCommandTable>(this)), m_timer(new CGatedTimer(this))
 {
     setWindowTitle("Watch");

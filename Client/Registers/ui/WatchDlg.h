@@ -37,7 +37,7 @@ public:
         kColumns
     };
 
-    CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent = nullptr);
+    CWatchDlg(CRioHal& hal, CWatchList& items, CRouteResolver& routes, QWidget* parent = nullptr);
     ~CWatchDlg() override;
 
     void SetModifiedFlag(bool* flag) { m_poller.SetModifiedFlag(flag); }

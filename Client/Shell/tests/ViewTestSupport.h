@@ -5,7 +5,9 @@
 #include "DrawPE.h"
 #include "MapWindow.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
 #include "RecordingMapCanvas.h"
+#include "RioHal.h"
 #include "UndoHistory.h"
 #include "ViewCanvas.h"
 #include "ViewHost.h"
@@ -23,6 +25,8 @@ class ModelViewHost : public CViewHost
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override { Model.Modified = true; }
     void SetPointerPositionText(const std::string& text) override { PointerText = text; }
     void SetMapSizeText(const std::string& text) override { MapSizeText = text; }

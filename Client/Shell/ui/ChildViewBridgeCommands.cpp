@@ -46,8 +46,8 @@ void CChildView::ShowBridgeWindow(std::map<std::string, QWidget*>& windows)
     {
         CNetworkViewCommands& n = *m_network;
         window = new Window(
-            *CRioHal::GetInstance(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
-            [] { return CPreferences::GetInstance()->UseRoutingTables(); }, this);
+            m_host.Hal(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
+            [this] { return m_host.Preferences().UseRoutingTables(); }, this);
     }
     static_cast<Window*>(window)->SetTarget(pe);
     window->show();
@@ -65,8 +65,8 @@ void CChildView::ShowPortStatus()
     {
         CNetworkViewCommands& n = *m_network;
         window = new CVavozSRIOPortStatusDlg(
-            *CRioHal::GetInstance(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
-            [] { return CPreferences::GetInstance()->UseRoutingTables(); }, this);
+            m_host.Hal(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
+            [this] { return m_host.Preferences().UseRoutingTables(); }, this);
     }
     window->SetTarget(pe);
     window->show();

@@ -30,11 +30,6 @@ QString Icon(const char* name)
     return QStringLiteral(":/view/%1.svg").arg(QLatin1String(name));
 }
 
-bool HideNulls()
-{
-    return CPreferences::GetInstance()->HideNulls();
-}
-
 // A popup resource: its first sub-menu is what the popup shows.
 MenuEntry Popup(MenuEntry items)
 {
@@ -186,7 +181,7 @@ std::vector<CommandDef> CChildView::CommandList()
         {.id = kAutosize,
          .text = tr("&Autosize Map Now"),
          .statusTip = tr("Fit the map's size to what it holds"),
-         .handler = resized([&n] { n.Autosize(HideNulls()); })},
+         .handler = resized([this, &n] { n.Autosize(m_host.Preferences().HideNulls()); })},
         {.id = kAutoLayout,
          .text = tr("Auto-Layout"),
          .statusTip = tr("Lay the current view out with the graph layout program neato"),
@@ -194,16 +189,16 @@ std::vector<CommandDef> CChildView::CommandList()
          .handler = [this] { AutoLayout(); }},
         {.id = kHideNulls,
          .text = tr("&Hide Nulls"),
-         .checked = [] { return HideNulls(); },
+         .checked = [this] { return m_host.Preferences().HideNulls(); },
          .handler = [this] { ToggleHideNulls(); }},
         {.id = kWaterMark,
          .text = tr("Watermar&k"),
-         .checked = [] { return CPreferences::GetInstance()->WaterMark(false); },
-         .handler = repainted([] { CPreferences::GetInstance()->WaterMark(true); })},
+         .checked = [this] { return m_host.Preferences().WaterMark(false); },
+         .handler = repainted([this] { m_host.Preferences().WaterMark(true); })},
         {.id = kWordMark,
          .text = tr("&Tarnwick Word Mark"),
-         .checked = [] { return CPreferences::GetInstance()->WordMark(false); },
-         .handler = repainted([] { CPreferences::GetInstance()->WordMark(true); })},
+         .checked = [this] { return m_host.Preferences().WordMark(false); },
+         .handler = repainted([this] { m_host.Preferences().WordMark(true); })},
         // Network: routing tables of the whole map, routes from the selection (into the active map's
         // switches only), the selected items.
         {.id = kUploadAllTables,
@@ -326,14 +321,14 @@ void CChildView::AutoLayout()
         progress.ShowCancelButton(true);
         CMapAutoLayout::AutoLayout(&model, [&progress] { return progress.Cancelled(); });
     }
-    m_network->Autosize(HideNulls());
+    m_network->Autosize(m_host.Preferences().HideNulls());
     UpdateMapSize();
     Repaint();
 }
 
 void CChildView::ToggleHideNulls()
 {
-    const bool hide = CPreferences::GetInstance()->HideNulls(true);
+    const bool hide = m_host.Preferences().HideNulls(true);
     m_host.GetNetworkModel().HideNullPEs(nullptr, 0, 0, hide);
     Repaint();
 }

@@ -39,7 +39,7 @@ void CChildView::ShowPEInfo()
     if (!pe)
         return;
     CPEInfoDialogLogic texts;
-    CPEInfoTexts::Fill(*pe, CRioHal::GetInstance()->GetUseLongDestIDs(), texts);
+    CPEInfoTexts::Fill(*pe, m_host.Hal().GetUseLongDestIDs(), texts);
     CPEInfoDialog dialog(texts, this);
     if (dialog.exec() == QDialog::Accepted && texts.Changed())
     {
@@ -52,8 +52,7 @@ void CChildView::ShowPEInfo()
 void CChildView::ShowMapSize()
 {
     const CNetworkModel& model = m_host.GetNetworkModel();
-    const CNetworkViewCommands::MapSize content =
-        m_network->ContentSize(CPreferences::GetInstance()->HideNulls());
+    const CNetworkViewCommands::MapSize content = m_network->ContentSize(m_host.Preferences().HideNulls());
     CMapSizeDlgLogic logic;
     logic.ContentWidth = content.Width;
     logic.ContentHeight = content.Height;

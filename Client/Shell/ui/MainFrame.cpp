@@ -9,6 +9,7 @@
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
 #include "DiscoveryCommands.h"
+#include "EepromPlugins.h"
 #include "FabricDialogs.h"
 #include "FabricTools.h"
 #include "FrameCommands.h"
@@ -21,6 +22,7 @@
 #include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
 #include "PacketTools.h"
+#include "PerfCounterRegistry.h"
 #include "Preferences.h"
 #include "ProbeTools.h"
 #include "RegisterDlg.h"
@@ -80,12 +82,21 @@ QString Text(const std::string& text)
 }
 } // namespace
 
-CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
+CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent)
+    : CMainFrame(*CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(), *CPreferences::GetInstance(),
+                 CMacroManager::GetInstance(), mapPath, parent)
+{
+}
+
+CMainFrame::CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
+                       CMacroManager& macros, const std::string& mapPath, QWidget* parent)
+    : QMainWindow(parent), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences),
+      m_macroManager(macros), m_hostDiscovery(hal), m_logic(*this, hal, registerCache, preferences, macros)
 {
     m_logic.SetHostDiscovery(&m_hostDiscovery);
     InstallFabricDialogs(this);
     // The register libraries' index files name, type and draw the PEs of the maps.
-    SetDeviceCatalog(CRegisterInfoCache::GetInstance());
+    SetDeviceCatalog(&m_registerCache);
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -133,14 +144,16 @@ CMainFrame::~CMainFrame()
     m_initScriptTools = nullptr;
     UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
-    CRegisterInfoCache::GetInstance()->RemoveAll();
+    m_registerCache.RemoveAll();
     delete m_validation;
     m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 {
-    m_connectDialog = dialog ? std::move(dialog) : ConnectDialog(&RunConnectionDialog);
+    m_connectDialog = dialog ? std::move(dialog)
+                             : ConnectDialog([this](QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
+                                             { return RunConnectionDialog(parent, dialogKind, parameter); });
     if (m_commands)
         UpdateCommands();
 }
@@ -149,7 +162,7 @@ void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 // preferences.
 bool CMainFrame::RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
 {
-    CPreferences& preferences = *CPreferences::GetInstance();
+    CPreferences& preferences = m_preferences;
     ConnectPreferences last{preferences.GetDefaultIPAddress(), preferences.GetRS232ComPort()};
     if (!::RunConnectDialog(parent, dialogKind, parameter, &last))
         return false;
@@ -183,7 +196,7 @@ void CMainFrame::CreateBrowserDock()
     m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
     m_browserDock->hide();
-    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model());
+    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model(), m_hal, m_registerCache);
 }
 
 void CMainFrame::CreateStatusBar()
@@ -212,7 +225,7 @@ void CMainFrame::DeclareCommands()
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
     m_fabricTools = new CFabricTools(
-        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
     m_fabricTools->SetMapChanged(
         [this]
@@ -221,25 +234,27 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    CPerfCounterRegistry& counters = CPerfCounterRegistry::GetInstance();
     m_monitorTools = new CMonitorTools(
-        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
     m_monitorTools->DeclareCommands(t);
     (new CLaneTools(
-         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
     (new CPacketTools(
-         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
-    m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+    m_probeTools = new CProbeTools(this, m_hal, m_logic.Model(),
                                    {.context = [this] { return m_view->Logic().Context(); },
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
-    m_initScriptTools = new CInitScriptTools(this, *CRioHal::GetInstance(), m_logic.Model(),
-                                             {.context = [this] { return m_view->Logic().Context(); }});
+    m_initScriptTools =
+        new CInitScriptTools(this, m_hal, m_registerCache, CEepromPlugins::GetInstance(), m_logic.Model(),
+                             {.context = [this] { return m_view->Logic().Context(); }});
     m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
@@ -254,7 +269,7 @@ void CMainFrame::DeclareCommands()
 void CMainFrame::DeclareMacroCommands()
 {
     m_macros =
-        new CMacroCommands(this, *m_commands, m_logic.Model(),
+        new CMacroCommands(this, *m_commands, m_logic.Model(), m_hal, m_macroManager,
                            {.connected = [this] { return m_logic.IsConnected(); },
                             .contextPE = [this] { return m_view->Logic().Context().PE; },
                             .refreshRegisters = [this] { m_registerTools->RegisterWindow().update(); }});
@@ -268,23 +283,25 @@ void CMainFrame::DeclareMacroCommands()
 void CMainFrame::RunStandardDiscovery()
 {
     m_logic.GetUndoHistory().Clear();
-    const bool discovered = RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0;
+    const bool discovered =
+        RunStandardDiscoveryCommand(m_hal, m_logic.Model(), m_logic.Connection().GetKind()) == 0;
     if (discovered)
     {
-        m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
+        m_logic.Model().HideNullPEs(nullptr, 0, 0, m_preferences.HideNulls());
         m_logic.SetModified();
         m_logic.UpdateMapSize();
     }
     RepaintView();
     FrameStateChanged();
     if (discovered)
-        CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidCompleteDiscovery);
+        m_macroManager.FireEvent(ScriptEvents::kDidCompleteDiscovery);
 }
 
 void CMainFrame::DeclareNetworkCommands()
 {
     CMainFrameLogic& f = m_logic;
     m_validation = new CValidationCommands(
+        m_hal,
         {.isConnected = [&f] { return f.IsConnected(); },
          .model = [&f]() -> CNetworkModel& { return f.Model(); },
          .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
@@ -295,7 +312,7 @@ void CMainFrame::DeclareNetworkCommands()
 
 void CMainFrame::InitializeNetwork()
 {
-    RunNetworkInitialization(m_logic.Model(), GetDefaultDestIDSize() != 8);
+    RunNetworkInitialization(m_hal, m_logic.Model(), GetDefaultDestIDSize() != 8);
     m_logic.UpdateMapSize();
     RepaintView();
 }
@@ -303,7 +320,7 @@ void CMainFrame::InitializeNetwork()
 void CMainFrame::DiscoverPassively()
 {
     CNetworkModel& model = m_logic.Model();
-    RunPassiveDiscovery(model, GetDefaultDestIDSize() != 8, model.ActivePEs.GetConnectedHost());
+    RunPassiveDiscovery(m_hal, model, GetDefaultDestIDSize() != 8, model.ActivePEs.GetConnectedHost());
     m_logic.UpdateMapSize();
     RepaintView();
 }
@@ -500,7 +517,7 @@ void CMainFrame::CloseToolWindows()
 
 void CMainFrame::ShowLabels()
 {
-    CLabelsDlg dialog(*CPreferences::GetInstance(), this);
+    CLabelsDlg dialog(m_preferences, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_logic.Model().UpdateLabels();
@@ -514,7 +531,7 @@ void CMainFrame::ShowHalCommands()
         ShowMessage("Must be connected to use this command");
         return;
     }
-    CDebugDlg dialog(this);
+    CDebugDlg dialog(m_hal, this);
     dialog.exec();
 }
 

@@ -16,6 +16,7 @@ class CUpdateCommands;
 class CReportCommands;
 class CCommandTable;
 class CMacroCommands;
+class CMacroManager;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -25,6 +26,9 @@ class CFabricTools;
 class CInitScriptTools;
 class CMonitorTools;
 class CProbeTools;
+class CPreferences;
+class CRegisterInfoCache;
+class CRioHal;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -51,7 +55,11 @@ public:
         kPaneCount
     };
 
-    // mapPath: a map to open at once (empty: none).
+    // mapPath: a map to open at once (empty: none). The frame's logic and tools talk to the target through
+    // hal, find register libraries in registerCache, read and keep the user's preferences and run macros.
+    CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
+               CMacroManager& macros, const std::string& mapPath = {}, QWidget* parent = nullptr);
+    // The same over the process's own target-access object, register cache, preferences and macros.
     explicit CMainFrame(const std::string& mapPath = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -103,7 +111,7 @@ protected:
     void CloseToolWindows();
 
 private:
-    static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
+    bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
     void CreateView();
     void AddPEMenuCommands(int menu, QMenu* popup);
     void CreateToolBar();
@@ -132,6 +140,10 @@ private:
     void RestoreBarState();
     void SaveBarState() const;
 
+    CRioHal& m_hal;
+    CRegisterInfoCache& m_registerCache;
+    CPreferences& m_preferences;
+    CMacroManager& m_macroManager;
     CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;

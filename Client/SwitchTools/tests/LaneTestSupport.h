@@ -4,6 +4,7 @@
 #include "CpsLaneTarget.h"
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "RioHal.h"
 #include "SimCpsSwitch.h"
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "PEList.h"
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
@@ -67,7 +68,7 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
             return 0;
         });
     CModuleLibraries modules;
-    CRegisterDlg dlg(modules, routes);
+    CRegisterDlg dlg(*CRioHal::GetInstance(), modules, routes);
     dlg.SetConnectedFlag(&connected);
     EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     CPEPrimitive& sw = *list.GetAt(1);
@@ -98,7 +99,7 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
 
 TEST_F(RegisterWindows, TheBrowserFillsOnExpansionAndKeepsItAcrossARefresh)
 {
-    CNetBrowserDlgBar bar(library, routes);
+    CNetBrowserDlgBar bar(*CRioHal::GetInstance(), library, routes);
     bar.SetConnectedFlag(&connected);
     bar.Refresh(&list);
     QTreeView* tree = bar.Tree();
@@ -161,7 +162,7 @@ TEST_F(RegisterWindows, TheBrowserOverTheSampleFabricNamesEveryPEsRegisters)
     }
     fabric.GetAt(1)->GetOrCreateRoutingTable(0)->SetRoute(5, 3, CRouteEntry::kPortRoute, 0, false);
     CModuleLibraries modules;
-    CNetBrowserDlgBar bar(modules, routes);
+    CNetBrowserDlgBar bar(*CRioHal::GetInstance(), modules, routes);
     bar.Refresh(&fabric);
     QTreeView* tree = bar.Tree();
     auto expand = [tree](const QModelIndex& index)
@@ -194,7 +195,7 @@ TEST_F(RegisterWindows, TheBrowserOverTheSampleFabricNamesEveryPEsRegisters)
 TEST_F(RegisterWindows, TheWatchWindowShowsItsItemsAndLog)
 {
     CWatchList items;
-    CWatchDlg dlg(items, routes);
+    CWatchDlg dlg(*CRioHal::GetInstance(), items, routes);
     dlg.SetConnectedFlag(&connected);
     dlg.SetPEList(&list);
     EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
@@ -248,7 +249,7 @@ TEST_F(RegisterWindows, TheWatchWindowsCellPopupSetsTheItemClicked)
     for (const auto& c : cases)
     {
         CWatchList items;
-        CWatchDlg dlg(items, routes);
+        CWatchDlg dlg(*CRioHal::GetInstance(), items, routes);
         dlg.AddWatchItem(
             WatchRequest{1, 0xFF, "Port 3 Error and Status CSR", "Port OK", 0x1B8, 1, 30, 30, 2});
         dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
@@ -285,7 +286,7 @@ TEST_F(RegisterWindows, TheMemoryViewerEditsAnEndpointsMemoryInPlace)
     std::vector<uint8_t> bytes(256);
     std::iota(bytes.begin(), bytes.end(), uint8_t{0});
     Probe().RioMemory().Write(0x10000, bytes.data(), bytes.size());
-    CMemoryViewerDlgBar dlg(1);
+    CMemoryViewerDlgBar dlg(*CRioHal::GetInstance(), 1);
     EXPECT_EQ(dlg.windowTitle(), "Tarnwick Memory Window 1");
     dlg.SetTarget(2, 5);
     ASSERT_TRUE(dlg.Configure(0x10000, 0x100, true, 1, true, 16));
@@ -309,7 +310,7 @@ TEST_F(RegisterWindows, TheMemoryViewerEditsAnEndpointsMemoryInPlace)
 TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
 {
     CWatchList items;
-    CWatchDlg dlg(items, routes);
+    CWatchDlg dlg(*CRioHal::GetInstance(), items, routes);
     dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
     CTriggerDlg* trigger = dlg.EditTrigger(0);
     ASSERT_NE(trigger, nullptr);
@@ -330,8 +331,8 @@ TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
 
 TEST_F(RegisterWindows, EditAllLikeThisOpensTheRegisterOfEverySet)
 {
-    CNetBrowserDlgBar bar(library, routes);
-    CRegisterDlg registers(library, routes);
+    CNetBrowserDlgBar bar(*CRioHal::GetInstance(), library, routes);
+    CRegisterDlg registers(*CRioHal::GetInstance(), library, routes);
     bar.SetRegisterDlg(&registers);
     bar.Refresh(&list);
     BrowserNode& sw = *bar.Model().FindPENode(1);

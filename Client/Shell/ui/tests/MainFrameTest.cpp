@@ -280,7 +280,7 @@ TEST_F(MainFrameUi, HalDebugDialogReadsTheHost)
     CProbeConnection connection;
     ASSERT_TRUE(server.ConnectClient(connection, CONN_TCP));
     CRioHal::GetInstance()->SetConnection(&connection);
-    CDebugDlg dialog;
+    CDebugDlg dialog(*CRioHal::GetInstance());
     dialog.ReadEdits().offset->setText(QStringLiteral("0"));
     dialog.ReadEdits().destId->setText(QStringLiteral("FFFFFFFFh"));
     dialog.SendRead();

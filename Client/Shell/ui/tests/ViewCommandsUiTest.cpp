@@ -10,6 +10,8 @@
 #include "DrawPEConn.h"
 #include "MapDefaults.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
