@@ -24,13 +24,8 @@ CGenericPerfMonLogic::~CGenericPerfMonLogic()
 bool CGenericPerfMonLogic::SetTarget(CPEPrimitive* pe, const CPEList* pes, const CConnectionList* conns,
                                      const bool* connected)
 {
-    m_target.Set(pe, pes, conns, connected);
     m_monitoring = false;
-    m_view.SetTimer(false);
-    m_ticks.Reset();
-    for (int t = 0; t < kTraces; ++t)
-        m_view.ClearPlot(t);
-    m_node = pe ? pe->GetID() : -1;
+    m_node = BindCounterMonitor(m_target, m_view, m_ticks, kTraces, pe, pes, conns, connected);
     m_title = StringPrintf("Performance Monitor - Node %d", m_node + 1);
     ReserveSelections();
     m_view.Refresh();

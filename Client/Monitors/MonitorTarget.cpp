@@ -1,8 +1,11 @@
 #include "MonitorTarget.h"
 
 #include "MonitorTexts.h"
+#include "MonitorView.h"
 #include "PEList.h"
+#include "PEPrimitive.h"
 #include "RioHal.h"
+#include "TickDivider.h"
 #include "UserPrompt.h"
 
 void CMonitorTarget::Set(CPEPrimitive* pe, const CPEList* pes, const CConnectionList* conns,
@@ -55,4 +58,16 @@ bool CMonitorTarget::ReachOrStop(const std::function<void()>& stop)
     if (reach == kNoRoute)
         ShowMessage(kNoRouteText);
     return reach == kReached;
+}
+
+int32_t BindCounterMonitor(CMonitorTarget& target, CMonitorView& view, CTickDivider& ticks, int traces,
+                           CPEPrimitive* pe, const CPEList* pes, const CConnectionList* conns,
+                           const bool* connected)
+{
+    target.Set(pe, pes, conns, connected);
+    view.SetTimer(false);
+    ticks.Reset();
+    for (int t = 0; t < traces; ++t)
+        view.ClearPlot(t);
+    return pe ? pe->GetID() : -1;
 }

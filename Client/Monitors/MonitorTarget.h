@@ -4,9 +4,11 @@
 #include <functional>
 
 class CConnectionList;
+class CMonitorView;
 class CPEList;
 class CPEPrimitive;
 class CRioHal;
+class CTickDivider;
 
 // The PE a monitor watches and how to reach it: the map's lists, the frame's connected flag and the
 // route from the connected host under the map's routing tables. Reads and writes go at priority 2.
@@ -52,3 +54,9 @@ private:
     uint32_t m_destId = 0;
     uint32_t m_hopCount = 0;
 };
+
+// A counter monitor bound to a new target: its poll stopped, its tick count started again and its charts
+// 0 to traces - 1 emptied. Returns the target's node ID, -1 for none.
+int32_t BindCounterMonitor(CMonitorTarget& target, CMonitorView& view, CTickDivider& ticks, int traces,
+                           CPEPrimitive* pe, const CPEList* pes, const CConnectionList* conns,
+                           const bool* connected);

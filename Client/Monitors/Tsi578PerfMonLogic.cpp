@@ -51,13 +51,8 @@ CTsi578PerfMonLogic::CTsi578PerfMonLogic(CRioHal& hal, CMonitorView& view)
 bool CTsi578PerfMonLogic::SetTarget(CPEPrimitive* pe, const CPEList* pes, const CConnectionList* conns,
                                     const bool* connected)
 {
-    m_target.Set(pe, pes, conns, connected);
     m_monitoring = false;
-    m_view.SetTimer(false);
-    m_ticks.Reset();
-    for (int t = 0; t < kTraces; ++t)
-        m_view.ClearPlot(t);
-    m_node = pe ? pe->GetID() : -1;
+    m_node = BindCounterMonitor(m_target, m_view, m_ticks, kTraces, pe, pes, conns, connected);
     m_title = StringPrintf("IDT Tsi-578 Performance Monitor - Node %d", m_node + 1);
     m_view.Refresh();
     return true;
