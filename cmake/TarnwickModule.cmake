@@ -1,5 +1,21 @@
 # Helpers shared by the module folders.
 
+# tarnwick_grouped_library(<name> FOLDERS <folders...>): one static library of the folder's sources at its
+# top and in each of its role folders, every one of them on the include path so that headers are named by
+# file alone and a file moves between folders without touching its includers.
+function(tarnwick_grouped_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(includes ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+    list(APPEND includes ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${includes})
+endfunction()
+
 # tarnwick_tests(<name> LIBS <libs...>): one GoogleTest program from the folder's tests/*.cpp.
 function(tarnwick_tests name)
   if(NOT TARNWICK_TESTS)
