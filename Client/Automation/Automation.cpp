@@ -10,7 +10,7 @@
 #include <string>
 
 CAutomation::CAutomation(CAutomationHost& host)
-    : m_host(host), m_log(CTransactionLog::GetInstance()), m_hal(CRioHal::GetInstance())
+    : m_host(host), m_log(CTransactionLog::GetInstance()), m_hal(&host.Hal())
 {
 }
 

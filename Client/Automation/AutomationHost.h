@@ -6,6 +6,7 @@ class CConnectionList;
 class CPEList;
 class CPEPrimitive;
 class CProbeSetupDlgLogic;
+class CRioHal;
 
 // How the memory viewer of one PE is to show probe memory.
 struct MemoryViewerRequest
@@ -19,12 +20,13 @@ struct MemoryViewerRequest
     uint32_t columns = 0;
 };
 
-// What automation needs of the main frame: its connected flag, the active map, its view command, the
-// memory viewers and the packet-capture set-up.
+// What automation needs of the main frame: its target-access object, its connected flag, the active map,
+// its view command, the memory viewers and the packet-capture set-up.
 class CAutomationHost
 {
 public:
     virtual ~CAutomationHost() = default;
+    virtual CRioHal& Hal() = 0;
     virtual bool IsConnected() const = 0;
     virtual const CPEList& ActivePEs() const = 0;
     virtual const CConnectionList& ActiveConnections() const = 0;

@@ -40,6 +40,9 @@ public:
     bool Write(uint32_t offset, uint32_t word) { return Write(offset, &word, 1); }
 
     CRioHal& Hal() const { return m_hal; }
+    // The route Address set up.
+    uint32_t DestId() const { return m_destId; }
+    uint8_t HopCount() const { return m_hopCount; }
     bool LargeIds() const;
 
 private:

@@ -11,8 +11,7 @@ bool CMessageReceiver::Start(uint16_t board, Notify notify)
 {
     if (m_thread.joinable())
         return m_running;
-    CTsi721Api& api = CTsi721Api::GetInstance();
-    if (!api.IsAvailable() || !api.DeviceOpen(m_handle, board))
+    if (!m_api.IsAvailable() || !m_api.DeviceOpen(m_handle, board))
         return false;
     m_notify = std::move(notify);
     m_buffers = std::make_unique<uint8_t[]>(kBuffers * kBufferBytes);
@@ -21,8 +20,8 @@ bool CMessageReceiver::Start(uint16_t board, Notify notify)
     for (uint32_t i = 0; i < kBuffers; ++i)
         if (!Post(i))
         {
-            api.CancelReceive(m_handle);
-            api.DeviceClose(m_handle);
+            m_api.CancelReceive(m_handle);
+            m_api.DeviceClose(m_handle);
             m_running = false;
             return false;
         }
@@ -33,16 +32,14 @@ bool CMessageReceiver::Start(uint16_t board, Notify notify)
 bool CMessageReceiver::Post(uint32_t index)
 {
     uint32_t size = kBufferBytes;
-    return CTsi721Api::GetInstance().SrioMsgAddRcvBuffer(m_handle, index % kMailboxes,
-                                                         m_buffers.get() + index * kBufferBytes,
-                                                         size) == CTsi721Api::kQueued;
+    return m_api.SrioMsgAddRcvBuffer(m_handle, index % kMailboxes, m_buffers.get() + index * kBufferBytes,
+                                     size) == CTsi721Api::kQueued;
 }
 
 void CMessageReceiver::Run()
 {
-    CTsi721Api& api = CTsi721Api::GetInstance();
     Tsi721Received received;
-    while (!m_stopping && api.WaitReceive(m_handle, received))
+    while (!m_stopping && m_api.WaitReceive(m_handle, received))
     {
         const uint32_t index = static_cast<uint32_t>((received.buffer - m_buffers.get()) / kBufferBytes);
         if (index >= kBuffers || received.mailbox >= kMailboxes)
@@ -59,8 +56,8 @@ void CMessageReceiver::Run()
         if (!posted)
             break;
     }
-    api.CancelReceive(m_handle);
-    api.DeviceClose(m_handle);
+    m_api.CancelReceive(m_handle);
+    m_api.DeviceClose(m_handle);
     m_running = false;
 }
 
@@ -69,7 +66,7 @@ void CMessageReceiver::Stop()
     if (!m_thread.joinable())
         return;
     m_stopping = true;
-    CTsi721Api::GetInstance().CancelReceive(m_handle);
+    m_api.CancelReceive(m_handle);
     m_thread.join();
     m_buffers.reset();
 }

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+class CTsi721Api;
+
 // Receives RapidIO messages on the bridge's mailboxes 0 to 3 on a thread of its own: it opens its own
 // handle on the board of the connection, keeps 128 buffers of 4096 bytes posted (32 per mailbox),
 // queues each message it gets on its mailbox and posts the buffer again. The thread alone opens and
@@ -33,7 +35,7 @@ public:
     // Told (on the receive thread, with no lock held) that a mailbox got a message.
     using Notify = std::function<void(uint32_t mailbox)>;
 
-    CMessageReceiver() = default;
+    explicit CMessageReceiver(CTsi721Api& api) : m_api(api) {}
     ~CMessageReceiver();
     CMessageReceiver(const CMessageReceiver&) = delete;
     CMessageReceiver& operator=(const CMessageReceiver&) = delete;
@@ -56,6 +58,7 @@ private:
     void Run();
     bool Post(uint32_t index);
 
+    CTsi721Api& m_api;
     uint32_t m_handle = 0;
     Notify m_notify;
     std::thread m_thread;

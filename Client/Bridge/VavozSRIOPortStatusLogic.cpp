@@ -1,6 +1,5 @@
 #include "VavozSRIOPortStatusLogic.h"
 
-#include "BridgeRoute.h"
 #include "LaneSpeedCodes.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
@@ -42,15 +41,13 @@ const char* YesNo(bool yes)
 
 CVavozSRIOPortStatusLogic::CVavozSRIOPortStatusLogic(CRioHal& hal, const CNetworkModel& model, Flag connected,
                                                      Flag useRoutingTables)
-    : m_hal(hal), m_model(model), m_connected(std::move(connected)),
-      m_useRoutingTables(std::move(useRoutingTables))
+    : m_hal(hal), m_bridge(hal, model, std::move(connected), std::move(useRoutingTables))
 {
 }
 
 void CVavozSRIOPortStatusLogic::SetTarget(const CPEPrimitive* pe)
 {
-    m_targetId = pe ? pe->UniqueID : std::string();
-    m_node = pe ? pe->GetID() : -1;
+    m_bridge.SetTarget(pe);
     for (auto& row : m_cells)
         row.fill(Cell{});
     m_linkState.clear();
@@ -58,12 +55,12 @@ void CVavozSRIOPortStatusLogic::SetTarget(const CPEPrimitive* pe)
 
 CPEPrimitive* CVavozSRIOPortStatusLogic::Target() const
 {
-    return m_targetId.empty() ? nullptr : m_model.ActivePEs.FindByUniqueIDText(m_targetId);
+    return m_bridge.Target();
 }
 
 std::string CVavozSRIOPortStatusLogic::Title() const
 {
-    return StringPrintf("Port Status - Node %d", m_node + 1);
+    return StringPrintf("Port Status - Node %d", m_bridge.Node());
 }
 
 std::string CVavozSRIOPortStatusLogic::WidthText(uint32_t control)
@@ -122,13 +119,13 @@ const char* const* CVavozSRIOPortStatusLogic::Choices(int column, int& count)
 bool CVavozSRIOPortStatusLogic::Address(CPEPrimitive*& target)
 {
     target = Target();
-    return target != nullptr && CBridgeRoute::SetUp(m_hal, m_model, *target, m_connected(),
-                                                    m_useRoutingTables(), m_destId, m_hopCount);
+    return target != nullptr && m_bridge.Address();
 }
 
 bool CVavozSRIOPortStatusLogic::ReadControl(CPEPrimitive& target, uint32_t& control)
 {
-    if (m_hal.MaintRead(0, m_destId, m_hopCount, kPortControl, &control, 1, 4, kMaintPriority) != 0)
+    if (m_hal.MaintRead(0, m_bridge.DestId(), m_bridge.HopCount(), kPortControl, &control, 1, 4,
+                        kMaintPriority) != 0)
         return false;
     if (CPERegisterValue* cached = target.RegisterValues.FindByOffset(kPortControl))
     {
@@ -170,11 +167,11 @@ void CVavozSRIOPortStatusLogic::FillStatus(const CPEPrimitive& target)
     uint16_t features = 0;
     uint32_t status = 0;
     uint8_t width = 0;
-    if (m_hal.IsPortTrained(vendor, device, 0, m_destId, m_hopCount, 0, trained) == 0 &&
-        m_hal.GetExtFeaturesPointer(0, m_destId, m_hopCount, features) == 0 &&
-        m_hal.GetPortErrorStatus(0, m_destId, m_hopCount, features, 0, status) == 0 &&
-        m_hal.GetPortWidth(vendor, device, 0, m_destId, m_hopCount, 0, &width, nullptr, nullptr, nullptr,
-                           nullptr, nullptr) == 0)
+    if (m_hal.IsPortTrained(vendor, device, 0, m_bridge.DestId(), m_bridge.HopCount(), 0, trained) == 0 &&
+        m_hal.GetExtFeaturesPointer(0, m_bridge.DestId(), m_bridge.HopCount(), features) == 0 &&
+        m_hal.GetPortErrorStatus(0, m_bridge.DestId(), m_bridge.HopCount(), features, 0, status) == 0 &&
+        m_hal.GetPortWidth(vendor, device, 0, m_bridge.DestId(), m_bridge.HopCount(), 0, &width, nullptr,
+                           nullptr, nullptr, nullptr, nullptr) == 0)
     {
         const bool error = (status & kPortErrorBit) != 0;
         Cell& cell = CellAt(0, 2);
@@ -190,15 +187,15 @@ void CVavozSRIOPortStatusLogic::FillStatus(const CPEPrimitive& target)
         }
     }
     uint32_t mhz = 0;
-    if (m_hal.GetPortSpeedMHz(vendor, device, 0, m_destId, m_hopCount, 0, mhz) == 0)
+    if (m_hal.GetPortSpeedMHz(vendor, device, 0, m_bridge.DestId(), m_bridge.HopCount(), 0, mhz) == 0)
         CellAt(0, 7).text = SpeedText(mhz);
 }
 
 void CVavozSRIOPortStatusLogic::FillLanes()
 {
     uint32_t lanes[kLanes] = {};
-    const bool read =
-        m_hal.MaintRead(0, m_destId, m_hopCount, kLaneRegister, lanes, kLanes, kLaneStride, 0) == 0;
+    const bool read = m_hal.MaintRead(0, m_bridge.DestId(), m_bridge.HopCount(), kLaneRegister, lanes, kLanes,
+                                      kLaneStride, 0) == 0;
     for (int lane = 0; lane < kLanes; ++lane)
     {
         CellAt(lane, 8).text = std::to_string(lane);
@@ -213,7 +210,8 @@ void CVavozSRIOPortStatusLogic::FillLinkState()
 {
     uint32_t status = 0;
     CPEPrimitive* target = nullptr;
-    if (Address(target) && m_hal.MaintRead(0, m_destId, m_hopCount, kPcieLinkStatus, &status, 1, 4, 0) == 0)
+    if (Address(target) &&
+        m_hal.MaintRead(0, m_bridge.DestId(), m_bridge.HopCount(), kPcieLinkStatus, &status, 1, 4, 0) == 0)
         m_linkState = LinkStateText(status);
 }
 
@@ -246,7 +244,8 @@ bool CVavozSRIOPortStatusLogic::Choose(int column, int index)
     {
         uint32_t current = 0;
         const uint32_t wanted = kSpeedMHz[static_cast<size_t>(index)];
-        if (m_hal.GetPortSpeedMHz(vendor, device, 0, m_destId, m_hopCount, 0, current) == 0 &&
+        if (m_hal.GetPortSpeedMHz(vendor, device, 0, m_bridge.DestId(), m_bridge.HopCount(), 0, current) ==
+                0 &&
             current == wanted)
             return false;
     }
@@ -254,7 +253,7 @@ bool CVavozSRIOPortStatusLogic::Choose(int column, int index)
         return false;
     bool written;
     if (column == 7)
-        written = m_hal.SetPortSpeedMHz(vendor, device, 0, m_destId, m_hopCount, 0,
+        written = m_hal.SetPortSpeedMHz(vendor, device, 0, m_bridge.DestId(), m_bridge.HopCount(), 0,
                                         kSpeedMHz[static_cast<size_t>(index)]) == 0;
     else
     {
@@ -266,8 +265,8 @@ bool CVavozSRIOPortStatusLogic::Choose(int column, int index)
         for (const FlagColumn& flag : kFlags)
             if (flag.column == column)
                 control = (index == 1) == flag.yesSets ? control | flag.bit : control & ~flag.bit;
-        written =
-            m_hal.MaintWrite(0, m_destId, m_hopCount, kPortControl, &control, 1, 4, kMaintPriority) == 0;
+        written = m_hal.MaintWrite(0, m_bridge.DestId(), m_bridge.HopCount(), kPortControl, &control, 1, 4,
+                                   kMaintPriority) == 0;
     }
     if (!written)
         return false;
@@ -305,11 +304,11 @@ bool CVavozSRIOPortStatusLogic::EditLane(int lane, int column, const std::string
         return false;
     const uint32_t offset = kLaneRegister + kLaneStride * static_cast<uint32_t>(lane);
     uint32_t word = 0;
-    if (m_hal.MaintRead(0, m_destId, m_hopCount, offset, &word, 1, 4, 0) != 0)
+    if (m_hal.MaintRead(0, m_bridge.DestId(), m_bridge.HopCount(), offset, &word, 1, 4, 0) != 0)
         return false;
     word = column == 9 ? (word & ~kAmpMask) | static_cast<uint32_t>(value)
                        : (word & ~(kCoefMask << kCoefShift)) | static_cast<uint32_t>(value) << kCoefShift;
-    if (m_hal.MaintWrite(0, m_destId, m_hopCount, offset, &word, 1, 4, 0) != 0)
+    if (m_hal.MaintWrite(0, m_bridge.DestId(), m_bridge.HopCount(), offset, &word, 1, 4, 0) != 0)
         return false;
     CellAt(lane, column).text = std::to_string(value);
     return true;

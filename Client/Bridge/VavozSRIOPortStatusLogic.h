@@ -1,13 +1,11 @@
 #pragma once
 
+#include "BridgeTarget.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class CNetworkModel;
-class CPEPrimitive;
-class CRioHal;
 
 // What the port status window of a Tsi721 shows and edits: its RapidIO port (Port 0 Control, the
 // port's state, width and lane speed), the SerDes transmit settings of its four lanes, and the state of
@@ -57,7 +55,7 @@ public:
         uint32_t colour = kWhite;
     };
 
-    using Flag = std::function<bool()>;
+    using Flag = CBridgeTarget::Flag;
 
     // connected and useRoutingTables are the frame's state and preference, asked at each access.
     CVavozSRIOPortStatusLogic(CRioHal& hal, const CNetworkModel& model, Flag connected,
@@ -106,13 +104,7 @@ private:
     }
 
     CRioHal& m_hal;
-    const CNetworkModel& m_model;
-    Flag m_connected;
-    Flag m_useRoutingTables;
-    std::string m_targetId;
-    int32_t m_node = -1;
-    uint32_t m_destId = 0;
-    uint8_t m_hopCount = 0;
+    CBridgeTarget m_bridge;
     std::array<std::array<Cell, kColumns>, kLanes> m_cells;
     std::string m_linkState;
 };

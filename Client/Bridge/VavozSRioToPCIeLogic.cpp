@@ -90,8 +90,8 @@ std::string CVavozSRioToPCIeLogic::Enable(int window, const std::string& startTe
             return "The driver maps inbound windows of at most 8000_0000h bytes on this system.";
         Tsi721R2pWindow descriptor{start.Word(2), start.Word(1), start.Word(0),
                                    static_cast<uint32_t>(SizeOf(index))};
-        const uint32_t result = CTsi721Api::GetInstance().CfgR2pWin(
-            Hal().GetConnection()->GetPcieHandle(), static_cast<uint32_t>(window), descriptor);
+        const uint32_t result = Hal().Tsi721().CfgR2pWin(Hal().GetConnection()->GetPcieHandle(),
+                                                         static_cast<uint32_t>(window), descriptor);
         if (result != 0)
             return StringPrintf("The driver could not map the window.  Error %u", result);
     }
@@ -122,8 +122,8 @@ bool CVavozSRioToPCIeLogic::Disable(int window)
 {
     bool done;
     if (IsLocalPcie())
-        done = CTsi721Api::GetInstance().FreeR2pWin(Hal().GetConnection()->GetPcieHandle(),
-                                                    static_cast<uint32_t>(window)) == 0;
+        done = Hal().Tsi721().FreeR2pWin(Hal().GetConnection()->GetPcieHandle(),
+                                         static_cast<uint32_t>(window)) == 0;
     else
     {
         const uint32_t offset = kBase + kStride * static_cast<uint32_t>(window);

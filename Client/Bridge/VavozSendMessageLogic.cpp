@@ -77,7 +77,7 @@ CVavozSendMessageLogic::Result CVavozSendMessageLogic::Send()
     if (!aligned)
         return Refuse("Unable to allocate aligned buffer for message transmission.\n", Field::None);
     std::copy_n(m_buffer.begin() + offset, count, aligned.get());
-    CTsi721Api& api = CTsi721Api::GetInstance();
+    CTsi721Api& api = Hal().Tsi721();
     const CProbeConnection* connection = Hal().GetConnection();
     uint32_t result = CTsi721Api::kNotAvailable;
     if (api.IsAvailable() && connection)

@@ -8,7 +8,8 @@
 
 CVavozShowMessageLogic::CVavozShowMessageLogic(CRioHal& hal, const CNetworkModel& model, Flag connected,
                                                Flag useRoutingTables, CMessageReceiver::Notify notify)
-    : CBridgeTarget(hal, model, std::move(connected), std::move(useRoutingTables)), m_buffer(kBufferBytes, 0)
+    : CBridgeTarget(hal, model, std::move(connected), std::move(useRoutingTables)), m_receiver(hal.Tsi721()),
+      m_buffer(kBufferBytes, 0)
 {
     FillStart =
         FormatHexDwordGrouped(ReadRegDword("Preferences", "VAVOZ_SHOW_MESSAGE_STARTFILLAT", 0, HIVE_USER));

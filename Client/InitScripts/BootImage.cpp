@@ -26,7 +26,7 @@ int32_t AddWrite(CEepromImage& image, const CMaintRecording::Write& w, std::stri
 }
 } // namespace
 
-bool CBootImage::Build(uint16_t vendorId, uint16_t deviceId, uint32_t eepromSize,
+bool CBootImage::Build(CEepromPlugins& plugins, uint16_t vendorId, uint16_t deviceId, uint32_t eepromSize,
                        const std::vector<CMaintRecording::Write>& writes, std::vector<uint8_t>& image,
                        std::string& message)
 {
@@ -38,12 +38,12 @@ bool CBootImage::Build(uint16_t vendorId, uint16_t deviceId, uint32_t eepromSize
         image.clear();
         return false;
     };
-    if (!CEepromPlugins::GetInstance().IsSupported(vendorId, deviceId))
+    if (!plugins.IsSupported(vendorId, deviceId))
     {
         message = "Don't know how to create a boot image for this type of device.";
         return fail(0);
     }
-    CEepromImage builder;
+    CEepromImage builder(plugins);
     if (const int32_t result = builder.Begin(vendorId, deviceId, eepromSize, image.data()); result != 0)
         return fail(result);
     for (const CMaintRecording::Write& w : writes)

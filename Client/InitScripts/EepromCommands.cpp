@@ -53,8 +53,9 @@ CEepromTransfer::Progress StepsOf(CWorkingDlg& working)
 }
 } // namespace
 
-CEepromCommands::CEepromCommands(CRioHal& hal, CRouteResolver& routes, CEepromDialogs& dialogs)
-    : m_hal(hal), m_routes(routes), m_dialogs(dialogs)
+CEepromCommands::CEepromCommands(CRioHal& hal, CRouteResolver& routes, CEepromDialogs& dialogs,
+                                 CEepromPlugins& plugins)
+    : m_hal(hal), m_routes(routes), m_plugins(plugins), m_dialogs(dialogs)
 {
 }
 
@@ -62,7 +63,7 @@ CEepromCommands::~CEepromCommands() = default;
 
 bool CEepromCommands::CanCreateImage(const CPEPrimitive& pe) const
 {
-    return CEepromPlugins::GetInstance().IsSupported(pe.VendorID, pe.DeviceID);
+    return m_plugins.IsSupported(pe.VendorID, pe.DeviceID);
 }
 
 bool CEepromCommands::UsesMaintenance(const CPEPrimitive& pe)
@@ -251,7 +252,8 @@ bool CEepromCommands::BuildImage(CPEPrimitive& pe, const std::vector<CScriptComm
     }
     working.AddDetailLine("Converting to EEPROM image...\n");
     std::string message;
-    if (!CBootImage::Build(pe.VendorID, pe.DeviceID, m_state[&pe].type->size, writes, image, message))
+    if (!CBootImage::Build(m_plugins, pe.VendorID, pe.DeviceID, m_state[&pe].type->size, writes, image,
+                           message))
     {
         Error(message);
         return false;

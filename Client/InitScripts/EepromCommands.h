@@ -11,6 +11,7 @@
 
 class CEepromAccess;
 class CEepromDialogs;
+class CEepromPlugins;
 class CPEPrimitive;
 class CRioHal;
 class CRouteResolver;
@@ -23,7 +24,7 @@ class CWorkingDlg;
 class CEepromCommands
 {
 public:
-    CEepromCommands(CRioHal& hal, CRouteResolver& routes, CEepromDialogs& dialogs);
+    CEepromCommands(CRioHal& hal, CRouteResolver& routes, CEepromDialogs& dialogs, CEepromPlugins& plugins);
     ~CEepromCommands();
 
     bool CanCreateImage(const CPEPrimitive& pe) const;
@@ -60,6 +61,7 @@ private:
 
     CRioHal& m_hal;
     CRouteResolver& m_routes;
+    CEepromPlugins& m_plugins;
     CEepromDialogs& m_dialogs;
     std::map<const CPEPrimitive*, State> m_state;
 };

@@ -5,7 +5,7 @@
 int32_t CEepromImage::Begin(uint16_t vendorId, uint16_t deviceId, uint32_t size, uint8_t* buffer)
 {
     m_ready = false;
-    m_device = CEepromPlugins::GetInstance().Find(vendorId, deviceId);
+    m_device = m_plugins.Find(vendorId, deviceId);
     if (!m_device)
         return 0;
     m_vendorId = vendorId;

@@ -9,6 +9,8 @@
 class CEepromImage
 {
 public:
+    explicit CEepromImage(CEepromPlugins& plugins) : m_plugins(plugins) {}
+
     // Fills the first size bytes with FFh and starts the plug-in's image; the plug-in's result.
     int32_t Begin(uint16_t vendorId, uint16_t deviceId, uint32_t size, uint8_t* buffer);
     int32_t AddRegInit(uint32_t byteAddress, uint32_t count, const uint32_t* values);
@@ -16,6 +18,7 @@ public:
     uint32_t GetBytesUsed() const;
 
 private:
+    CEepromPlugins& m_plugins;
     uint16_t m_deviceId = 0;
     uint16_t m_vendorId = 0;
     uint32_t m_size = 0;

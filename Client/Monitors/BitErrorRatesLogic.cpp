@@ -44,8 +44,7 @@ bool CBitErrorRatesLogic::SetTarget(CPEPrimitive* pe, int32_t port, const CPELis
     m_target.Set(pe, pes, conns, connected);
     m_port = port;
     StopMonitoring();
-    m_divider = 1;
-    m_tick = 0;
+    m_ticks.Reset();
     for (int plot = 0; plot < kPlots; ++plot)
     {
         m_view.ClearPlot(plot);
@@ -97,9 +96,8 @@ void CBitErrorRatesLogic::SetMonitoring(bool on)
 
 void CBitErrorRatesLogic::Tick()
 {
-    if (!m_monitoring || ++m_tick < m_divider)
+    if (!m_monitoring || !m_ticks.Due())
         return;
-    m_tick = 0;
     Poll();
 }
 

@@ -3,6 +3,7 @@
 #include "MonitorTarget.h"
 #include "PerfMonReportData.h"
 #include "RecordedSeries.h"
+#include "TickDivider.h"
 
 #include <array>
 #include <cstdint>
@@ -70,8 +71,7 @@ private:
 
     CMonitorView& m_view;
     CMonitorTarget m_target;
-    int m_divider = 1;
-    int m_tick = 0;
+    CTickDivider m_ticks;
     int32_t m_node = -1;
     int32_t m_port = 0;
     int m_buffer = 0;

@@ -27,8 +27,7 @@ bool CGenericPerfMonLogic::SetTarget(CPEPrimitive* pe, const CPEList* pes, const
     m_target.Set(pe, pes, conns, connected);
     m_monitoring = false;
     m_view.SetTimer(false);
-    m_divider = 1;
-    m_tick = 0;
+    m_ticks.Reset();
     for (int t = 0; t < kTraces; ++t)
         m_view.ClearPlot(t);
     m_node = pe ? pe->GetID() : -1;
@@ -190,9 +189,8 @@ void CGenericPerfMonLogic::SetMonitoring(bool on)
 
 void CGenericPerfMonLogic::Tick()
 {
-    if (!m_monitoring || ++m_tick < m_divider)
+    if (!m_monitoring || !m_ticks.Due())
         return;
-    m_tick = 0;
     Poll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "CounterSamples.h"
 #include "MonitorTarget.h"
+#include "TickDivider.h"
 #include "TraceRanges.h"
 
 #include <array>
@@ -94,8 +95,7 @@ private:
     CPerfCounterRegistry& m_registry;
     CMonitorView& m_view;
     CTraceRanges m_ranges;
-    int m_divider = 1;
-    int m_tick = 0;
+    CTickDivider m_ticks;
     std::array<Trace, kTraces> m_traces;
     std::vector<std::string> m_counterNames;
     std::vector<std::string> m_portNames;

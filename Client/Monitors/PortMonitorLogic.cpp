@@ -22,8 +22,7 @@ bool CPortMonitorLogic::SetTarget(CPEPrimitive* pe, int32_t port, const CPEList*
     m_deviceId = pe ? pe->DeviceID : 0;
     m_port = port;
     StopMonitoring();
-    m_divider = 1;
-    m_tick = 0;
+    m_ticks.Reset();
     for (int p = 0; p < PlotCount(); ++p)
         m_view.ClearPlot(p);
     m_node = pe ? pe->GetID() : -1;
@@ -59,9 +58,8 @@ void CPortMonitorLogic::SetMonitoring(bool on)
 
 void CPortMonitorLogic::Tick()
 {
-    if (!m_monitoring || ++m_tick < m_divider)
+    if (!m_monitoring || !m_ticks.Due())
         return;
-    m_tick = 0;
     Poll();
 }
 

@@ -3,6 +3,7 @@
 #include "MonitorTarget.h"
 #include "PerfMonReportData.h"
 #include "RecordedSeries.h"
+#include "TickDivider.h"
 
 #include <array>
 #include <cstdint>
@@ -84,8 +85,7 @@ private:
 
     CMonitorTarget m_target;
     const char* m_titleFormat;
-    int m_divider = 1;
-    int m_tick = 0;
+    CTickDivider m_ticks;
     int32_t m_node = -1;
     int32_t m_port = 0;
     uint16_t m_deviceId = 0;

@@ -54,8 +54,7 @@ bool CTsi578PerfMonLogic::SetTarget(CPEPrimitive* pe, const CPEList* pes, const 
     m_target.Set(pe, pes, conns, connected);
     m_monitoring = false;
     m_view.SetTimer(false);
-    m_divider = 1;
-    m_tick = 0;
+    m_ticks.Reset();
     for (int t = 0; t < kTraces; ++t)
         m_view.ClearPlot(t);
     m_node = pe ? pe->GetID() : -1;
@@ -179,9 +178,8 @@ void CTsi578PerfMonLogic::SetMonitoring(bool on)
 
 void CTsi578PerfMonLogic::Tick()
 {
-    if (!m_monitoring || ++m_tick < m_divider)
+    if (!m_monitoring || !m_ticks.Due())
         return;
-    m_tick = 0;
     Poll();
 }
 

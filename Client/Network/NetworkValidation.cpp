@@ -28,7 +28,7 @@ uint32_t NowMs()
 }
 } // namespace
 
-CNetworkValidation::CNetworkValidation() : m_hal(CRioHal::GetInstance()) {}
+CNetworkValidation::CNetworkValidation(CRioHal& hal) : m_hal(&hal) {}
 
 CNetworkValidation::~CNetworkValidation()
 {

@@ -22,7 +22,7 @@ public:
     static constexpr uint32_t kPeriodMs = 1000;
     static constexpr uint32_t kTickBudgetMs = 100;
 
-    CNetworkValidation();
+    explicit CNetworkValidation(CRioHal& hal);
     ~CNetworkValidation();
     CNetworkValidation(const CNetworkValidation&) = delete;
     CNetworkValidation& operator=(const CNetworkValidation&) = delete;

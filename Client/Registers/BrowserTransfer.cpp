@@ -27,12 +27,11 @@ bool Confirm(size_t count, const char* nothing, const char* ask)
 }
 } // namespace
 
-std::string CBrowserTransfer::FailureText(int32_t status, const char* action)
+std::string CBrowserTransfer::FailureText(int32_t status, const char* action) const
 {
     std::string report;
     std::string text = StatusCodeToText(status);
-    CRioHal* hal = CRioHal::GetInstance();
-    if (hal && hal->GetRioErrorText(report) == 0 && !report.empty())
+    if (m_hal.GetRioErrorText(report) == 0 && !report.empty())
         return StringPrintf(
             "Error %d (%s) encountered when %s.  Additional information follows:\r\n\r\n%s\r\n\r\n%s", status,
             text.c_str(), action, report.c_str(), kRoutingHint);
@@ -43,9 +42,9 @@ std::string CBrowserTransfer::FailureText(int32_t status, const char* action)
 bool CBrowserTransfer::ReadMulticastCaps(CPEPrimitive& pe, const PEAddress& address)
 {
     uint32_t caps[7] = {};
-    int32_t status = CRioHal::GetInstance()->GetMulticastCaps(pe.VendorID, pe.DeviceID, 0, address.destId,
-                                                              address.hopCount, &caps[0], &caps[1], &caps[2],
-                                                              &caps[3], &caps[4], &caps[5], &caps[6]);
+    int32_t status =
+        m_hal.GetMulticastCaps(pe.VendorID, pe.DeviceID, 0, address.destId, address.hopCount, &caps[0],
+                               &caps[1], &caps[2], &caps[3], &caps[4], &caps[5], &caps[6]);
     if (status != 0)
     {
         ShowMessage(
@@ -70,8 +69,7 @@ bool CBrowserTransfer::Upload(CPEPrimitive& pe, const PEAddress& address, const 
     for (const Item& item : items)
     {
         uint32_t value = 0;
-        int32_t status = CRioHal::GetInstance()->MaintRead(0, address.destId, address.hopCount, item.offset,
-                                                           &value, 1, 4, 2);
+        int32_t status = m_hal.MaintRead(0, address.destId, address.hopCount, item.offset, &value, 1, 4, 2);
         if (status != 0)
         {
             ShowMessage(FailureText(status, "attempting to upload a register"), MB_OK | MB_ICONERROR);
@@ -103,7 +101,6 @@ bool CBrowserTransfer::Download(CPEPrimitive& pe, const PEAddress& address, cons
     CWorkingDlg progress;
     progress.SetStatusText("Uploading register data.  Please wait...");
     progress.SetProgressRange(1, 0, static_cast<int32_t>(items.size()));
-    CRioHal& hal = *CRioHal::GetInstance();
     for (const Item& item : items)
     {
         CPERegisterValue* stored = pe.RegisterValues.FindByOffset(item.offset);
@@ -111,13 +108,13 @@ bool CBrowserTransfer::Download(CPEPrimitive& pe, const PEAddress& address, cons
         if (!stored && !writeUnread)
             continue;
         uint32_t value = stored ? stored->Value : 0;
-        int32_t status = hal.MaintWrite(0, address.destId, address.hopCount, item.offset, &value, 1, 4, 2);
+        int32_t status = m_hal.MaintWrite(0, address.destId, address.hopCount, item.offset, &value, 1, 4, 2);
         if (status != 0)
         {
             ShowMessage(FailureText(status, "attempting to write data to a register"), MB_OK | MB_ICONERROR);
             return false;
         }
-        status = hal.MaintRead(0, address.destId, address.hopCount, item.offset, &value, 1, 4, 2);
+        status = m_hal.MaintRead(0, address.destId, address.hopCount, item.offset, &value, 1, 4, 2);
         if (status != 0)
         {
             ShowMessage(FailureText(status, "attempting to read back the contents of a register"),

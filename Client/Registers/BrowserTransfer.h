@@ -8,6 +8,7 @@
 
 class CPEPrimitive;
 class CRegister;
+class CRioHal;
 
 // The network browser's bulk register transfers of the registers under a tree item: upload into the
 // PE's stored values, or download of the stored values with a read-back.
@@ -20,12 +21,17 @@ public:
         uint32_t offset = 0;
     };
 
+    explicit CBrowserTransfer(CRioHal& hal) : m_hal(hal) {}
+
     // Asks above 50 registers; false when nothing was done or the first failure was reported.
-    static bool Upload(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
+    bool Upload(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
     // Registers that were never uploaded are written only when the user agrees.
-    static bool Download(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
+    bool Download(CPEPrimitive& pe, const PEAddress& address, const std::vector<Item>& items);
     // Reads the switch's multicast capabilities into the map; false after the message.
-    static bool ReadMulticastCaps(CPEPrimitive& pe, const PEAddress& address);
+    bool ReadMulticastCaps(CPEPrimitive& pe, const PEAddress& address);
     // "Error %d (%s) encountered when %s." with the routing hint (and the probe's report, when any).
-    static std::string FailureText(int32_t status, const char* action);
+    std::string FailureText(int32_t status, const char* action) const;
+
+private:
+    CRioHal& m_hal;
 };

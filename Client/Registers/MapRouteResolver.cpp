@@ -39,7 +39,7 @@ bool CMapRouteResolver::Reach(const CPEPrimitive& pe, PEAddress& address, std::s
     {
         CWorkingDlg progress;
         progress.SetStatusText("Configuring routing tables.  Please wait...");
-        programmed = Program(*CRioHal::GetInstance(), *host, pe, GetDefaultDestIDSize() == 16, address);
+        programmed = Program(*host, pe, GetDefaultDestIDSize() == 16, address);
     }
     if (!programmed)
     {
@@ -55,8 +55,7 @@ bool CMapRouteResolver::ReachByOwnID(const CPEPrimitive* host, const CPEPrimitiv
 {
     if (!pe.UsesDestID)
     {
-        CRioHal* hal = CRioHal::GetInstance();
-        if (host && hal && Program(*hal, *host, pe, hal->GetUseLongDestIDs(), address))
+        if (host && Program(*host, pe, m_hal.GetUseLongDestIDs(), address))
             return true;
         failure = kNoRouteConfigured;
         return false;
@@ -78,11 +77,11 @@ bool CMapRouteResolver::LookUp(const CPEPrimitive& host, const CPEPrimitive& pe,
     return true;
 }
 
-bool CMapRouteResolver::Program(CRioHal& hal, const CPEPrimitive& host, const CPEPrimitive& pe, bool largeIds,
+bool CMapRouteResolver::Program(const CPEPrimitive& host, const CPEPrimitive& pe, bool largeIds,
                                 PEAddress& address) const
 {
     uint32_t hops = 0;
-    if (hal.ProgramRouteToPE(*m_conns, host.GetID(), pe.GetID(), largeIds, hops) != 0)
+    if (m_hal.ProgramRouteToPE(*m_conns, host.GetID(), pe.GetID(), largeIds, hops) != 0)
         return false;
     // The routed ID of that size: FFh with 8-bit IDs, FFFFh with 16-bit ones.
     address = PEAddress{largeIds ? 0xFFFFu : 0xFFu, static_cast<uint8_t>(hops)};

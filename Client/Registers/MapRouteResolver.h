@@ -30,9 +30,9 @@ public:
         kByOwnID
     };
 
-    explicit CMapRouteResolver(Mode mode = Mode::kLookUpOrProgram) : m_mode(mode) {}
-    CMapRouteResolver(Mode mode, const CPEList& pes, const CConnectionList& conns)
-        : m_mode(mode), m_pes(&pes), m_conns(&conns)
+    explicit CMapRouteResolver(CRioHal& hal, Mode mode = Mode::kLookUpOrProgram) : m_hal(hal), m_mode(mode) {}
+    CMapRouteResolver(CRioHal& hal, Mode mode, const CPEList& pes, const CConnectionList& conns)
+        : m_hal(hal), m_mode(mode), m_pes(&pes), m_conns(&conns)
     {
     }
     void SetLists(const CPEList* pes, const CConnectionList* conns)
@@ -51,9 +51,9 @@ private:
                       std::string& failure) const;
     bool LookUp(const CPEPrimitive& host, const CPEPrimitive& pe, bool editedTables,
                 PEAddress& address) const;
-    bool Program(CRioHal& hal, const CPEPrimitive& host, const CPEPrimitive& pe, bool largeIds,
-                 PEAddress& address) const;
+    bool Program(const CPEPrimitive& host, const CPEPrimitive& pe, bool largeIds, PEAddress& address) const;
 
+    CRioHal& m_hal;
     Mode m_mode;
     const CPEList* m_pes = nullptr;
     const CConnectionList* m_conns = nullptr;

@@ -99,12 +99,11 @@ bool CMemoryViewer::WriteEdited(uint32_t offset, const uint8_t* bytes, uint32_t 
 
 bool CMemoryViewer::Read(uint64_t address, uint32_t itemCount, uint32_t itemBytes, uint8_t* buffer) const
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     auto high = static_cast<uint32_t>(address >> 32);
     auto low = static_cast<uint32_t>(address);
     int32_t status = m_destId == kHostDestID
-                         ? hal.MemoryRead(high, low, itemCount, itemBytes, buffer)
-                         : hal.DataRead(0, m_destId, high, low, 3, 0, buffer, itemCount * itemBytes);
+                         ? m_hal.MemoryRead(high, low, itemCount, itemBytes, buffer)
+                         : m_hal.DataRead(0, m_destId, high, low, 3, 0, buffer, itemCount * itemBytes);
     if (status != 0)
         ShowReadFailure(status);
     return status == 0;
@@ -112,11 +111,10 @@ bool CMemoryViewer::Read(uint64_t address, uint32_t itemCount, uint32_t itemByte
 
 bool CMemoryViewer::Write(uint64_t address, uint32_t count, const uint8_t* bytes) const
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     auto high = static_cast<uint32_t>(address >> 32);
     auto low = static_cast<uint32_t>(address);
-    int32_t status = m_destId == kHostDestID ? hal.MemoryWrite(high, low, count, 1, bytes)
-                                             : hal.DataWrite(0, m_destId, high, low, 1, 0, bytes, count);
+    int32_t status = m_destId == kHostDestID ? m_hal.MemoryWrite(high, low, count, 1, bytes)
+                                             : m_hal.DataWrite(0, m_destId, high, low, 1, 0, bytes, count);
     if (status != 0)
         ShowMessage(StatusCodeToText(status), MB_OK | MB_ICONERROR);
     return status == 0;
@@ -127,7 +125,7 @@ void CMemoryViewer::ShowReadFailure(int32_t status) const
     std::string text;
     if (status == kRioError)
     {
-        if (CRioHal::GetInstance()->GetRioErrorText(text) != 0 || text.empty())
+        if (m_hal.GetRioErrorText(text) != 0 || text.empty())
             text = "A RapidIO Error was encountered.  Additional information is not available.";
     }
     else

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class CRioHal;
+
 // The memory viewer's state and rules: the block of up to 4096 bytes it shows, how Start and Size are
 // read and rounded, and how the block is read and edits are written: host memory when the target is the
 // host (destination ID FFFFFFFFh), NREAD and NWRITE otherwise. The window is a view over it.
@@ -22,6 +24,8 @@ public:
         ReadFailed, // reported; the control keeps its block
         Loaded
     };
+
+    explicit CMemoryViewer(CRioHal& hal) : m_hal(hal) {}
 
     // "Tarnwick Memory Window %d" until bound.
     void Reset(int32_t windowNumber);
@@ -58,6 +62,7 @@ private:
     bool Write(uint64_t address, uint32_t count, const uint8_t* bytes) const;
     void ShowReadFailure(int32_t status) const;
 
+    CRioHal& m_hal;
     std::string m_title;
     bool m_bound = false;
     int32_t m_peId = -1;

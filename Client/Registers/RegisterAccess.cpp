@@ -32,23 +32,24 @@ bool ReportUnsupported(const OpenRegisterEntry& entry)
     return true;
 }
 
-int32_t ReadIndirect(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value)
+} // namespace
+
+int32_t CRegisterAccess::ReadIndirect(const OpenRegisterEntry& entry, const PEAddress& address,
+                                      uint32_t& value)
 {
-    int32_t status = CRioHal::GetInstance()->Tsi500ReadIndirect(
-        0, address.destId, address.hopCount, entry.Offset / 256, entry.Offset % 256, value);
+    int32_t status = m_hal.Tsi500ReadIndirect(0, address.destId, address.hopCount, entry.Offset / 256,
+                                              entry.Offset % 256, value);
     value &= 0xFF;
     return status;
 }
-} // namespace
 
-std::string CRegisterAccess::ReadFailureText(int32_t status, const char* action)
+std::string CRegisterAccess::ReadFailureText(int32_t status, const char* action) const
 {
     std::string statusText = StatusCodeToText(status);
     if (status != kRioError)
         return StringPrintf("Error %d (%s) encountered when %s.", -status, statusText.c_str(), action);
     std::string report;
-    CRioHal* hal = CRioHal::GetInstance();
-    if (hal && hal->GetRioErrorText(report) == 0 && !report.empty())
+    if (m_hal.GetRioErrorText(report) == 0 && !report.empty())
         return StringPrintf(
             "Error %d (%s) encountered when %s.  Additional information follows:\r\n\r\n%s\r\n\r\n%s",
             -status, statusText.c_str(), action, report.c_str(), kRoutingHint);
@@ -58,25 +59,23 @@ std::string CRegisterAccess::ReadFailureText(int32_t status, const char* action)
 
 int32_t CRegisterAccess::ReadIO(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     uint8_t bytes[4] = {};
     uint64_t where = address.destId == kHostDestID ? entry.LocalAddr : entry.RIOAddr;
     auto high = static_cast<uint32_t>(where >> 32);
     auto low = static_cast<uint32_t>(where);
     if (address.destId == kHostDestID)
     {
-        int32_t status = hal.MemoryRead(high, low, 1, 4, bytes);
+        int32_t status = m_hal.MemoryRead(high, low, 1, 4, bytes);
         std::memcpy(&value, bytes, sizeof value);
         return status;
     }
-    int32_t status = hal.DataRead(0, address.destId, high, low, 3, 0, bytes, 4);
+    int32_t status = m_hal.DataRead(0, address.destId, high, low, 3, 0, bytes, 4);
     value = LoadBe32(bytes);
     return status;
 }
 
 int32_t CRegisterAccess::WriteIO(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t value)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     uint8_t bytes[4];
     uint64_t where = address.destId == kHostDestID ? entry.LocalAddr : entry.RIOAddr;
     auto high = static_cast<uint32_t>(where >> 32);
@@ -84,10 +83,10 @@ int32_t CRegisterAccess::WriteIO(const OpenRegisterEntry& entry, const PEAddress
     if (address.destId == kHostDestID)
     {
         std::memcpy(bytes, &value, sizeof value);
-        return hal.MemoryWrite(high, low, 1, 4, bytes);
+        return m_hal.MemoryWrite(high, low, 1, 4, bytes);
     }
     StoreBe32(bytes, value);
-    return hal.DataWrite(0, address.destId, high, low, 1, 0, bytes, 4);
+    return m_hal.DataWrite(0, address.destId, high, low, 1, 0, bytes, 4);
 }
 
 bool CRegisterAccess::Read(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value,
@@ -102,9 +101,9 @@ bool CRegisterAccess::Read(const OpenRegisterEntry& entry, const PEAddress& addr
             ShowMessage("Read-back failed.\n\n" + StatusCodeToText(status), MB_OK | MB_ICONERROR);
         return status == 0;
     }
-    int32_t status = entry.IO ? ReadIO(entry, address, value)
-                              : CRioHal::GetInstance()->MaintRead(0, address.destId, address.hopCount,
-                                                                  entry.Offset, &value, 1, 4, 2);
+    int32_t status =
+        entry.IO ? ReadIO(entry, address, value)
+                 : m_hal.MaintRead(0, address.destId, address.hopCount, entry.Offset, &value, 1, 4, 2);
     if (status == 0)
         return true;
     ShowMessage(ReadFailureText(status, action), MB_OK | MB_ICONERROR);
@@ -115,13 +114,12 @@ bool CRegisterAccess::Write(const OpenRegisterEntry& entry, const PEAddress& add
 {
     if (ReportUnsupported(entry))
         return false;
-    int32_t status = entry.AccessKind == kAccessI2C
-                         ? CRioHal::GetInstance()->Tsi500WriteIndirect(0, address.destId, address.hopCount,
-                                                                       entry.Offset / 256, entry.Offset % 256,
-                                                                       value & 0xFF)
-                     : entry.IO ? WriteIO(entry, address, value)
-                                : CRioHal::GetInstance()->MaintWrite(0, address.destId, address.hopCount,
-                                                                     entry.Offset, &value, 1, 4, 2);
+    int32_t status =
+        entry.AccessKind == kAccessI2C
+            ? m_hal.Tsi500WriteIndirect(0, address.destId, address.hopCount, entry.Offset / 256,
+                                        entry.Offset % 256, value & 0xFF)
+        : entry.IO ? WriteIO(entry, address, value)
+                   : m_hal.MaintWrite(0, address.destId, address.hopCount, entry.Offset, &value, 1, 4, 2);
     if (status == 0)
         return true;
     ShowMessage(StringPrintf("Unable to update register.\nRapidIO HAL Error %d", status),

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CRioHal;
+
 // Reads and writes one register of a PE as the register tools do: maintenance space by maintenance
 // transactions (local port 0, priority 2), IO space by host memory or NREAD/NWRITE. Failures are shown
 // to the user with the tools' messages.
@@ -17,13 +19,18 @@ public:
     static constexpr const char* kWriting = "attempting to write data to a register";
     static constexpr const char* kReadingBack = "attempting to read back the contents of a register";
 
-    static bool Read(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value,
-                     const char* action = kUploading);
-    static bool Write(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t value);
+    explicit CRegisterAccess(CRioHal& hal) : m_hal(hal) {}
+
+    bool Read(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value,
+              const char* action = kUploading);
+    bool Write(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t value);
     // The message for a failed read: the -305 forms carry the routing hint and the probe's error report.
-    static std::string ReadFailureText(int32_t status, const char* action);
+    std::string ReadFailureText(int32_t status, const char* action) const;
 
 private:
-    static int32_t ReadIO(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value);
-    static int32_t WriteIO(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t value);
+    int32_t ReadIndirect(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value);
+    int32_t ReadIO(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t& value);
+    int32_t WriteIO(const OpenRegisterEntry& entry, const PEAddress& address, uint32_t value);
+
+    CRioHal& m_hal;
 };

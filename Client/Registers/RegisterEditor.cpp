@@ -34,8 +34,8 @@ uint32_t FieldMask(int32_t width, const CBitField& field)
 }
 } // namespace
 
-CRegisterEditor::CRegisterEditor(CRegisterLibrarySource& libraries, CRouteResolver& routes)
-    : m_libraries(libraries), m_routes(routes), m_base(GetDefaultBase())
+CRegisterEditor::CRegisterEditor(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes)
+    : m_access(hal), m_libraries(libraries), m_routes(routes), m_base(GetDefaultBase())
 {
 }
 
@@ -155,7 +155,7 @@ bool CRegisterEditor::CheckRoute(const CPEPrimitive& pe, PEAddress& address)
 bool CRegisterEditor::ReadAndStore(const OpenRegisterEntry& entry, const PEAddress& address)
 {
     uint32_t value = 0;
-    if (!CRegisterAccess::Read(entry, address, value))
+    if (!m_access.Read(entry, address, value))
         return false;
     entry.StoreReadValue(value);
     return true;
@@ -166,10 +166,10 @@ bool CRegisterEditor::WriteAndReadBack(const OpenRegisterEntry& entry, const PEA
 {
     if (entry.AccessKind == kAccessRapidIO && !entry.IO)
         m_recorder.RecordWrite(address, entry.Offset, value);
-    if (!CRegisterAccess::Write(entry, address, value))
+    if (!m_access.Write(entry, address, value))
         return false;
     uint32_t readBack = 0;
-    if (!CRegisterAccess::Read(entry, address, readBack, CRegisterAccess::kReadingBack))
+    if (!m_access.Read(entry, address, readBack, CRegisterAccess::kReadingBack))
         return false;
     entry.StoreReadValue(readBack);
     MarkModified();
@@ -339,7 +339,7 @@ bool CRegisterEditor::CommitEdit(const std::string& text, bool changed)
     // The other fields are taken from the device just before the write, never from a stored value that
     // may be stale or was never read: writing back a stale 1 would clear a write-1-to-clear bit.
     uint32_t current = 0;
-    if (!CRegisterAccess::Read(entry, address, current))
+    if (!m_access.Read(entry, address, current))
         return true;
     uint32_t value = ReplaceField(current, entry.Register->GetNumBits(), field, entered);
     WriteAndReadBack(entry, address, value);

@@ -2,6 +2,7 @@
 
 #include "OpenRegisterEntry.h"
 #include "PEAddress.h"
+#include "RegisterAccess.h"
 #include "RegisterHitInfo.h"
 #include "RegisterRecorder.h"
 #include "WatchRequest.h"
@@ -15,6 +16,7 @@
 class CBitField;
 class CCanvas;
 class CRegisterLibrarySource;
+class CRioHal;
 class CRouteResolver;
 
 // The register editor's state and rules: the open registers, their upload and download, field editing
@@ -36,7 +38,7 @@ public:
         std::string infoText;
     };
 
-    CRegisterEditor(CRegisterLibrarySource& libraries, CRouteResolver& routes);
+    CRegisterEditor(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes);
 
     void SetConnectedFlag(const bool* connected) { m_connected = connected; }
     void SetModifiedFlag(bool* modified) { m_modified = modified; }
@@ -100,6 +102,7 @@ private:
                     int32_t accessKind, OpenRegisterEntry& entry);
     bool IsOpen(const OpenRegisterEntry& entry) const;
 
+    CRegisterAccess m_access;
     CRegisterLibrarySource& m_libraries;
     CRouteResolver& m_routes;
     const bool* m_connected = nullptr;

@@ -34,8 +34,8 @@ struct PollingScope
 };
 } // namespace
 
-CWatchPoller::CWatchPoller(CWatchList& items, CRouteResolver& routes)
-    : m_items(items), m_routes(routes), m_base(GetDefaultBase())
+CWatchPoller::CWatchPoller(CRioHal& hal, CWatchList& items, CRouteResolver& routes)
+    : m_hal(hal), m_items(items), m_routes(routes), m_base(GetDefaultBase())
 {
 }
 
@@ -162,8 +162,8 @@ void CWatchPoller::Poll(CWatchItem& item)
         return Disable(item,
                        StringPrintf("Watch item %d disabled.  Must synchronize routing tables.", number));
     uint32_t word = 0;
-    int32_t status = CRioHal::GetInstance()->MaintRead(0, address.destId, address.hopCount,
-                                                       static_cast<uint32_t>(item.RegOffset), &word, 1, 4, 2);
+    int32_t status = m_hal.MaintRead(0, address.destId, address.hopCount,
+                                     static_cast<uint32_t>(item.RegOffset), &word, 1, 4, 2);
     if (status != 0)
         return Disable(item, StringPrintf("Watch item %d disabled due to RapidIO error %d", number, status));
     item.NewValue = FieldValue(word, item.MSB, item.LSB);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CPEList;
+class CRioHal;
 class CRouteResolver;
 class CWatchItem;
 class CWatchList;
@@ -45,7 +46,7 @@ public:
         std::function<void(const std::string& line)> logAdded;
     };
 
-    CWatchPoller(CWatchList& items, CRouteResolver& routes);
+    CWatchPoller(CRioHal& hal, CWatchList& items, CRouteResolver& routes);
 
     void SetConnectedFlag(const bool* connected) { m_connected = connected; }
     void SetModifiedFlag(bool* modified) { m_modified = modified; }
@@ -97,6 +98,7 @@ private:
     void AddLine(const std::string& line);
     void AddRecord(const CWatchItem& item, int64_t timeMs);
 
+    CRioHal& m_hal;
     CWatchList& m_items;
     CRouteResolver& m_routes;
     const bool* m_connected = nullptr;

@@ -1,5 +1,6 @@
 #include "UpdateTransfer.h"
 
+#include "CurlSink.h"
 #include "InternetSession.h"
 #include "ReleaseInfo.h"
 #include "UniqueFd.h"
@@ -16,42 +17,6 @@
 
 namespace
 {
-struct Sink
-{
-    std::function<bool(const uint8_t*, size_t)> store;
-    const TransferProgress* progress = nullptr;
-    uint64_t limit = 0; // 0: none
-    uint64_t expected = 0;
-    uint64_t received = 0;
-    bool tooLarge = false;
-    bool storeFailed = false;
-};
-
-size_t OnData(char* data, size_t size, size_t count, void* context)
-{
-    auto* sink = static_cast<Sink*>(context);
-    const size_t bytes = size * count;
-    if (sink->limit != 0 && bytes > sink->limit - sink->received)
-    {
-        sink->tooLarge = true;
-        return 0;
-    }
-    if (!sink->store(reinterpret_cast<const uint8_t*>(data), bytes))
-    {
-        sink->storeFailed = true;
-        return 0;
-    }
-    sink->received += bytes;
-    return bytes;
-}
-
-int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* sink = static_cast<const Sink*>(context);
-    const TransferProgress* progress = sink->progress;
-    return progress && *progress && !(*progress)(sink->received, sink->expected) ? 1 : 0;
-}
-
 bool SchemeAllowed(const std::string& address, const UpdateServer& server)
 {
     return address.rfind("https://", 0) == 0 || (server.AllowsHttp() && address.rfind("http://", 0) == 0);
@@ -60,7 +25,7 @@ bool SchemeAllowed(const std::string& address, const UpdateServer& server)
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 TransferStatus Transfer(CInternetSession& session, const UpdateServer& server, std::string address,
-                        Sink& sink)
+                        CurlSink& sink)
 {
     if (!SchemeAllowed(address, server) || !CanonicalInternetAddress(address))
         return TransferStatus::NotAllowed;
@@ -81,11 +46,7 @@ TransferStatus Transfer(CInternetSession& session, const UpdateServer& server, s
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
     if (sink.limit != 0)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.limit));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    sink.Attach(curl);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
@@ -157,7 +118,7 @@ TransferStatus FetchUpdateResource(CInternetSession& session, const UpdateServer
                                    const std::string& address, size_t maxBytes, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    Sink sink;
+    CurlSink sink;
     sink.limit = maxBytes;
     sink.store = [&](const uint8_t* data, size_t size)
     {
@@ -183,7 +144,7 @@ TransferStatus DownloadUpdateFile(CInternetSession& session, const UpdateServer&
     if (!file.IsOpen())
         return TransferStatus::CreateFailed;
     uint32_t crc = 0;
-    Sink sink;
+    CurlSink sink;
     sink.progress = &progress;
     sink.expected = expected.size;
     sink.limit = expected.size != 0 ? expected.size : expected.maxSize;

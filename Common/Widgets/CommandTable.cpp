@@ -72,6 +72,12 @@ QAction* CCommandTable::Add(const CommandDef& command)
     return action;
 }
 
+void CCommandTable::AddAll(const std::vector<CommandDef>& commands)
+{
+    for (const CommandDef& command : commands)
+        Add(command);
+}
+
 void CCommandTable::Remove(int32_t id)
 {
     const auto found = m_entries.find(id);
@@ -199,6 +205,12 @@ void CCommandTable::FillMenu(QMenu* menu, const MenuEntry& subMenu)
         }
     }
     TidySeparators(menu);
+}
+
+void CCommandTable::AppendToMenu(QMenu* menu, const MenuEntry& subMenu)
+{
+    FillMenu(menu, subMenu);
+    UpdateMenuItemsUI(menu);
 }
 
 QMenu* CCommandTable::BuildMenu(const MenuEntry& subMenu, QWidget* parent)

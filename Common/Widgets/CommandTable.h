@@ -35,6 +35,8 @@ public:
     ~CCommandTable() override;
 
     QAction* Add(const CommandDef& command);
+    // A window's table of commands, row by row.
+    void AddAll(const std::vector<CommandDef>& commands);
     // The command leaves the table and every menu and toolbar it was placed in (a macro or plug-in gone).
     void Remove(int32_t id);
     void OfferFirstTo(CCommandTable* first) { m_first = first; }
@@ -51,6 +53,8 @@ public:
     const MenuEntry* MenuResource(int32_t resourceId) const;
 
     QMenu* BuildMenu(const MenuEntry& subMenu, QWidget* parent);
+    // Appends subMenu's items to menu (a popup others fill too), each brought up to date.
+    void AppendToMenu(QMenu* menu, const MenuEntry& subMenu);
     void BuildMenuBar(QMenuBar* bar, const std::vector<MenuEntry>& menus);
     // 0 in ids places a separator.
     void BuildToolBar(QToolBar* bar, const std::vector<int32_t>& ids);

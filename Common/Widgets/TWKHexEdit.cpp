@@ -1,5 +1,7 @@
 #include "TWKHexEdit.h"
 
+#include "CommandTable.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -15,14 +17,14 @@
 
 namespace
 {
-QAction* MakeAction(QWidget* owner, const QString& text, QKeySequence::StandardKey key)
+enum Command : int32_t
 {
-    auto* action = new QAction(text, owner);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    owner->addAction(action);
-    return action;
-}
+    kCopy = 1,
+    kCut,
+    kPaste,
+    kDelete,
+    kSelectAll,
+};
 
 std::optional<CHexEditModel::Key> MovementKey(int key)
 {
@@ -50,25 +52,19 @@ std::optional<CHexEditModel::Key> MovementKey(int key)
 }
 } // namespace
 
-CTWKHexEdit::CTWKHexEdit(QWidget* parent) : QAbstractScrollArea(parent)
+CTWKHexEdit::CTWKHexEdit(QWidget* parent)
+    : QAbstractScrollArea(parent), m_commands(std::make_unique<CCommandTable>(this, Qt::WidgetShortcut))
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
-    m_copy = MakeAction(this, tr("&Copy"), QKeySequence::Copy);
-    m_cut = MakeAction(this, tr("Cu&t"), QKeySequence::Cut);
-    m_paste = MakeAction(this, tr("&Paste"), QKeySequence::Paste);
-    m_delete = MakeAction(this, tr("&Delete"), QKeySequence::Delete);
-    m_selectAll = MakeAction(this, tr("Select &All"), QKeySequence::SelectAll);
-    connect(m_copy, &QAction::triggered, this, &CTWKHexEdit::Copy);
-    connect(m_cut, &QAction::triggered, this, &CTWKHexEdit::Cut);
-    connect(m_paste, &QAction::triggered, this, &CTWKHexEdit::Paste);
-    connect(m_delete, &QAction::triggered, this, &CTWKHexEdit::Delete);
-    connect(m_selectAll, &QAction::triggered, this, &CTWKHexEdit::SelectAll);
+    m_commands->AddAll(CommandList());
     m_scrollTimer.setInterval(150);
     connect(&m_scrollTimer, &QTimer::timeout, this, &CTWKHexEdit::AutoScroll);
     UpdateLayout();
 }
+
+CTWKHexEdit::~CTWKHexEdit() = default;
 
 uint32_t CTWKHexEdit::SetData(const uint8_t* bytes, uint32_t length, uint32_t baseLow, uint32_t baseHigh)
 {
@@ -165,14 +161,46 @@ void CTWKHexEdit::UpdateLayout()
     Redraw();
 }
 
+std::vector<CommandDef> CTWKHexEdit::CommandList()
+{
+    const auto selection = [this] { return m_model.HasSelection(); };
+    const auto editableSelection = [this] { return m_model.HasSelection() && m_model.CanInsert(); };
+    return {
+        {.id = kCut,
+         .text = tr("Cu&t"),
+         .standardKey = QKeySequence::Cut,
+         .enabled = editableSelection,
+         .handler = [this] { Cut(); }},
+        {.id = kCopy,
+         .text = tr("&Copy"),
+         .standardKey = QKeySequence::Copy,
+         .enabled = selection,
+         .handler = [this] { Copy(); }},
+        {.id = kPaste,
+         .text = tr("&Paste"),
+         .standardKey = QKeySequence::Paste,
+         .enabled =
+             []
+         {
+             const QMimeData* mime = QApplication::clipboard()->mimeData();
+             return mime && mime->hasText();
+         },
+         .handler = [this] { Paste(); }},
+        {.id = kDelete,
+         .text = tr("&Delete"),
+         .standardKey = QKeySequence::Delete,
+         .enabled = editableSelection,
+         .handler = [this] { Delete(); }},
+        {.id = kSelectAll,
+         .text = tr("Select &All"),
+         .standardKey = QKeySequence::SelectAll,
+         .handler = [this] { SelectAll(); }},
+    };
+}
+
 void CTWKHexEdit::UpdateActions()
 {
-    bool selection = m_model.HasSelection();
-    m_copy->setEnabled(selection);
-    m_cut->setEnabled(selection && m_model.CanInsert());
-    m_delete->setEnabled(selection && m_model.CanInsert());
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    m_paste->setEnabled(mime && mime->hasText());
+    m_commands->Update();
 }
 
 uint32_t CTWKHexEdit::VisibleRows() const
@@ -359,14 +387,13 @@ void CTWKHexEdit::mouseReleaseEvent(QMouseEvent*)
 void CTWKHexEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     UpdateActions();
-    QMenu menu(this);
-    menu.addAction(m_cut);
-    menu.addAction(m_copy);
-    menu.addAction(m_paste);
-    menu.addAction(m_delete);
+    using M = MenuEntry;
+    std::unique_ptr<QMenu> menu(m_commands->BuildMenu(
+        M::SubMenu("", {M::Command(kCut), M::Command(kCopy), M::Command(kPaste), M::Command(kDelete)}),
+        this));
     QPoint at = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(5, 5))
                                                                : event->globalPos();
-    menu.exec(at);
+    menu->exec(at);
 }
 
 void CTWKHexEdit::resizeEvent(QResizeEvent* event)

@@ -5,7 +5,11 @@
 #include <QAbstractScrollArea>
 #include <QTimer>
 
-class QAction;
+#include <memory>
+#include <vector>
+
+class CCommandTable;
+struct CommandDef;
 
 // The hexadecimal editor: an address column, the bytes as 8-, 16- or 32-bit items, an optional character
 // column, caret and selection by keyboard and mouse, typing in either column and the clipboard. What it
@@ -18,6 +22,7 @@ public:
     static constexpr const char* kBinaryMimeType = "application/x-hollisden-binary";
 
     explicit CTWKHexEdit(QWidget* parent = nullptr);
+    ~CTWKHexEdit() override;
 
     uint32_t SetData(const uint8_t* bytes, uint32_t length, uint32_t baseLow, uint32_t baseHigh);
     const uint8_t* GetData(uint32_t* length = nullptr) const;
@@ -33,12 +38,6 @@ public:
     void Redraw();
     QSize sizeHint() const override;
     CHexEditModel& Model() { return m_model; }
-
-    QAction* CopyAction() const { return m_copy; }
-    QAction* CutAction() const { return m_cut; }
-    QAction* PasteAction() const { return m_paste; }
-    QAction* DeleteAction() const { return m_delete; }
-    QAction* SelectAllAction() const { return m_selectAll; }
 
     void Copy();
     void Cut();
@@ -64,6 +63,8 @@ protected:
 
 private:
     void UpdateLayout();
+    // The editor's commands, one row each: its popup's and its keys' (they act while it has the focus).
+    std::vector<CommandDef> CommandList();
     void UpdateActions();
     void EnsureCaretVisible();
     void AutoScroll();
@@ -78,9 +79,5 @@ private:
     bool m_dragging = false;
     QPoint m_lastMouse;
     QTimer m_scrollTimer;
-    QAction* m_copy;
-    QAction* m_cut;
-    QAction* m_paste;
-    QAction* m_delete;
-    QAction* m_selectAll;
+    std::unique_ptr<CCommandTable> m_commands;
 };

@@ -89,18 +89,10 @@ size_t CSimMpsseEngine::Command(const uint8_t* data, size_t size, size_t at, boo
     switch (opcode)
     {
     case 0x80:
-        m_tms = (a & 0x08) != 0;
-        m_tdi = (a & 0x02) != 0;
-        m_pod->SetBank(0, static_cast<uint8_t>(a >> 4), static_cast<uint8_t>(b >> 4));
-        break;
     case 0x82:
-        m_pod->SetBank(1, a & 0x0F, b & 0x0F);
-        break;
     case 0x81:
-        m_reply.push_back(static_cast<uint8_t>(m_pod->ReadBank(0) << 4 | (m_tms ? 0x08 : 0)));
-        break;
     case 0x83:
-        m_reply.push_back(m_pod->ReadBank(1));
+        Pins(opcode, a, b);
         break;
     case 0x86:
         m_pod->divisor = static_cast<uint32_t>(a | b << 8);
@@ -111,39 +103,16 @@ size_t CSimMpsseEngine::Command(const uint8_t* data, size_t size, size_t at, boo
         break;
     case 0x39:
     case 0x19:
-        for (size_t i = at + 3; i < at + length; ++i)
-        {
-            const uint8_t in = ShiftBits(data[i], 8, false, false);
-            if (opcode == 0x39)
-                m_reply.push_back(in);
-        }
-        break;
     case 0x3B:
     case 0x1B:
-    {
-        const uint8_t in = ShiftBits(b, a + 1u, false, false);
-        if (opcode == 0x3B)
-            m_reply.push_back(in);
-        break;
-    }
     case 0x4B:
     case 0x6B:
-    {
-        m_tdi = (b & 0x80) != 0;
-        const uint8_t in = ShiftBits(b & 0x7F, a + 1u, true, m_tdi);
-        if (opcode == 0x6B)
-            m_reply.push_back(in);
+        Shift(opcode, data + at, length);
         break;
-    }
     case 0x8F:
     case 0x8E:
-    {
-        const uint32_t clocks = opcode == 0x8E ? a + 1u : (a | b << 8) * 8u + 8u;
-        for (uint32_t i = 0; i < clocks; ++i)
-            Clock(m_tms, m_tdi);
-        m_clockRun += clocks;
+        ClockOnly(opcode, a, b);
         break;
-    }
     case 0x85:
     case 0x87:
     case 0x8C:
@@ -155,6 +124,73 @@ size_t CSimMpsseEngine::Command(const uint8_t* data, size_t size, size_t at, boo
         break;
     }
     return at + length;
+}
+
+// Sets the low (0x80) or high (0x82) bank of pins, or reads it back (0x81, 0x83).
+void CSimMpsseEngine::Pins(uint8_t opcode, uint8_t value, uint8_t direction)
+{
+    switch (opcode)
+    {
+    case 0x80:
+        m_tms = (value & 0x08) != 0;
+        m_tdi = (value & 0x02) != 0;
+        m_pod->SetBank(0, static_cast<uint8_t>(value >> 4), static_cast<uint8_t>(direction >> 4));
+        break;
+    case 0x82:
+        m_pod->SetBank(1, value & 0x0F, direction & 0x0F);
+        break;
+    case 0x81:
+        m_reply.push_back(static_cast<uint8_t>(m_pod->ReadBank(0) << 4 | (m_tms ? 0x08 : 0)));
+        break;
+    default:
+        m_reply.push_back(m_pod->ReadBank(1));
+        break;
+    }
+}
+
+// The shift commands at command (length bytes): whole bytes of TDI (0x19, 0x39), bits of TDI (0x1B,
+// 0x3B) or bits of TMS (0x4B, 0x6B); the ones with bit 5 set read TDO back.
+void CSimMpsseEngine::Shift(uint8_t opcode, const uint8_t* command, size_t length)
+{
+    const bool read = (opcode & 0x20) != 0;
+    const uint8_t a = command[1], b = command[2];
+    switch (opcode)
+    {
+    case 0x39:
+    case 0x19:
+        for (size_t i = 3; i < length; ++i)
+        {
+            const uint8_t in = ShiftBits(command[i], 8, false, false);
+            if (read)
+                m_reply.push_back(in);
+        }
+        break;
+    case 0x3B:
+    case 0x1B:
+    {
+        const uint8_t in = ShiftBits(b, a + 1u, false, false);
+        if (read)
+            m_reply.push_back(in);
+        break;
+    }
+    default:
+    {
+        m_tdi = (b & 0x80) != 0;
+        const uint8_t in = ShiftBits(b & 0x7F, a + 1u, true, m_tdi);
+        if (read)
+            m_reply.push_back(in);
+        break;
+    }
+    }
+}
+
+// Clocks with no data: a + 1 bits (0x8E) or (a, b) + 1 bytes of them (0x8F).
+void CSimMpsseEngine::ClockOnly(uint8_t opcode, uint8_t a, uint8_t b)
+{
+    const uint32_t clocks = opcode == 0x8E ? a + 1u : (a | b << 8) * 8u + 8u;
+    for (uint32_t i = 0; i < clocks; ++i)
+        Clock(m_tms, m_tdi);
+    m_clockRun += clocks;
 }
 
 // The pod's fault knobs: a failing GPIO write, a failing master set-up, a shift whose reply is

@@ -22,6 +22,9 @@ public:
 private:
     // Runs the command at data[at] (or only measures it); answers the index after it.
     size_t Command(const uint8_t* data, size_t size, size_t at, bool run);
+    void Pins(uint8_t opcode, uint8_t value, uint8_t direction);
+    void Shift(uint8_t opcode, const uint8_t* command, size_t length);
+    void ClockOnly(uint8_t opcode, uint8_t a, uint8_t b);
     bool InjectFault(const uint8_t* data, size_t size);
     bool Clock(bool tms, bool tdi);
     uint8_t ShiftBits(uint8_t bits, uint32_t count, bool tmsCommand, bool tdi);

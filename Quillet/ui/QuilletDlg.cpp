@@ -87,19 +87,6 @@ void AppendKey(const LibraryTreeNode& node, std::string& key)
     key += "}";
 }
 
-CommandDef Spec(int32_t id, const char* text, std::function<void()> handler, CommandRule enabled = {},
-                QKeySequence::StandardKey key = QKeySequence::UnknownKey, const char* icon = "")
-{
-    CommandDef command;
-    command.id = id;
-    command.text = QString::fromLatin1(text);
-    command.standardKey = key;
-    command.iconName = QString::fromLatin1(icon);
-    command.enabled = std::move(enabled);
-    command.handler = std::move(handler);
-    return command;
-}
-
 QVariantList SelectionData(const TreeSelection& s)
 {
     return {s.kind, Text(s.blockName), s.registerIndex};
@@ -313,32 +300,54 @@ void CQuilletDlg::ChooseColor()
 void CQuilletDlg::DeclareCommands()
 {
     m_commands = new CCommandTable(this);
-    CCommandTable& t = *m_commands;
     CQuilletLogic& l = *m_logic;
     const auto open = [&l] { return l.Document().IsOpen(); };
-    t.Add(Spec(
-        kNew, "&New", [&l] { l.New(); }, {}, QKeySequence::New, "document-new"));
-    t.Add(Spec(
-        kOpen, "&Open...", [&l] { l.OpenWithDialog(); }, {}, QKeySequence::Open, "document-open"));
-    t.Add(Spec(
-        kSave, "&Save", [&l] { l.Save(); }, open, QKeySequence::Save, "document-save"));
-    t.Add(Spec(
-        kSaveToFolder, "Save To Another Directory...", [&l] { l.SaveToFolder(); }, open));
-    t.Add(Spec(
-        kProperties, "&Properties",
-        [&l] { QuilletMessage(l.Document().PropertiesText(), MB_OK | MB_ICONINFORMATION); },
-        [&l] { return l.Document().IsOpen() && l.Document().HasFileName(); }));
-    t.Add(Spec(kExit, "E&xit", [this] { close(); }));
-    t.Add(Spec(
-        kAbout, "&About Tarnwick PE Libraray Editor...",
-        []
-        {
-            const std::string title = StringPrintf("%s V%d.%d.%03d", kQuilletName, 4, 1, 3);
-            GetUserPrompt().MessageBox(title + "\n\nEdits the register libraries of processing elements.",
-                                       title, MB_OK | MB_ICONINFORMATION);
-        },
-        {}, QKeySequence::UnknownKey, "help-about"));
+    m_commands->AddAll({
+        // File.
+        {.id = kNew,
+         .text = "&New",
+         .standardKey = QKeySequence::New,
+         .iconName = "document-new",
+         .handler = [&l] { l.New(); }},
+        {.id = kOpen,
+         .text = "&Open...",
+         .standardKey = QKeySequence::Open,
+         .iconName = "document-open",
+         .handler = [&l] { l.OpenWithDialog(); }},
+        {.id = kSave,
+         .text = "&Save",
+         .standardKey = QKeySequence::Save,
+         .iconName = "document-save",
+         .enabled = open,
+         .handler = [&l] { l.Save(); }},
+        {.id = kSaveToFolder,
+         .text = "Save To Another Directory...",
+         .enabled = open,
+         .handler = [&l] { l.SaveToFolder(); }},
+        {.id = kProperties,
+         .text = "&Properties",
+         .enabled = [&l] { return l.Document().IsOpen() && l.Document().HasFileName(); },
+         .handler = [this] { ShowProperties(); }},
+        {.id = kExit, .text = "E&xit", .handler = [this] { close(); }},
+        // Help.
+        {.id = kAbout,
+         .text = "&About Tarnwick PE Libraray Editor...",
+         .iconName = "help-about",
+         .handler = [] { ShowAbout(); }},
+    });
     DeclareStructureCommands();
+}
+
+void CQuilletDlg::ShowProperties()
+{
+    QuilletMessage(m_logic->Document().PropertiesText(), MB_OK | MB_ICONINFORMATION);
+}
+
+void CQuilletDlg::ShowAbout()
+{
+    const std::string title = StringPrintf("%s V%d.%d.%03d", kQuilletName, 4, 1, 3);
+    GetUserPrompt().MessageBox(title + "\n\nEdits the register libraries of processing elements.", title,
+                               MB_OK | MB_ICONINFORMATION);
 }
 
 void CQuilletDlg::DeclareStructureCommands()
@@ -375,9 +384,10 @@ void CQuilletDlg::DeclareStructureCommands()
     for (const Entry& entry : entries)
     {
         const int32_t id = entry.id;
-        m_commands->Add(Spec(
-            id, entry.text, [this, id] { m_logic->RunStructureCommand(id); },
-            [this, id] { return m_logic->CanRun(id); }));
+        m_commands->Add({.id = id,
+                         .text = QString::fromLatin1(entry.text),
+                         .enabled = [this, id] { return m_logic->CanRun(id); },
+                         .handler = [this, id] { m_logic->RunStructureCommand(id); }});
     }
     const auto menu = [this](int32_t resource, const char* name, std::vector<int32_t> ids)
     {

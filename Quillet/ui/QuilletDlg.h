@@ -50,8 +50,11 @@ private:
     QWidget* CreateValues();
     QLineEdit* Edit(const char* name, std::string CRegisterEditLogic::*text, bool parameter);
     QPushButton* Button(const char* text, const char* name, std::function<void()> action);
+    // The window's commands, one row each; the structure commands run through the logic by their id.
     void DeclareCommands();
     void DeclareStructureCommands();
+    void ShowProperties();
+    static void ShowAbout();
     void BuildMenus();
     void RebuildTree();
     void SelectTreeItem();

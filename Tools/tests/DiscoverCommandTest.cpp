@@ -1,6 +1,7 @@
 // The discovery command end to end: its own TCP link to a simulated probe on loopback serving a sample
 // fabric, the walk through the target-access object, and the table it prints.
 #include "DiscoverCommand.h"
+#include "../../Client/Fabric/tests/FabricSample.h"
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "ManualClock.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -33,14 +33,6 @@ struct Row
     std::string id, hops, device, vendor, type;
     uint32_t ports;
 };
-
-std::string ReadSample(const std::string& name)
-{
-    std::ifstream file(std::string(TARNWICK_FABRIC_SAMPLES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The rows between the table's heading and the connection list; count is the "PEs found" figure.
 std::vector<Row> PERows(const std::string& out, int& count)

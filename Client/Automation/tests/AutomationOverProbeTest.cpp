@@ -32,13 +32,7 @@ class AutomationOverProbe : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_probe.Start(ProbeLink::Tcp));
-        SimulatedProbeLink::AllowSlowReplies();
-        auto fabric = std::make_shared<CSimFabric>();
-        std::string error;
-        ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_probe.Probe().SetTarget(m_target);
+        ASSERT_TRUE(m_probe.StartWithFabric(kFabric, m_target));
         // What the server can do decides whether probe memory may be used.
         ServerInfoRecord info;
         uint32_t mask = 0;

@@ -13,6 +13,7 @@
 class FakeAutomationHost : public CAutomationHost
 {
 public:
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
     bool IsConnected() const override { return connected; }
     const CPEList& ActivePEs() const override { return pes; }
     const CConnectionList& ActiveConnections() const override { return connections; }

@@ -10,12 +10,7 @@ using Transfer = CVavozDMATransferLogic;
 class DMATransfer : public PortStatusFixture
 {
 protected:
-    Transfer Window()
-    {
-        Transfer logic(Hal(), model, Connected(), UseRoutingTables());
-        logic.SetTarget(&PE(0));
-        return logic;
-    }
+    Transfer Window() { return WindowOn<Transfer>(0); }
     std::vector<std::string> Transfers()
     {
         std::vector<std::string> calls;

@@ -18,12 +18,7 @@ using Show = CVavozShowMessageLogic;
 class Messaging : public PortStatusFixture
 {
 protected:
-    Send SendWindow()
-    {
-        Send logic(Hal(), model, Connected(), UseRoutingTables());
-        logic.SetTarget(&PE(0));
-        return logic;
-    }
+    Send SendWindow() { return WindowOn<Send>(0); }
     // Waits (bounded) until the notifications counted reach n.
     bool WaitNotified(int n)
     {

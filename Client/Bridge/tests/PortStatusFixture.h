@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../Link/tests/UpLink.h"
 #include "ConnectionPrimitive.h"
 #include "FabricParser.h"
 #include "NetworkModel.h"
@@ -80,6 +81,14 @@ protected:
     {
         return [this] { return useRoutingTables; };
     }
+    // A bridge window's logic over the map and the flags above, on the PE at index target.
+    template <typename Logic>
+    Logic WindowOn(int target)
+    {
+        Logic logic(Hal(), model, Connected(), UseRoutingTables());
+        logic.SetTarget(&PE(target));
+        return logic;
+    }
 
 private:
     CPEPrimitive& AddPE(uint16_t device, int ports, bool isSwitch)
@@ -95,13 +104,7 @@ private:
         pe->ShortDestID = 0xFF;
         return *model.ActivePEs.Append(std::move(pe));
     }
-    void Link(int a, int pa, int b, int pb)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(model.ActiveConnections.GetCount());
-        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb, c->Status = CConnectionPrimitive::kUp;
-        model.ActiveConnections.Add(std::move(c));
-    }
+    void Link(int a, int pa, int b, int pb) { AddUpLink(model.ActiveConnections, a, pa, b, pb); }
 
     std::filesystem::path m_dir;
 };

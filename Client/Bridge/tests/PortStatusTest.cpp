@@ -33,12 +33,7 @@ TEST(PortStatusDecoding, PortControlAndLinkStatusTexts)
 class PortStatus : public PortStatusFixture
 {
 protected:
-    Logic Window(int target)
-    {
-        Logic logic(Hal(), model, Connected(), UseRoutingTables());
-        logic.SetTarget(&PE(target));
-        return logic;
-    }
+    Logic Window(int target) { return WindowOn<Logic>(target); }
 };
 
 TEST_F(PortStatus, TheLocalBridgeIsReadThroughItsOwnRegisters)

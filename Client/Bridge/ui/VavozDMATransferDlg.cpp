@@ -39,7 +39,8 @@ CTWKHexEdit* HexView(QWidget* parent, const char* name, uint32_t size)
     view->Model().SetMaxLength(size);
     view->SetFixedLength(true);
     view->SetAddressDigits(8);
-    view->SetItemsPerRow(16);
+    // Eight words a row keep the two buffers side by side within a 1920-pixel screen.
+    view->SetItemsPerRow(8);
     view->ShowCharColumn(true);
     view->SetBigEndian();
     return view;
@@ -52,6 +53,30 @@ CVavozDMATransferDlg::CVavozDMATransferDlg(CRioHal& hal, const CNetworkModel& mo
     : QWidget(parent, Qt::Window), m_logic(hal, model, std::move(connected), std::move(useRoutingTables))
 {
     setWindowTitle(tr("DMA Transfer"));
+    QGroupBox* request = MakeRequestBox();
+    const uint32_t size = m_logic.BufferSize();
+    QGroupBox* writeBox =
+        MakeBufferBox(tr("Write Data Buffer"), "writeView", "write", size, m_writeView, m_writeFill);
+    QGroupBox* readBox =
+        MakeBufferBox(tr("Read Data Buffer"), "readView", "read", size, m_readView, m_readFill);
+    QGroupBox* compareBox = MakeCompareBox();
+    auto* buffers = new QHBoxLayout;
+    buffers->addWidget(writeBox);
+    buffers->addWidget(readBox);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(request);
+    layout->addLayout(buffers, 1);
+    layout->addWidget(compareBox);
+
+    connect(m_writeFill, &CVavozFillRow::fillAsked, this, [this](int kind) { Fill(true, kind); });
+    connect(m_readFill, &CVavozFillRow::fillAsked, this, [this](int kind) { Fill(false, kind); });
+    ShowFields();
+    ShowBuffers(false);
+}
+
+// The transaction's fields and Execute.
+QGroupBox* CVavozDMATransferDlg::MakeRequestBox()
+{
     auto* request = new QGroupBox(tr("RapidIO Transaction"), this);
     m_type = new QComboBox(request);
     m_type->setObjectName("type");
@@ -86,20 +111,27 @@ CVavozDMATransferDlg::CVavozDMATransferDlg(CRioHal& hal, const CNetworkModel& mo
     form->addWidget(m_destination, 3, 3);
     form->addWidget(execute, 4, 3);
 
-    const uint32_t size = m_logic.BufferSize();
-    auto* writeBox = new QGroupBox(tr("Write Data Buffer"), this);
-    m_writeView = HexView(writeBox, "writeView", size);
-    auto* writeLayout = new QVBoxLayout(writeBox);
-    writeLayout->addWidget(m_writeView);
-    m_writeFill = new CVavozFillRow("write", "0", "1000h", writeBox);
-    writeLayout->addWidget(m_writeFill);
-    auto* readBox = new QGroupBox(tr("Read Data Buffer"), this);
-    m_readView = HexView(readBox, "readView", size);
-    auto* readLayout = new QVBoxLayout(readBox);
-    readLayout->addWidget(m_readView);
-    m_readFill = new CVavozFillRow("read", "0", "1000h", readBox);
-    readLayout->addWidget(m_readFill);
+    connect(m_type, &QComboBox::activated, this, &CVavozDMATransferDlg::TypeChanged);
+    connect(execute, &QPushButton::clicked, this, &CVavozDMATransferDlg::Execute);
+    return request;
+}
 
+// A buffer's hex view of size bytes with its fill tools below.
+QGroupBox* CVavozDMATransferDlg::MakeBufferBox(const QString& title, const char* viewName,
+                                               const char* fillName, uint32_t size, CTWKHexEdit*& view,
+                                               CVavozFillRow*& fill)
+{
+    auto* box = new QGroupBox(title, this);
+    view = HexView(box, viewName, size);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(view);
+    fill = new CVavozFillRow(fillName, "0", "1000h", box);
+    layout->addWidget(fill);
+    return box;
+}
+
+QGroupBox* CVavozDMATransferDlg::MakeCompareBox()
+{
     auto* compareBox = new QGroupBox(tr("Compare"), this);
     m_compareStart = Edit(compareBox, "compareStart", "0");
     m_compareCount = Edit(compareBox, "compareCount", "1000h");
@@ -111,21 +143,8 @@ CVavozDMATransferDlg::CVavozDMATransferDlg(CRioHal& hal, const CNetworkModel& mo
     compareLayout->addWidget(m_compareCount);
     compareLayout->addWidget(compare);
 
-    auto* buffers = new QHBoxLayout;
-    buffers->addWidget(writeBox);
-    buffers->addWidget(readBox);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(request);
-    layout->addLayout(buffers, 1);
-    layout->addWidget(compareBox);
-
-    connect(m_type, &QComboBox::activated, this, &CVavozDMATransferDlg::TypeChanged);
-    connect(execute, &QPushButton::clicked, this, &CVavozDMATransferDlg::Execute);
     connect(compare, &QPushButton::clicked, this, &CVavozDMATransferDlg::Compare);
-    connect(m_writeFill, &CVavozFillRow::fillAsked, this, [this](int kind) { Fill(true, kind); });
-    connect(m_readFill, &CVavozFillRow::fillAsked, this, [this](int kind) { Fill(false, kind); });
-    ShowFields();
-    ShowBuffers(false);
+    return compareBox;
 }
 
 void CVavozDMATransferDlg::SetTarget(const CPEPrimitive* pe)

@@ -7,6 +7,7 @@
 class CTWKHexEdit;
 class CVavozFillRow;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +33,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QGroupBox* MakeRequestBox();
+    QGroupBox* MakeBufferBox(const QString& title, const char* viewName, const char* fillName, uint32_t size,
+                             CTWKHexEdit*& view, CVavozFillRow*& fill);
+    QGroupBox* MakeCompareBox();
     void Fill(bool writeBuffer, int kind);
     void TypeChanged(int type);
     void Execute();

@@ -12,6 +12,7 @@
 #include "NetworkConversion.h"
 #include "NetworkModel.h"
 #include "RecordingMapCanvas.h"
+#include "RioHal.h"
 #include "RoutePool.h"
 #include "ScriptedPrompt.h"
 #include "SimProbeServer.h"
@@ -71,7 +72,7 @@ int32_t WalkAlone()
 int32_t Engine()
 {
     CNetworkModel model;
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     const int32_t status = engine.StandardDiscovery(false, Options(), model, nullptr);
     CRecordingMapCanvas canvas;
     model.DrawView(canvas, false, false);
@@ -137,7 +138,7 @@ void BM_ConvertAndArrange(benchmark::State& state)
     CNetworkModel previous;
     CNetworkConversion::FromContainer(container.Network, nullptr, previous.ActivePEs,
                                       previous.ActiveConnections);
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     engine.ArrangeNewMap(previous, CNetworkModel());
     for (auto _ : state)
     {

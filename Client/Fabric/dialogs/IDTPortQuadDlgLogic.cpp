@@ -148,8 +148,8 @@ bool CIDTPortQuadDlgLogic::AddressSwitch()
                                m_hopCount, false) == 0)
         return true;
     uint32_t hops = 0;
-    if (CRioHal::GetInstance()->ProgramRouteToPE(m_model->ActiveConnections, host->GetID(), m_pe->GetID(),
-                                                 SwitchAddress::LargeIDs(), hops) != 0)
+    if (m_hal.ProgramRouteToPE(m_model->ActiveConnections, host->GetID(), m_pe->GetID(),
+                               SwitchAddress::LargeIDs(), hops) != 0)
     {
         ShowMessage("Unable to configure routing tables.\n");
         return false;
@@ -161,14 +161,14 @@ bool CIDTPortQuadDlgLogic::AddressSwitch()
 
 bool CIDTPortQuadDlgLogic::ReadWord(uint32_t offset, uint32_t& word) const
 {
-    return CRioHal::GetInstance()->MaintRead(0, m_destID, uint8_t(m_hopCount), offset, &word, 1, 4, 2) == 0;
+    return m_hal.MaintRead(0, m_destID, uint8_t(m_hopCount), offset, &word, 1, 4, 2) == 0;
 }
 
 std::string CIDTPortQuadDlgLogic::WidthText(uint8_t port, bool twoLanes) const
 {
     uint8_t width = 0;
-    CRioHal::GetInstance()->GetPortWidth(m_pe->VendorID, m_pe->DeviceID, 0, m_destID, uint8_t(m_hopCount),
-                                         port, &width, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_hal.GetPortWidth(m_pe->VendorID, m_pe->DeviceID, 0, m_destID, uint8_t(m_hopCount), port, &width,
+                       nullptr, nullptr, nullptr, nullptr, nullptr);
     if (width == 1 || width == 4 || (twoLanes && width == 2))
         return StringPrintf("%dX", width);
     return "???";
@@ -177,8 +177,8 @@ std::string CIDTPortQuadDlgLogic::WidthText(uint8_t port, bool twoLanes) const
 bool CIDTPortQuadDlgLogic::Trained(uint8_t port, Row& row) const
 {
     bool trained = false;
-    if (CRioHal::GetInstance()->IsPortTrained(m_pe->VendorID, m_pe->DeviceID, 0, m_destID,
-                                              uint8_t(m_hopCount), port, trained) != 0)
+    if (m_hal.IsPortTrained(m_pe->VendorID, m_pe->DeviceID, 0, m_destID, uint8_t(m_hopCount), port,
+                            trained) != 0)
         return false;
     row.IsTrained = trained;
     row.Trained = trained ? "Yes" : "No";
@@ -213,8 +213,8 @@ bool CIDTPortQuadDlgLogic::FillGen2()
     for (const PortLanes& p : DecodeGen2(m_family, word, m_ports))
     {
         uint32_t mhz = 0;
-        if (CRioHal::GetInstance()->GetPortSpeedMHz(m_pe->VendorID, m_pe->DeviceID, 0, m_destID,
-                                                    uint8_t(m_hopCount), uint8_t(p.Port), mhz) != 0)
+        if (m_hal.GetPortSpeedMHz(m_pe->VendorID, m_pe->DeviceID, 0, m_destID, uint8_t(m_hopCount),
+                                  uint8_t(p.Port), mhz) != 0)
             return false;
         Row row{StringPrintf("%d", p.Port), StringPrintf("%d", p.Quad),
                 p.FirstLane == p.LastLane ? StringPrintf("%d", p.FirstLane)

@@ -6,6 +6,7 @@
 
 class CNetworkModel;
 class CPEPrimitive;
+class CRioHal;
 
 // "IDT Port / Quad Map": how the ports of an IDT switch lie on its quads and SerDes lanes, with each
 // port's width, speed and trained state read live from the device.
@@ -31,6 +32,8 @@ public:
         int LastLane;
     };
 
+    explicit CIDTPortQuadDlgLogic(CRioHal& hal) : m_hal(hal) {}
+
     // False for a PE that is not one of the known IDT switches.
     bool SetTarget(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, bool useRoutingTables);
     int Family() const { return m_family; }
@@ -55,6 +58,7 @@ private:
     std::string WidthText(uint8_t port, bool twoLanes) const;
     bool Trained(uint8_t port, Row& row) const;
 
+    CRioHal& m_hal;
     CNetworkModel* m_model = nullptr;
     CPEPrimitive* m_pe = nullptr;
     const bool* m_connected = nullptr;

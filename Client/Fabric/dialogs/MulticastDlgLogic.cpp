@@ -29,8 +29,10 @@ int PortCount(const CPEPrimitive& pe)
 }
 } // namespace
 
-CMulticastDlgLogic::CMulticastDlgLogic(CNetworkModel& model, CPEPrimitive& pe, const bool& connected)
-    : m_model(model), m_pe(pe), m_connected(connected), m_working(pe.Multicast), m_base(GetDefaultBase())
+CMulticastDlgLogic::CMulticastDlgLogic(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                                       const bool& connected)
+    : m_hal(hal), m_model(model), m_pe(pe), m_connected(connected), m_working(pe.Multicast),
+      m_base(GetDefaultBase())
 {
     for (int p = 0; p < PortCount(pe); ++p)
     {
@@ -208,7 +210,6 @@ std::vector<uint8_t> CMulticastDlgLogic::AssociationPorts() const
 
 bool CMulticastDlgLogic::DeleteOldAssociations(const SwitchAddress& to)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     const uint32_t large = SwitchAddress::LargeIDs() ? 1 : 0;
     for (int m = 0; m < m_pe.Multicast.GetMaskCount(); ++m)
     {
@@ -217,9 +218,9 @@ bool CMulticastDlgLogic::DeleteOldAssociations(const SwitchAddress& to)
             for (uint8_t port : AssociationPorts())
                 if (Stopped())
                     return Fail(kCancelled);
-                else if (hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID,
-                                              uint8_t(to.HopCount), kDeleteAssociation, large, 0,
-                                              uint16_t(id), uint16_t(mask.MaskID), port, nullptr) != 0)
+                else if (m_hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID,
+                                                uint8_t(to.HopCount), kDeleteAssociation, large, 0,
+                                                uint16_t(id), uint16_t(mask.MaskID), port, nullptr) != 0)
                     return Fail(
                         StringPrintf("Unable to delete the association of destination ID %d to mask %d.\n",
                                      id, mask.MaskID));
@@ -229,7 +230,6 @@ bool CMulticastDlgLogic::DeleteOldAssociations(const SwitchAddress& to)
 
 bool CMulticastDlgLogic::WriteMasks(const SwitchAddress& to)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     const uint32_t large = SwitchAddress::LargeIDs() ? 1 : 0;
     for (int m = 0; m < m_working.GetMaskCount(); ++m)
     {
@@ -237,16 +237,16 @@ bool CMulticastDlgLogic::WriteMasks(const SwitchAddress& to)
         for (int32_t port : mask.Ports)
             if (Stopped())
                 return Fail(kCancelled);
-            else if (hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                         kAddPort, uint16_t(mask.MaskID), uint8_t(port), nullptr) != 0)
+            else if (m_hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
+                                           kAddPort, uint16_t(mask.MaskID), uint8_t(port), nullptr) != 0)
                 return Fail(StringPrintf("Unable to add port %d to mask %d.\n", port, mask.MaskID));
         for (int32_t id : mask.DestIDs)
             for (uint8_t port : AssociationPorts())
                 if (Stopped())
                     return Fail(kCancelled);
-                else if (hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID,
-                                              uint8_t(to.HopCount), kAssociate, large, 0, uint16_t(id),
-                                              uint16_t(mask.MaskID), port, nullptr) != 0)
+                else if (m_hal.MulticastAssocOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID,
+                                                uint8_t(to.HopCount), kAssociate, large, 0, uint16_t(id),
+                                                uint16_t(mask.MaskID), port, nullptr) != 0)
                     return Fail(
                         StringPrintf("Unable to associate destination ID %d to mask %d.\n", id, mask.MaskID));
     }
@@ -255,7 +255,6 @@ bool CMulticastDlgLogic::WriteMasks(const SwitchAddress& to)
 
 bool CMulticastDlgLogic::WriteRoutes(const SwitchAddress& to)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     const bool perPort = m_pe.HasPerPortRoutingTables;
     const int tables = perPort ? PortCount(m_pe) : 1;
     for (int slot = 0; slot < tables; ++slot)
@@ -271,9 +270,9 @@ bool CMulticastDlgLogic::WriteRoutes(const SwitchAddress& to)
                 if (Stopped())
                     return Fail(kCancelled);
                 table.SetRoute(uint16_t(id), uint8_t(mask.MaskID), CRouteEntry::kMulticastRoute, 0, true);
-                if (hal.RouteAddEntry(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                      selector, uint16_t(id), uint8_t(mask.MaskID),
-                                      CRouteEntry::kMulticastRoute, 0) != 0)
+                if (m_hal.RouteAddEntry(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
+                                        selector, uint16_t(id), uint8_t(mask.MaskID),
+                                        CRouteEntry::kMulticastRoute, 0) != 0)
                     return Fail(
                         StringPrintf("Unable to add the multicast route of destination ID %d to mask %d.\n",
                                      id, mask.MaskID));
@@ -314,15 +313,15 @@ bool CMulticastDlgLogic::Download(CWorkingDlg* progress)
 bool CMulticastDlgLogic::DownloadSteps()
 {
     SwitchAddress to;
-    if (!to.Program(m_model, m_pe, "Unable to configure routing tables in order to reach the switch.\n"))
+    if (!to.Program(m_hal, m_model, m_pe,
+                    "Unable to configure routing tables in order to reach the switch.\n"))
         return false;
     SaveMask();
-    CRioHal& hal = *CRioHal::GetInstance();
     for (int m = 0; m < m_working.MaxMasks; ++m)
         if (Stopped())
             return Fail(kCancelled);
-        else if (hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
-                                     kDeleteAllPorts, uint16_t(m), 0, nullptr) != 0)
+        else if (m_hal.MulticastMaskOp(m_pe.VendorID, m_pe.DeviceID, 0, to.DestID, uint8_t(to.HopCount),
+                                       kDeleteAllPorts, uint16_t(m), 0, nullptr) != 0)
             return Fail("Unable to delete ports from current mask.\n");
     if (!DeleteOldAssociations(to) || !WriteMasks(to))
         return false;

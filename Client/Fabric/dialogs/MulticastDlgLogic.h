@@ -8,6 +8,7 @@
 
 class CNetworkModel;
 class CPEPrimitive;
+class CRioHal;
 class CWorkingDlg;
 struct SwitchAddress;
 
@@ -22,8 +23,8 @@ public:
         bool Connected = false;
     };
 
-    // model, pe and connected outlive the dialog; the working copy is taken from pe now.
-    CMulticastDlgLogic(CNetworkModel& model, CPEPrimitive& pe, const bool& connected);
+    // hal, model, pe and connected outlive the dialog; the working copy is taken from pe now.
+    CMulticastDlgLogic(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe, const bool& connected);
 
     std::string Title() const;
     const std::vector<PortLine>& Ports() const { return m_ports; }
@@ -71,6 +72,7 @@ private:
     bool WriteRoutes(const SwitchAddress& to);
     bool Fail(const std::string& text);
 
+    CRioHal& m_hal;
     CNetworkModel& m_model;
     CPEPrimitive& m_pe;
     const bool& m_connected;

@@ -58,8 +58,8 @@ bool CPortSpeedDlgLogic::SetTarget(CNetworkModel& model, int32_t node, int32_t p
         return false;
     }
     uint32_t mhz = 0;
-    if (const int32_t read = CRioHal::GetInstance()->GetPortSpeedMHz(
-            m_pe.PE->VendorID, m_pe.PE->DeviceID, 0, m_pe.DestID, uint8_t(m_pe.HopCount), uint8_t(port), mhz);
+    if (const int32_t read = m_hal.GetPortSpeedMHz(m_pe.PE->VendorID, m_pe.PE->DeviceID, 0, m_pe.DestID,
+                                                   uint8_t(m_pe.HopCount), uint8_t(port), mhz);
         read != 0)
     {
         ShowError(read, "Unable to determine current port speed.");
@@ -82,7 +82,7 @@ std::string CPortSpeedDlgLogic::Title() const
 
 bool CPortSpeedDlgLogic::IsDirect() const
 {
-    const CProbeConnection* link = CRioHal::GetInstance()->GetConnection();
+    const CProbeConnection* link = m_hal.GetConnection();
     return link && link->IsConnected() && (link->GetKind() == CONN_JTAG || link->GetKind() == CONN_I2C);
 }
 
@@ -124,9 +124,8 @@ bool CPortSpeedDlgLogic::PartnerFirst() const
 
 bool CPortSpeedDlgLogic::ChangeSpeed(const Target& target, const char* caption) const
 {
-    const int32_t status =
-        CRioHal::GetInstance()->SetPortSpeedMHz(target.PE->VendorID, target.PE->DeviceID, 0, target.DestID,
-                                                uint8_t(target.HopCount), uint8_t(target.Port), m_speed);
+    const int32_t status = m_hal.SetPortSpeedMHz(target.PE->VendorID, target.PE->DeviceID, 0, target.DestID,
+                                                 uint8_t(target.HopCount), uint8_t(target.Port), m_speed);
     if (status != 0)
         ShowError(status, caption);
     return status == 0;

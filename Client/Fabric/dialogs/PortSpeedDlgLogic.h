@@ -7,6 +7,7 @@
 
 class CNetworkModel;
 class CPEPrimitive;
+class CRioHal;
 
 // "Set Port Speed": the lane speed of one port of a PE and, when asked, of its link partner's port,
 // changed in an order that keeps both reachable.
@@ -14,6 +15,8 @@ class CPortSpeedDlgLogic
 {
 public:
     static constexpr uint32_t kSpeeds[] = {1250, 2500, 3125, 5000, 6250};
+
+    explicit CPortSpeedDlgLogic(CRioHal& hal) : m_hal(hal) {}
 
     // False (after its message) when the PE cannot be reached or its speed is not one of kSpeeds.
     // Not connected, nothing is read: the speed is 1250.
@@ -46,6 +49,7 @@ private:
     bool ChangeSpeed(const Target& target, const char* caption) const;
     bool PartnerFirst() const;
 
+    CRioHal& m_hal;
     CNetworkModel* m_model = nullptr;
     const bool* m_connected = nullptr;
     CPEPrimitive* m_host = nullptr;

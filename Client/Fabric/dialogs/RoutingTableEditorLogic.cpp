@@ -33,9 +33,9 @@ std::string TypeText(const CRouteEntry& e)
 }
 } // namespace
 
-CRoutingTableEditorLogic::CRoutingTableEditorLogic(CNetworkModel& model, CPEPrimitive* pe,
+CRoutingTableEditorLogic::CRoutingTableEditorLogic(CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
                                                    const bool& connected)
-    : m_model(model), m_pe(pe), m_connected(connected)
+    : m_hal(hal), m_model(model), m_pe(pe), m_connected(connected)
 {
 }
 
@@ -151,7 +151,7 @@ void CRoutingTableEditorLogic::DeleteAll()
 bool CRoutingTableEditorLogic::Address(SwitchAddress& to) const
 {
     if (!m_pe->UsesDestID)
-        return to.Program(m_model, *m_pe, "Unable to configure routing tables.\n");
+        return to.Program(m_hal, m_model, *m_pe, "Unable to configure routing tables.\n");
     return to.Find(m_model, *m_pe, "Unable to find a route to that PE.\n");
 }
 
@@ -163,11 +163,10 @@ bool CRoutingTableEditorLogic::Upload()
     SwitchAddress to;
     if (!Address(to))
         return false;
-    CRioHal& hal = *CRioHal::GetInstance();
     const int slot = Slot();
     CRoutingTable read;
-    const int32_t status = hal.GetRoutingTable(m_pe->VendorID, m_pe->DeviceID, 0, to.DestID,
-                                               uint8_t(to.HopCount), Selector(slot), read);
+    const int32_t status = m_hal.GetRoutingTable(m_pe->VendorID, m_pe->DeviceID, 0, to.DestID,
+                                                 uint8_t(to.HopCount), Selector(slot), read);
     if (status != 0)
     {
         ShowMessage("Unable to upload the routing table.\n\n" + StatusCodeToText(status));
@@ -177,7 +176,7 @@ bool CRoutingTableEditorLogic::Upload()
     *m_pe->GetOrCreateRoutingTable(slot) = read;
     m_model.Modified = true;
     uint8_t port = 0;
-    if (hal.GetDefaultPort(m_pe->VendorID, m_pe->DeviceID, 0, to.DestID, uint8_t(to.HopCount), port) == 0)
+    if (m_hal.GetDefaultPort(m_pe->VendorID, m_pe->DeviceID, 0, to.DestID, uint8_t(to.HopCount), port) == 0)
         m_pe->SetDefaultPort(port);
     else
         m_pe->ClearDefaultPort();
@@ -188,9 +187,9 @@ bool CRoutingTableEditorLogic::DownloadSlot(const SwitchAddress& to, int slot)
 {
     CRoutingTable* table = m_pe->GetRoutingTable(slot);
     const CRoutingTable empty;
-    const int32_t status = CRioHal::GetInstance()->PutRoutingTable(
-        m_pe->VendorID, m_pe->DeviceID, 0, to.DestID, uint8_t(to.HopCount), Selector(slot),
-        table ? *table : empty, false);
+    const int32_t status =
+        m_hal.PutRoutingTable(m_pe->VendorID, m_pe->DeviceID, 0, to.DestID, uint8_t(to.HopCount),
+                              Selector(slot), table ? *table : empty, false);
     if (status != 0)
     {
         ShowMessage(StatusCodeToText(status));

@@ -6,6 +6,7 @@
 
 class CNetworkModel;
 class CPEPrimitive;
+class CRioHal;
 class CRoutingTable;
 struct SwitchAddress;
 
@@ -23,8 +24,8 @@ public:
         std::string Port;
     };
 
-    // model, pe and connected outlive the editor; pe may be null (an editor with nothing in it).
-    CRoutingTableEditorLogic(CNetworkModel& model, CPEPrimitive* pe, const bool& connected);
+    // hal, model, pe and connected outlive the editor; pe may be null (an editor with nothing in it).
+    CRoutingTableEditorLogic(CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe, const bool& connected);
 
     // The table combo: "All Ports", or "Port %d" per port of a switch with per-port tables.
     std::vector<std::string> TableNames() const;
@@ -56,6 +57,7 @@ private:
     bool DownloadSlot(const SwitchAddress& to, int slot);
     void MarkEdited(CRoutingTable& table);
 
+    CRioHal& m_hal;
     CNetworkModel& m_model;
     CPEPrimitive* m_pe;
     const bool& m_connected;

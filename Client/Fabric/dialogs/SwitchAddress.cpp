@@ -15,14 +15,13 @@ bool SwitchAddress::LargeIDs()
     return GetDefaultDestIDSize() == 16;
 }
 
-bool SwitchAddress::Program(const CNetworkModel& model, const CPEPrimitive& pe,
+bool SwitchAddress::Program(CRioHal& hal, const CNetworkModel& model, const CPEPrimitive& pe,
                             const std::string& failureText)
 {
     const CPEPrimitive* host = model.ActivePEs.GetConnectedHost();
-    CRioHal* hal = CRioHal::GetInstance();
     uint32_t hops = 0;
-    if (!host || !hal ||
-        hal->ProgramRouteToPE(model.ActiveConnections, host->GetID(), pe.GetID(), LargeIDs(), hops) != 0)
+    if (!host ||
+        hal.ProgramRouteToPE(model.ActiveConnections, host->GetID(), pe.GetID(), LargeIDs(), hops) != 0)
     {
         ShowMessage(failureText);
         return false;

@@ -28,10 +28,9 @@ struct Address
 
 // The accept-all mode is written as well as the secondary IDs: a mode chosen in the dialog that never
 // reached the device would leave the map saying what the fabric does not do.
-int32_t UpdatePE(CNetworkModel& model, const CPEPrimitive& pe)
+int32_t UpdatePE(CRioHal& hal, CNetworkModel& model, const CPEPrimitive& pe)
 {
     const CPEPrimitive* host = model.ActivePEs.GetConnectedHost();
-    CRioHal& hal = *CRioHal::GetInstance();
     const bool secondary = (pe.VDID_Impl & 1) != 0;
     const bool acceptAll = (pe.VDID_Impl & 2) != 0;
     const bool large = GetDefaultDestIDSize() == 16;
@@ -59,7 +58,7 @@ int32_t UpdatePE(CNetworkModel& model, const CPEPrimitive& pe)
             0 &&
         status != TW_ERR_NOT_SUPPORTED_FOR_PE)
         return Failed("Unable to set the accept-all mode.  The following\nerror was reported:\n\n", status);
-    CDiscovery engine;
+    CDiscovery engine(hal);
     for (int i = 0; i < pe.GetNumVDIDs() && i < CPEPrimitive::kMaxVDIDs; ++i)
     {
         const uint16_t id = large ? pe.VDID_LongIDs[size_t(i)] : pe.VDID_ShortIDs[size_t(i)];

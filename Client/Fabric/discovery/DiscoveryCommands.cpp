@@ -11,7 +11,7 @@
 
 namespace
 {
-int32_t RunInProgress(const char* question, const char* logQuestion, const char* caption,
+int32_t RunInProgress(const char* question, const char* logQuestion, const char* caption, CRioHal& hal,
                       CNetworkModel& model, const std::function<int32_t(CDiscovery&, bool)>& run)
 {
     if (ShowMessage(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -23,7 +23,7 @@ int32_t RunInProgress(const char* question, const char* logQuestion, const char*
         CWorkingDlg progress(caption);
         if (log)
             progress.ShowDetailsButton(true);
-        CDiscovery engine;
+        CDiscovery engine(hal);
         engine.SetWorkingDlg(&progress);
         status = run(engine, log);
     }
@@ -34,17 +34,17 @@ int32_t RunInProgress(const char* question, const char* logQuestion, const char*
 }
 } // namespace
 
-int32_t RunNetworkInitialization(CNetworkModel& model, bool largeIds)
+int32_t RunNetworkInitialization(CRioHal& hal, CNetworkModel& model, bool largeIds)
 {
-    return RunInProgress("Perform network initialization?", "Enable logging?", "Network Initialization",
+    return RunInProgress("Perform network initialization?", "Enable logging?", "Network Initialization", hal,
                          model,
                          [&](CDiscovery& engine, bool log)
                          { return engine.InitializeNetwork(log, largeIds, true, true, model); });
 }
 
-int32_t RunPassiveDiscovery(CNetworkModel& model, bool largeIds, const CPEPrimitive* hostPE)
+int32_t RunPassiveDiscovery(CRioHal& hal, CNetworkModel& model, bool largeIds, const CPEPrimitive* hostPE)
 {
-    return RunInProgress("Perform passive discovery?", "Enable discovery logging?", "Passive Discovery",
+    return RunInProgress("Perform passive discovery?", "Enable discovery logging?", "Passive Discovery", hal,
                          model,
                          [&](CDiscovery& engine, bool log)
                          { return CPassiveDiscovery::Run(engine, log, model, largeIds, hostPE); });

@@ -73,8 +73,6 @@ void ConfigureVDIDs()
 }
 } // namespace
 
-CDiscovery::CDiscovery() : m_hal(CRioHal::GetInstance()) {}
-
 void CDiscovery::ShowStatus(const std::string& text)
 {
     if (m_progressWindow)
@@ -174,7 +172,7 @@ int32_t CDiscovery::Walk(bool log, const DiscoveryOptions& options, const RioNet
     ConfigureVDIDs();
     m_lockHolder = -1;
     RioNetwork old = previous;
-    CWalkGuard guard(m_progressWindow);
+    CWalkGuard guard(*m_hal, m_progressWindow);
     TWFM_ClearLinkFailure();
     int32_t status = Discover(options.Flags(), Preference("ResponseTimeout", 0xFFFF00) << 8,
                               Preference("LinkTimeout", 0xFFFF00) << 8, options.ScanIDs.data(),

@@ -23,7 +23,10 @@ struct RioNetwork;
 class CDiscovery
 {
 public:
-    CDiscovery();
+    // Every transaction of the walk and the route programming goes through hal.
+    explicit CDiscovery(CRioHal& hal) : m_hal(&hal) {}
+
+    CRioHal& Hal() const { return *m_hal; }
 
     void SetWorkingDlg(CWorkingDlg* dlg) { m_progressWindow = dlg; }
     CWorkingDlg* WorkingDlg() const { return m_progressWindow; }

@@ -111,7 +111,7 @@ int32_t CDiscovery::InitializeNetwork(bool log, bool largeIds, bool setResponseT
     std::vector<uint32_t> changed;
     int32_t status = 0;
     {
-        CWalkGuard guard(m_progressWindow);
+        CWalkGuard guard(*m_hal, m_progressWindow);
         status =
             ConfigureFromTemplate(flags, Preference("ResponseTimeout", 0xFFFF00) << 8,
                                   Preference("LinkTimeout", 0xFFFF00) << 8, &configured.Network, &changed);

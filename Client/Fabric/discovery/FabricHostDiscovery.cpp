@@ -4,12 +4,12 @@
 
 bool CFabricHostDiscovery::DiscoverLocalPE(CNetworkModel& model, CPEPrimitive& host)
 {
-    CDiscovery engine;
+    CDiscovery engine(m_hal);
     return engine.DiscoverLocalPE(model, host);
 }
 
 bool CFabricHostDiscovery::DiscoverLinkPartner(CNetworkModel& model, CPEPrimitive&)
 {
-    CDiscovery engine;
+    CDiscovery engine(m_hal);
     return engine.DiscoverLinkPartner(model) == 0;
 }

@@ -137,7 +137,7 @@ int32_t CPassiveDiscovery::Run(CDiscovery& engine, bool log, CNetworkModel& mode
 {
     if (!ConfirmWrites())
         return 0;
-    CRioHal& hal = *CRioHal::GetInstance();
+    CRioHal& hal = engine.Hal();
     uint16_t assembly = 0;
     if (hal.IsProbeHost(&assembly) && (assembly == 1 || assembly == 0x200))
         if (const int32_t status = TrainHostPorts(hal); status != 0)
@@ -495,7 +495,7 @@ void CPassiveDiscovery::ResolveUnknown(CPEPrimitive& unknown)
 
 bool CPassiveDiscovery::IdentifyPE(CPEPrimitive& unknown, uint16_t destID, int hops)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
+    CRioHal& hal = m_engine.Hal();
     m_engine.Log(StringPrintf("Attempting to access PE using destination ID %Xh\n", destID));
     uint16_t dev = 0, ven = 0;
     int32_t status = hal.GetDeviceAndVendor(0, destID, uint8_t(hops), dev, ven);

@@ -39,32 +39,32 @@ void GrowMapToContent(CNetworkModel& model)
                      std::max(height, model.GetMapHeight(false)));
 }
 
-int32_t DiscoverSurroundings(CNetworkModel& model)
+int32_t DiscoverSurroundings(CRioHal& hal, CNetworkModel& model)
 {
     const CPEPrimitive* host = model.ActivePEs.GetConnectedHost();
     if (!host)
         return TW_ERR_NOT_CONNECTED;
-    CDiscovery engine;
+    CDiscovery engine(hal);
     const CPEPrimitive copy(*host);
     return engine.DiscoverLocalPE(model, copy) ? 0 : TW_ERR_USER_ABORT;
 }
 // What the options' "Generate & Download Routing Tables" asks for once the walk is done: tables for every
 // switch of the new map, downloaded to all of them (the walk itself leaves only temporary routes).
-void GenerateAndDownloadAll(CNetworkModel& model)
+void GenerateAndDownloadAll(CRioHal& hal, CNetworkModel& model)
 {
     std::vector<int32_t> switches;
     for (const auto& pe : model.ActivePEs)
         if (pe->IsSwitch() && !pe->IsDeleted())
             switches.push_back(pe->GetID());
     CRoutingTableGeneration(model).Generate(switches);
-    CRoutingTableTransfer(model).DownloadAll();
+    CRoutingTableTransfer(hal, model).DownloadAll();
 }
 } // namespace
 
-int32_t RunStandardDiscoveryCommand(CNetworkModel& model, int32_t connectionKind)
+int32_t RunStandardDiscoveryCommand(CRioHal& hal, CNetworkModel& model, int32_t connectionKind)
 {
     if (connectionKind == CONN_JTAG || connectionKind == CONN_I2C)
-        return DiscoverSurroundings(model);
+        return DiscoverSurroundings(hal, model);
     CEnumerationDlgLogic dialog;
     if (!dialog.Run())
         return TW_ERR_USER_ABORT;
@@ -81,7 +81,7 @@ int32_t RunStandardDiscoveryCommand(CNetworkModel& model, int32_t connectionKind
     DiscoveryOptions options = dialog.Options();
     options.SkipUploadUnusedPorts =
         Ask("SkipUploadFromUnusedPorts", "Skip routing table upload for unused ports?");
-    CDiscovery engine;
+    CDiscovery engine(hal);
     engine.SetWorkingDlg(&progress);
     const CPEPrimitive* connected = model.ActivePEs.GetConnectedHost();
     const CPEPrimitive host = connected ? *connected : CPEPrimitive();
@@ -90,7 +90,7 @@ int32_t RunStandardDiscoveryCommand(CNetworkModel& model, int32_t connectionKind
     WriteRegDword(kPreferences, "DiscoveryPinned", progress.Pinned() ? 1 : 0, HIVE_USER);
     progress.EndOperation();
     if (status == 0 && dialog.GenerateAndDownload)
-        GenerateAndDownloadAll(model);
+        GenerateAndDownloadAll(hal, model);
     if (status == 0)
     {
         model.DeselectAllNodes(nullptr, 0, 0);

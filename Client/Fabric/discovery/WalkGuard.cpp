@@ -15,17 +15,17 @@ constexpr uint32_t kHostBaseDeviceIDLock = 0x68;
 constexpr uint32_t kPumpEvery = 8;
 } // namespace
 
-CWalkGuard::CWalkGuard(CWorkingDlg* progress) : m_progress(progress)
+CWalkGuard::CWalkGuard(CRioHal& hal, CWorkingDlg* progress) : m_hal(hal), m_progress(progress)
 {
-    CRioHal::GetInstance()->SetMaintGate(
-        [this](bool write, uint32_t destId, uint8_t hopCount, uint32_t offset, const uint8_t* words,
-               uint32_t size, uint32_t) { return Gate(write, destId, hopCount, offset, words, size); });
+    m_hal.SetMaintGate([this](bool write, uint32_t destId, uint8_t hopCount, uint32_t offset,
+                              const uint8_t* words, uint32_t size, uint32_t)
+                       { return Gate(write, destId, hopCount, offset, words, size); });
 }
 
 CWalkGuard::~CWalkGuard()
 {
     if (m_active)
-        CRioHal::GetInstance()->SetMaintGate({});
+        m_hal.SetMaintGate({});
 }
 
 int32_t CWalkGuard::Gate(bool write, uint32_t destId, uint8_t hopCount, uint32_t offset, const uint8_t* words,
@@ -50,7 +50,7 @@ int32_t CWalkGuard::Gate(bool write, uint32_t destId, uint8_t hopCount, uint32_t
 
 void CWalkGuard::Finish(int32_t status)
 {
-    CRioHal::GetInstance()->SetMaintGate({});
+    m_hal.SetMaintGate({});
     m_active = false;
     if (status == 0)
         return;
@@ -65,12 +65,11 @@ void CWalkGuard::Finish(int32_t status)
 // while the routes to them are still in place.
 void CWalkGuard::ReleaseLocks()
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     for (const auto& [address, id] : m_lockWrites)
     {
         uint16_t holder = 0xFFFF;
-        if (hal.GetCurDeviceLock(0, address.second, address.first, holder) == 0 && holder == id)
-            hal.ReleaseDeviceLock(0xFFFF, 0xFFFF, 0, address.second, address.first, id, holder);
+        if (m_hal.GetCurDeviceLock(0, address.second, address.first, holder) == 0 && holder == id)
+            m_hal.ReleaseDeviceLock(0xFFFF, 0xFFFF, 0, address.second, address.first, id, holder);
     }
     m_lockWrites.clear();
 }

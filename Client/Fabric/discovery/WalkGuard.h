@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+class CRioHal;
 class CWorkingDlg;
 
 // Watches the maintenance transactions of one framework walk. Between transactions it lets the
@@ -15,7 +16,8 @@ class CWorkingDlg;
 class CWalkGuard
 {
 public:
-    explicit CWalkGuard(CWorkingDlg* progress);
+    // hal carries the walk's transactions; progress (null: none) pumps events and holds Cancel.
+    CWalkGuard(CRioHal& hal, CWorkingDlg* progress);
     ~CWalkGuard();
     CWalkGuard(const CWalkGuard&) = delete;
     CWalkGuard& operator=(const CWalkGuard&) = delete;
@@ -31,6 +33,7 @@ private:
                  uint32_t size);
     void ReleaseLocks();
 
+    CRioHal& m_hal;
     CWorkingDlg* m_progress;
     bool m_cancelled = false;
     bool m_active = true;

@@ -6,7 +6,11 @@
 #include "FrameWindow.h"
 #include "I2CAccess.h"
 #include "JtagAccess.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
+#include "Preferences.h"
+#include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "SimDriver.h"
 #include "SimI2cBus.h"
 #include "SimTsi721Api.h"
@@ -58,8 +62,9 @@ protected:
     std::shared_ptr<CSimFabric> m_fabric = std::make_shared<CSimFabric>();
     CSimTsi721Api m_bridge{m_fabric};
     PcieWindow m_window;
-    CFabricHostDiscovery m_discovery;
-    CMainFrameLogic m_logic{m_window};
+    CFabricHostDiscovery m_discovery{*CRioHal::GetInstance()};
+    CMainFrameLogic m_logic{m_window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                            *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     CEnumerationDlgLogic::Runner m_previous;
 };
 
@@ -70,7 +75,7 @@ TEST_F(BridgeDiscovery, TheWholeFabricIsDiscoveredThroughTheBridge)
     EXPECT_EQ(m_logic.Connection().GetKind(), CONN_PCIE);
     prompt.QueueAnswer(IDNO); // no discovery log
     m_bridge.ClearCalls();
-    ASSERT_EQ(RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()), 0)
+    ASSERT_EQ(RunStandardDiscoveryCommand(m_logic.Hal(), m_logic.Model(), m_logic.Connection().GetKind()), 0)
         << prompt.LastText();
     int real = 0;
     std::set<std::pair<uint16_t, uint16_t>> found;
@@ -126,8 +131,9 @@ TEST_F(BridgeDiscovery, OverI2CTheFrameConnectsAndDiscoversTheHostOnly)
     CI2CAccess i2c(bus);
     SetI2CLinkAccess(&i2c);
     DirectWindow window(7, 0x2Cu << 16 | 0 << 8 | 2);
-    CFabricHostDiscovery discovery;
-    CMainFrameLogic logic{window};
+    CFabricHostDiscovery discovery{*CRioHal::GetInstance()};
+    CMainFrameLogic logic{window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     logic.SetHostDiscovery(&discovery);
     logic.OnConnect();
     ASSERT_TRUE(logic.IsConnected()) << prompt.LastText();
@@ -135,7 +141,7 @@ TEST_F(BridgeDiscovery, OverI2CTheFrameConnectsAndDiscoversTheHostOnly)
     ASSERT_EQ(logic.Model().ActivePEs.GetCount(), 1);
     EXPECT_EQ(logic.Model().ActivePEs.GetAt(0)->DeviceID, 0x80AB);
     prompt.QueueAnswer(IDNO); // no discovery log
-    RunStandardDiscoveryCommand(logic.Model(), logic.Connection().GetKind());
+    RunStandardDiscoveryCommand(logic.Hal(), logic.Model(), logic.Connection().GetKind());
     int real = 0;
     for (const auto& pe : logic.Model().ActivePEs)
         real += !(pe->TypeFlags & (CPEPrimitive::kNull | CPEPrimitive::kUnknown));
@@ -159,8 +165,9 @@ TEST_F(BridgeDiscovery, OverJtagTheFrameConnectsToTheChosenChainDevice)
     ASSERT_TRUE(jtag.Open(0));
     ASSERT_EQ(jtag.DeviceCount(), 1);
     DirectWindow window(6, 0);
-    CFabricHostDiscovery discovery;
-    CMainFrameLogic logic{window};
+    CFabricHostDiscovery discovery{*CRioHal::GetInstance()};
+    CMainFrameLogic logic{window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     logic.SetHostDiscovery(&discovery);
     logic.OnConnect();
     ASSERT_TRUE(logic.IsConnected()) << prompt.LastText();

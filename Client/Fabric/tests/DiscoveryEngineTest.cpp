@@ -5,6 +5,7 @@
 #include "DrawEdge.h"
 #include "FabricTestSupport.h"
 #include "FittedLayout.h"
+#include "RioHal.h"
 #include "ScriptedProgress.h"
 #include "StatusCodes.h"
 #include "UpdatePE.h"
@@ -61,7 +62,7 @@ class DiscoveryEngine : public FabricFixture
 protected:
     int32_t Discover(CNetworkModel& model, bool enumerate, CWorkingDlg* dlg = nullptr, bool noLocks = true)
     {
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         engine.SetWorkingDlg(dlg);
         DiscoveryOptions options;
         options.Enumerate = enumerate;
@@ -134,7 +135,7 @@ TEST_F(DiscoveryEngine, UploadedTablesBecomeTheSwitchesTables)
     Serve(ReadSample("host-switch-endpoints.fab"));
     ASSERT_EQ(Hal().RouteAddEntry(0x0038, 0x0374, 0, 0xFF, 0, 0xFF, 0x30, 5, 3, 0), 0);
     CNetworkModel model;
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     DiscoveryOptions options;
     options.Enumerate = options.NoLocks = options.UploadRoutingTables = true;
     ASSERT_EQ(engine.StandardDiscovery(false, options, model, nullptr), 0);
@@ -300,7 +301,7 @@ TEST_F(DiscoveryEngine, HostWithoutIDGetsOne)
 {
     const char* fabric = "pe host device=0x80AB vendor=0x0038 ports=1 host reg.60=0x00FEFFFF\n";
     Serve(fabric);
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     ASSERT_EQ(engine.CheckHostDestID(false), 0);
     EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(0).BaseID(false); }), 0xFDu);
     // 16-bit ID FFFFh, 8-bit FDh: a 16-bit walk needs an ID, asks, and stores the answer as the default.
@@ -360,7 +361,7 @@ TEST_F(DiscoveryEngine, UpdatePEProgramsTheRoutesOfItsVDIDs)
     ep.VDID_Impl = 2;
     ep.VDID_NumShortIDs = 1;
     ep.VDID_ShortIDs = {0x40, 0};
-    ASSERT_EQ(UpdatePE(model, ep), 0) << prompt.LastText();
+    ASSERT_EQ(UpdatePE(*CRioHal::GetInstance(), model, ep), 0) << prompt.LastText();
     EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(0x40, false, 0); }), 1);
     EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(1).RoutePort(1, false, 1); }), 0);
     uint8_t port = 0;
@@ -391,7 +392,7 @@ TEST_F(DiscoveryEngine, LinkPartnerIsTheSwitchBehindTheHost)
     Serve(ReadSample("host-switch-endpoints.fab"));
     CNetworkModel model;
     AddConnectedHost(model);
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     ASSERT_EQ(engine.DiscoverLinkPartner(model), 0);
     ASSERT_EQ(model.ActivePEs.GetCount(), 1 + 1 + 17);
     const CPEPrimitive& sw = *model.ActivePEs.GetAt(1);
@@ -412,7 +413,7 @@ TEST_F(DiscoveryEngine, LocalPEDiscoveryPutsUnknownPEsBehindTrainedPorts)
     Serve(ReadSample("host-switch-endpoints.fab"));
     CNetworkModel model;
     const CPEPrimitive host = AddConnectedHost(model);
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     ASSERT_TRUE(engine.DiscoverLocalPE(model, host));
     ASSERT_EQ(model.ActivePEs.GetCount(), 2);
     EXPECT_TRUE(model.ActivePEs.GetAt(1)->TypeFlags & CPEPrimitive::kUnknown);

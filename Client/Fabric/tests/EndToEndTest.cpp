@@ -5,7 +5,11 @@
 #include "FabricHostDiscovery.h"
 #include "FabricTestSupport.h"
 #include "FrameWindow.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
+#include "Preferences.h"
+#include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "ScriptedFileChooser.h"
 #include "StandardDiscoveryCommand.h"
 #include "UserPrompt.h"
@@ -75,12 +79,13 @@ protected:
     }
     int32_t Discover()
     {
-        return RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind());
+        return RunStandardDiscoveryCommand(m_logic.Hal(), m_logic.Model(), m_logic.Connection().GetKind());
     }
 
     Window m_window;
-    CFabricHostDiscovery m_discovery;
-    CMainFrameLogic m_logic{m_window};
+    CFabricHostDiscovery m_discovery{*CRioHal::GetInstance()};
+    CMainFrameLogic m_logic{m_window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                            *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     CScriptedFileChooser m_chooser;
     CEnumerationDlgLogic::Runner m_previous;
 };

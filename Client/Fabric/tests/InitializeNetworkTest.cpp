@@ -3,6 +3,7 @@
 #include "DiscoveryCommands.h"
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 
 namespace
@@ -13,7 +14,7 @@ protected:
     void SetUp() override
     {
         Serve(ReadSample("ring-of-three.fab"));
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         DiscoveryOptions options;
         options.Enumerate = options.NoLocks = true;
         ASSERT_EQ(engine.StandardDiscovery(false, options, model, nullptr), 0);
@@ -49,7 +50,7 @@ protected:
 TEST_F(InitializeNetwork, RestoresTheTemplatesIDsAndTables)
 {
     ASSERT_NE(SimBaseID("epB"), epBID);
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     ASSERT_EQ(engine.InitializeNetwork(false, false, false, false, model), 0) << prompt.LastText();
     EXPECT_EQ(SimBaseID("epB"), epBID);
     const int32_t port =
@@ -66,7 +67,7 @@ TEST_F(InitializeNetwork, RestoresTheTemplatesIDsAndTables)
 TEST_F(InitializeNetwork, AFailurePartWayNamesThePEsItChanged)
 {
     Fabric([](CSimFabric& f) { f.SetLinkTrained(*f.FindPE("swB"), 7, false); });
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     EXPECT_NE(engine.InitializeNetwork(false, false, false, false, model), 0);
     const std::string text = prompt.LastText();
     EXPECT_NE(text.find("Network initialization failed part way. These PEs were changed before it stopped:"),
@@ -85,13 +86,13 @@ namespace
 TEST_F(InitializeNetwork, TheCommandAsksBeforeItWritesAnything)
 {
     prompt.QueueAnswer(IDNO);
-    EXPECT_EQ(RunNetworkInitialization(model, false), 0);
+    EXPECT_EQ(RunNetworkInitialization(*CRioHal::GetInstance(), model, false), 0);
     EXPECT_NE(SimBaseID("epB"), epBID);
     EXPECT_EQ(prompt.Texts().back(), "Perform network initialization?");
 
     prompt.QueueAnswer(IDYES);
     prompt.QueueAnswer(IDNO);
-    EXPECT_EQ(RunNetworkInitialization(model, false), 0) << prompt.LastText();
+    EXPECT_EQ(RunNetworkInitialization(*CRioHal::GetInstance(), model, false), 0) << prompt.LastText();
     EXPECT_EQ(SimBaseID("epB"), epBID);
     const std::vector<std::string> texts = prompt.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Enable logging?"), texts.end());

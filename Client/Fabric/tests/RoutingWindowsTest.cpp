@@ -7,6 +7,7 @@
 #include "NumberNotation.h"
 #include "ParametersDlgLogic.h"
 #include "PortSpeedDlgLogic.h"
+#include "RioHal.h"
 #include "RoutingTableDlgLogic.h"
 #include "RoutingTableEditorLogic.h"
 #include "ScriptedProgress.h"
@@ -46,14 +47,8 @@ protected:
     void Discover(const char* fabric)
     {
         Serve(fabric);
-        CDiscovery engine;
-        DiscoveryOptions options;
-        options.Enumerate = true;
-        options.NoLocks = true;
-        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
-        model.ActivePEs.GetAt(0)->IsConnected = true;
+        ASSERT_NO_FATAL_FAILURE(DiscoverServed(model));
         model.Modified = false;
-        prompt.Clear();
     }
     // The model's PE of a fabric PE whose device ID is unique among the switches (or the endpoints).
     CPEPrimitive& PE(const std::string& name)
@@ -88,7 +83,7 @@ TEST_F(RoutingWindows, DownloadedTableForwardsInTheSwitch)
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
     CPEPrimitive& sw = PE("sw");
     const uint16_t id2 = PE("ep2").ShortDestID;
-    CRoutingTableEditorLogic editor(model, &sw, connected);
+    CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &sw, connected);
     EXPECT_TRUE(editor.CanChooseTable());
     ASSERT_TRUE(editor.Upload()) << prompt.LastText();
     ASSERT_NE(editor.Table(), nullptr);
@@ -118,7 +113,7 @@ TEST_F(RoutingWindows, SharedTableReachesEveryPort)
     ASSERT_NO_FATAL_FAILURE(Discover(kShared));
     CPEPrimitive& sw = PE("sw");
     ASSERT_FALSE(sw.HasPerPortRoutingTables);
-    CRoutingTableEditorLogic editor(model, &sw, connected);
+    CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &sw, connected);
     EXPECT_EQ(editor.TableNames(), std::vector<std::string>{"All Ports"});
     EXPECT_FALSE(editor.CanChooseTable());
     EXPECT_TRUE(editor.Close());
@@ -141,7 +136,7 @@ TEST_F(RoutingWindows, PerPortCloseDownloadsEveryModifiedTable)
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
     CPEPrimitive& sw = PE("sw");
     ASSERT_TRUE(sw.HasPerPortRoutingTables);
-    CRoutingTableEditorLogic editor(model, &sw, connected);
+    CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &sw, connected);
     ASSERT_EQ(editor.TableNames().size(), 18u);
     EXPECT_EQ(editor.TableNames()[7], "Port 7");
     for (int port : {3, 7})
@@ -193,7 +188,7 @@ TEST_F(RoutingWindows, CloseAsksOnlyForModifiedTablesWhileConnected)
         Fabric([&](CSimFabric& f) { f.PE(index).SetRoute(id1, 1); });
         prompt.Clear();
         bool isConnected = c.connected;
-        CRoutingTableEditorLogic editor(model, &sw, isConnected);
+        CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &sw, isConnected);
         if (c.edit)
             ASSERT_TRUE(
                 editor.Update(FormatDwordText(GetDefaultBase(), id1, 16, true), std::to_string(c.port)));
@@ -227,7 +222,7 @@ TEST_F(RoutingWindows, UpdateRangeChecksIDsAndPorts)
     {
         SCOPED_TRACE(testing::Message() << c.idSize << " " << c.id << " " << c.port);
         SetDefaultDestIDSize(c.idSize);
-        CRoutingTableEditorLogic editor(model, &sw, connected);
+        CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &sw, connected);
         const CRoutingTable before = *sw.GetOrCreateRoutingTable(0);
         prompt.Clear();
         EXPECT_EQ(editor.Update(c.id, c.port), c.accepted);
@@ -243,7 +238,7 @@ TEST_F(RoutingWindows, EditsMarkTheMapAndAFailedUploadKeepsTheTable)
 {
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
     CPEPrimitive& sw = PE("sw");
-    CRoutingTableEditorLogic editor(model, &sw, connected);
+    CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &sw, connected);
     ASSERT_TRUE(editor.Update("40h", "9"));
     ASSERT_TRUE(editor.Download()) << prompt.LastText();
     editor.Table()->RemoveAll();
@@ -302,7 +297,7 @@ TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
     CPEPrimitive& sw = PE("sw");
     sw.Multicast.SetCaps(true, false, false, true, 8, 4, true);
     const uint32_t index = SimIndex("sw");
-    CMulticastDlgLogic dlg(model, sw, connected);
+    CMulticastDlgLogic dlg(*CRioHal::GetInstance(), model, sw, connected);
     EXPECT_EQ(dlg.MaskNames().size(), 4u);
     EXPECT_EQ(dlg.Ports()[1].Text, "Port 1\tConnected");
     EXPECT_EQ(dlg.Ports()[2].Text, "Port 2\t(Not Connected)");
@@ -330,7 +325,7 @@ TEST_F(RoutingWindows, MulticastDownloadSetsMasksAndAssociations)
     }
     // and in every input port's table of the device itself.
     SwitchAddress to;
-    ASSERT_TRUE(to.Program(model, sw, "unreachable"));
+    ASSERT_TRUE(to.Program(Hal(), model, sw, "unreachable"));
     for (uint8_t table = 0; table < 18; ++table)
     {
         uint8_t port = 0;
@@ -356,7 +351,7 @@ TEST_F(RoutingWindows, RefusedMulticastRouteIsReported)
     ASSERT_NO_FATAL_FAILURE(Discover(kShared));
     CPEPrimitive& sw = PE("sw");
     sw.Multicast.SetCaps(true, true, false, false, 8, 2, true);
-    CMulticastDlgLogic dlg(model, sw, connected);
+    CMulticastDlgLogic dlg(*CRioHal::GetInstance(), model, sw, connected);
     ASSERT_TRUE(dlg.Add("30h"));
     dlg.SelectPort(1, true);
     EXPECT_FALSE(dlg.Download());
@@ -379,7 +374,7 @@ TEST_F(RoutingWindows, MulticastPartialFailureIsReported)
     CPEPrimitive& sw = PE("sw");
     sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
     const CMulticastInfo before = sw.Multicast;
-    CMulticastDlgLogic dlg(model, sw, connected);
+    CMulticastDlgLogic dlg(*CRioHal::GetInstance(), model, sw, connected);
     ASSERT_TRUE(dlg.Add("7"));
     dlg.SelectPort(3, true);
     Hal().SetMaintGate([](bool write, uint32_t, uint8_t, uint32_t offset, const uint8_t*, uint32_t, uint32_t)
@@ -399,7 +394,7 @@ TEST_F(RoutingWindows, MulticastDownloadCanBeCancelled)
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
     CPEPrimitive& sw = PE("sw");
     sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
-    CMulticastDlgLogic dlg(model, sw, connected);
+    CMulticastDlgLogic dlg(*CRioHal::GetInstance(), model, sw, connected);
     ASSERT_TRUE(dlg.Add("7"));
     dlg.SelectPort(3, true);
     CScriptedProgress progress([](CWorkingDlg& working, int pump)
@@ -420,7 +415,7 @@ TEST_F(RoutingWindows, MulticastOkStoresTheWorkingCopy)
     CPEPrimitive& sw = PE("sw");
     sw.Multicast.SetCaps(true, true, false, false, 8, 2, false);
     bool offline = false;
-    CMulticastDlgLogic dlg(model, sw, offline);
+    CMulticastDlgLogic dlg(*CRioHal::GetInstance(), model, sw, offline);
     ASSERT_TRUE(dlg.Add("9"));
     ASSERT_TRUE(dlg.Add("9"));
     EXPECT_EQ(dlg.IDs().size(), 1u);
@@ -446,7 +441,7 @@ TEST_F(RoutingWindows, PortSpeedChangeReachesTheLaneRegisters)
     auto lanes = [&](uint32_t port)
     { return Fabric([&](CSimFabric& f) { return f.PE(index).Family()->PortSpeedMHz(f.PE(index), port); }); };
     EXPECT_EQ(lanes(4), 3125u);
-    CPortSpeedDlgLogic dlg;
+    CPortSpeedDlgLogic dlg{*CRioHal::GetInstance()};
     ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 4, -1, 0, connected)) << prompt.LastText();
     EXPECT_EQ(dlg.Speed(), 3125u);
     EXPECT_EQ(dlg.Title(), "Set Port Speed - Port 4 of Node " + std::to_string(swa.GetID() + 1));
@@ -463,7 +458,7 @@ TEST_F(RoutingWindows, PortSpeedRefusesTheAccessPortAndHandlesTheHost)
 {
     ASSERT_NO_FATAL_FAILURE(Discover(kTwoGen2));
     CPEPrimitive& swa = PE("swa");
-    CPortSpeedDlgLogic dlg;
+    CPortSpeedDlgLogic dlg{*CRioHal::GetInstance()};
     bool offline = false;
     ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 0, -1, 0, offline));
     EXPECT_EQ(dlg.Speed(), 1250u);
@@ -523,7 +518,7 @@ TEST(IDTPortQuadDecode, Gen1EnhancedQuadsTakeFourPorts)
 TEST_F(RoutingWindows, PortQuadMapReadsTheSwitch)
 {
     ASSERT_NO_FATAL_FAILURE(Discover(kCps));
-    CIDTPortQuadDlgLogic dlg;
+    CIDTPortQuadDlgLogic dlg{*CRioHal::GetInstance()};
     CPEPrimitive& host = *model.ActivePEs.GetAt(0);
     EXPECT_FALSE(dlg.SetTarget(model, host, connected, true));
     ASSERT_TRUE(dlg.SetTarget(model, PE("sw"), connected, true));
@@ -596,7 +591,7 @@ TEST_F(RoutingWindows, PortSpeedChangesThePartnerBehindThePortFirst)
     EXPECT_EQ(partnerPort, 2);
     // Routes to the endpoint and back through swa, edited and downloaded.
     const uint16_t ep = PE("ep").ShortDestID;
-    CRoutingTableEditorLogic editor(model, &swa, connected);
+    CRoutingTableEditorLogic editor(*CRioHal::GetInstance(), model, &swa, connected);
     for (auto [table, id, port] : {std::tuple{0, ep, "4"}, std::tuple{4, uint16_t(1), "0"}})
     {
         editor.ChooseTable(table);
@@ -608,7 +603,7 @@ TEST_F(RoutingWindows, PortSpeedChangesThePartnerBehindThePortFirst)
     const uint32_t a = SimIndex("swa"), b = SimIndex("swb");
     auto lanes = [&](uint32_t pe, uint32_t port)
     { return Fabric([&](CSimFabric& f) { return f.PE(pe).Family()->PortSpeedMHz(f.PE(pe), port); }); };
-    CPortSpeedDlgLogic dlg;
+    CPortSpeedDlgLogic dlg{*CRioHal::GetInstance()};
     ASSERT_TRUE(dlg.SetTarget(model, swa.GetID(), 4, partner, partnerPort, connected)) << prompt.LastText();
     dlg.SetSpeed(2500);
     Fabric([](CSimFabric& f) { f.ClearTrace(); });

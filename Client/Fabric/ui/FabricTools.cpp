@@ -17,14 +17,12 @@
 #include "UserPrompt.h"
 #include "WorkingDlg.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMenu>
 
-CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-                           std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+CFabricTools::CFabricTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                           std::function<ViewContext()> context, std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -54,78 +52,96 @@ bool CFabricTools::ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) c
 
 void CFabricTools::DeclareCommands(CCommandTable& table)
 {
-    table.Add({.id = kEditRoutingTable,
-               .text = "Routing Table &Edit...",
-               .enabled = WhenIdle([this] { return ContextSwitch(); }),
-               .handler = [this]
-               {
-                   m_connected = m_isConnected();
-                   RunRoutingTableEditor(m_frame, m_model, ContextPE(), m_connected);
-               }});
-    table.Add({.id = kConfigureMulticast,
-               .text = "Multicast &Configure...",
-               .enabled = WhenIdle([this] { return ContextSwitch(); }),
-               .handler = [this]
-               {
-                   m_connected = m_isConnected();
-                   if (CPEPrimitive* pe = ContextPE())
-                       RunMulticastDlg(m_frame, m_model, *pe, m_connected);
-               }});
-    table.Add({.id = kPortQuadMap,
-               .text = "Port/Quad Map...",
-               .enabled = WhenIdle([this] { return ContextSwitch() && m_isConnected(); }),
-               .handler = [this]
-               {
-                   m_connected = m_isConnected();
-                   if (CPEPrimitive* pe = ContextPE())
-                       RunIDTPortQuadDlg(m_frame, m_model, *pe, m_connected,
-                                         CPreferences::GetInstance()->UseRoutingTables());
-               }});
-    table.Add({.id = kParameters, .text = "&Parameters...", .enabled = WhenIdle(), .handler = [this] {
-                   RunParametersDlg(m_frame);
-               }});
-    table.Add({.id = kConnectionRoutingTable,
-               .text = "&Routing Table...",
-               .enabled = [this] { return ContextSwitch(); },
-               .handler = [this] { ShowRoutingTable(); }});
-    DeclareDeviceCommands(table);
-    table.Add({.id = kSetPortSpeed,
-               .text = "Set Port Speed...",
-               .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
-               .handler = [this]
-               {
-                   int32_t port = 0, farPE = -1, farPort = 0;
-                   if (!ContextEnd(port, farPE, farPort))
-                       return;
-                   m_connected = m_isConnected();
-                   RunPortSpeedDlg(m_frame, m_model, m_context().PE, port, farPE, farPort, m_connected);
-               }});
+    table.AddAll(CommandList());
 }
 
-void CFabricTools::DeclareDeviceCommands(CCommandTable& table)
+std::vector<CommandDef> CFabricTools::CommandList()
 {
-    table.Add({.id = kMulticastDownload,
-               .text = "Multicast &Download to Target",
-               .enabled = WhenIdle([this] { return ContextSwitch() && m_isConnected(); }),
-               .handler = [this]
-               {
-                   m_connected = m_isConnected();
-                   if (CPEPrimitive* pe = ContextPE())
-                       CMulticastDlgLogic(m_model, *pe, m_connected).Download();
-                   MapChanged();
-               }});
-    table.Add({.id = kMulticastDownloadAll,
-               .text = "Multicast &Download All to Target",
-               .enabled = WhenIdle([this] { return m_isConnected(); }),
-               .handler = [this] { DownloadAllMulticast(); }});
-    table.Add({.id = kConfigureVDIDs,
-               .text = "Configure VDIDs...",
-               .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
-               .handler = [this] { ConfigureVDIDs(); }});
-    table.Add({.id = kUpdatePE,
-               .text = "Update PE",
-               .enabled = WhenIdle([this] { return ContextPE() != nullptr && m_isConnected(); }),
-               .handler = [this] { RunUpdatePE(); }});
+    const auto onSwitch = WhenIdle([this] { return ContextSwitch(); });
+    const auto onPE = WhenIdle([this] { return ContextPE() != nullptr; });
+    return {
+        // The PE popup of a switch.
+        {.id = kEditRoutingTable,
+         .text = "Routing Table &Edit...",
+         .enabled = onSwitch,
+         .handler = [this] { EditRoutingTable(); }},
+        {.id = kConfigureMulticast,
+         .text = "Multicast &Configure...",
+         .enabled = onSwitch,
+         .handler = [this] { ConfigureMulticast(); }},
+        {.id = kMulticastDownload,
+         .text = "Multicast &Download to Target",
+         .enabled = WhenIdle([this] { return ContextSwitch() && m_isConnected(); }),
+         .handler = [this] { DownloadMulticast(); }},
+        {.id = kPortQuadMap,
+         .text = "Port/Quad Map...",
+         .enabled = WhenIdle([this] { return ContextSwitch() && m_isConnected(); }),
+         .handler = [this] { ShowPortQuadMap(); }},
+        // The PE popup of any PE.
+        {.id = kConfigureVDIDs,
+         .text = "Configure VDIDs...",
+         .enabled = onPE,
+         .handler = [this] { ConfigureVDIDs(); }},
+        {.id = kUpdatePE,
+         .text = "Update PE",
+         .enabled = WhenIdle([this] { return ContextPE() != nullptr && m_isConnected(); }),
+         .handler = [this] { RunUpdatePE(); }},
+        // The connection popup.
+        {.id = kConnectionRoutingTable,
+         .text = "&Routing Table...",
+         .enabled = [this] { return ContextSwitch(); },
+         .handler = [this] { ShowRoutingTable(); }},
+        {.id = kSetPortSpeed,
+         .text = "Set Port Speed...",
+         .enabled = onPE,
+         .handler = [this] { SetPortSpeed(); }},
+        // The frame's menus.
+        {.id = kParameters,
+         .text = "&Parameters...",
+         .enabled = WhenIdle(),
+         .handler = [this] { RunParametersDlg(m_frame, m_preferences); }},
+        {.id = kMulticastDownloadAll,
+         .text = "Multicast &Download All to Target",
+         .enabled = WhenIdle([this] { return m_isConnected(); }),
+         .handler = [this] { DownloadAllMulticast(); }},
+    };
+}
+
+void CFabricTools::EditRoutingTable()
+{
+    m_connected = m_isConnected();
+    RunRoutingTableEditor(m_frame, m_hal, m_model, ContextPE(), m_connected);
+}
+
+void CFabricTools::ConfigureMulticast()
+{
+    m_connected = m_isConnected();
+    if (CPEPrimitive* pe = ContextPE())
+        RunMulticastDlg(m_frame, m_hal, m_model, *pe, m_connected);
+}
+
+void CFabricTools::DownloadMulticast()
+{
+    m_connected = m_isConnected();
+    if (CPEPrimitive* pe = ContextPE())
+        CMulticastDlgLogic(m_hal, m_model, *pe, m_connected).Download();
+    MapChanged();
+}
+
+void CFabricTools::ShowPortQuadMap()
+{
+    m_connected = m_isConnected();
+    if (CPEPrimitive* pe = ContextPE())
+        RunIDTPortQuadDlg(m_frame, m_hal, m_model, *pe, m_connected, m_preferences.UseRoutingTables());
+}
+
+void CFabricTools::SetPortSpeed()
+{
+    int32_t port = 0, farPE = -1, farPort = 0;
+    if (!ContextEnd(port, farPE, farPort))
+        return;
+    m_connected = m_isConnected();
+    RunPortSpeedDlg(m_frame, m_hal, m_model, m_context().PE, port, farPE, farPort, m_connected);
 }
 
 void CFabricTools::ConfigureVDIDs()
@@ -151,7 +167,7 @@ void CFabricTools::ConfigureVDIDs()
 void CFabricTools::RunUpdatePE()
 {
     if (const CPEPrimitive* pe = ContextPE())
-        UpdatePE(m_model, *pe);
+        UpdatePE(m_hal, m_model, *pe);
     MapChanged();
 }
 
@@ -174,7 +190,7 @@ void CFabricTools::DownloadAllMulticast()
             break;
         working.SetStatusText(
             StringPrintf("Downloading multicast configuration to Node %d.  Please wait...", pe->GetID() + 1));
-        if (!CMulticastDlgLogic(m_model, *pe, m_connected).Download(&working))
+        if (!CMulticastDlgLogic(m_hal, m_model, *pe, m_connected).Download(&working))
             break;
     }
     MapChanged();
@@ -188,22 +204,18 @@ void CFabricTools::MapChanged() const
 
 void CFabricTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
 {
-    std::vector<int32_t> ids;
+    using M = MenuEntry;
     if (menu == ContextMenuChoice::kPEMenu && ContextSwitch())
-        ids = {kEditRoutingTable, kConfigureMulticast, kMulticastDownload, kConfigureVDIDs, kUpdatePE};
+        table.AppendToMenu(popup,
+                           M::SubMenu("", {M::Separator(), M::Command(kEditRoutingTable),
+                                           M::Command(kConfigureMulticast), M::Command(kMulticastDownload),
+                                           M::Command(kConfigureVDIDs), M::Command(kUpdatePE)}));
     else if (menu == ContextMenuChoice::kPEMenu && ContextPE())
-        ids = {kConfigureVDIDs, kUpdatePE};
+        table.AppendToMenu(
+            popup, M::SubMenu("", {M::Separator(), M::Command(kConfigureVDIDs), M::Command(kUpdatePE)}));
     else if (menu == ContextMenuChoice::kConnectionMenu)
-        ids = {kConnectionRoutingTable, kSetPortSpeed};
-    if (ids.empty())
-        return;
-    popup->addSeparator();
-    for (int32_t id : ids)
-        if (QAction* action = table.Find(id))
-        {
-            CCommandTable::UpdateAction(action);
-            popup->addAction(action);
-        }
+        table.AppendToMenu(popup, M::SubMenu("", {M::Separator(), M::Command(kConnectionRoutingTable),
+                                                  M::Command(kSetPortSpeed)}));
 }
 
 CRoutingTableDlg& CFabricTools::RoutingTableWindow()

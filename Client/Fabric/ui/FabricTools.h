@@ -5,10 +5,14 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 class CCommandTable;
+struct CommandDef;
 class CNetworkModel;
 class CPEPrimitive;
+class CPreferences;
+class CRioHal;
 class CRoutingTableDlg;
 class QMenu;
 class QWidget;
@@ -31,8 +35,8 @@ public:
     static constexpr int32_t kConfigureVDIDs = 34009;
     static constexpr int32_t kUpdatePE = 34015;
 
-    CFabricTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-                 std::function<bool()> isConnected);
+    CFabricTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                 std::function<ViewContext()> context, std::function<bool()> isConnected);
 
     // Called after a window changed the map (tables, multicast masks), so the frame can show it.
     void SetMapChanged(std::function<void()> changed) { m_mapChanged = std::move(changed); }
@@ -48,8 +52,14 @@ private:
     // The context connection's end at the context PE: its port, the far PE and the far port.
     bool ContextEnd(int32_t& port, int32_t& farPE, int32_t& farPort) const;
     bool ContextSwitch() const;
+    // The tool's commands, one row each.
+    std::vector<CommandDef> CommandList();
+    void EditRoutingTable();
+    void ConfigureMulticast();
+    void DownloadMulticast();
+    void ShowPortQuadMap();
+    void SetPortSpeed();
     void ShowRoutingTable();
-    void DeclareDeviceCommands(CCommandTable& table);
     void ConfigureVDIDs();
     void RunUpdatePE();
     // The multicast configuration of every switch that has one, in one progress window.
@@ -58,6 +68,8 @@ private:
 
     QWidget* m_frame;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CPreferences& m_preferences;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
     std::function<void()> m_mapChanged;

@@ -74,10 +74,10 @@ void CIDTPortQuadDlg::Refresh()
     m_status->setText(QString::fromStdString(m_logic.Status()));
 }
 
-void RunIDTPortQuadDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
-                       bool useRoutingTables)
+void RunIDTPortQuadDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                       const bool& connected, bool useRoutingTables)
 {
-    CIDTPortQuadDlgLogic logic;
+    CIDTPortQuadDlgLogic logic(hal);
     if (!logic.SetTarget(model, pe, connected, useRoutingTables))
         return;
     CIDTPortQuadDlg dlg(logic, parent);

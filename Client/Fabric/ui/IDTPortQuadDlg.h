@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CRioHal;
 class QLabel;
 class QTreeWidget;
 
@@ -24,5 +25,5 @@ private:
 };
 
 // Runs the map of an IDT switch modally; nothing for another PE.
-void RunIDTPortQuadDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
-                       bool useRoutingTables);
+void RunIDTPortQuadDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                       const bool& connected, bool useRoutingTables);

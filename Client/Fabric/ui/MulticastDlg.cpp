@@ -1,6 +1,7 @@
 #include "MulticastDlg.h"
 
-#include <QActionGroup>
+#include "CommandTable.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,8 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent)
-    : QDialog(parent), m_logic(model, pe, connected), m_masks(new QComboBox), m_ids(new QListWidget),
+CMulticastDlg::CMulticastDlg(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
+                             QWidget* parent)
+    : QDialog(parent), m_logic(hal, model, pe, connected), m_masks(new QComboBox), m_ids(new QListWidget),
       m_edit(new QLineEdit), m_add(new QPushButton(tr("A&dd"))), m_remove(new QPushButton(tr("&Remove"))),
       m_ports(new QListWidget)
 {
@@ -24,6 +26,34 @@ CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool&
     for (const CMulticastDlgLogic::PortLine& line : m_logic.Ports())
         m_ports->addItem(QString::fromStdString(line.Text).replace('\t', QStringLiteral("    ")));
 
+    QGroupBox* ids = MakeIDGroup();
+    QGroupBox* ports = MakePortGroup();
+    auto* top = new QFormLayout;
+    top->addRow(tr("Multicast Mask:"), m_masks);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(ids);
+    groups->addWidget(ports);
+    auto* okCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(groups);
+    layout->addWidget(okCancel);
+    BuildMenu(connected);
+
+    connect(m_masks, &QComboBox::currentIndexChanged, this,
+            [this](int mask)
+            {
+                m_logic.ChooseMask(mask);
+                ShowMask();
+            });
+    connect(okCancel, &QDialogButtonBox::accepted, this, &CMulticastDlg::accept);
+    connect(okCancel, &QDialogButtonBox::rejected, this, &CMulticastDlg::reject);
+    ShowMask();
+}
+
+// The mask's destination IDs with the edit that adds one, Remove and Clear List.
+QGroupBox* CMulticastDlg::MakeIDGroup()
+{
     auto* clear = new QPushButton(tr("&Clear List"));
     auto* ids = new QGroupBox(tr("Associated Destination IDs"));
     auto* idLayout = new QVBoxLayout(ids);
@@ -37,37 +67,8 @@ CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool&
     idButtons->addWidget(clear);
     idLayout->addLayout(idButtons);
 
-    auto* all = new QPushButton(tr("&All"));
-    auto* none = new QPushButton(tr("&None"));
-    auto* allConnected = new QPushButton(tr("&All Connected"));
-    auto* ports = new QGroupBox(tr("Assigned Ports"));
-    auto* portLayout = new QVBoxLayout(ports);
-    portLayout->addWidget(m_ports);
-    auto* portButtons = new QHBoxLayout;
-    for (QPushButton* b : {all, none, allConnected})
-        portButtons->addWidget(b);
-    portLayout->addLayout(portButtons);
-
-    auto* top = new QFormLayout;
-    top->addRow(tr("Multicast Mask:"), m_masks);
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(ids);
-    groups->addWidget(ports);
-    auto* okCancel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(groups);
-    layout->addWidget(okCancel);
-    BuildMenu(connected);
-
     m_add->setEnabled(false);
     m_remove->setEnabled(false);
-    connect(m_masks, &QComboBox::currentIndexChanged, this,
-            [this](int mask)
-            {
-                m_logic.ChooseMask(mask);
-                ShowMask();
-            });
     connect(m_edit, &QLineEdit::textChanged, this,
             [this](const QString& text)
             { m_add->setEnabled(CMulticastDlgLogic::CanAdd(text.toStdString())); });
@@ -86,9 +87,20 @@ CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool&
                 m_logic.ClearIDs();
                 ShowIDs();
             });
-    connect(m_ports, &QListWidget::itemSelectionChanged, this, &CMulticastDlg::PortsChanged);
-    auto portButton = [this](QPushButton* button, void (CMulticastDlgLogic::*select)())
+    return ids;
+}
+
+// The mask's ports with the buttons that select all, none or the connected ones.
+QGroupBox* CMulticastDlg::MakePortGroup()
+{
+    auto* ports = new QGroupBox(tr("Assigned Ports"));
+    auto* portLayout = new QVBoxLayout(ports);
+    portLayout->addWidget(m_ports);
+    auto* portButtons = new QHBoxLayout;
+    const auto portButton = [this, portButtons](const QString& text, void (CMulticastDlgLogic::*select)())
     {
+        auto* button = new QPushButton(text);
+        portButtons->addWidget(button);
         connect(button, &QPushButton::clicked, this,
                 [this, select]
                 {
@@ -96,44 +108,49 @@ CMulticastDlg::CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool&
                     ShowMask();
                 });
     };
-    portButton(all, &CMulticastDlgLogic::SelectAll);
-    portButton(none, &CMulticastDlgLogic::SelectNone);
-    portButton(allConnected, &CMulticastDlgLogic::SelectConnected);
-    connect(okCancel, &QDialogButtonBox::accepted, this, &CMulticastDlg::accept);
-    connect(okCancel, &QDialogButtonBox::rejected, this, &CMulticastDlg::reject);
-    ShowMask();
+    portButton(tr("&All"), &CMulticastDlgLogic::SelectAll);
+    portButton(tr("&None"), &CMulticastDlgLogic::SelectNone);
+    portButton(tr("&All Connected"), &CMulticastDlgLogic::SelectConnected);
+    portLayout->addLayout(portButtons);
+    connect(m_ports, &QListWidget::itemSelectionChanged, this, &CMulticastDlg::PortsChanged);
+    return ports;
+}
+
+CMulticastDlg::~CMulticastDlg() = default;
+
+std::vector<CommandDef> CMulticastDlg::CommandList(const bool& connected)
+{
+    return {
+        {.id = kHex,
+         .text = tr("&Hex"),
+         .checked = [this] { return m_logic.Base() != 10; },
+         .handler = [this] { ShowBase(16); }},
+        {.id = kDecimal,
+         .text = tr("&Decimal"),
+         .checked = [this] { return m_logic.Base() == 10; },
+         .handler = [this] { ShowBase(10); }},
+        {.id = kDownload,
+         .text = tr("&Download Multicast Info To Target"),
+         .enabled = [&connected] { return connected; },
+         .handler = [this] { m_logic.Download(); }},
+    };
 }
 
 void CMulticastDlg::BuildMenu(const bool& connected)
 {
+    m_commands = std::make_unique<CCommandTable>(this);
+    m_commands->AddAll(CommandList(connected));
+    using M = MenuEntry;
     auto* bar = new QMenuBar(this);
-    QMenu* view = bar->addMenu(tr("&View"));
-    auto* bases = new QActionGroup(this);
-    m_hex = view->addAction(tr("&Hex"));
-    m_decimal = view->addAction(tr("&Decimal"));
-    for (QAction* a : {m_hex, m_decimal})
-    {
-        a->setCheckable(true);
-        bases->addAction(a);
-    }
-    (m_logic.Base() == 10 ? m_decimal : m_hex)->setChecked(true);
-    connect(m_hex, &QAction::triggered, this,
-            [this]
-            {
-                m_logic.SetBase(16);
-                ShowIDs();
-            });
-    connect(m_decimal, &QAction::triggered, this,
-            [this]
-            {
-                m_logic.SetBase(10);
-                ShowIDs();
-            });
-    QMenu* sync = bar->addMenu(tr("&Synchronize"));
-    QAction* download = sync->addAction(tr("&Download Multicast Info To Target"));
-    connect(sync, &QMenu::aboutToShow, this, [download, &connected] { download->setEnabled(connected); });
-    connect(download, &QAction::triggered, this, [this] { m_logic.Download(); });
+    m_commands->BuildMenuBar(bar, {M::SubMenu("&View", {M::Command(kHex), M::Command(kDecimal)}),
+                                   M::SubMenu("&Synchronize", {M::Command(kDownload)})});
     layout()->setMenuBar(bar);
+}
+
+void CMulticastDlg::ShowBase(int base)
+{
+    m_logic.SetBase(base);
+    ShowIDs();
 }
 
 void CMulticastDlg::ShowIDs()
@@ -179,8 +196,9 @@ void CMulticastDlg::accept()
     QDialog::accept();
 }
 
-void RunMulticastDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected)
+void RunMulticastDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                     const bool& connected)
 {
-    CMulticastDlg dlg(model, pe, connected, parent);
+    CMulticastDlg dlg(hal, model, pe, connected, parent);
     dlg.exec();
 }

@@ -2,10 +2,17 @@
 
 #include "MulticastDlgLogic.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include <QDialog>
 
-class QAction;
+class CCommandTable;
+class CRioHal;
+struct CommandDef;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -15,7 +22,9 @@ class CMulticastDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CMulticastDlg(CNetworkModel& model, CPEPrimitive& pe, const bool& connected, QWidget* parent);
+    CMulticastDlg(CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe, const bool& connected,
+                  QWidget* parent);
+    ~CMulticastDlg() override;
 
     CMulticastDlgLogic& Logic() { return m_logic; }
 
@@ -23,7 +32,18 @@ protected:
     void accept() override;
 
 private:
+    QGroupBox* MakeIDGroup();
+    QGroupBox* MakePortGroup();
+    // The menu's commands: the base of the IDs shown and the download.
+    enum Command : int32_t
+    {
+        kHex = 1,
+        kDecimal,
+        kDownload,
+    };
+    std::vector<CommandDef> CommandList(const bool& connected);
     void BuildMenu(const bool& connected);
+    void ShowBase(int base);
     void ShowMask();
     void ShowIDs();
     void PortsChanged();
@@ -36,10 +56,10 @@ private:
     QPushButton* m_add;
     QPushButton* m_remove;
     QListWidget* m_ports;
-    QAction* m_hex = nullptr;
-    QAction* m_decimal = nullptr;
+    std::unique_ptr<CCommandTable> m_commands;
     bool m_loading = false;
 };
 
 // Runs the dialog modally on pe; the view and the browser open it through this.
-void RunMulticastDlg(QWidget* parent, CNetworkModel& model, CPEPrimitive& pe, const bool& connected);
+void RunMulticastDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive& pe,
+                     const bool& connected);

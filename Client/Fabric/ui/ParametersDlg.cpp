@@ -34,9 +34,8 @@ void CParametersDlg::accept()
         m_link->setFocus();
 }
 
-void RunParametersDlg(QWidget* parent)
+void RunParametersDlg(QWidget* parent, CPreferences& preferences)
 {
-    CPreferences& preferences = *CPreferences::GetInstance();
     CParametersDlgLogic logic(preferences.GetResponseTimeout(), preferences.GetLinkTimeout());
     CParametersDlg dlg(logic, parent);
     if (dlg.exec() != QDialog::Accepted)

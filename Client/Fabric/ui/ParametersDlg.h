@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CPreferences;
 class QLineEdit;
 
 // "Parameters": a view over CParametersDlgLogic.
@@ -26,4 +27,4 @@ private:
 };
 
 // Runs the dialog modally over the preferences' time-outs and keeps them on OK.
-void RunParametersDlg(QWidget* parent);
+void RunParametersDlg(QWidget* parent, CPreferences& preferences);

@@ -39,10 +39,10 @@ void CPortSpeedDlg::accept()
         QDialog::accept();
 }
 
-void RunPortSpeedDlg(QWidget* parent, CNetworkModel& model, int32_t node, int32_t port, int32_t partnerNode,
-                     int32_t partnerPort, const bool& connected)
+void RunPortSpeedDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, int32_t node, int32_t port,
+                     int32_t partnerNode, int32_t partnerPort, const bool& connected)
 {
-    CPortSpeedDlgLogic logic;
+    CPortSpeedDlgLogic logic(hal);
     if (!logic.SetTarget(model, node, port, partnerNode, partnerPort, connected))
         return;
     CPortSpeedDlg dlg(logic, parent);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CRioHal;
 class QButtonGroup;
 class QCheckBox;
 
@@ -27,5 +28,5 @@ private:
 };
 
 // Prepares the logic for the port and, when it can be reached, runs the dialog modally.
-void RunPortSpeedDlg(QWidget* parent, CNetworkModel& model, int32_t node, int32_t port, int32_t partnerNode,
-                     int32_t partnerPort, const bool& connected);
+void RunPortSpeedDlg(QWidget* parent, CRioHal& hal, CNetworkModel& model, int32_t node, int32_t port,
+                     int32_t partnerNode, int32_t partnerPort, const bool& connected);

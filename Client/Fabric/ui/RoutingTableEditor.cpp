@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-CRoutingTableEditor::CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe, const bool& connected,
-                                         QWidget* parent)
-    : QDialog(parent), m_logic(model, pe, connected), m_tables(new QComboBox), m_list(new QTreeWidget),
+CRoutingTableEditor::CRoutingTableEditor(CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
+                                         const bool& connected, QWidget* parent)
+    : QDialog(parent), m_logic(hal, model, pe, connected), m_tables(new QComboBox), m_list(new QTreeWidget),
       m_destID(new QLineEdit), m_port(new QLineEdit)
 {
     setWindowTitle(tr("Routing Table Editor"));
@@ -25,25 +25,7 @@ CRoutingTableEditor::CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe,
         m_tables->addItem(QString::fromStdString(name));
     m_tables->setEnabled(m_logic.CanChooseTable());
 
-    auto* entry = new QGroupBox(tr("Routing Table Entry"));
-    auto* form = new QFormLayout(entry);
-    form->addRow(tr("Dest ID:"), m_destID);
-    form->addRow(tr("Egress Port:"), m_port);
-    auto* update = new QPushButton(tr("Update Table"));
-    auto* remove = new QPushButton(tr("Delete Entry"));
-    form->addRow(update, remove);
-
-    auto* buttons = new QVBoxLayout;
-    auto* deleteAll = new QPushButton(tr("Delete All Routes"));
-    auto* upload = new QPushButton(tr("Upload from Target"));
-    auto* download = new QPushButton(tr("Download to Target"));
-    auto* close = new QPushButton(tr("Close"));
-    for (QPushButton* b : {deleteAll, upload, download})
-        buttons->addWidget(b);
-    buttons->addWidget(entry);
-    buttons->addStretch();
-    buttons->addWidget(close);
-
+    QLayout* buttons = MakeButtons();
     auto* left = new QVBoxLayout;
     left->addWidget(m_tables);
     left->addWidget(m_list);
@@ -58,12 +40,52 @@ CRoutingTableEditor::CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe,
                 FillList();
             });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CRoutingTableEditor::ShowEntry);
+    FillList();
+}
+
+// The table's commands, with the entry being edited between them and Close.
+QLayout* CRoutingTableEditor::MakeButtons()
+{
+    QGroupBox* entry = MakeEntryBox();
+    auto* buttons = new QVBoxLayout;
+    auto* deleteAll = new QPushButton(tr("Delete All Routes"));
+    auto* upload = new QPushButton(tr("Upload from Target"));
+    auto* download = new QPushButton(tr("Download to Target"));
+    auto* close = new QPushButton(tr("Close"));
+    for (QPushButton* b : {deleteAll, upload, download})
+        buttons->addWidget(b);
+    buttons->addWidget(entry);
+    buttons->addStretch();
+    buttons->addWidget(close);
+
     connect(deleteAll, &QPushButton::clicked, this,
             [this]
             {
                 m_logic.DeleteAll();
                 FillList();
             });
+    connect(upload, &QPushButton::clicked, this,
+            [this]
+            {
+                m_logic.Upload();
+                FillList();
+            });
+    connect(download, &QPushButton::clicked, this, [this] { m_logic.Download(); });
+    connect(close, &QPushButton::clicked, this, &CRoutingTableEditor::reject);
+    return buttons;
+}
+
+// The destination ID and egress port of one entry, with Update Table and Delete Entry.
+QGroupBox* CRoutingTableEditor::MakeEntryBox()
+{
+    auto* entry = new QGroupBox(tr("Routing Table Entry"));
+    auto* form = new QFormLayout(entry);
+    form->addRow(tr("Dest ID:"), m_destID);
+    form->addRow(tr("Egress Port:"), m_port);
+    auto* update = new QPushButton(tr("Update Table"));
+    auto* remove = new QPushButton(tr("Delete Entry"));
+    form->addRow(update, remove);
+
     connect(update, &QPushButton::clicked, this,
             [this]
             {
@@ -81,15 +103,7 @@ CRoutingTableEditor::CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe,
                     FillList();
                 }
             });
-    connect(upload, &QPushButton::clicked, this,
-            [this]
-            {
-                m_logic.Upload();
-                FillList();
-            });
-    connect(download, &QPushButton::clicked, this, [this] { m_logic.Download(); });
-    connect(close, &QPushButton::clicked, this, &CRoutingTableEditor::reject);
-    FillList();
+    return entry;
 }
 
 void CRoutingTableEditor::FillList()
@@ -115,8 +129,9 @@ void CRoutingTableEditor::reject()
         QDialog::reject();
 }
 
-void RunRoutingTableEditor(QWidget* parent, CNetworkModel& model, CPEPrimitive* pe, const bool& connected)
+void RunRoutingTableEditor(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
+                           const bool& connected)
 {
-    CRoutingTableEditor editor(model, pe, connected, parent);
+    CRoutingTableEditor editor(hal, model, pe, connected, parent);
     editor.exec();
 }

@@ -4,7 +4,10 @@
 
 #include <QDialog>
 
+class CRioHal;
 class QComboBox;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QTreeWidget;
 
@@ -13,7 +16,8 @@ class CRoutingTableEditor : public QDialog
 {
     Q_OBJECT
 public:
-    CRoutingTableEditor(CNetworkModel& model, CPEPrimitive* pe, const bool& connected, QWidget* parent);
+    CRoutingTableEditor(CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe, const bool& connected,
+                        QWidget* parent);
 
     CRoutingTableEditorLogic& Logic() { return m_logic; }
     void FillList();
@@ -22,6 +26,8 @@ protected:
     void reject() override;
 
 private:
+    QLayout* MakeButtons();
+    QGroupBox* MakeEntryBox();
     void ShowEntry();
 
     CRoutingTableEditorLogic m_logic;
@@ -32,4 +38,5 @@ private:
 };
 
 // Runs the editor modally on pe; the view and the browser open it through this.
-void RunRoutingTableEditor(QWidget* parent, CNetworkModel& model, CPEPrimitive* pe, const bool& connected);
+void RunRoutingTableEditor(QWidget* parent, CRioHal& hal, CNetworkModel& model, CPEPrimitive* pe,
+                           const bool& connected);

@@ -517,6 +517,57 @@ int32_t ReleasePE(const Target& t, uint32_t ulHostID)
     LogDiscoveryText("Released host lock\n");
     return 0;
 }
+
+// A PE that does not answer at the end of a working link is kept as an unknown endpoint.
+void NoteUnreadablePE(int32_t lStatus, RioPE* parent, uint32_t ulParentPort)
+{
+    NoteStepFailure(lStatus, "attempting to read the Device ID and Vendor ID for this PE during discovery");
+    AddUnknownEndpoint(parent, ulParentPort, TWFM_Discovery().szErrorText);
+    LogDiscoveryText("Error %d (%s) when attempting to read the DeviceID and VendorID for this PE\n",
+                     -lStatus, TWFM_GetErrorText(lStatus));
+}
+
+void ReportFound(const Target& t, uint8_t ucHop)
+{
+    ReportProgress("FOUND DEVICE HopCount=%02d:  DeviceID=%04Xh  VendorID=%04Xh", ucHop, t.wDeviceID,
+                   t.wVendorID);
+    LogDiscoveryText("FOUND DEVICE HopCount=%02d:  DeviceID=0x%04x  VendorID=0x%04x\n", ucHop, t.wDeviceID,
+                     t.wVendorID);
+    ReportFoundPE(0, t.wDeviceID, t.wVendorID, t.ulDestID & 0xFFFF, ucHop);
+}
+
+// Makes a new PE this walk's: locked (when it has a lock to take) and given the next breadcrumb; then
+// reads its features and runs its part's pre-initialization. *pbLocked tells whether the lock was taken.
+int32_t ClaimPE(Target& t, uint8_t ucHop, uint32_t ulHostID, bool* pbLocked)
+{
+    const DiscoveryState& s = TWFM_Discovery();
+    int32_t lStatus = 0;
+    const uint32_t newCrumb = s.ulBreadcrumbBase + s.ulNodeCounter;
+    if ((lStatus = LockPE(t.wVendorID, t.wDeviceID, t.ulDestID, ucHop, ulHostID, pbLocked)) != 0 ||
+        StepFailed(lStatus = WriteBreadcrumb(PE_ADDRESS(t), newCrumb),
+                   "attempting to write to the breadcrumb on a discovered PE"))
+        return lStatus;
+    LogDiscoveryText("Wrote Breadcrumb:%08x\n", newCrumb);
+    if (StepFailed(lStatus = GetFeatures(PE_ADDRESS(t), &t.ulFeatures),
+                   "attepting to read features information from a discovered PE") ||
+        StepFailed(lStatus = DiscoveryPreInit(PE_ADDRESS(t)),
+                   "performing part-specific discovery pre-initialization"))
+        return lStatus;
+    return 0;
+}
+
+// Gives back the lock a walk took; lWalkStatus is the walk's own status, which a failed walk keeps.
+int32_t Unlock(const Target& t, uint32_t ulHostID, int32_t lWalkStatus)
+{
+    if (lWalkStatus != 0)
+    {
+        // The lock goes back also when the walk below ended early.
+        uint16_t holder = 0xFFFF;
+        ReleaseDeviceLock(PE_ADDRESS(t), static_cast<uint16_t>(ulHostID), &holder);
+        return lWalkStatus;
+    }
+    return ReleasePE(t, ulHostID);
+}
 } // namespace
 
 int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint32_t ulParentPort,
@@ -534,18 +585,10 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
     lStatus = ProbeIdentity(ulHostID, ucHop, parent, ulParentPort, ulParentDestID, ucParentHop, &t);
     if (lStatus != 0)
     {
-        NoteStepFailure(lStatus,
-                        "attempting to read the Device ID and Vendor ID for this PE during discovery");
-        AddUnknownEndpoint(parent, ulParentPort, s.szErrorText);
-        LogDiscoveryText("Error %d (%s) when attempting to read the DeviceID and VendorID for this PE\n",
-                         -lStatus, TWFM_GetErrorText(lStatus));
+        NoteUnreadablePE(lStatus, parent, ulParentPort);
         return 0;
     }
-    ReportProgress("FOUND DEVICE HopCount=%02d:  DeviceID=%04Xh  VendorID=%04Xh", ucHop, t.wDeviceID,
-                   t.wVendorID);
-    LogDiscoveryText("FOUND DEVICE HopCount=%02d:  DeviceID=0x%04x  VendorID=0x%04x\n", ucHop, t.wDeviceID,
-                     t.wVendorID);
-    ReportFoundPE(0, t.wDeviceID, t.wVendorID, t.ulDestID & 0xFFFF, ucHop);
+    ReportFound(t, ucHop);
     uint32_t crumb = 0;
     if (StepFailed(lStatus = ReadBreadcrumb(PE_ADDRESS(t), &crumb),
                    "attempting to read the breadcrumb from a discovered PE"))
@@ -558,27 +601,9 @@ int32_t DiscoverPE(uint32_t ulHostID, uint8_t ucHop, uint32_t ulParentNode, uint
         return RecordVisit(t, node, parent, ulParentPort);
     }
     bool bLocked = false;
-    const uint32_t newCrumb = s.ulBreadcrumbBase + s.ulNodeCounter;
-    if ((lStatus = LockPE(t.wVendorID, t.wDeviceID, t.ulDestID, ucHop, ulHostID, &bLocked)) != 0 ||
-        StepFailed(lStatus = WriteBreadcrumb(PE_ADDRESS(t), newCrumb),
-                   "attempting to write to the breadcrumb on a discovered PE"))
-        return lStatus;
-    LogDiscoveryText("Wrote Breadcrumb:%08x\n", newCrumb);
-    if (StepFailed(lStatus = GetFeatures(PE_ADDRESS(t), &t.ulFeatures),
-                   "attepting to read features information from a discovered PE") ||
-        StepFailed(lStatus = DiscoveryPreInit(PE_ADDRESS(t)),
-                   "performing part-specific discovery pre-initialization"))
+    if ((lStatus = ClaimPE(t, ucHop, ulHostID, &bLocked)) != 0)
         return lStatus;
     lStatus = (t.ulFeatures & RioReg::FeatSwitch) ? WalkSwitch(ulHostID, t, Node(ulParentNode), ulParentPort)
                                                   : WalkEndpoint(t, Node(ulParentNode), ulParentPort);
-    if (!bLocked)
-        return lStatus;
-    if (lStatus != 0)
-    {
-        // The lock goes back also when the walk below ended early.
-        uint16_t holder = 0xFFFF;
-        ReleaseDeviceLock(PE_ADDRESS(t), static_cast<uint16_t>(ulHostID), &holder);
-        return lStatus;
-    }
-    return ReleasePE(t, ulHostID);
+    return bLocked ? Unlock(t, ulHostID, lStatus) : lStatus;
 }

@@ -290,6 +290,78 @@ uint32_t CountSteps(uint32_t ulNumPEs, const RioPE* pPEs)
         steps += IsRoutable(pPEs[i]) ? 1 : 0;
     return steps;
 }
+
+// Gives each routed ID its place among them, in the order the PEs first name them.
+void PlaceIDs(Generation& g)
+{
+    g.ends.resize(g.ulNumPEs);
+    g.idPlace.assign(size_t(UINT16_MAX) + 1, -1);
+    for (uint32_t i = 0; i < g.ulNumPEs; ++i)
+    {
+        g.ends[i] = EndsOf(g.pPEs[i]);
+        for (uint32_t k = 0; k < g.ends[i].ucCount; ++k)
+            if (g.idPlace[g.ends[i].awIDs[k]] < 0)
+                g.idPlace[g.ends[i].awIDs[k]] = static_cast<int32_t>(g.ulNumIDs++);
+    }
+}
+
+// The caller's progress callback; one that answers 0 is not called again.
+struct Progress
+{
+    TWFM_RT_ProgressFn pfn = nullptr;
+    void* pUser = nullptr;
+    uint32_t ulTotal = 0;
+
+    void Pair(const RioPE& a, const RioPE& b, uint32_t step)
+    {
+        if (!pfn)
+            return;
+        char text[96];
+        std::snprintf(text, sizeof text, "Optimizing routes between PE %d and PE %d", a.ulNodeID + 1,
+                      b.ulNodeID + 1);
+        if (pfn(text, step, ulTotal, pUser) == 0)
+            pfn = nullptr;
+    }
+};
+
+// The route from PE i to PE j, its entries added to the switches on it; path is the caller's buffer.
+void RoutePair(Generation& g, const CRouteGraph& graph, const NextHops& next,
+               const std::vector<int32_t>& nodeOf, uint32_t i, uint32_t j, std::vector<RouteHop>& path)
+{
+    const RioPE& a = g.pPEs[i];
+    const RioPE& b = g.pPEs[j];
+    if (g.bTrace)
+        DebugPrintf(TWFM_DEBUG_ROUTING, "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n",
+                    a.ulNodeID, a.ulType, b.ulNodeID, b.ulType);
+    if (nodeOf[i] >= 0 && next.Has(j))
+        graph.WalkArcs(nodeOf[i], nodeOf[j], next.Of(j), NextHops::kBlock, path);
+    else
+        path.clear();
+    if (g.bTrace)
+        TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
+    AddPathEntries(g, i, j, path);
+}
+
+// Every pair of PEs that have IDs, each once; a step for each first PE of a pair.
+void RoutePairs(Generation& g, const CRouteGraph& graph, const NextHops& next,
+                const std::vector<int32_t>& nodeOf, Progress& progress)
+{
+    std::vector<RouteHop> path;
+    uint32_t step = 0;
+    for (uint32_t i = 0; i + 1 < g.ulNumPEs; ++i)
+    {
+        if (g.ends[i].ucCount == 0)
+            continue;
+        for (uint32_t j = i + 1; j < g.ulNumPEs; ++j)
+        {
+            if (g.ends[j].ucCount == 0)
+                continue;
+            progress.Pair(g.pPEs[i], g.pPEs[j], step);
+            RoutePair(g, graph, next, nodeOf, i, j, path);
+        }
+        ++step;
+    }
+}
 } // namespace
 
 void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNumConns,
@@ -300,62 +372,19 @@ void TWFM_RT_GenerateRoutingTables(uint32_t ulNumPEs, RioPE* pPEs, uint32_t ulNu
         return;
     Generation g{ulNumPEs, pPEs, DebugTextWanted(TWFM_DEBUG_ROUTING) != 0};
     g.listed.resize(ulNumPEs);
-    g.ends.resize(ulNumPEs);
-    g.idPlace.assign(size_t(UINT16_MAX) + 1, -1);
-    for (uint32_t i = 0; i < ulNumPEs; ++i)
-    {
-        g.ends[i] = EndsOf(pPEs[i]);
-        for (uint32_t k = 0; k < g.ends[i].ucCount; ++k)
-            if (g.idPlace[g.ends[i].awIDs[k]] < 0)
-                g.idPlace[g.ends[i].awIDs[k]] = static_cast<int32_t>(g.ulNumIDs++);
-    }
+    PlaceIDs(g);
     ListSwitches(g, pulSwitchIndices, ulNumSwitches);
     g.where.resize(g.handles.size());
-    const uint32_t totalSteps = pfnProgress ? CountSteps(ulNumPEs, pPEs) : 0;
+    Progress progress{pfnProgress, pUser, pfnProgress ? CountSteps(ulNumPEs, pPEs) : 0};
     if (pfnProgress)
-        DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", totalSteps);
+        DebugPrintf(TWFM_DEBUG_ROUTING, "Total number of steps is %d.\n", progress.ulTotal);
 
     const CRouteGraph graph(pConns, ulNumConns);
     std::vector<int32_t> nodeOf(ulNumPEs);
     for (uint32_t i = 0; i < ulNumPEs; ++i)
         nodeOf[i] = graph.IndexOf(pPEs[i].ulNodeID);
     const NextHops next(g, graph, nodeOf);
-
-    std::vector<RouteHop> path;
-    uint32_t step = 0;
-    for (uint32_t i = 0; i + 1 < ulNumPEs; ++i)
-    {
-        const RioPE& a = pPEs[i];
-        if (g.ends[i].ucCount == 0)
-            continue;
-        const int32_t start = nodeOf[i];
-        for (uint32_t j = i + 1; j < ulNumPEs; ++j)
-        {
-            if (g.ends[j].ucCount == 0)
-                continue;
-            const RioPE& b = pPEs[j];
-            if (pfnProgress)
-            {
-                char text[96];
-                std::snprintf(text, sizeof text, "Optimizing routes between PE %d and PE %d", a.ulNodeID + 1,
-                              b.ulNodeID + 1);
-                if (pfnProgress(text, step, totalSteps, pUser) == 0)
-                    pfnProgress = nullptr;
-            }
-            if (g.bTrace)
-                DebugPrintf(TWFM_DEBUG_ROUTING,
-                            "Finding routes from PE %d (Type=%08x) to PE %d (Type=%08x)\n", a.ulNodeID,
-                            a.ulType, b.ulNodeID, b.ulType);
-            if (start >= 0 && next.Has(j))
-                graph.WalkArcs(start, nodeOf[j], next.Of(j), NextHops::kBlock, path);
-            else
-                path.clear();
-            if (g.bTrace)
-                TWFM_RT_DumpRoute(path.data(), static_cast<uint32_t>(path.size()));
-            AddPathEntries(g, i, j, path);
-        }
-        ++step;
-    }
+    RoutePairs(g, graph, next, nodeOf, progress);
     for (uint32_t s = 0; s < ulNumSwitches; ++s)
         if (pulSwitchIndices[s] < ulNumPEs)
             AddMulticastEntries(pPEs[pulSwitchIndices[s]]);

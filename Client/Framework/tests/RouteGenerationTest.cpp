@@ -177,6 +177,42 @@ TEST_F(RouteGenerationTest, ProgressThatDeclinesIsNotCalledAgainAndTablesStillCo
     EXPECT_EQ(net.List(2, 0).size(), 4u);
 }
 
+// Three endpoints on one switch: a step for each PE that starts a pair, a call for each pair, and no
+// call after the first a declining callback answers.
+TEST_F(RouteGenerationTest, ProgressReportsEachPairUnderItsStepUntilDeclined)
+{
+    struct Calls
+    {
+        uint32_t answer = 1;
+        std::vector<std::tuple<std::string, uint32_t, uint32_t>> seen;
+    };
+    const auto record = [](const char* text, uint32_t step, uint32_t total, void* user) -> uint32_t
+    {
+        auto* c = static_cast<Calls*>(user);
+        c->seen.emplace_back(text, step, total);
+        return c->answer;
+    };
+    for (const uint32_t answer : {1u, 0u})
+    {
+        SCOPED_TRACE(answer);
+        Net net(4);
+        for (uint32_t e = 0; e < 3; ++e)
+        {
+            net.Endpoint(e, static_cast<uint16_t>(e + 1));
+            net.Link(e, 0, 3, e);
+        }
+        net.Switch(3);
+        Calls calls{answer, {}};
+        net.Generate(record, &calls);
+        using Call = std::tuple<std::string, uint32_t, uint32_t>;
+        const std::vector<Call> all{{"Optimizing routes between PE 1 and PE 2", 0, 3},
+                                    {"Optimizing routes between PE 1 and PE 3", 0, 3},
+                                    {"Optimizing routes between PE 2 and PE 3", 1, 3}};
+        EXPECT_EQ(calls.seen, answer ? all : std::vector<Call>{all.front()});
+        EXPECT_EQ(net.List(3, 0), (Strings{"2>1", "1>0", "3>2"}));
+    }
+}
+
 TEST_F(RouteGenerationTest, MulticastMasksThatNeedRoutes)
 {
     Net net = Line(true);

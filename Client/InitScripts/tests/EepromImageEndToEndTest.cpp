@@ -9,6 +9,7 @@
 #include "FabricTestSupport.h"
 #include "NetInitScriptGenDlgLogic.h"
 #include "PEAddress.h"
+#include "RioHal.h"
 #include "RouteResolver.h"
 #include "SRecord.h"
 #include "ScriptedFileChooser.h"
@@ -68,7 +69,7 @@ protected:
         WriteRegString("Directories", "EEPROM_DLLs", TARNWICK_EEPROM_PLUGINS, HIVE_USER);
         CEepromPlugins::GetInstance().UnloadAll();
         Serve(kFabric);
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         DiscoveryOptions options;
         options.Enumerate = options.NoLocks = true;
         ASSERT_EQ(engine.StandardDiscovery(false, options, model, nullptr), 0) << prompt.LastText();
@@ -117,7 +118,7 @@ protected:
     CTestLibrary library;
     Dialogs dialogs;
     FirstHop routes;
-    CEepromCommands commands{Hal(), routes, dialogs};
+    CEepromCommands commands{Hal(), routes, dialogs, CEepromPlugins::GetInstance()};
     CNetInitScriptGenDlgLogic logic{library, [this](CPEPrimitive& pe, const std::vector<CScriptCommand>& c)
                                     { return commands.SaveImage(pe, c); }};
     CScriptedFileChooser chooser;

@@ -65,7 +65,7 @@ TEST_F(EepromPluginsTest, LoadsEveryCompletePluginInNameOrderAndSkipsAnIncomplet
 
     // The first by name serves the identity both report: its mark starts the image.
     uint8_t buffer[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    CEepromImage image;
+    CEepromImage image(CEepromPlugins::GetInstance());
     ASSERT_EQ(image.Begin(0x1234, 0x0001, sizeof buffer, buffer), 0);
     EXPECT_EQ(buffer[0], 0xA1);
     EXPECT_EQ(buffer[1], 0xFF);
@@ -82,7 +82,7 @@ TEST_F(EepromPluginsTest, ADeviceNoPluginServesLeavesTheBufferAlone)
 {
     Link(std::string(TARNWICK_EEPROM_PLUGINS) + "/libpellan.so", "libpellan.so");
     uint8_t buffer[4] = {1, 2, 3, 4};
-    CEepromImage image;
+    CEepromImage image(CEepromPlugins::GetInstance());
     EXPECT_EQ(image.Begin(0x1111, 0x2222, sizeof buffer, buffer), 0);
     const uint32_t value = 5;
     EXPECT_EQ(image.AddRegInit(0, 1, &value), 0);

@@ -3,6 +3,7 @@
 #include "I2CEeprom.h"
 #include "EepromCommands.h"
 #include "EepromDialogs.h"
+#include "EepromPlugins.h"
 #include "I2CAccess.h"
 #include "I2CEepromAccess.h"
 #include "ManualClock.h"
@@ -78,7 +79,7 @@ protected:
     CI2CAccess access{bus};
     PodDialogs dialogs{access};
     NoRoutes routes;
-    CEepromCommands commands{*CRioHal::GetInstance(), routes, dialogs};
+    CEepromCommands commands{*CRioHal::GetInstance(), routes, dialogs, CEepromPlugins::GetInstance()};
     CPEPrimitive pe;
     std::string m_dir;
 };

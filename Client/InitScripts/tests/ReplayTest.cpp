@@ -5,6 +5,7 @@
 #include "FabricTestSupport.h"
 #include "NetInitScriptGenDlgLogic.h"
 #include "RegisterLibrarySource.h"
+#include "RioHal.h"
 #include "ScriptLineParser.h"
 #include "ScriptReplay.h"
 
@@ -65,7 +66,7 @@ class Replay : public FabricFixture
 protected:
     void Discover()
     {
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         DiscoveryOptions options;
         options.Enumerate = options.NoLocks = true;
         ASSERT_EQ(engine.StandardDiscovery(false, options, model, nullptr), 0) << prompt.LastText();

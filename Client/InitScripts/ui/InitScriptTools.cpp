@@ -18,23 +18,24 @@
 #include "RegisterInfoCache.h"
 #include "UserPrompt.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QTimer>
 
-CInitScriptTools::CInitScriptTools(QWidget* frame, CRioHal& hal, CNetworkModel& model, Host host)
-    : QObject(frame), m_frame(frame), m_hal(hal), m_model(model), m_host(std::move(host)),
-      m_routes(std::make_unique<CMapRouteResolver>(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs,
+CInitScriptTools::CInitScriptTools(QWidget* frame, CRioHal& hal, CRegisterInfoCache& registerCache,
+                                   CEepromPlugins& plugins, CNetworkModel& model, Host host)
+    : QObject(frame), m_frame(frame), m_hal(hal), m_registerCache(registerCache), m_plugins(plugins),
+      m_model(model), m_host(std::move(host)),
+      m_routes(std::make_unique<CMapRouteResolver>(hal, CMapRouteResolver::Mode::kByOwnID, model.ActivePEs,
                                                    model.ActiveConnections)),
-      m_eeprom(std::make_unique<CEepromCommands>(hal, *m_routes, static_cast<CEepromDialogs&>(*this)))
+      m_eeprom(
+          std::make_unique<CEepromCommands>(hal, *m_routes, static_cast<CEepromDialogs&>(*this), plugins))
 {
     // Loaded as soon as the window shows, so that a load failure never appears while a menu opens.
-    QTimer::singleShot(0, this, [] { CEepromPlugins::GetInstance().LoadAll(); });
+    QTimer::singleShot(0, this, [this] { m_plugins.LoadAll(); });
 }
 
 CInitScriptTools::~CInitScriptTools()
 {
-    CEepromPlugins::GetInstance().UnloadAll();
+    m_plugins.UnloadAll();
 }
 
 CPEPrimitive* CInitScriptTools::ContextPE() const
@@ -107,14 +108,11 @@ void CInitScriptTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable
 {
     if (menu != ContextMenuChoice::kPEMenu || !ContextPE())
         return;
-    popup->addSeparator();
-    for (int32_t id :
-         {kSetEepromType, kConnectI2C, kCreateEepromImage, kReadEeprom, kWriteEeprom, kSaveRegisters})
-        if (QAction* action = table.Find(id))
-        {
-            CCommandTable::UpdateAction(action);
-            popup->addAction(action);
-        }
+    using M = MenuEntry;
+    table.AppendToMenu(popup,
+                       M::SubMenu("", {M::Separator(), M::Command(kSetEepromType), M::Command(kConnectI2C),
+                                       M::Command(kCreateEepromImage), M::Command(kReadEeprom),
+                                       M::Command(kWriteEeprom), M::Command(kSaveRegisters)}));
 }
 
 void CInitScriptTools::Update()
@@ -130,7 +128,7 @@ void CInitScriptTools::Update()
 
 void CInitScriptTools::RunGenerator(int32_t mode, CPEPrimitive* pe)
 {
-    CNetInitScriptGenDlgLogic logic(*CRegisterInfoCache::GetInstance(),
+    CNetInitScriptGenDlgLogic logic(m_registerCache,
                                     [this](CPEPrimitive& target, const std::vector<CScriptCommand>& commands)
                                     { return m_eeprom->SaveImage(target, commands); });
     logic.SetParameters(mode, pe, &m_model.ActivePEs, &m_model.ActiveConnections);

@@ -11,8 +11,10 @@
 
 class CCommandTable;
 class CEepromCommands;
+class CEepromPlugins;
 class CNetworkModel;
 class CPEPrimitive;
+class CRegisterInfoCache;
 class CRioHal;
 class CMapRouteResolver;
 class QMenu;
@@ -38,7 +40,8 @@ public:
         std::function<ViewContext()> context;
     };
 
-    CInitScriptTools(QWidget* frame, CRioHal& hal, CNetworkModel& model, Host host);
+    CInitScriptTools(QWidget* frame, CRioHal& hal, CRegisterInfoCache& registerCache, CEepromPlugins& plugins,
+                     CNetworkModel& model, Host host);
     ~CInitScriptTools() override;
 
     void DeclareCommands(CCommandTable& table);
@@ -59,6 +62,8 @@ private:
 
     QWidget* m_frame;
     CRioHal& m_hal;
+    CRegisterInfoCache& m_registerCache;
+    CEepromPlugins& m_plugins;
     CNetworkModel& m_model;
     Host m_host;
     std::unique_ptr<CMapRouteResolver> m_routes;

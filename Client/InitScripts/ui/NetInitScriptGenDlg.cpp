@@ -55,7 +55,19 @@ CNetInitScriptGenDlg::CNetInitScriptGenDlg(CNetInitScriptGenDlgLogic& logic, QWi
     m_output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
+    LayOut(close);
+    resize(900, 560);
 
+    m_logic.Start();
+    ShowMode();
+    m_excludeReadOnly->setChecked(m_logic.GetOptions().excludeReadOnly);
+    BuildTree();
+    ConnectControls(close);
+}
+
+// The nodes' tree on the left; the options and the output on the right; the buttons below.
+void CNetInitScriptGenDlg::LayOut(QPushButton* close)
+{
     auto* options = new QGridLayout;
     options->addWidget(m_hostLabel, 0, 0);
     options->addWidget(m_host, 0, 1);
@@ -79,25 +91,28 @@ CNetInitScriptGenDlg::CNetInitScriptGenDlg(CNetInitScriptGenDlgLogic& logic, QWi
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    resize(900, 560);
+}
 
-    m_logic.Start();
-    const bool script = logic.Mode() == CNetInitScriptGenDlgLogic::kScript;
+// What the mode offers: a script its options, its two outputs and Save Script; the other modes only Save.
+void CNetInitScriptGenDlg::ShowMode()
+{
+    const bool script = m_logic.Mode() == CNetInitScriptGenDlgLogic::kScript;
     if (script)
     {
         m_tabs->addTab(QStringLiteral("Script"));
         m_tabs->addTab(QStringLiteral("Errors"));
     }
-    if (logic.Mode() == CNetInitScriptGenDlgLogic::kRegisterValues)
+    if (m_logic.Mode() == CNetInitScriptGenDlgLogic::kRegisterValues)
         m_save->setText(QStringLiteral("Save Register Values"));
     m_save->setVisible(!script);
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_generate, m_hostLabel, m_host, m_formatLabel, m_format, m_comments,
                                          m_preInitialize, m_saveScript, m_copy, m_tabs})
         w->setVisible(script);
-    m_excludeReadOnly->setChecked(m_logic.GetOptions().excludeReadOnly);
-    BuildTree();
+}
 
+void CNetInitScriptGenDlg::ConnectControls(QPushButton* close)
+{
     connect(m_tree, &QTreeWidget::itemChanged, this, &CNetInitScriptGenDlg::OnItemChanged);
     connect(m_tabs, &QTabBar::currentChanged, this, &CNetInitScriptGenDlg::ShowOutput);
     connect(m_generate, &QPushButton::clicked, this, &CNetInitScriptGenDlg::OnGenerate);

@@ -37,6 +37,9 @@ public:
     QPushButton* CopyButton() const { return m_copy; }
 
 private:
+    void LayOut(QPushButton* close);
+    void ShowMode();
+    void ConnectControls(QPushButton* close);
     void BuildTree();
     void OnItemChanged(QTreeWidgetItem* item);
     void TakeOptions();

@@ -21,8 +21,8 @@
 #include "Tsi721Api.h"
 
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -345,6 +345,11 @@ int32_t CRioHal::DirectWord(const MaintCall& call, int32_t kind, uint32_t offset
         return i2c->ReadReg32(slot, offset, word) ? 0 : TW_ERR_I2C_READ;
     }
     return PcieWord(call, offset, word);
+}
+
+CTsi721Api& CRioHal::Tsi721() const
+{
+    return CTsi721Api::GetInstance();
 }
 
 // Local reads of the configuration window go to PCIe configuration space, other local reads and every

@@ -16,6 +16,7 @@ class CPEPrimitive;
 class CProbeConnection;
 class CRouteFinder;
 class CRoutingTable;
+class CTsi721Api;
 struct ServerInfoRecord;
 
 // The one object through which every tool reaches the target: maintenance reads and writes, the other
@@ -121,6 +122,8 @@ public:
     // The framework's large destination-ID flag, as the platform callbacks set it.
     void SetUseLongDestIDs(bool use);
     bool GetUseLongDestIDs() const;
+    // The Tsi721 driver binding the PCIe links go through, for the bridge tools' own driver calls.
+    CTsi721Api& Tsi721() const;
 
     // Device operations of the fabric framework, each forwarded to its dispatcher; the address is local
     // port, destination ID, hop count. "Standard" ones always run the standard RapidIO behaviour; the

@@ -281,66 +281,77 @@ void CProbeSetupDlgLogic::AddMulticastSteps(std::vector<Step>& steps, const Swit
 // The steps of the mode in force, in the order they run; undoing runs the same order.
 std::vector<CProbeSetupDlgLogic::Step> CProbeSetupDlgLogic::Steps()
 {
-    const Values& v = m_values;
     std::vector<Step> steps;
-    const uint16_t target = uint16_t(v.targetID);
-    Step blockResponses{
-        [this, target = uint16_t(v.sourceID)]
-        { return SetRoute(m_probe, kProbeProcessorPort, target, kDiscard, eTWFM_RouteTypePort, 0); },
-        kRouteProbe,
-        {}};
-    Step processorID{[this] { return SetProcessorMulticastID(); }, "", {}};
     switch (m_runMode)
     {
     case 1:
-        AddMulticastSteps(steps, m_system, {uint8_t(v.probePort), uint8_t(v.egressPort)},
-                          uint8_t(v.ingressPort), {kMaskProbePortSystem, kMaskEgressSystem},
-                          {kUnmaskProbePortSystem, kUnmaskEgressSystem}, kAssociation,
-                          "Warning: Unable to delete multicast association on System Switch.");
-        steps.push_back(
-            {[this, target]
-             { return SetRoute(m_probe, kCapturePort, target, kProbeProcessorPort, eTWFM_RouteTypePort, 0); },
-             kRouteProbe,
-             {}});
-        if (m_runBlock)
-            steps.push_back(blockResponses);
+        AddSystemMulticastSteps(steps);
         break;
     case 2:
         AddMulticastSteps(steps, m_probe, {kProbeProcessorPort, kSecondCablePort}, kCapturePort,
                           {kMaskProbePortProbe, kMaskEgressProbe},
                           {kUnmaskProbePortProbe, kUnmaskEgressProbe}, kAssociation,
                           "Warning: Unable to delete multicast association on Probe Switch.");
-        if (m_runBlock)
-            steps.push_back(blockResponses);
         break;
     default:
-        steps.push_back({[this, target, in = uint8_t(v.ingressPort), out = uint8_t(v.probePort)]
-                         {
-                             // Nothing is written when the old entry cannot be read.
-                             const int32_t status = SaveRoute(m_system, in, target);
-                             return status ? status
-                                           : SetRoute(m_system, in, target, out, eTWFM_RouteTypePort, 0);
-                         },
-                         kRouteSystem,
-                         [this, target, in = uint8_t(v.ingressPort)]
-                         {
-                             return Warn(SetRoute(m_system, in, target, m_savedRoute.port, m_savedRoute.type,
-                                                  m_savedRoute.special),
-                                         "Warning: Unable to add route to System Switch.");
-                         }});
-        AddMulticastSteps(steps, m_probe, {kProbeProcessorPort, kLoopbackPort, kSecondCablePort},
-                          kCapturePort, {kMaskProbePortProbe, kMaskProbePortProbe, kMaskEgressProbe},
-                          {kUnmaskProbePortProbe, kUnmaskProbePortProbe, kUnmaskEgressProbe}, kAssociation,
-                          "Warning: Unable to delete multicast association for Data Target DestID.");
-        steps.push_back({[this] { return SetLoopback(true); }, "", [this] { return SetLoopback(false); }});
-        steps.push_back({[this, target, in = uint8_t(v.probePort), out = uint8_t(v.egressPort)]
-                         { return SetRoute(m_system, in, target, out, eTWFM_RouteTypePort, 0); },
-                         kRouteSystem,
-                         {}});
+        AddLoopbackSteps(steps);
         break;
     }
-    steps.push_back(processorID);
+    // Modes 1 and 2 can keep the responses to the source away from the probe processor.
+    if (m_runBlock && (m_runMode == 1 || m_runMode == 2))
+        steps.push_back(
+            {[this, target = uint16_t(m_values.sourceID)]
+             { return SetRoute(m_probe, kProbeProcessorPort, target, kDiscard, eTWFM_RouteTypePort, 0); },
+             kRouteProbe,
+             {}});
+    steps.push_back({[this] { return SetProcessorMulticastID(); }, "", {}});
     return steps;
+}
+
+// Mode 1: the system switch multicasts the traffic to the probe, whose switch hands it to the processor.
+void CProbeSetupDlgLogic::AddSystemMulticastSteps(std::vector<Step>& steps)
+{
+    const Values& v = m_values;
+    const uint16_t target = uint16_t(v.targetID);
+    AddMulticastSteps(steps, m_system, {uint8_t(v.probePort), uint8_t(v.egressPort)}, uint8_t(v.ingressPort),
+                      {kMaskProbePortSystem, kMaskEgressSystem},
+                      {kUnmaskProbePortSystem, kUnmaskEgressSystem}, kAssociation,
+                      "Warning: Unable to delete multicast association on System Switch.");
+    steps.push_back(
+        {[this, target]
+         { return SetRoute(m_probe, kCapturePort, target, kProbeProcessorPort, eTWFM_RouteTypePort, 0); },
+         kRouteProbe,
+         {}});
+}
+
+// Mode 3: the system switch routes the traffic out to the probe, whose switch multicasts it to the
+// processor and loops it back to the system.
+void CProbeSetupDlgLogic::AddLoopbackSteps(std::vector<Step>& steps)
+{
+    const Values& v = m_values;
+    const uint16_t target = uint16_t(v.targetID);
+    steps.push_back({[this, target, in = uint8_t(v.ingressPort), out = uint8_t(v.probePort)]
+                     {
+                         // Nothing is written when the old entry cannot be read.
+                         const int32_t status = SaveRoute(m_system, in, target);
+                         return status ? status : SetRoute(m_system, in, target, out, eTWFM_RouteTypePort, 0);
+                     },
+                     kRouteSystem,
+                     [this, target, in = uint8_t(v.ingressPort)]
+                     {
+                         return Warn(SetRoute(m_system, in, target, m_savedRoute.port, m_savedRoute.type,
+                                              m_savedRoute.special),
+                                     "Warning: Unable to add route to System Switch.");
+                     }});
+    AddMulticastSteps(steps, m_probe, {kProbeProcessorPort, kLoopbackPort, kSecondCablePort}, kCapturePort,
+                      {kMaskProbePortProbe, kMaskProbePortProbe, kMaskEgressProbe},
+                      {kUnmaskProbePortProbe, kUnmaskProbePortProbe, kUnmaskEgressProbe}, kAssociation,
+                      "Warning: Unable to delete multicast association for Data Target DestID.");
+    steps.push_back({[this] { return SetLoopback(true); }, "", [this] { return SetLoopback(false); }});
+    steps.push_back({[this, target, in = uint8_t(v.probePort), out = uint8_t(v.egressPort)]
+                     { return SetRoute(m_system, in, target, out, eTWFM_RouteTypePort, 0); },
+                     kRouteSystem,
+                     {}});
 }
 
 int32_t CProbeSetupDlgLogic::Undo(std::vector<Step>& steps, size_t done)

@@ -83,6 +83,8 @@ private:
     int32_t FindSwitches(bool needSystemSwitch);
     int32_t CheckRouteThroughProbe();
     std::vector<Step> Steps();
+    void AddSystemMulticastSteps(std::vector<Step>& steps);
+    void AddLoopbackSteps(std::vector<Step>& steps);
     void AddMulticastSteps(std::vector<Step>& steps, const Switch& on, const std::vector<uint8_t>& ports,
                            uint8_t ingress, const std::vector<std::string>& failures,
                            const std::vector<std::string>& warnings, const std::string& assocFailure,

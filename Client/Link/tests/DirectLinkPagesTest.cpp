@@ -9,6 +9,7 @@
 #include "SimFabric.h"
 #include "SimI2cBus.h"
 #include "SimTsi721Api.h"
+#include "SimulatedDirectLinks.h"
 #include "SimulatedPod.h"
 #include "TempSettings.h"
 
@@ -21,29 +22,17 @@ namespace
 {
 // The connection dialog over the simulated pod (a Tsi578 and a Tsi721 on its chain, channel B as an
 // I2C master) and the simulated bridge.
-class DirectLinkPages : public ::testing::Test
+class DirectLinkPages : public ::testing::Test, protected SimulatedDirectLinks
 {
 protected:
     DirectLinkPages()
     {
         setenv("JORVANE_ADAPTER", "sim", 1);
         CSimDriver::Instance().Reset();
-        bus.AddChannel("TWK JTAG/I2C Pod B", 0x0102);
         jtag.SetDeviceNamer([](uint16_t, uint16_t) { return std::string(); });
-    }
-    ~DirectLinkPages() override
-    {
-        jtag.Close();
-        CSimDriver::Instance().Reset();
     }
     void Open() { dialog.Open({}, {}); }
 
-    CTempSettings settings;
-    CScriptedPrompt prompt;
-    CJtagAccess jtag;
-    CSimI2cBus bus;
-    CI2CAccess i2c{bus};
-    CSimTsi721Api bridge{std::make_shared<CSimFabric>()};
     CConnectDlgExLogic dialog{jtag, i2c, bridge};
 };
 

@@ -1,3 +1,4 @@
+#include "../../Fabric/tests/FabricSample.h"
 #include "FabricParser.h"
 #include "ManualClock.h"
 #include "SimFabric.h"
@@ -8,25 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 namespace
 {
 constexpr uint32_t HOST = 0xFFFFFFFF;
-
-std::shared_ptr<CSimFabric> SampleFabric(const char* name)
-{
-    std::ifstream file(std::string(TARNWICK_FABRIC_SAMPLES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    auto fabric = std::make_shared<CSimFabric>();
-    std::string error;
-    EXPECT_TRUE(CFabricParser::Parse(text.str(), *fabric, error)) << error;
-    return fabric;
-}
 
 // CRioHal over a PCIe link to the simulated Tsi721 that hosts the sample fabric.
 class PcieLink : public ::testing::Test

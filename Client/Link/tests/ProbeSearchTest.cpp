@@ -13,6 +13,8 @@
 #include "TargetList.h"
 #include "TempSettings.h"
 
+#include "TargetColumns.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,16 +24,6 @@
 
 namespace
 {
-using Columns = std::array<std::string, TARGET_COLUMN_COUNT>;
-
-Columns ColumnsOf(const TargetRow& row)
-{
-    Columns columns;
-    for (int c = 0; c < TARGET_COLUMN_COUNT; ++c)
-        columns[static_cast<size_t>(c)] = row.ColumnText(c);
-    return columns;
-}
-
 // An answer written byte by byte from the record's layout: header type 10, body length 136; device ID
 // at 4, vendor ID at 6, small ID at 8, large ID at 10, its present flag at 12, status at 24.
 std::string HandWrittenAnswer(uint8_t status, uint8_t deviceLow = 0x34)

@@ -107,6 +107,17 @@ TEST_F(ProbeSetup, BlockedResponsesAndTheCaptureRouteStayAfterDisabling)
     EXPECT_EQ(SwitchRoute(kProbeSwitch, 4, kSourceID), 2);
 }
 
+// Block Response Packets acts in modes 1 and 2; with one cable both ways (mode 3) no route is blocked.
+TEST_F(ProbeSetup, ModeThreeLeavesResponsesUnblocked)
+{
+    Routes({{kProbeSwitch, 0, kTargetID, 4}});
+    const int32_t before = SwitchRoute(kProbeSwitch, 2, kSourceID);
+    Params(3, true);
+    ASSERT_EQ(setup.EnableCapture(), 0) << prompt.LastText();
+    EXPECT_EQ(SwitchRoute(kProbeSwitch, 2, kSourceID), before);
+    EXPECT_NE(before, -1);
+}
+
 TEST_F(ProbeSetup, TwiceOrNotAtAllTouchesNoSwitch)
 {
     EXPECT_EQ(setup.DisableCapture(), TW_ERR_NOT_RUNNING);

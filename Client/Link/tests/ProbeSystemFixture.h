@@ -15,6 +15,7 @@
 #include "SimProbeServer.h"
 #include "TempSettings.h"
 #include "Tsi57xRegisters.h"
+#include "UpLink.h"
 
 #include <gtest/gtest.h>
 
@@ -147,13 +148,7 @@ private:
         pe->ShortDestID = destId >= 0 ? uint16_t(destId) : 0xFF;
         return *model.ActivePEs.Append(std::move(pe));
     }
-    void Link(int a, int pa, int b, int pb)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(model.ActiveConnections.GetCount());
-        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb, c->Status = CConnectionPrimitive::kUp;
-        model.ActiveConnections.Add(std::move(c));
-    }
+    void Link(int a, int pa, int b, int pb) { AddUpLink(model.ActiveConnections, a, pa, b, pb); }
     void BuildMap()
     {
         CPEPrimitive& host = AddPE(0x006A, 0x0001, false, 1, kHostID);

@@ -32,16 +32,7 @@ constexpr uint32_t kProbeID = 0xFF;
 class RioHalDevice : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_probe.Start(ProbeLink::Tcp));
-        SimulatedProbeLink::AllowSlowReplies();
-        auto fabric = std::make_shared<CSimFabric>();
-        std::string error;
-        ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_probe.Probe().SetTarget(m_target);
-    }
+    void SetUp() override { ASSERT_TRUE(m_probe.StartWithFabric(kFabric, m_target)); }
 
     CRioHal& Hal() { return SimulatedProbeLink::Hal(); }
     template <typename Fn>

@@ -8,6 +8,7 @@
 #include "RouteFinder.h"
 #include "SimulatedProbeLink.h"
 #include "StatusCodes.h"
+#include "UpLink.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ struct MapFixture
         pe->ShortDestID = destId >= 0 ? uint16_t(destId) : 0xFF;
         return *pes.Append(std::move(pe));
     }
-    void Link(int a, int pa, int b, int pb)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(conns.GetCount());
-        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb, c->Status = CConnectionPrimitive::kUp;
-        conns.Add(std::move(c));
-    }
+    void Link(int a, int pa, int b, int pb) { AddUpLink(conns, a, pa, b, pb); }
     void Route(int pe, int table, uint16_t id, uint8_t port, bool edited = false)
     {
         pes.GetAt(pe)->GetOrCreateRoutingTable(table)->SetRoute(id, port, 3, 0, edited);
@@ -168,13 +163,7 @@ class RoutesOverProbe : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_probe.Start(ProbeLink::Tcp));
-        SimulatedProbeLink::AllowSlowReplies();
-        auto fabric = std::make_shared<CSimFabric>();
-        std::string error;
-        ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_probe.Probe().SetTarget(m_target);
+        ASSERT_TRUE(m_probe.StartWithFabric(kFabric, m_target));
         m_map.PE(false, 1, 1);
         m_map.PE(true, 8);
         m_map.PE(false, 1);

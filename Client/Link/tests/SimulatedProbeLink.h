@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ConnectionKind.h"
+#include "FabricMaintTarget.h"
+#include "FabricParser.h"
 #include "ProbeConnection.h"
 #include "RS232Comms.h"
 #include "RioHal.h"
@@ -81,6 +83,31 @@ public:
         }
         Hal().SetConnection(&m_connection);
         Hal().SetReplyTimeoutMs(ReplyTimeoutMs());
+        return ::testing::AssertionSuccess();
+    }
+
+    // Starts the probe over TCP, with time for slow replies, and serves a fabric behind it.
+    ::testing::AssertionResult StartWithFabric(const char* description,
+                                               std::shared_ptr<CFabricMaintTarget>& target)
+    {
+        ::testing::AssertionResult started = Start(ProbeLink::Tcp);
+        if (!started)
+            return started;
+        AllowSlowReplies();
+        return ServeFabric(description, target);
+    }
+
+    // Serves the fabric a description gives (the fabric parser's text) behind the probe, in place of the
+    // one it served.
+    ::testing::AssertionResult ServeFabric(const char* description,
+                                           std::shared_ptr<CFabricMaintTarget>& target)
+    {
+        auto fabric = std::make_shared<CSimFabric>();
+        std::string error;
+        if (!CFabricParser::Parse(description, *fabric, error))
+            return ::testing::AssertionFailure() << error;
+        target = std::make_shared<CFabricMaintTarget>(fabric);
+        Probe().SetTarget(target);
         return ::testing::AssertionSuccess();
     }
 

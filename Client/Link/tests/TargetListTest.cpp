@@ -2,6 +2,8 @@
 #include "SettingsStore.h"
 #include "TempSettings.h"
 
+#include "TargetColumns.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,16 +12,6 @@
 
 namespace
 {
-using Columns = std::array<std::string, TARGET_COLUMN_COUNT>;
-
-Columns ColumnsOf(const TargetRow& row)
-{
-    Columns columns;
-    for (int c = 0; c < TARGET_COLUMN_COUNT; ++c)
-        columns[static_cast<size_t>(c)] = row.ColumnText(c);
-    return columns;
-}
-
 std::vector<Columns> Load(const std::vector<std::string>& saved, uint32_t count)
 {
     WriteRegDword("TargetList", "NumTargets", count, HIVE_USER);

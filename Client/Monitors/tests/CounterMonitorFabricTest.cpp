@@ -28,6 +28,17 @@ protected:
         monitor->BuildCatalogue(0x0038, 0x0374);
         return monitor;
     }
+    // Trace 0 the packets ep5 sends into switch port 1, trace 1 those port 2 passes on to ep7; traffic of
+    // 1000 packets a second, monitored.
+    void MonitorTheTrafficBothWays(CGenericPerfMonLogic& monitor)
+    {
+        monitor.SelectCounter(0, kPacketsReceived);
+        monitor.SelectPort(0, 1);
+        monitor.SelectCounter(1, kPacketsTransmitted);
+        monitor.SelectPort(1, 2);
+        StartTraffic(1000);
+        monitor.SetMonitoring(true);
+    }
     void Seconds(int n, std::initializer_list<CGenericPerfMonLogic*> monitors)
     {
         for (int i = 0; i < n; ++i)
@@ -51,12 +62,7 @@ TEST_F(CounterMonitorTest, ShowsTheRateOfTrafficThroughACpsSwitch)
     CRecordingMonitorView view;
     auto monitor = Monitor(view);
     EXPECT_EQ(monitor->Title(), "IDT CPS/VPS-1848 Performance Monitor - Node 2");
-    monitor->SelectCounter(0, kPacketsReceived);
-    monitor->SelectPort(0, 1);
-    monitor->SelectCounter(1, kPacketsTransmitted);
-    monitor->SelectPort(1, 2);
-    StartTraffic(1000);
-    monitor->SetMonitoring(true);
+    MonitorTheTrafficBothWays(*monitor);
     EXPECT_TRUE(view.points[0].empty()) << "the first read only primes";
     EXPECT_EQ(Device(0xF40104) & kEnableBit, kEnableBit);
     EXPECT_EQ(Device(0xF40204) & kEnableBit, kEnableBit);
@@ -224,12 +230,7 @@ TEST_F(CounterMonitorTest, ChangingOneTraceLeavesTheOthersSamplesAlone)
 {
     CRecordingMonitorView view;
     auto monitor = Monitor(view);
-    monitor->SelectCounter(0, kPacketsReceived);
-    monitor->SelectPort(0, 1);
-    monitor->SelectCounter(1, kPacketsTransmitted);
-    monitor->SelectPort(1, 2);
-    StartTraffic(1000);
-    monitor->SetMonitoring(true);
+    MonitorTheTrafficBothWays(*monitor);
     Seconds(2, {monitor.get()});
     const int clears = view.clears[0];
     // Trace 1 moves to another counter and gets a range of its own; trace 0 goes on as it was.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../Link/tests/ServedFabric.h"
 #include "../../Shell/tests/DrawnLink.h"
 #include "ConnectionKind.h"
 #include "DrawPE.h"
@@ -121,17 +122,8 @@ protected:
                                  "pe ep5 device=0x0002 vendor=0x1234 reg.60=0x00050005\n"
                                  "pe ep7 device=0x0002 vendor=0x1234 reg.60=0x00070007\n"
                                  "link host:0 sw:0\nlink ep5:0 sw:1\nlink ep7:0 sw:2\n";
-        m_server = std::make_unique<CSimProbeServer>(ProbeSimConfig{});
-        std::string error;
-        ASSERT_TRUE(m_server->Start(error)) << error;
-        auto fabric = std::make_shared<CSimFabric>();
-        ASSERT_TRUE(CFabricParser::Parse(text, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_server->Probe().SetTarget(m_target);
-        m_connection.SetLinkSettings(m_server->LinkSettings());
-        ASSERT_TRUE(m_connection.Connect(CONN_TCP, m_server->Address()));
-        Hal().SetConnection(&m_connection);
-        Hal().SetReplyTimeoutMs(3000);
+        ASSERT_TRUE(m_served.Serve(text));
+        m_target = m_served.Target();
         m_target->WithFabric(
             [](CSimFabric& f)
             {
@@ -147,10 +139,8 @@ protected:
 
     void TearDown() override
     {
-        Hal().SetConnection(nullptr);
+        m_served.Stop();
         Hal().SetReplyTimeoutMs(10000);
-        m_connection.Disconnect();
-        m_server.reset();
     }
 
     static CRioHal& Hal() { return *CRioHal::GetInstance(); }
@@ -200,7 +190,6 @@ protected:
 
 private:
     uint16_t m_device = 0, m_vendor = 0;
-    std::unique_ptr<CSimProbeServer> m_server;
-    CProbeConnection m_connection;
+    CServedFabric m_served;
     std::shared_ptr<CFabricMaintTarget> m_target;
 };

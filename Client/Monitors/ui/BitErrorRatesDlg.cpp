@@ -12,13 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CBitErrorRatesDlg::CBitErrorRatesDlg(QWidget* parent)
-    : CMonitorWindow(parent),
-      m_charts(new CChartSet(
-          this, CBitErrorRatesLogic::kPlots, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+CBitErrorRatesDlg::CBitErrorRatesDlg(CRioHal& hal, QWidget* parent)
+    : CMonitorWindowOf(parent, CBitErrorRatesLogic::kPlots)
 {
     setObjectName(QStringLiteral("BitErrorRatesDlg"));
-    m_logic = std::make_unique<CBitErrorRatesLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CBitErrorRatesLogic>(hal, *m_charts);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     m_buffers = new QComboBox(this);
@@ -45,23 +43,14 @@ CBitErrorRatesDlg::CBitErrorRatesDlg(QWidget* parent)
         connect(m_maxY[plot], &QLineEdit::editingFinished, this, [this, plot] { ApplyMaxY(plot); });
     }
     m_caption[CBitErrorRatesLogic::kCrcErrors]->setText(tr("Inbound CRC Errors"));
-    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
-    m_report = MakeReportButton([this] { m_logic->Report(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_enable);
-    buttons->addWidget(m_report);
+    QHBoxLayout* buttons =
+        MakeButtonRow([this](bool on) { m_logic->SetMonitoring(on); }, [this] { m_logic->Report(); });
     buttons->addStretch();
     layout->addLayout(buttons);
     Refresh();
 }
 
 CBitErrorRatesDlg::~CBitErrorRatesDlg() = default;
-
-void CBitErrorRatesDlg::SetReportWriter(PerfMonReportWriter writer)
-{
-    m_logic->SetReportWriter(std::move(writer));
-    m_report->setVisible(m_logic->CanReport());
-}
 
 void CBitErrorRatesDlg::Refresh()
 {
@@ -73,8 +62,7 @@ void CBitErrorRatesDlg::Refresh()
     m_caption[CBitErrorRatesLogic::kRetries]->setText(QString::fromStdString(m_logic->Caption()));
     for (int plot : {CBitErrorRatesLogic::kRetries, CBitErrorRatesLogic::kCrcErrors})
         m_last[plot]->setText(QString::fromStdString(m_logic->LastReading(plot)));
-    m_enable->setChecked(m_logic->Monitoring());
-    m_enable->setText(tr(m_logic->EnableText()));
+    ShowMonitoring(m_logic->Monitoring(), m_logic->EnableText());
     m_refreshing = false;
 }
 

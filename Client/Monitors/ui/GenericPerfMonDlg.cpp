@@ -1,29 +1,24 @@
 #include "GenericPerfMonDlg.h"
 
 #include "ChartSet.h"
-#include "OScopeCtrl.h"
 #include "PerfCounterRegistry.h"
 #include "RioHal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-CGenericPerfMonDlg::CGenericPerfMonDlg(QWidget* parent)
-    : CMonitorWindow(parent), m_charts(new CChartSet(
-                                  this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+CGenericPerfMonDlg::CGenericPerfMonDlg(CRioHal& hal, CPerfCounterRegistry& counters, QWidget* parent)
+    : CMonitorWindowOf(parent, 4)
 {
     setObjectName(QStringLiteral("GenericPerfMonDlg"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
-    m_logic = std::make_unique<CGenericPerfMonLogic>(*CRioHal::GetInstance(),
-                                                     CPerfCounterRegistry::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CGenericPerfMonLogic>(hal, counters, *m_charts);
     Build();
     Refresh();
 }
@@ -32,47 +27,40 @@ CGenericPerfMonDlg::~CGenericPerfMonDlg() = default;
 
 void CGenericPerfMonDlg::Build()
 {
-    auto* grid = new QGridLayout;
-    for (int t = 0; t < 4; ++t)
-    {
-        auto* controls = new QVBoxLayout;
-        m_counters[t] = new QComboBox(this);
-        m_ports[t] = new QComboBox(this);
-        m_autoRange[t] = new QCheckBox(tr("Auto Range"), this);
-        m_maxY[t] = new QLineEdit(this);
-        m_maxY[t]->setValidator(new QIntValidator(1, 1000000000, m_maxY[t]));
-        m_counters[t]->setMinimumContentsLength(24);
-        m_counters[t]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        auto* maxRow = new QHBoxLayout;
-        maxRow->addWidget(new QLabel(tr("Max Y:"), this));
-        maxRow->addWidget(m_maxY[t]);
-        controls->addWidget(m_counters[t]);
-        controls->addWidget(m_ports[t]);
-        controls->addWidget(m_autoRange[t]);
-        controls->addLayout(maxRow);
-        controls->addStretch();
-        grid->addLayout(controls, t, 0);
-        grid->addWidget(m_charts->Chart(t), t, 1);
-        connect(m_counters[t], &QComboBox::activated, this,
-                [this, t](int index) { m_logic->SelectCounter(t, index); });
-        connect(m_ports[t], &QComboBox::activated, this,
-                [this, t](int index) { m_logic->SelectPort(t, index); });
-        connect(m_autoRange[t], &QCheckBox::toggled, this,
-                [this, t](bool on)
-                {
-                    if (!m_refreshing)
-                        m_logic->Ranges().SetAutoRange(t, on);
-                });
-        connect(m_maxY[t], &QLineEdit::editingFinished, this, [this, t] { ApplyMaxY(t); });
-    }
-    grid->setColumnStretch(1, 1);
-    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_enable);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    LayOutTraces(
+        *m_charts, 4, [this](int t) { return BuildTrace(t); },
+        [this](bool on) { m_logic->SetMonitoring(on); });
+}
+
+QLayout* CGenericPerfMonDlg::BuildTrace(int t)
+{
+    auto* controls = new QVBoxLayout;
+    m_counters[t] = new QComboBox(this);
+    m_ports[t] = new QComboBox(this);
+    m_autoRange[t] = new QCheckBox(tr("Auto Range"), this);
+    m_maxY[t] = new QLineEdit(this);
+    m_maxY[t]->setValidator(new QIntValidator(1, 1000000000, m_maxY[t]));
+    m_counters[t]->setMinimumContentsLength(24);
+    m_counters[t]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* maxRow = new QHBoxLayout;
+    maxRow->addWidget(new QLabel(tr("Max Y:"), this));
+    maxRow->addWidget(m_maxY[t]);
+    controls->addWidget(m_counters[t]);
+    controls->addWidget(m_ports[t]);
+    controls->addWidget(m_autoRange[t]);
+    controls->addLayout(maxRow);
+    controls->addStretch();
+    connect(m_counters[t], &QComboBox::activated, this,
+            [this, t](int index) { m_logic->SelectCounter(t, index); });
+    connect(m_ports[t], &QComboBox::activated, this, [this, t](int index) { m_logic->SelectPort(t, index); });
+    connect(m_autoRange[t], &QCheckBox::toggled, this,
+            [this, t](bool on)
+            {
+                if (!m_refreshing)
+                    m_logic->Ranges().SetAutoRange(t, on);
+            });
+    connect(m_maxY[t], &QLineEdit::editingFinished, this, [this, t] { ApplyMaxY(t); });
+    return controls;
 }
 
 void CGenericPerfMonDlg::FillLists()
@@ -110,8 +98,7 @@ void CGenericPerfMonDlg::Refresh()
         m_maxY[t]->setEnabled(m_logic->Ranges().MaxYEnabled(t));
         m_maxY[t]->setText(QString::number(m_logic->Ranges().MaxY(t)));
     }
-    m_enable->setChecked(m_logic->Monitoring());
-    m_enable->setText(tr(m_logic->EnableText()));
+    ShowMonitoring(m_logic->Monitoring(), m_logic->EnableText());
     m_refreshing = false;
 }
 

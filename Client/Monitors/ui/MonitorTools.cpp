@@ -15,8 +15,6 @@
 #include "TrafficEfficiencyDlg.h"
 #include "UserPrompt.h"
 
-#include <QAction>
-#include <QMenu>
 #include <algorithm>
 
 namespace
@@ -52,10 +50,11 @@ auto SamePort(int32_t id, int32_t port)
 }
 } // namespace
 
-CMonitorTools::CMonitorTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+CMonitorTools::CMonitorTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                             CPerfCounterRegistry& counters, std::function<ViewContext()> context,
                              std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_counters(counters), m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -64,6 +63,12 @@ CMonitorTools::~CMonitorTools() = default;
 CPEPrimitive* CMonitorTools::ContextPE() const
 {
     return m_model.ActivePEs.FindByID(m_context().PE);
+}
+
+int32_t CMonitorTools::ContextPEID() const
+{
+    const CPEPrimitive* pe = ContextPE();
+    return pe ? pe->GetID() : -1;
 }
 
 bool CMonitorTools::ContextEnd(int32_t& port) const
@@ -92,7 +97,7 @@ bool CMonitorTools::ContextTsi500End() const
 
 void CMonitorTools::DeclareCommands(CCommandTable& table)
 {
-    auto pe = [this] { return ContextPE() ? ContextPE()->GetID() : -1; };
+    auto pe = [this] { return ContextPEID(); };
     table.Add({.id = kIdtPerformanceMonitor,
                .text = "Performance Monitor...",
                .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
@@ -127,39 +132,39 @@ void CMonitorTools::DeclareCommands(CCommandTable& table)
         int32_t port = 0;
         return m_isConnected() && ContextPE() && ContextEnd(port);
     };
-    table.Add({.id = kLinkStatus,
-               .text = "&Link Status...",
-               .enabled = WhenIdle(connectedEnd),
-               .handler = [this, pe]
-               {
-                   int32_t port = 0;
-                   if (ContextEnd(port))
-                       if (std::unique_ptr<CLinkInfoDlg> dialog = MakeLinkStatus(pe(), port))
-                           dialog->exec();
-               }});
+    table.Add(
+        {.id = kLinkStatus, .text = "&Link Status...", .enabled = WhenIdle(connectedEnd), .handler = [this] {
+             ShowLinkStatus();
+         }});
     table.Add({.id = kResyncAckIDs,
                .text = "Re-sync &AckIDs",
                .enabled = WhenIdle(connectedEnd),
-               .handler = [this, pe]
-               {
-                   int32_t port = 0;
-                   if (ContextEnd(port))
-                       ShowMessage(ResyncAckIDs(pe(), port));
-               }});
+               .handler = [this] { ResyncContextAckIDs(); }});
+}
+
+void CMonitorTools::ShowLinkStatus()
+{
+    int32_t port = 0;
+    if (ContextEnd(port))
+        if (std::unique_ptr<CLinkInfoDlg> dialog = MakeLinkStatus(ContextPEID(), port))
+            dialog->exec();
+}
+
+void CMonitorTools::ResyncContextAckIDs()
+{
+    int32_t port = 0;
+    if (ContextEnd(port))
+        ShowMessage(ResyncAckIDs(ContextPEID(), port));
 }
 
 void CMonitorTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
 {
-    if (menu != ContextMenuChoice::kConnectionMenu)
-        return;
-    for (int32_t id : {0, kLinkStatus, kResyncAckIDs, 0, kTrafficEfficiency, kBitErrorRate, kThroughput})
-        if (id == 0)
-            popup->addSeparator();
-        else if (QAction* action = table.Find(id))
-        {
-            CCommandTable::UpdateAction(action);
-            popup->addAction(action);
-        }
+    using M = MenuEntry;
+    if (menu == ContextMenuChoice::kConnectionMenu)
+        table.AppendToMenu(popup,
+                           M::SubMenu("", {M::Separator(), M::Command(kLinkStatus), M::Command(kResyncAckIDs),
+                                           M::Separator(), M::Command(kTrafficEfficiency),
+                                           M::Command(kBitErrorRate), M::Command(kThroughput)}));
 }
 
 CGenericPerfMonDlg* CMonitorTools::OpenGenericMonitor(int32_t id)
@@ -167,7 +172,7 @@ CGenericPerfMonDlg* CMonitorTools::OpenGenericMonitor(int32_t id)
     CPEPrimitive* pe = TargetOf(id);
     return pe ? Open(
                     m_generic, [id](const CGenericPerfMonLogic& l) { return l.GetNode() == id; },
-                    [this] { return new CGenericPerfMonDlg(m_frame); },
+                    [this] { return new CGenericPerfMonDlg(m_hal, m_counters, m_frame); },
                     [this, pe](CGenericPerfMonDlg& w)
                     {
                         w.Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
@@ -181,7 +186,7 @@ CTSI578PerfMonDlg* CMonitorTools::OpenTsi57xMonitor(int32_t id)
     CPEPrimitive* pe = TargetOf(id);
     return pe ? Open(
                     m_tsi57x, [id](const CTsi578PerfMonLogic& l) { return l.GetNode() == id; },
-                    [this] { return new CTSI578PerfMonDlg(m_frame); },
+                    [this] { return new CTSI578PerfMonDlg(m_hal, m_frame); },
                     [this, pe](CTSI578PerfMonDlg& w) {
                         w.Logic().SetTarget(pe, &m_model.ActivePEs, &m_model.ActiveConnections, &m_connected);
                     })
@@ -195,7 +200,7 @@ CThruputDlg* CMonitorTools::OpenThroughput(int32_t id, int32_t port)
                     m_throughput, SamePort(id, port),
                     [this]
                     {
-                        auto* w = new CThruputDlg(m_frame);
+                        auto* w = new CThruputDlg(m_hal, m_frame);
                         if (m_writer)
                             w->SetReportWriter(m_writer);
                         return w;
@@ -214,8 +219,8 @@ CTrafficEfficiencyDlg* CMonitorTools::OpenTrafficEfficiency(int32_t id, int32_t 
                     m_efficiency, SamePort(id, port),
                     [this]
                     {
-                        auto* w = new CTrafficEfficiencyDlg(
-                            CPreferences::GetInstance()->GetDefaultRioBandwidth(), m_frame);
+                        auto* w =
+                            new CTrafficEfficiencyDlg(m_hal, m_preferences.GetDefaultRioBandwidth(), m_frame);
                         if (m_writer)
                             w->SetReportWriter(m_writer);
                         return w;
@@ -236,7 +241,7 @@ CBitErrorRatesDlg* CMonitorTools::OpenBitErrorRates(int32_t id, int32_t port)
                     { return l.GetNode() == id && l.GetPort() == port; },
                     [this]
                     {
-                        auto* w = new CBitErrorRatesDlg(m_frame);
+                        auto* w = new CBitErrorRatesDlg(m_hal, m_frame);
                         if (m_writer)
                             w->SetReportWriter(m_writer);
                         return w;
@@ -253,7 +258,7 @@ std::unique_ptr<CLinkInfoDlg> CMonitorTools::MakeLinkStatus(int32_t id, int32_t 
     const CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
     if (!pe)
         return nullptr;
-    CLinkStatusReport report(*CRioHal::GetInstance(), m_model.ActivePEs, m_model.ActiveConnections);
+    CLinkStatusReport report(m_hal, m_model.ActivePEs, m_model.ActiveConnections);
     auto dialog = std::make_unique<CLinkInfoDlg>(m_frame);
     dialog->setWindowTitle(QString::fromStdString(CLinkStatusReport::Title(*pe, port)));
     for (const CLinkStatusReport::TextRun& run : report.Build(*pe, static_cast<uint8_t>(port)))
@@ -266,7 +271,7 @@ std::string CMonitorTools::ResyncAckIDs(int32_t id, int32_t port)
     const CPEPrimitive* pe = m_model.ActivePEs.FindByID(id);
     if (!pe)
         return "Unable to access PE.";
-    CLinkStatusReport report(*CRioHal::GetInstance(), m_model.ActivePEs, m_model.ActiveConnections);
+    CLinkStatusReport report(m_hal, m_model.ActivePEs, m_model.ActiveConnections);
     return report.ResyncAckIDs(*pe, static_cast<uint8_t>(port));
 }
 

@@ -16,6 +16,9 @@ class CGenericPerfMonDlg;
 class CLinkInfoDlg;
 class CNetworkModel;
 class CPEPrimitive;
+class CPerfCounterRegistry;
+class CPreferences;
+class CRioHal;
 class CThruputDlg;
 class CTrafficEfficiencyDlg;
 class CTSI578PerfMonDlg;
@@ -39,7 +42,8 @@ public:
     static constexpr int32_t kLinkStatus = 32990;
     static constexpr int32_t kResyncAckIDs = 34008;
 
-    CMonitorTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+    CMonitorTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                  CPerfCounterRegistry& counters, std::function<ViewContext()> context,
                   std::function<bool()> isConnected);
     ~CMonitorTools() override;
 
@@ -70,15 +74,22 @@ public:
 
 private:
     CPEPrimitive* ContextPE() const;
+    int32_t ContextPEID() const; // -1 without a PE
     CPEPrimitive* TargetOf(int32_t id);
     bool ContextEnd(int32_t& port) const;
     bool ContextSwitchEnd() const;
     // The Tsi500 port block the bit-error-rate monitor reads: other devices hold other registers there.
     bool ContextTsi500End() const;
     void CloseAll();
+    // The connection popup's link status and ackID re-synchronisation of the context PE's port.
+    void ShowLinkStatus();
+    void ResyncContextAckIDs();
 
     QWidget* m_frame;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CPreferences& m_preferences;
+    CPerfCounterRegistry& m_counters;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
     bool m_connected = false;

@@ -1,44 +1,28 @@
 #include "TSI578PerfMonDlg.h"
 
 #include "ChartSet.h"
-#include "OScopeCtrl.h"
 #include "RioHal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTSI578PerfMonDlg::CTSI578PerfMonDlg(QWidget* parent)
-    : CMonitorWindow(parent), m_charts(new CChartSet(
-                                  this, 4, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+CTSI578PerfMonDlg::CTSI578PerfMonDlg(CRioHal& hal, QWidget* parent) : CMonitorWindowOf(parent, 4)
 {
     setObjectName(QStringLiteral("TSI578PerfMonDlg"));
     setWindowTitle(tr("IDT Tsi-57x Performance Monitor"));
     for (int t = 0; t < 4; ++t)
         m_charts->SetPlotYUnits(t, "Count/s");
-    m_logic = std::make_unique<CTsi578PerfMonLogic>(*CRioHal::GetInstance(), *m_charts);
-    auto* grid = new QGridLayout;
-    for (int t = 0; t < 4; ++t)
-    {
-        grid->addLayout(BuildTrace(t), t, 0);
-        grid->addWidget(m_charts->Chart(t), t, 1);
-    }
-    grid->setColumnStretch(1, 1);
-    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_enable);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    m_logic = std::make_unique<CTsi578PerfMonLogic>(hal, *m_charts);
+    LayOutTraces(
+        *m_charts, 4, [this](int t) { return BuildTrace(t); },
+        [this](bool on) { m_logic->SetMonitoring(on); });
     Refresh();
 }
 
@@ -65,36 +49,17 @@ QLayout* CTSI578PerfMonDlg::BuildTrace(int t)
     c.maxY = new QLineEdit(this);
     c.maxY->setValidator(new QIntValidator(1, 1000000000, c.maxY));
 
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(c.event);
-    auto* row = new QHBoxLayout;
-    row->addWidget(c.counter);
-    row->addWidget(c.port);
-    layout->addLayout(row);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(c.in);
-    flags->addWidget(c.out);
-    flags->addSpacing(8);
     for (int p = 0; p < 4; ++p)
-    {
         c.priorities[p] = new QCheckBox(QString::number(p), this);
-        flags->addWidget(c.priorities[p]);
-        connect(c.priorities[p], &QCheckBox::toggled, this,
-                [this, t, p](bool on)
-                {
-                    if (!m_refreshing)
-                        m_logic->SetPriority(t, p, on);
-                });
-    }
-    flags->addStretch();
-    layout->addLayout(flags);
-    auto* range = new QHBoxLayout;
-    range->addWidget(c.autoRange);
-    range->addWidget(new QLabel(tr("Max Y:"), this));
-    range->addWidget(c.maxY);
-    layout->addLayout(range);
-    layout->addStretch();
+    ConnectTrace(t);
+    return LayOutTrace(c);
+}
 
+// Each choice of the trace goes to the logic; the check boxes and the direction only when the user
+// changes them, not while Refresh shows the logic's state.
+void CTSI578PerfMonDlg::ConnectTrace(int t)
+{
+    const TraceControls& c = m_traces[t];
     connect(c.event, &QComboBox::activated, this, [this, t](int index) { m_logic->SelectEvent(t, index); });
     connect(c.counter, &QComboBox::activated, this,
             [this, t](int index) { m_logic->SelectCounter(t, index); });
@@ -112,6 +77,37 @@ QLayout* CTSI578PerfMonDlg::BuildTrace(int t)
                     m_logic->Ranges().SetAutoRange(t, on);
             });
     connect(c.maxY, &QLineEdit::editingFinished, this, [this, t] { ApplyMaxY(t); });
+    for (int p = 0; p < 4; ++p)
+        connect(c.priorities[p], &QCheckBox::toggled, this,
+                [this, t, p](bool on)
+                {
+                    if (!m_refreshing)
+                        m_logic->SetPriority(t, p, on);
+                });
+}
+
+QLayout* CTSI578PerfMonDlg::LayOutTrace(const TraceControls& c)
+{
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(c.event);
+    auto* row = new QHBoxLayout;
+    row->addWidget(c.counter);
+    row->addWidget(c.port);
+    layout->addLayout(row);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(c.in);
+    flags->addWidget(c.out);
+    flags->addSpacing(8);
+    for (QCheckBox* priority : c.priorities)
+        flags->addWidget(priority);
+    flags->addStretch();
+    layout->addLayout(flags);
+    auto* range = new QHBoxLayout;
+    range->addWidget(c.autoRange);
+    range->addWidget(new QLabel(tr("Max Y:"), this));
+    range->addWidget(c.maxY);
+    layout->addLayout(range);
+    layout->addStretch();
     return layout;
 }
 
@@ -135,8 +131,7 @@ void CTSI578PerfMonDlg::Refresh()
         c.maxY->setEnabled(m_logic->Ranges().MaxYEnabled(t));
         c.maxY->setText(QString::number(m_logic->Ranges().MaxY(t)));
     }
-    m_enable->setChecked(m_logic->Monitoring());
-    m_enable->setText(tr(m_logic->EnableText()));
+    ShowMonitoring(m_logic->Monitoring(), m_logic->EnableText());
     m_refreshing = false;
 }
 

@@ -2,30 +2,27 @@
 
 #include "Tsi578PerfMonLogic.h"
 
-#include "MonitorWindow.h"
+#include "MonitorWindowOf.h"
 
 #include <array>
 #include <memory>
 
-class CChartSet;
+class CRioHal;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // The Tsi57x performance monitor (dialog 253): four traces, each a programmable counter of a port set up
 // here (event, counter, port, direction, priority filter) with its strip chart in counts per second.
 // Modeless; closing hides it and leaves the counters programmed. A view over CTsi578PerfMonLogic.
-class CTSI578PerfMonDlg : public CMonitorWindow
+class CTSI578PerfMonDlg : public CMonitorWindowOf<CTsi578PerfMonLogic>
 {
     Q_OBJECT
 public:
-    explicit CTSI578PerfMonDlg(QWidget* parent = nullptr);
+    explicit CTSI578PerfMonDlg(CRioHal& hal, QWidget* parent = nullptr);
     ~CTSI578PerfMonDlg() override;
 
-    CTsi578PerfMonLogic& Logic() { return *m_logic; }
-    CChartSet& Charts() { return *m_charts; }
     struct TraceControls
     {
         QComboBox* event = nullptr;
@@ -38,20 +35,16 @@ public:
         QLineEdit* maxY = nullptr;
     };
     const TraceControls& Trace(int trace) const { return m_traces.at(trace); }
-    QPushButton* EnableButton() const { return m_enable; }
-    void Refresh();
+    void Refresh() override;
 
 protected:
-    void CloseLogic() override { m_logic->Close(); }
     void ApplyEdits() override;
 
 private:
     QLayout* BuildTrace(int trace);
+    void ConnectTrace(int trace);
+    QLayout* LayOutTrace(const TraceControls& controls);
     void ApplyMaxY(int trace);
 
-    CChartSet* m_charts;
-    std::unique_ptr<CTsi578PerfMonLogic> m_logic;
     std::array<TraceControls, 4> m_traces;
-    QPushButton* m_enable = nullptr;
-    bool m_refreshing = false;
 };

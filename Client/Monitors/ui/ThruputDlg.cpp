@@ -13,12 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CThruputDlg::CThruputDlg(QWidget* parent)
-    : CMonitorWindow(parent), m_charts(new CChartSet(
-                                  this, 2, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+CThruputDlg::CThruputDlg(CRioHal& hal, QWidget* parent) : CMonitorWindowOf(parent, 2)
 {
     setObjectName(QStringLiteral("ThruputDlg"));
-    m_logic = std::make_unique<CThruputLogic>(*CRioHal::GetInstance(), *m_charts);
+    m_logic = std::make_unique<CThruputLogic>(hal, *m_charts);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     for (int plot : {CThruputLogic::kRead, CThruputLogic::kWrite})
@@ -41,23 +39,14 @@ CThruputDlg::CThruputDlg(QWidget* parent)
                 [this, plot](int index) { m_logic->SelectPriority(plot, index); });
         connect(m_maxY[plot], &QLineEdit::editingFinished, this, [this, plot] { ApplyMaxY(plot); });
     }
-    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
-    m_report = MakeReportButton([this] { m_logic->Report(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_enable);
-    buttons->addWidget(m_report);
+    QHBoxLayout* buttons =
+        MakeButtonRow([this](bool on) { m_logic->SetMonitoring(on); }, [this] { m_logic->Report(); });
     buttons->addStretch();
     layout->addLayout(buttons);
     Refresh();
 }
 
 CThruputDlg::~CThruputDlg() = default;
-
-void CThruputDlg::SetReportWriter(PerfMonReportWriter writer)
-{
-    m_logic->SetReportWriter(std::move(writer));
-    m_report->setVisible(m_logic->CanReport());
-}
 
 void CThruputDlg::Refresh()
 {
@@ -81,8 +70,7 @@ void CThruputDlg::Refresh()
             m_rate[plot]->setText(QString::fromStdString(m_logic->RateText(plot)));
     }
     m_priorities = choices.size();
-    m_enable->setChecked(m_logic->Monitoring());
-    m_enable->setText(tr(m_logic->EnableText()));
+    ShowMonitoring(m_logic->Monitoring(), m_logic->EnableText());
     m_refreshing = false;
 }
 

@@ -12,12 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent)
-    : CMonitorWindow(parent), m_charts(new CChartSet(
-                                  this, 3, [this] { m_logic->Tick(); }, [this] { Refresh(); }))
+CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(CRioHal& hal, double capacityMBs, QWidget* parent)
+    : CMonitorWindowOf(parent, 3)
 {
     setObjectName(QStringLiteral("TrafficEfficiencyDlg"));
-    m_logic = std::make_unique<CTrafficEfficiencyLogic>(*CRioHal::GetInstance(), *m_charts, capacityMBs);
+    m_logic = std::make_unique<CTrafficEfficiencyLogic>(hal, *m_charts, capacityMBs);
     m_logic->InitPlots();
     auto* layout = new QVBoxLayout(this);
     // The rate and utilisation charts are labelled as the report names their series.
@@ -54,11 +53,8 @@ CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent
     m_capacity = new QLineEdit(QString::number(m_logic->Capacity()), this);
     m_capacity->setValidator(new QDoubleValidator(0.001, 1e7, 3, m_capacity));
     connect(m_capacity, &QLineEdit::editingFinished, this, [this] { ApplyCapacity(); });
-    m_enable = MakeEnableButton([this](bool on) { m_logic->SetMonitoring(on); });
-    m_report = MakeReportButton([this] { m_logic->Report(); });
-    auto* options = new QHBoxLayout;
-    options->addWidget(m_enable);
-    options->addWidget(m_report);
+    QHBoxLayout* options =
+        MakeButtonRow([this](bool on) { m_logic->SetMonitoring(on); }, [this] { m_logic->Report(); });
     options->addSpacing(12);
     options->addWidget(m_efficiency);
     options->addStretch();
@@ -70,12 +66,6 @@ CTrafficEfficiencyDlg::CTrafficEfficiencyDlg(double capacityMBs, QWidget* parent
 
 CTrafficEfficiencyDlg::~CTrafficEfficiencyDlg() = default;
 
-void CTrafficEfficiencyDlg::SetReportWriter(PerfMonReportWriter writer)
-{
-    m_logic->SetReportWriter(std::move(writer));
-    m_report->setVisible(m_logic->CanReport());
-}
-
 void CTrafficEfficiencyDlg::Refresh()
 {
     if (!m_logic || m_refreshing || !m_enable)
@@ -86,8 +76,7 @@ void CTrafficEfficiencyDlg::Refresh()
     for (int plot = 0; plot < 3; ++plot)
         m_reading[plot]->setText(QString::fromStdString(m_logic->ReadingText(plot)));
     m_efficiency->setChecked(m_logic->ShowEfficiency());
-    m_enable->setChecked(m_logic->Monitoring());
-    m_enable->setText(tr(m_logic->EnableText()));
+    ShowMonitoring(m_logic->Monitoring(), m_logic->EnableText());
     m_refreshing = false;
 }
 

@@ -7,6 +7,7 @@
 #include "DrawNode.h"
 #include "MapTestSupport.h"
 #include "ProcessRunner.h"
+#include "RioHal.h"
 #include "ScopedSeam.h"
 #include "SettingsStore.h"
 #include "TextMeasurer.h"
@@ -69,7 +70,7 @@ protected:
     }
     void Arrange()
     {
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         engine.ArrangeNewMap(m_model, CNetworkModel());
     }
     // The label's box as the view lays it out: centred on its anchor, measured in the view's font.

@@ -9,6 +9,7 @@
 #include "MapAutoLayout.h"
 #include "NetworkValidation.h"
 #include "ProcessRunner.h"
+#include "RioHal.h"
 #include "SettingsStore.h"
 #include "StandardDiscoveryCommand.h"
 #include "ValidationHost.h"
@@ -40,7 +41,7 @@ protected:
     void Discover(const char* sample)
     {
         Serve(ReadSample(sample));
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         DiscoveryOptions options;
         options.Enumerate = options.NoLocks = options.UploadRoutingTables = true;
         ASSERT_EQ(engine.StandardDiscovery(false, options, model, nullptr), 0);
@@ -65,7 +66,7 @@ protected:
 
     CNetworkModel model;
     CModelHost host{model};
-    CNetworkValidation validation;
+    CNetworkValidation validation{*CRioHal::GetInstance()};
 };
 
 TEST_F(NetworkEndToEnd, RingValidatesThenACutLinkShowsAtThePEAndPort)
@@ -137,7 +138,7 @@ TEST_F(NetworkEndToEnd, TreeOfTwentyValidatesAfterDiscoveryWithGenerateAndDownlo
     prompt.QueueAnswer(IDNO);  // no discovery log
     prompt.QueueAnswer(IDYES); // skip uploads from unused ports
     prompt.QueueAnswer(IDYES); // skip downloads to unused ports
-    const int32_t status = RunStandardDiscoveryCommand(model, CONN_TCP);
+    const int32_t status = RunStandardDiscoveryCommand(*CRioHal::GetInstance(), model, CONN_TCP);
     CEnumerationDlgLogic::SetRunner(previous);
     ASSERT_EQ(status, 0) << prompt.LastText();
     // The map holds what was found: every node within its size, which is no larger than it needs.
@@ -192,7 +193,7 @@ TEST_F(NetworkEndToEnd, DiscoveryLaysTheSampleOutWithNeato)
         CNoNeato noNeato;
         CProcessRunner* previous = neato ? nullptr : SetProcessRunner(&noNeato);
         Serve(ReadSample("host-switch-endpoints.fab"));
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         model.Reset();
         ASSERT_EQ(engine.StandardDiscovery(false, DiscoveryOptions(), model, nullptr), 0);
         if (!neato)

@@ -8,6 +8,7 @@
 #include "FabricParser.h"
 #include "ManualClock.h"
 #include "MapTestSupport.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScopedSeam.h"
 #include "ValidationHost.h"
@@ -91,11 +92,7 @@ public:
     // A fresh fabric and its map.
     void Reset()
     {
-        auto fabric = std::make_shared<CSimFabric>();
-        std::string error;
-        ASSERT_TRUE(CFabricParser::Parse(kFabric, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_probe.Probe().SetTarget(m_target);
+        ASSERT_TRUE(m_probe.ServeFabric(kFabric, m_target));
         Fabric(
             [](CSimFabric& f)
             {
@@ -152,7 +149,7 @@ public:
     std::shared_ptr<CFabricMaintTarget> m_target;
     CNetworkModel m_model;
     CFakeHost m_host{m_model};
-    CNetworkValidation m_validation;
+    CNetworkValidation m_validation{*CRioHal::GetInstance()};
 };
 
 TEST_F(NetworkValidationTest, AHealthyFabricPasses)

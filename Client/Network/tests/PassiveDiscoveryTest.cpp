@@ -6,6 +6,7 @@
 #include "DiscoveryEngine.h"
 #include "FabricRoutes.h"
 #include "MapTestSupport.h"
+#include "RioHal.h"
 #include "RioRegisters.h"
 #include "RoutingTable.h"
 #include "WorkingDlg.h"
@@ -89,7 +90,7 @@ protected:
     void EnumerateAndRoute()
     {
         Serve(ReadSample("host-switch-endpoints.fab"));
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         DiscoveryOptions options;
         options.Enumerate = options.NoLocks = true;
         ASSERT_EQ(engine.StandardDiscovery(false, options, enumerated, nullptr), 0);
@@ -120,7 +121,7 @@ TEST_F(PassiveDiscoveryOverProbe, MapsAFabricRoutedByAnEarlierEnumeration)
     prompt.Clear();
     prompt.QueueAnswer(IDYES);
     CNetworkModel model;
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     ASSERT_EQ(CPassiveDiscovery::Run(engine, false, model, false, nullptr), 0) << prompt.LastText();
     ASSERT_FALSE(prompt.Messages().empty());
     EXPECT_EQ(prompt.Messages().front().text.rfind("Passive discovery does not enumerate the fabric", 0), 0u);
@@ -162,7 +163,7 @@ TEST_F(PassiveDiscoveryOverProbe, AnEndPointNoTableRoutesToStaysUnknownWithTheRe
 
     prompt.QueueAnswer(IDYES);
     CNetworkModel model;
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     CPEPrimitive probeHost; // the host the tool is connected through
     probeHost.IsProbeHost = probeHost.IsConnected = true;
     CWorkingDlg progress;
@@ -219,7 +220,7 @@ TEST_F(PassiveDiscoveryOverProbe, AnOnRampJoinsOntoTheRouteOfAnotherPort)
 
         prompt.QueueAnswer(IDYES);
         CNetworkModel model;
-        CDiscovery engine;
+        CDiscovery engine{*CRioHal::GetInstance()};
         CWorkingDlg progress;
         engine.SetWorkingDlg(&progress);
         ASSERT_EQ(CPassiveDiscovery::Run(engine, true, model, false, nullptr), 0) << c.name;
@@ -238,7 +239,7 @@ TEST_F(PassiveDiscoveryOverProbe, NothingIsWrittenWhenThePersonDeclines)
     Serve(ReadSample("host-switch-endpoints.fab"));
     prompt.QueueAnswer(IDNO);
     CNetworkModel model;
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     EXPECT_EQ(CPassiveDiscovery::Run(engine, false, model, false, nullptr), 0);
     EXPECT_EQ(model.ActivePEs.GetCount(), 0);
     EXPECT_EQ(Fabric([](CSimFabric& f) { return f.PE(0).Read(RioReg::ComponentTag, 0); }),

@@ -5,8 +5,8 @@
 #include "NetworkModel.h"
 #include "UserPrompt.h"
 
-CValidationCommands::CValidationCommands(Frame frame, QObject* parent)
-    : QObject(parent), m_frame(std::move(frame)), m_timer(new CGatedTimer(this))
+CValidationCommands::CValidationCommands(CRioHal& hal, Frame frame, QObject* parent)
+    : QObject(parent), m_frame(std::move(frame)), m_timer(new CGatedTimer(this)), m_validation(hal)
 {
     connect(m_timer, &CGatedTimer::Tick, this, [this] { m_validation.OnTimer(); });
 }

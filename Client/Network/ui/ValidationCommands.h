@@ -11,6 +11,7 @@
 class CCommandTable;
 class CGatedTimer;
 class CNetworkModel;
+class CRioHal;
 
 // The frame's System Health Monitoring and Validate Network commands over one validator, with the
 // monitoring ticks on a timer that skips its tick while the busy gate is shut.
@@ -30,7 +31,7 @@ public:
         std::function<void()> repaint;
     };
 
-    CValidationCommands(Frame frame, QObject* parent = nullptr);
+    CValidationCommands(CRioHal& hal, Frame frame, QObject* parent = nullptr);
     ~CValidationCommands() override;
 
     void Declare(CCommandTable& table);

@@ -7,9 +7,6 @@
 #include "ProbePortConfigDlg.h"
 #include "ProbeSetupDlg.h"
 
-#include <QAction>
-#include <QMenu>
-
 CProbeTools::CProbeTools(QWidget* frame, CRioHal& hal, CNetworkModel& model, Host host)
     : QObject(frame), m_frame(frame), m_hal(hal), m_model(model), m_host(std::move(host))
 {
@@ -40,11 +37,7 @@ void CProbeTools::DeclareCommands(CCommandTable& table)
                .text = "Traffic &Generator...",
                .statusTip = "Send traffic from this PE with the probe's traffic generator",
                .enabled = WhenIdle([this] { return ContextPE() != nullptr; }),
-               .handler = [this]
-               {
-                   if (CPEPrimitive* pe = ContextPE())
-                       ShowTrafficGenerator(*pe);
-               }});
+               .handler = [this] { ShowContextTrafficGenerator(); }});
     table.Add({.id = kPortConfiguration,
                .text = "Port Configuration...",
                .statusTip = "Lane order, data inversion and baud rate of the probe's cable ports",
@@ -57,20 +50,23 @@ void CProbeTools::DeclareCommands(CCommandTable& table)
                .handler = [this] { ShowCaptureSetup(); }});
 }
 
+void CProbeTools::ShowContextTrafficGenerator()
+{
+    if (CPEPrimitive* pe = ContextPE())
+        ShowTrafficGenerator(*pe);
+}
+
 void CProbeTools::AddMenuCommands(int32_t menu, QMenu* popup, CCommandTable& table)
 {
     if (menu != ContextMenuChoice::kPEMenu || !ContextPE())
         return;
-    std::vector<int32_t> ids = {kTrafficGenerator};
+    using M = MenuEntry;
+    MenuEntry items = M::SubMenu("", {M::Separator(), M::Command(kTrafficGenerator)});
+    // The probe's own set-up is offered on the PE the probe is.
     if (ContextPE()->IsProbeHost)
-        ids.insert(ids.end(), {kPortConfiguration, kCaptureConfiguration});
-    popup->addSeparator();
-    for (int32_t id : ids)
-        if (QAction* action = table.Find(id))
-        {
-            CCommandTable::UpdateAction(action);
-            popup->addAction(action);
-        }
+        items.items.insert(items.items.end(),
+                           {M::Command(kPortConfiguration), M::Command(kCaptureConfiguration)});
+    table.AppendToMenu(popup, items);
 }
 
 void CProbeTools::Update()

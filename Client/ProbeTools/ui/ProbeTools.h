@@ -52,6 +52,7 @@ public:
     void ShowPortConfiguration();
 
 private:
+    void ShowContextTrafficGenerator();
     CPEPrimitive* ContextPE() const;
     bool ContextIsConnectedHost() const;
 

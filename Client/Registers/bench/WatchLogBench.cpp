@@ -2,6 +2,7 @@
 // log (100 to 200 lines), each with the layout and paint it causes, paired iteration by iteration. The
 // cost of a line must not grow with the log: the goal is a ratio of about 1.
 #include "PairedTimes.h"
+#include "RioHal.h"
 #include "RouteResolver.h"
 #include "WatchDlg.h"
 #include "WatchList.h"
@@ -34,7 +35,8 @@ void BM_FullLogAgainstShortLog(benchmark::State& state)
 {
     NoRoutes routes;
     CWatchList fullItems, shortItems;
-    CWatchDlg full(fullItems, routes), brief(shortItems, routes);
+    CWatchDlg full(*CRioHal::GetInstance(), fullItems, routes),
+        brief(*CRioHal::GetInstance(), shortItems, routes);
     for (CWatchDlg* dlg : {&full, &brief})
     {
         dlg->resize(1080, 420);

@@ -1,9 +1,11 @@
 // Reaching a PE of the map before a register access or a view command: under the map's tables, or by a
 // programmed route addressed with the routed ID of the current size, against the simulated fabric.
 #include "MapRouteResolver.h"
+#include "../../Link/tests/UpLink.h"
 #include "ConnectionList.h"
 #include "PEList.h"
 #include "RegisterRecorder.h"
+#include "RioHal.h"
 #include "SettingsStore.h"
 #include "SimulatedFabric.h"
 
@@ -33,18 +35,12 @@ protected:
         resolver.SetLists(&map, &conns);
         resolver.SetUseRoutingTables(&useTables);
     }
-    void Link(int a, int pa, int b, int pb)
-    {
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(conns.GetCount());
-        c->PE1 = a, c->PE1Port = pa, c->PE2 = b, c->PE2Port = pb, c->Status = CConnectionPrimitive::kUp;
-        conns.Add(std::move(c));
-    }
+    void Link(int a, int pa, int b, int pb) { AddUpLink(conns, a, pa, b, pb); }
 
     CPEList map;
     CConnectionList conns;
     bool useTables = true;
-    CMapRouteResolver resolver;
+    CMapRouteResolver resolver{*CRioHal::GetInstance()};
 };
 } // namespace
 
@@ -80,7 +76,7 @@ TEST_F(MapRouteResolverTest, AProgrammedRouteUsesTheRoutedIDOfTheCurrentSize)
 
 TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
 {
-    CMapRouteResolver lookUp(CMapRouteResolver::Mode::kLookUpOnly);
+    CMapRouteResolver lookUp(*CRioHal::GetInstance(), CMapRouteResolver::Mode::kLookUpOnly);
     lookUp.SetLists(&map, &conns);
     map.GetAt(1)->GetOrCreateRoutingTable(0)->RemoveAll();
     PEAddress address;
@@ -97,7 +93,7 @@ TEST_F(MapRouteResolverTest, TheWatchWindowOnlyLooksRoutesUp)
 TEST_F(MapRouteResolverTest, TheViewsCommandsProgramOnlyForAPEWithoutAnID)
 {
     useTables = false;
-    CMapRouteResolver view(CMapRouteResolver::Mode::kByOwnID, map, conns);
+    CMapRouteResolver view(*CRioHal::GetInstance(), CMapRouteResolver::Mode::kByOwnID, map, conns);
     PEAddress address;
     ASSERT_TRUE(view.Resolve(*map.GetAt(2), address));
     EXPECT_EQ(address.destId, 5u);

@@ -1,6 +1,7 @@
 // The memory viewer on the host and on an endpoint of the simulated fabric through the real CRioHal:
 // how Start and Size are read, what is read and written, and that an edit never leaves the block.
 #include "MemoryViewer.h"
+#include "RioHal.h"
 #include "SimulatedFabric.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
         return Probe().RioMemory().Read(address, count);
     }
 
-    CMemoryViewer viewer;
+    CMemoryViewer viewer{*CRioHal::GetInstance()};
 };
 } // namespace
 
@@ -57,7 +58,7 @@ TEST_F(MemoryViewerTest, StartAndSizeAreRoundedAndChecked)
     };
     for (const Case& c : cases)
     {
-        CMemoryViewer fresh;
+        CMemoryViewer fresh{*CRioHal::GetInstance()};
         fresh.Bind(2, 5);
         EXPECT_EQ(fresh.Load(c.start, c.size), c.result) << c.start << " " << c.size;
         if (c.result != R::Loaded)

@@ -5,6 +5,7 @@
 #include "NetBrowserModel.h"
 #include "NumberNotation.h"
 #include "PEList.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "SimulatedFabric.h"
 #include "TestLibrary.h"
@@ -19,16 +20,7 @@ protected:
     void SetUp() override
     {
         SimulatedFabric::SetUp();
-        const char* names[] = {"Host", "Switch", "Endpoint"};
-        const char* symbols[] = {"br-reg", "sw-reg", "ep-mem"};
-        for (int i = 0; i < 3; ++i)
-        {
-            pes[i].CommonName = names[i];
-            pes[i].Symbol = symbols[i];
-            if (i == 0)
-                pes[i].TypeFlags = CPEPrimitive::kBridge;
-            list.Append(std::make_unique<CPEPrimitive>(pes[i]));
-        }
+        ListPEs(list, {"Host", "Switch", "Endpoint"});
         auto null = std::make_unique<CPEPrimitive>();
         null->TypeFlags = CPEPrimitive::kNull;
         null->SetID(3);
@@ -176,21 +168,21 @@ TEST_F(NetBrowserTest, ADownloadAsksBeforeWritingRegistersNeverUploaded)
     CPEPrimitive& sw = *list.GetAt(1);
     const PEAddress address{0xFF, 0};
     std::vector<CBrowserTransfer::Item> items = {{nullptr, 0x6C}, {nullptr, 0x15C}};
-    ASSERT_TRUE(CBrowserTransfer::Upload(sw, address, {items[0]}));
+    ASSERT_TRUE(CBrowserTransfer(*CRioHal::GetInstance()).Upload(sw, address, {items[0]}));
     EXPECT_EQ(sw.RegisterValues.FindByOffset(0x6C)->Value, 0x77u);
     sw.RegisterValues.FindByOffset(0x6C)->Value = 0x88;
 
     prompt.QueueAnswer(IDNO);
-    ASSERT_TRUE(CBrowserTransfer::Download(sw, address, items));
+    ASSERT_TRUE(CBrowserTransfer(*CRioHal::GetInstance()).Download(sw, address, items));
     EXPECT_EQ(prompt.LastText(), "1 of these registers were never uploaded.  Write 0 to them?");
     EXPECT_EQ(DeviceRegister(1, 0x6C), 0x88u);
     EXPECT_EQ(DeviceRegister(1, 0x15C), 0x01u); // kept
-    EXPECT_FALSE(CBrowserTransfer::Upload(sw, address, {}));
+    EXPECT_FALSE(CBrowserTransfer(*CRioHal::GetInstance()).Upload(sw, address, {}));
     EXPECT_EQ(prompt.LastText(), "Nothing to upload.");
 
     std::vector<CBrowserTransfer::Item> many(51, CBrowserTransfer::Item{nullptr, 0x6C});
     prompt.QueueAnswer(IDNO);
-    EXPECT_FALSE(CBrowserTransfer::Upload(sw, address, many));
+    EXPECT_FALSE(CBrowserTransfer(*CRioHal::GetInstance()).Upload(sw, address, many));
     EXPECT_EQ(prompt.LastText(), "Upload 51 registers?");
 }
 
@@ -240,7 +232,8 @@ TEST_F(NetBrowserTest, TheMulticastDialogOpensOnlyForPerPortAssociation)
 TEST_F(NetBrowserTest, MulticastCapabilitiesAreReadFromTheSwitch)
 {
     CPEPrimitive& sw = *list.GetAt(1);
-    ASSERT_TRUE(CBrowserTransfer::ReadMulticastCaps(sw, PEAddress{0xFF, 0})) << prompt.LastText();
+    ASSERT_TRUE(CBrowserTransfer(*CRioHal::GetInstance()).ReadMulticastCaps(sw, PEAddress{0xFF, 0}))
+        << prompt.LastText();
     EXPECT_TRUE(sw.Multicast.CapsKnown);
     model.Refresh(&list);
     model.Fill(*model.Root().children[1]);
@@ -249,7 +242,7 @@ TEST_F(NetBrowserTest, MulticastCapabilitiesAreReadFromTheSwitch)
     std::vector<std::string> caps = Texts(*multicast.children[0]);
     ASSERT_FALSE(caps.empty());
     EXPECT_NE(caps.front(), "Unknown");
-    EXPECT_FALSE(CBrowserTransfer::ReadMulticastCaps(sw, PEAddress{0x77, 1}));
+    EXPECT_FALSE(CBrowserTransfer(*CRioHal::GetInstance()).ReadMulticastCaps(sw, PEAddress{0x77, 1}));
     EXPECT_EQ(prompt.LastText().rfind("Unable to retrieve multicast support information from the PE.  The "
                                       "following\nerror was reported:\n\n",
                                       0),

@@ -4,6 +4,7 @@
 #include "NumberNotation.h"
 #include "PERegisterValueList.h"
 #include "RegisterAccess.h"
+#include "RioHal.h"
 #include "SettingsStore.h"
 #include "SimulatedFabric.h"
 #include "TestLibrary.h"
@@ -63,7 +64,7 @@ protected:
     }
 
     CTestLibrary library;
-    CRegisterEditor editor{library, routes};
+    CRegisterEditor editor{*CRioHal::GetInstance(), library, routes};
 };
 } // namespace
 
@@ -320,8 +321,9 @@ TEST_F(RegisterEditorTest, AFailedUploadShowsTheStatusAndKeepsTheStoredValue)
 
 TEST(RegisterAccess, FailureTextsNameTheCodeAndTheAction)
 {
-    EXPECT_EQ(CRegisterAccess::ReadFailureText(-28, CRegisterAccess::kUploading).rfind("Error 28 (", 0), 0u);
-    std::string rio = CRegisterAccess::ReadFailureText(-305, CRegisterAccess::kReadingBack);
+    const CRegisterAccess access(*CRioHal::GetInstance());
+    EXPECT_EQ(access.ReadFailureText(-28, CRegisterAccess::kUploading).rfind("Error 28 (", 0), 0u);
+    std::string rio = access.ReadFailureText(-305, CRegisterAccess::kReadingBack);
     EXPECT_EQ(rio.rfind("Error 305 (", 0), 0u);
     EXPECT_NE(
         rio.find("attempting to read back the contents of a register.\r\n\r\nThis error is often caused by "

@@ -4,6 +4,7 @@
 #include "FabricMaintTarget.h"
 #include "FabricParser.h"
 #include "PEAddress.h"
+#include "PEList.h"
 #include "PEPrimitive.h"
 #include "ProbeConnection.h"
 #include "RioHal.h"
@@ -118,6 +119,20 @@ protected:
     auto Fabric(Fn fn)
     {
         return m_target->WithFabric(fn);
+    }
+    // Gives the three PEs the names a window shows and their register symbols, marks the host a bridge and
+    // appends copies of them to the list.
+    void ListPEs(CPEList& list, const char* const (&names)[3])
+    {
+        const char* symbols[] = {"br-reg", "sw-reg", "ep-mem"};
+        for (int i = 0; i < 3; ++i)
+        {
+            pes[i].CommonName = names[i];
+            pes[i].Symbol = symbols[i];
+            if (i == 0)
+                pes[i].TypeFlags = CPEPrimitive::kBridge;
+            list.Append(std::make_unique<CPEPrimitive>(pes[i]));
+        }
     }
     uint32_t DeviceRegister(uint32_t pe, uint32_t offset)
     {

@@ -5,6 +5,7 @@
 #include "BusyScope.h"
 #include "ManualClock.h"
 #include "PEList.h"
+#include "RioHal.h"
 #include "SimulatedFabric.h"
 #include "TriggerSettings.h"
 #include "WatchList.h"
@@ -58,7 +59,7 @@ protected:
     CManualClock clock{0};
     CPEList list;
     CWatchList items;
-    CWatchPoller poller{items, routes};
+    CWatchPoller poller{*CRioHal::GetInstance(), items, routes};
     std::vector<int32_t> fired;
 };
 } // namespace

@@ -24,43 +24,18 @@ QGroupBox* Group(const QString& title, QLayout* layout, QWidget* parent)
 }
 } // namespace
 
-CMemoryViewerDlgBar::CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent) : QDialog(parent, Qt::Window)
+CMemoryViewerDlgBar::CMemoryViewerDlgBar(CRioHal& hal, int32_t windowNumber, QWidget* parent)
+    : QDialog(parent, Qt::Window), m_viewer(hal)
 {
     m_viewer.Reset(windowNumber);
     m_hex = new CTWKHexEdit(this);
     m_hex->SetFixedLength(true);
-    m_start = new QLineEdit(this);
-    m_size = new QLineEdit(this);
-    m_end = new QLineEdit(this);
-    m_end->setReadOnly(true);
-    auto* load = new QPushButton("&Load", this);
-    load->setAutoDefault(false);
-    auto* range = new QFormLayout;
-    range->addRow("Start:", m_start);
-    range->addRow("Size:", m_size);
-    range->addRow("End:", m_end);
-    range->addRow(load);
-
-    m_big = new QRadioButton("Big Endian", this);
-    m_little = new QRadioButton("Little Endian", this);
-    auto* order = new QVBoxLayout;
-    order->addWidget(m_big);
-    order->addWidget(m_little);
-
-    m_columns = new QSpinBox(this);
-    m_columns->setRange(1, 100);
-    auto* autoButton = new QPushButton("&Auto", this);
-    autoButton->setAutoDefault(false);
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(m_columns);
-    columns->addWidget(autoButton);
-
-    const char* names[] = {"BYTE", "WORD", "DWORD"};
-    auto* data = new QVBoxLayout;
-    for (int i = 0; i < 3; ++i)
-        data->addWidget(m_items[i] = new QRadioButton(names[i], this));
-    m_ascii = new QCheckBox("Show ASCII", this);
-    data->addWidget(m_ascii);
+    connect(m_hex, &CTWKHexEdit::modified, this, &CMemoryViewerDlgBar::OnModified);
+    connect(m_hex, &CTWKHexEdit::overwritten, this, &CMemoryViewerDlgBar::OnOverwritten);
+    QLayout* range = MakeRange();
+    QLayout* order = MakeByteOrder();
+    QLayout* columns = MakeColumns();
+    QLayout* data = MakeItemChoices();
 
     auto* side = new QVBoxLayout;
     side->addWidget(Group("Byte Order", order, this));
@@ -72,25 +47,50 @@ CMemoryViewerDlgBar::CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent) 
     layout->addLayout(side);
     layout->addWidget(m_hex, 1);
 
+    m_hex->SetAddressDigits(9);
+    SetBigEndian(true);
+    SetItemBytes(4);
+    m_hex->SetItemsPerRow(8);
+    RefreshControls();
+    setWindowTitle(QString::fromStdString(m_viewer.Title()));
+    resize(900, 520);
+}
+
+QLayout* CMemoryViewerDlgBar::MakeRange()
+{
+    m_start = new QLineEdit(this);
+    m_size = new QLineEdit(this);
+    m_end = new QLineEdit(this);
+    m_end->setReadOnly(true);
+    auto* load = new QPushButton("&Load", this);
+    load->setAutoDefault(false);
     connect(load, &QPushButton::clicked, this, &CMemoryViewerDlgBar::Load);
+    auto* range = new QFormLayout;
+    range->addRow("Start:", m_start);
+    range->addRow("Size:", m_size);
+    range->addRow("End:", m_end);
+    range->addRow(load);
+    return range;
+}
+
+QLayout* CMemoryViewerDlgBar::MakeByteOrder()
+{
+    m_big = new QRadioButton("Big Endian", this);
+    m_little = new QRadioButton("Little Endian", this);
     connect(m_big, &QRadioButton::clicked, this, [this] { SetBigEndian(true); });
     connect(m_little, &QRadioButton::clicked, this, [this] { SetBigEndian(false); });
-    for (uint32_t i = 0; i < 3; ++i)
-        connect(m_items[i], &QRadioButton::clicked, this,
-                [this, i]
-                {
-                    // The item size, Show ASCII and Columns act only on a window bound to a node.
-                    if (m_viewer.IsBound())
-                        SetItemBytes(1u << i);
-                    RefreshControls();
-                });
-    connect(m_ascii, &QCheckBox::toggled, this,
-            [this](bool on)
-            {
-                if (m_viewer.IsBound())
-                    m_hex->ShowCharColumn(on);
-                RefreshControls();
-            });
+    auto* order = new QVBoxLayout;
+    order->addWidget(m_big);
+    order->addWidget(m_little);
+    return order;
+}
+
+QLayout* CMemoryViewerDlgBar::MakeColumns()
+{
+    m_columns = new QSpinBox(this);
+    m_columns->setRange(1, 100);
+    auto* autoButton = new QPushButton("&Auto", this);
+    autoButton->setAutoDefault(false);
     connect(m_columns, &QSpinBox::valueChanged, this,
             [this](int value)
             {
@@ -104,16 +104,38 @@ CMemoryViewerDlgBar::CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent) 
                 m_hex->SetItemsPerRow(0);
                 RefreshControls();
             });
-    connect(m_hex, &CTWKHexEdit::modified, this, &CMemoryViewerDlgBar::OnModified);
-    connect(m_hex, &CTWKHexEdit::overwritten, this, &CMemoryViewerDlgBar::OnOverwritten);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(m_columns);
+    columns->addWidget(autoButton);
+    return columns;
+}
 
-    m_hex->SetAddressDigits(9);
-    SetBigEndian(true);
-    SetItemBytes(4);
-    m_hex->SetItemsPerRow(8);
-    RefreshControls();
-    setWindowTitle(QString::fromStdString(m_viewer.Title()));
-    resize(900, 520);
+// The item size and Show ASCII act, like Columns, only on a window bound to a node.
+QLayout* CMemoryViewerDlgBar::MakeItemChoices()
+{
+    const char* names[] = {"BYTE", "WORD", "DWORD"};
+    auto* data = new QVBoxLayout;
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        data->addWidget(m_items[i] = new QRadioButton(names[i], this));
+        connect(m_items[i], &QRadioButton::clicked, this,
+                [this, i]
+                {
+                    if (m_viewer.IsBound())
+                        SetItemBytes(1u << i);
+                    RefreshControls();
+                });
+    }
+    m_ascii = new QCheckBox("Show ASCII", this);
+    data->addWidget(m_ascii);
+    connect(m_ascii, &QCheckBox::toggled, this,
+            [this](bool on)
+            {
+                if (m_viewer.IsBound())
+                    m_hex->ShowCharColumn(on);
+                RefreshControls();
+            });
+    return data;
 }
 
 void CMemoryViewerDlgBar::SetTarget(int32_t peId, uint32_t destId)

@@ -7,6 +7,7 @@
 class CTWKHexEdit;
 class QButtonGroup;
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -18,7 +19,7 @@ class CMemoryViewerDlgBar : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CMemoryViewerDlgBar(int32_t windowNumber, QWidget* parent = nullptr);
+    CMemoryViewerDlgBar(CRioHal& hal, int32_t windowNumber, QWidget* parent = nullptr);
 
     // Binds the window to a PE reached by destId (FFFFFFFFh: the host itself).
     void SetTarget(int32_t peId, uint32_t destId);
@@ -38,6 +39,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QLayout* MakeRange();
+    QLayout* MakeByteOrder();
+    QLayout* MakeColumns();
+    QLayout* MakeItemChoices();
     void SetItemBytes(uint32_t bytes);
     void SetBigEndian(bool big);
     void RefreshControls();

@@ -1,6 +1,7 @@
 #include "NetBrowserDlgBar.h"
 
 #include "BrowserTransfer.h"
+#include "CommandTable.h"
 #include "FindRegisterDlg.h"
 #include "NetBrowserItemModel.h"
 #include "OpenRegisterEntry.h"
@@ -19,10 +20,11 @@ namespace
 constexpr size_t kAskEditAbove = 150;
 }
 
-CNetBrowserDlgBar::CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes,
+CNetBrowserDlgBar::CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
                                      QWidget* parent)
-    : QWidget(parent), m_model(libraries), m_routes(routes),
-      m_items(std::make_unique<CNetBrowserItemModel>(m_model))
+    : QWidget(parent), m_model(libraries), m_routes(routes), m_transfer(hal),
+      m_items(std::make_unique<CNetBrowserItemModel>(m_model)),
+      m_commands(std::make_unique<CCommandTable>(this))
 {
     setObjectName("NetBrowser");
     m_tree = new QTreeView(this);
@@ -36,6 +38,7 @@ CNetBrowserDlgBar::CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteRe
     layout->addWidget(m_tree);
     connect(m_tree, &QTreeView::customContextMenuRequested, this, &CNetBrowserDlgBar::OnContextMenu);
     connect(m_tree, &QTreeView::doubleClicked, this, &CNetBrowserDlgBar::OnDoubleClicked);
+    m_commands->AddAll(CommandList());
 }
 
 CNetBrowserDlgBar::~CNetBrowserDlgBar()
@@ -190,23 +193,21 @@ void CNetBrowserDlgBar::ReadCapabilities(BrowserNode& node)
         return ShowMessage("You must be connected in order to retrieve multicast capabilities from the PE."),
                void();
     PEAddress address;
-    if (pe && m_routes.Resolve(*pe, address) && CBrowserTransfer::ReadMulticastCaps(*pe, address))
+    if (pe && m_routes.Resolve(*pe, address) && m_transfer.ReadMulticastCaps(*pe, address))
         Refresh(m_model.PEs());
 }
 
 bool CNetBrowserDlgBar::Upload(BrowserNode& node)
 {
-    const CPEPrimitive* pe = m_model.FindPE(node.peId);
-    PEAddress address;
-    if (!pe || !Connected() || !m_routes.Resolve(*pe, address))
-        return false;
-    std::vector<CBrowserTransfer::Item> items;
-    for (BrowserNode* reg : m_model.RegistersUnder(node))
-        items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return CBrowserTransfer::Upload(const_cast<CPEPrimitive&>(*pe), address, items);
+    return Transfer(node, &CBrowserTransfer::Upload);
 }
 
 bool CNetBrowserDlgBar::Download(BrowserNode& node)
+{
+    return Transfer(node, &CBrowserTransfer::Download);
+}
+
+bool CNetBrowserDlgBar::Transfer(BrowserNode& node, TransferFn transfer)
 {
     const CPEPrimitive* pe = m_model.FindPE(node.peId);
     PEAddress address;
@@ -215,7 +216,7 @@ bool CNetBrowserDlgBar::Download(BrowserNode& node)
     std::vector<CBrowserTransfer::Item> items;
     for (BrowserNode* reg : m_model.RegistersUnder(node))
         items.push_back({m_model.RegisterOf(*reg), reg->offset});
-    return CBrowserTransfer::Download(const_cast<CPEPrimitive&>(*pe), address, items);
+    return (m_transfer.*transfer)(const_cast<CPEPrimitive&>(*pe), address, items);
 }
 
 void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
@@ -230,28 +231,41 @@ void CNetBrowserDlgBar::OnContextMenu(const QPoint& pos)
         node->kind == BrowserNode::kRoute || node->kind == BrowserNode::kMulticastFolder ||
         node->kind == BrowserNode::kMulticastInfo)
         return;
-    QMenu menu(this);
-    QAction* upload = menu.addAction("&Upload Registers From Target");
-    QAction* download = menu.addAction("&Download Registers To Target");
-    upload->setEnabled(Connected());
-    download->setEnabled(Connected());
-    QAction* editAll = menu.addAction("Edit &All Like This Register");
-    editAll->setEnabled(node->kind == BrowserNode::kRegister && m_registers);
-    QAction* memory = menu.addAction("Edit &Memory...");
-    memory->setEnabled(Connected() && m_openMemory);
-    menu.addSeparator();
-    QAction* find = menu.addAction("Find Register...");
-    QAction* chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos));
-    if (chosen == upload)
-        Upload(*node);
-    else if (chosen == download)
-        Download(*node);
-    else if (chosen == editAll)
-        EditAllLikeThis(*node);
-    else if (chosen == memory)
-        m_openMemory(node->peId);
-    else if (chosen == find)
-        ShowFindDialog();
+    using M = MenuEntry;
+    std::unique_ptr<QMenu> menu(
+        m_commands->BuildMenu(M::SubMenu("", {M::Command(kUploadRegisters), M::Command(kDownloadRegisters),
+                                              M::Command(kEditAllLikeThis), M::Command(kEditMemory),
+                                              M::Separator(), M::Command(kFindRegister)}),
+                              this));
+    // The commands act on the item clicked while its popup is open, and on nothing after.
+    m_popupNode = node;
+    menu->exec(m_tree->viewport()->mapToGlobal(pos));
+    m_popupNode = nullptr;
+}
+
+std::vector<CommandDef> CNetBrowserDlgBar::CommandList()
+{
+    const auto connected = [this] { return m_popupNode && Connected(); };
+    return {
+        {.id = kUploadRegisters,
+         .text = "&Upload Registers From Target",
+         .enabled = connected,
+         .handler = [this] { Upload(*m_popupNode); }},
+        {.id = kDownloadRegisters,
+         .text = "&Download Registers To Target",
+         .enabled = connected,
+         .handler = [this] { Download(*m_popupNode); }},
+        {.id = kEditAllLikeThis,
+         .text = "Edit &All Like This Register",
+         .enabled = [this]
+         { return m_popupNode && m_popupNode->kind == BrowserNode::kRegister && m_registers; },
+         .handler = [this] { EditAllLikeThis(*m_popupNode); }},
+        {.id = kEditMemory,
+         .text = "Edit &Memory...",
+         .enabled = [this] { return m_popupNode && Connected() && m_openMemory; },
+         .handler = [this] { m_openMemory(m_popupNode->peId); }},
+        {.id = kFindRegister, .text = "Find Register...", .handler = [this] { ShowFindDialog(); }},
+    };
 }
 
 void CNetBrowserDlgBar::OnDoubleClicked(const QModelIndex& index)

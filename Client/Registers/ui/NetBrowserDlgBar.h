@@ -1,13 +1,17 @@
 #pragma once
 
+#include "BrowserTransfer.h"
 #include "NetBrowserModel.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CCommandTable;
 class CFindRegisterDlg;
+struct CommandDef;
 class CNetBrowserItemModel;
 class CRegisterDlg;
 class CRouteResolver;
@@ -24,10 +28,12 @@ public:
         kUploadRegisters = 33028,
         kDownloadRegisters = 33029,
         kFindRegister = 34010,
-        kEditMemory = 33057
+        kEditMemory = 33057,
+        kEditAllLikeThis = 1,
     };
 
-    CNetBrowserDlgBar(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
+    CNetBrowserDlgBar(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                      QWidget* parent = nullptr);
     ~CNetBrowserDlgBar() override;
 
     void SetRegisterDlg(CRegisterDlg* dlg) { m_registers = dlg; }
@@ -55,9 +61,15 @@ public:
 
 private:
     void OnContextMenu(const QPoint& pos);
+    // The popup's commands, one row each, on the item clicked.
+    std::vector<CommandDef> CommandList();
     void OnDoubleClicked(const QModelIndex& index);
     void Select(BrowserNode* node);
     bool Connected() const { return m_connected && *m_connected; }
+    using TransferFn = bool (CBrowserTransfer::*)(CPEPrimitive&, const PEAddress&,
+                                                  const std::vector<CBrowserTransfer::Item>&);
+    // Moves the registers under node between the map and the device, on the PE's route.
+    bool Transfer(BrowserNode& node, TransferFn transfer);
     std::vector<std::vector<std::string>> ExpandedPaths() const;
     void Restore(const std::vector<std::vector<std::string>>& expanded,
                  const std::vector<std::string>& selected);
@@ -66,6 +78,7 @@ private:
 
     CNetBrowserModel m_model;
     CRouteResolver& m_routes;
+    CBrowserTransfer m_transfer;
     std::unique_ptr<CNetBrowserItemModel> m_items;
     QTreeView* m_tree;
     CFindRegisterDlg* m_find = nullptr;
@@ -73,4 +86,6 @@ private:
     const bool* m_connected = nullptr;
     std::function<void(int32_t)> m_openMemory;
     std::function<void(int32_t)> m_openMulticast;
+    std::unique_ptr<CCommandTable> m_commands;
+    BrowserNode* m_popupNode = nullptr;
 };

@@ -19,8 +19,9 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-CRegisterDlg::CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_editor(libraries, routes),
+CRegisterDlg::CRegisterDlg(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_editor(hal, libraries, routes),
       m_commands(std::make_unique<CCommandTable>(this))
 {
     // The register drawing shows its header buttons, node numbers and values here.
@@ -47,7 +48,7 @@ CRegisterDlg::CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& ro
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
 
-    BuildCommands();
+    m_commands->AddAll(CommandList());
     m_commands->BuildMenuBar(
         bar, {MenuEntry::SubMenu("&View", {MenuEntry::Command(kHex), MenuEntry::Command(kDecimal),
                                            MenuEntry::Command(kBinary), MenuEntry::Separator(),
@@ -88,68 +89,87 @@ void CRegisterDlg::GenerateReport()
     report.Generate(entries, m_editor.GetBase());
 }
 
-void CRegisterDlg::BuildCommands()
+std::vector<CommandDef> CRegisterDlg::CommandList()
 {
-    auto base = [this](int32_t id, const char* text, int32_t radix)
+    // The command changed what the registers show: they are drawn again.
+    const auto refreshed = [this](std::function<void()> run)
     {
-        m_commands->Add({.id = id,
-                         .text = text,
-                         .checked = [this, radix] { return m_editor.GetBase() == radix; },
-                         .handler =
-                             [this, radix]
-                         {
-                             m_editor.SetBase(radix);
-                             Refresh();
-                         }});
+        return [this, run]
+        {
+            run();
+            Refresh();
+        };
     };
-    base(kHex, "&Hex", 16);
-    base(kDecimal, "&Decimal", 10);
-    base(kBinary, "&Binary", 2);
-    auto connected = [this] { return Connected(); };
-    auto simple = [this](int32_t id, const char* text, std::function<void()> handler,
-                         CommandRule enabled = {}) {
-        m_commands->Add(
-            {.id = id, .text = text, .enabled = std::move(enabled), .handler = std::move(handler)});
+    const auto connected = WhenIdle([this] { return Connected(); });
+    const auto recorder = [this] { return m_editor.Recorder().GetState(); };
+    CRegisterEditor& e = m_editor;
+    return {
+        // View.
+        {.id = kHex,
+         .text = "&Hex",
+         .checked = [&e] { return e.GetBase() == 16; },
+         .handler = refreshed([&e] { e.SetBase(16); })},
+        {.id = kDecimal,
+         .text = "&Decimal",
+         .checked = [&e] { return e.GetBase() == 10; },
+         .handler = refreshed([&e] { e.SetBase(10); })},
+        {.id = kBinary,
+         .text = "&Binary",
+         .checked = [&e] { return e.GetBase() == 2; },
+         .handler = refreshed([&e] { e.SetBase(2); })},
+        {.id = kMaximizeAll,
+         .text = "Ma&ximize All",
+         .handler = refreshed([&e] { e.SetAllCollapsed(false); })},
+        {.id = kMinimizeAll,
+         .text = "Mi&nimize All",
+         .handler = refreshed([&e] { e.SetAllCollapsed(true); })},
+        {.id = kCloseAll, .text = "&Close All", .handler = [this] { CloseAllRegisters(); }},
+        {.id = kGenerateReport, .text = "Generate Report", .handler = [this] { GenerateReport(); }},
+        // Synchronize.
+        {.id = kUploadAll,
+         .text = "&Upload All Registers From Target",
+         .enabled = connected,
+         .handler = refreshed([&e] { e.UploadAll(); })},
+        {.id = kDownloadAll,
+         .text = "&Download All Registers To Target",
+         .enabled = connected,
+         .handler = refreshed([&e] { e.DownloadAll(); })},
+        // Edit.
+        {.id = kAllowReadOnly,
+         .text = "&Allow Read-Only Register Edits",
+         .checked = [&e] { return e.AllowReadOnlyEdits(); },
+         .handler = [&e] { e.ToggleReadOnlyEdits(); }},
+        // Recorder.
+        {.id = kStartRecorder,
+         .text = "Start Transaction Recorder",
+         .enabled = [recorder] { return recorder() != CRegisterRecorder::kRecording; },
+         .handler = refreshed([&e] { e.Recorder().Start(); })},
+        {.id = kPauseRecorder,
+         .text = "Pause Transaction Recorder",
+         .enabled = [recorder] { return recorder() == CRegisterRecorder::kRecording; },
+         .handler = refreshed([&e] { e.Recorder().Pause(); })},
+        {.id = kStopRecorder,
+         .text = "Stop Transaction Recorder",
+         .enabled = [recorder] { return recorder() != CRegisterRecorder::kStopped; },
+         .handler = [this] { OnStopRecorder(); }},
+        // The popup of the register clicked.
+        {.id = kUploadThis,
+         .text = "&Upload This Register From Target",
+         .enabled = connected,
+         .handler = refreshed([this] { m_editor.UploadRegister(static_cast<size_t>(m_menuEntry)); })},
+        {.id = kDownloadThis,
+         .text = "D&ownload This Register To Target",
+         .enabled = connected,
+         .handler = refreshed([this] { m_editor.DownloadRegister(static_cast<size_t>(m_menuEntry)); })},
+        {.id = kWatch, .text = "&Watch", .handler = [this] { WatchPopupRegister(); }},
     };
-    simple(kMaximizeAll, "Ma&ximize All", [this] { m_editor.SetAllCollapsed(false), Refresh(); });
-    simple(kMinimizeAll, "Mi&nimize All", [this] { m_editor.SetAllCollapsed(true), Refresh(); });
-    simple(kCloseAll, "&Close All", [this] { CloseAllRegisters(); });
-    simple(kGenerateReport, "Generate Report", [this] { GenerateReport(); });
-    simple(
-        kUploadAll, "&Upload All Registers From Target", [this] { m_editor.UploadAll(), Refresh(); },
-        WhenIdle(connected));
-    simple(
-        kDownloadAll, "&Download All Registers To Target", [this] { m_editor.DownloadAll(), Refresh(); },
-        WhenIdle(connected));
-    m_commands->Add({.id = kAllowReadOnly,
-                     .text = "&Allow Read-Only Register Edits",
-                     .checked = [this] { return m_editor.AllowReadOnlyEdits(); },
-                     .handler = [this] { m_editor.ToggleReadOnlyEdits(); }});
-    auto state = [this] { return m_editor.Recorder().GetState(); };
-    simple(
-        kStartRecorder, "Start Transaction Recorder", [this] { m_editor.Recorder().Start(), Refresh(); },
-        [state] { return state() != CRegisterRecorder::kRecording; });
-    simple(
-        kPauseRecorder, "Pause Transaction Recorder", [this] { m_editor.Recorder().Pause(), Refresh(); },
-        [state] { return state() == CRegisterRecorder::kRecording; });
-    simple(
-        kStopRecorder, "Stop Transaction Recorder", [this] { OnStopRecorder(); },
-        [state] { return state() != CRegisterRecorder::kStopped; });
-    simple(
-        kUploadThis, "&Upload This Register From Target",
-        [this] { m_editor.UploadRegister(static_cast<size_t>(m_menuEntry)), Refresh(); },
-        WhenIdle(connected));
-    simple(
-        kDownloadThis, "D&ownload This Register To Target",
-        [this] { m_editor.DownloadRegister(static_cast<size_t>(m_menuEntry)), Refresh(); },
-        WhenIdle(connected));
-    simple(kWatch, "&Watch",
-           [this]
-           {
-               auto request = m_editor.MakeWatch(static_cast<size_t>(m_menuEntry), m_menuField);
-               if (request && m_watch)
-                   m_watch->AddWatchItem(*request);
-           });
+}
+
+void CRegisterDlg::WatchPopupRegister()
+{
+    auto request = m_editor.MakeWatch(static_cast<size_t>(m_menuEntry), m_menuField);
+    if (request && m_watch)
+        m_watch->AddWatchItem(*request);
 }
 
 bool CRegisterDlg::OpenRegister(const std::string& blockName, int32_t registerIndex, int32_t setIndex,
@@ -251,14 +271,12 @@ void CRegisterDlg::OnContextMenu(int entry, RegisterHitInfo hit, QPoint at)
     m_menuEntry = entry;
     m_menuField = hit.onBitCell ? hit.fieldIndex : -1;
     m_commands->Update();
-    QMenu menu(this);
-    for (int32_t id : {kHex, kDecimal, kBinary})
-        menu.addAction(m_commands->Find(id));
-    menu.addSeparator();
-    menu.addAction(m_commands->Find(kUploadThis));
-    menu.addAction(m_commands->Find(kDownloadThis));
-    menu.addAction(m_commands->Find(kWatch));
-    menu.exec(at);
+    using M = MenuEntry;
+    std::unique_ptr<QMenu> menu(m_commands->BuildMenu(
+        M::SubMenu("", {M::Command(kHex), M::Command(kDecimal), M::Command(kBinary), M::Separator(),
+                        M::Command(kUploadThis), M::Command(kDownloadThis), M::Command(kWatch)}),
+        this));
+    menu->exec(at);
 }
 
 void CRegisterDlg::OnListChosen(int index)

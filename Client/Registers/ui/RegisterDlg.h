@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCommandTable;
+struct CommandDef;
 class CRegisterChildView;
 class CWatchDlg;
 class QComboBox;
@@ -44,7 +46,8 @@ public:
         kGenerateReport = 32997
     };
 
-    CRegisterDlg(CRegisterLibrarySource& libraries, CRouteResolver& routes, QWidget* parent = nullptr);
+    CRegisterDlg(CRioHal& hal, CRegisterLibrarySource& libraries, CRouteResolver& routes,
+                 QWidget* parent = nullptr);
     ~CRegisterDlg() override;
 
     void SetWatchDlg(CWatchDlg* watch) { m_watch = watch; }
@@ -77,7 +80,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildCommands();
+    // The window's commands, one row each: its menus' and the popup of a register.
+    std::vector<CommandDef> CommandList();
+    void WatchPopupRegister();
     void Refresh();
     void ShowEdit();
     void OnClicked(int entry, RegisterHitInfo hit);

@@ -17,23 +17,23 @@
 #include <QAbstractScrollArea>
 #include <QDockWidget>
 #include <QMainWindow>
-#include <QMenu>
 
 const CRegisterInfo* CRegisterTools::CLibraries::GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId,
                                                                     bool isSwitch)
 {
-    CRegisterInfoCache* cache = CRegisterInfoCache::GetInstance();
-    return cache ? cache->GetRegisterLibrary(deviceId, vendorId, isSwitch) : nullptr;
+    return m_cache.GetRegisterLibrary(deviceId, vendorId, isSwitch);
 }
 
-CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model)
-    : QObject(frame), m_frame(frame), m_dock(browserDock), m_model(model)
+CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model, CRioHal& hal,
+                               CRegisterInfoCache& cache)
+    : QObject(frame), m_frame(frame), m_dock(browserDock), m_model(model), m_hal(hal), m_libraries(cache),
+      m_routes(hal), m_watchRoutes(hal, CMapRouteResolver::Mode::kLookUpOnly)
 {
     m_routes.SetUseRoutingTables(&m_useRoutingTables);
-    m_registers = new CRegisterDlg(m_libraries, m_routes, frame);
+    m_registers = new CRegisterDlg(hal, m_libraries, m_routes, frame);
     m_registers->SetConnectedFlag(&m_connected);
     m_registers->SetModifiedFlag(&model.Modified);
-    m_watch = new CWatchDlg(model.WatchList, m_watchRoutes, frame);
+    m_watch = new CWatchDlg(hal, model.WatchList, m_watchRoutes, frame);
     auto mapName = [this] { return std::filesystem::path(m_model.GetPathName()).filename().string(); };
     m_registers->SetMapName(mapName);
     m_watch->SetMapName(mapName);
@@ -48,7 +48,7 @@ CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetwor
                 if (auto* view = qobject_cast<QAbstractScrollArea*>(frameWindow->centralWidget()))
                     view->viewport()->update();
         });
-    m_browser = new CNetBrowserDlgBar(m_libraries, m_routes, browserDock);
+    m_browser = new CNetBrowserDlgBar(hal, m_libraries, m_routes, browserDock);
     m_browser->SetConnectedFlag(&m_connected);
     m_browser->SetRegisterDlg(m_registers);
     m_browser->SetOpenMemoryViewer([this](int32_t peId)
@@ -57,7 +57,7 @@ CRegisterTools::CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetwor
         [this](int32_t peId)
         {
             if (CPEPrimitive* pe = m_model.ActivePEs.FindByID(peId))
-                RunMulticastDlg(m_frame, m_model, *pe, m_connected);
+                RunMulticastDlg(m_frame, m_hal, m_model, *pe, m_connected);
         });
     browserDock->setWidget(m_browser);
     Update(false);
@@ -83,13 +83,6 @@ void CRegisterTools::DeclareCommands(CCommandTable& table)
                .text = "Edit &Registers...",
                .enabled = WhenIdle([this] { return SelectedPE() >= 0; }),
                .handler = [this] { EditRegistersOfSelectedPE(); }});
-}
-
-void CRegisterTools::AddPEMenuCommands(QMenu* popup, CCommandTable& table)
-{
-    for (int32_t id : {kEditRegisters, kEditMemory})
-        if (QAction* action = table.Find(id))
-            popup->addAction(action);
 }
 
 size_t CRegisterTools::MapSignature() const
@@ -163,7 +156,7 @@ bool CRegisterTools::OpenMemoryViewer(int32_t node, bool configure, uint64_t sta
                 viewer = open;
         if (!viewer)
             m_viewers.push_back(
-                viewer = new CMemoryViewerDlgBar(static_cast<int32_t>(m_viewers.size()) + 1, m_frame));
+                viewer = new CMemoryViewerDlgBar(m_hal, static_cast<int32_t>(m_viewers.size()) + 1, m_frame));
         viewer->SetTarget(node, address.destId);
     }
     if (configure && !viewer->Configure(start, numBytes, bigEndian, wordSize, showAscii, columns))

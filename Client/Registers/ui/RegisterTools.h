@@ -13,9 +13,10 @@ class CMemoryViewerDlgBar;
 class CNetBrowserDlgBar;
 class CNetworkModel;
 class CRegisterDlg;
+class CRegisterInfoCache;
+class CRioHal;
 class CWatchDlg;
 class QDockWidget;
-class QMenu;
 class QWidget;
 
 // The register and memory tools of the main frame: the register editor, the watch window, the memory
@@ -32,14 +33,13 @@ public:
     static constexpr int32_t kEditMemory = 33057;
     static constexpr int32_t kEditRegisters = 34991;
 
-    CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model);
+    CRegisterTools(QWidget* frame, QDockWidget* browserDock, CNetworkModel& model, CRioHal& hal,
+                   CRegisterInfoCache& cache);
     ~CRegisterTools() override;
 
     void DeclareCommands(CCommandTable& table);
     // The frame's state changed: the connection, the map or the default base.
     void Update(bool connected);
-    // The PE menu's additions.
-    void AddPEMenuCommands(QMenu* popup, CCommandTable& table);
 
     bool OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes, bool bigEndian,
                           uint32_t wordSize, bool showAscii, int32_t columns);
@@ -54,7 +54,11 @@ private:
     class CLibraries : public CRegisterLibrarySource
     {
     public:
+        explicit CLibraries(CRegisterInfoCache& cache) : m_cache(cache) {}
         const CRegisterInfo* GetRegisterLibrary(uint16_t deviceId, uint16_t vendorId, bool isSwitch) override;
+
+    private:
+        CRegisterInfoCache& m_cache;
     };
     int32_t SelectedPE() const;
     size_t MapSignature() const;
@@ -64,12 +68,13 @@ private:
     QWidget* m_frame;
     QDockWidget* m_dock;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
     bool m_connected = false;
     bool m_useRoutingTables = false;
     size_t m_signature = 0;
     CLibraries m_libraries;
     CMapRouteResolver m_routes;
-    CMapRouteResolver m_watchRoutes{CMapRouteResolver::Mode::kLookUpOnly};
+    CMapRouteResolver m_watchRoutes;
     CRegisterDlg* m_registers;
     CWatchDlg* m_watch;
     CNetBrowserDlgBar* m_browser;

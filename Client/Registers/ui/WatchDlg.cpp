@@ -33,15 +33,53 @@ enum Command : int32_t
     kDecimal = 32871,
     kBinary = 32872,
     kEnableAll = 32894,
-    kDisableAll = 32895
+    kDisableAll = 32895,
+    // The popup of an item's cell.
+    kToggle = 1,
+    kRemove,
+    kResetEvents,
+    kSetActionNone,
+    kSetActionHighlight,
+    kSetActionMessage,
+    kSetActionBeep,
+    kSetLogOff,
+    kSetLogContinuous,
+    kSetLogTrigger,
+    kSetPeriodLow,
+    kSetPeriodMedium,
+    kSetPeriodHigh,
 };
+
+// The popup of a cell, by the column clicked; empty where the column has none.
+MenuEntry CellMenu(int column)
+{
+    using M = MenuEntry;
+    switch (column)
+    {
+    case CWatchDlg::kNumber:
+        return M::SubMenu("", {M::Command(kToggle), M::Command(kRemove)});
+    case CWatchDlg::kEvents:
+        return M::SubMenu("", {M::Command(kResetEvents)});
+    case CWatchDlg::kAction:
+        return M::SubMenu("", {M::Command(kSetActionNone), M::Command(kSetActionHighlight),
+                               M::Command(kSetActionMessage), M::Command(kSetActionBeep)});
+    case CWatchDlg::kLog:
+        return M::SubMenu(
+            "", {M::Command(kSetLogOff), M::Command(kSetLogContinuous), M::Command(kSetLogTrigger)});
+    case CWatchDlg::kPeriod:
+        return M::SubMenu(
+            "", {M::Command(kSetPeriodLow), M::Command(kSetPeriodMedium), M::Command(kSetPeriodHigh)});
+    default:
+        return M::SubMenu("", {});
+    }
+}
 const char* const kHeadings[] = {"#",       "NodeID",  "DestID", "Register", "BF",         "Value",
                                  "Trigger", "#Events", "Action", "Log",      "Updt Period"};
 const int kWidths[] = {60, 60, 60, 175, 125, 90, 150, 70, 100, 60, 85};
 } // namespace
 
-CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_items(items), m_poller(items, routes),
+CWatchDlg::CWatchDlg(CRioHal& hal, CWatchList& items, CRouteResolver& routes, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_items(items), m_poller(hal, items, routes),
       m_commands(std::make_unique<CCommandTable>(this)), m_timer(new CGatedTimer(this))
 {
     setWindowTitle("Watch");
@@ -65,7 +103,7 @@ CWatchDlg::CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent)
     layout->addWidget(splitter);
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
-    BuildCommands();
+    m_commands->AddAll(CommandList());
     m_commands->BuildMenuBar(
         bar,
         {MenuEntry::SubMenu("&Log", {MenuEntry::Command(kSaveLog), MenuEntry::Command(kClearLog),
@@ -109,47 +147,96 @@ void CWatchDlg::GenerateReport()
     report.Generate(m_items, m_poller.LogRecords(), m_poller.GetBase());
 }
 
-void CWatchDlg::BuildCommands()
+std::vector<CommandDef> CWatchDlg::CommandList()
 {
-    auto base = [this](int32_t id, const char* text, int32_t radix)
-    {
-        m_commands->Add({.id = id,
-                         .text = text,
-                         .checked = [this, radix] { return m_poller.GetBase() == radix; },
-                         .handler =
-                             [this, radix]
-                         {
-                             m_poller.SetBase(radix);
-                             LoadItemsFromMap();
-                         }});
+    return {
+        // Log.
+        {.id = kSaveLog, .text = "&Save Log", .handler = [this] { SaveLog(); }},
+        {.id = kClearLog, .text = "&Clear Log", .handler = [this] { ClearLog(); }},
+        {.id = kGenerateReport, .text = "Generate Report", .handler = [this] { GenerateReport(); }},
+        // Base.
+        {.id = kHex,
+         .text = "&Hex",
+         .checked = [this] { return m_poller.GetBase() == 16; },
+         .handler = [this] { SetBase(16); }},
+        {.id = kDecimal,
+         .text = "&Decimal",
+         .checked = [this] { return m_poller.GetBase() == 10; },
+         .handler = [this] { SetBase(10); }},
+        {.id = kBinary,
+         .text = "&Binary",
+         .checked = [this] { return m_poller.GetBase() == 2; },
+         .handler = [this] { SetBase(2); }},
+        // Control.
+        {.id = kEnableAll, .text = "&Enable All", .handler = [this] { SetAllEnabled(true); }},
+        {.id = kDisableAll, .text = "&Disable All", .handler = [this] { SetAllEnabled(false); }},
+        // The popup of the item's cell that was clicked.
+        {.id = kToggle, .text = "&Toggle", .handler = [this] { TogglePopupItem(); }},
+        {.id = kRemove, .text = "&Remove", .handler = [this] { m_poller.RemoveItem(m_popupRow); }},
+        {.id = kResetEvents,
+         .text = "&Reset",
+         .handler = [this] { SetPopupItem(&CWatchItem::TriggerCount, 0); }},
+        {.id = kSetActionNone,
+         .text = "&None",
+         .handler = [this] { SetPopupItem(&CWatchItem::ActionType, CWatchItem::kActionNone); }},
+        {.id = kSetActionHighlight,
+         .text = "Highlight &PE",
+         .handler = [this] { SetPopupItem(&CWatchItem::ActionType, CWatchItem::kActionHighlightPE); }},
+        {.id = kSetActionMessage,
+         .text = "&Message Box",
+         .handler = [this] { SetPopupItem(&CWatchItem::ActionType, CWatchItem::kActionMessageBox); }},
+        {.id = kSetActionBeep,
+         .text = "&Beep",
+         .handler = [this] { SetPopupItem(&CWatchItem::ActionType, CWatchItem::kActionBeep); }},
+        {.id = kSetLogOff,
+         .text = "&Off",
+         .handler = [this] { SetPopupItem(&CWatchItem::Log, CWatchItem::kLogNone); }},
+        {.id = kSetLogContinuous,
+         .text = "&Continuous",
+         .handler = [this] { SetPopupItem(&CWatchItem::Log, CWatchItem::kLogAll); }},
+        {.id = kSetLogTrigger,
+         .text = "&Trigger",
+         .handler = [this] { SetPopupItem(&CWatchItem::Log, CWatchItem::kLogTriggers); }},
+        {.id = kSetPeriodLow,
+         .text = "&Low",
+         .handler = [this] { SetPopupItem(&CWatchItem::UpdatePeriod, 5); }},
+        {.id = kSetPeriodMedium,
+         .text = "&Medium",
+         .handler = [this] { SetPopupItem(&CWatchItem::UpdatePeriod, 3); }},
+        {.id = kSetPeriodHigh,
+         .text = "&High",
+         .handler = [this] { SetPopupItem(&CWatchItem::UpdatePeriod, 1); }},
     };
-    base(kHex, "&Hex", 16);
-    base(kDecimal, "&Decimal", 10);
-    base(kBinary, "&Binary", 2);
-    m_commands->Add({.id = kSaveLog, .text = "&Save Log", .handler = [this] { SaveLog(); }});
-    m_commands->Add(
-        {.id = kGenerateReport, .text = "Generate Report", .handler = [this] { GenerateReport(); }});
-    m_commands->Add({.id = kClearLog,
-                     .text = "&Clear Log",
-                     .handler = [this]
-                     {
-                         m_poller.ClearLog();
-                         m_logBox->clear();
-                     }});
-    m_commands->Add({.id = kEnableAll,
-                     .text = "&Enable All",
-                     .handler = [this]
-                     {
-                         m_poller.SetAllEnabled(true);
-                         LoadItemsFromMap();
-                     }});
-    m_commands->Add({.id = kDisableAll,
-                     .text = "&Disable All",
-                     .handler = [this]
-                     {
-                         m_poller.SetAllEnabled(false);
-                         LoadItemsFromMap();
-                     }});
+}
+
+void CWatchDlg::SetBase(int32_t radix)
+{
+    m_poller.SetBase(radix);
+    LoadItemsFromMap();
+}
+
+void CWatchDlg::ClearLog()
+{
+    m_poller.ClearLog();
+    m_logBox->clear();
+}
+
+void CWatchDlg::SetAllEnabled(bool enabled)
+{
+    m_poller.SetAllEnabled(enabled);
+    LoadItemsFromMap();
+}
+
+void CWatchDlg::TogglePopupItem()
+{
+    if (const CWatchItem* item = m_items.GetAt(m_popupRow))
+        m_poller.SetEnabled(m_popupRow, !item->Enabled);
+}
+
+void CWatchDlg::SetPopupItem(int32_t CWatchItem::*field, int32_t value)
+{
+    if (CWatchItem* item = m_items.GetAt(m_popupRow))
+        item->*field = value;
 }
 
 void CWatchDlg::AddWatchItem(const WatchRequest& request)
@@ -213,40 +300,14 @@ void CWatchDlg::OnItemChanged(int row, int column)
 
 void CWatchDlg::OnContextMenu(const QPoint& pos)
 {
-    int row = m_table->rowAt(pos.y());
-    int column = m_table->columnAt(pos.x());
-    CWatchItem* item = m_items.GetAt(row);
-    if (!item)
+    const int row = m_table->rowAt(pos.y());
+    if (!m_items.GetAt(row))
         return;
-    QMenu menu(this);
-    auto add = [&](const char* text, std::function<void()> action)
-    { connect(menu.addAction(text), &QAction::triggered, this, std::move(action)); };
-    if (column == kNumber)
-    {
-        add("&Toggle", [this, row, item] { m_poller.SetEnabled(row, !item->Enabled); });
-        add("&Remove", [this, row] { m_poller.RemoveItem(row); });
-    }
-    else if (column == kEvents)
-        add("&Reset", [item] { item->TriggerCount = 0; });
-    else if (column == kAction)
-        for (int32_t action : {0, 2, 3, 1})
-            add(action == 0   ? "&None"
-                : action == 1 ? "&Beep"
-                : action == 2 ? "Highlight &PE"
-                              : "&Message Box",
-                [item, action] { item->ActionType = action; });
-    else if (column == kLog)
-        for (int32_t log : {0, 1, 2})
-            add(log == 0 ? "&Off" : log == 1 ? "&Continuous" : "&Trigger", [item, log] { item->Log = log; });
-    else if (column == kPeriod)
-        for (int32_t period : {5, 3, 1})
-            add(period == 5   ? "&Low"
-                : period == 3 ? "&Medium"
-                              : "&High",
-                [item, period] { item->UpdatePeriod = period; });
-    if (menu.isEmpty())
+    m_popupRow = row;
+    std::unique_ptr<QMenu> menu(m_commands->BuildMenu(CellMenu(m_table->columnAt(pos.x())), this));
+    if (menu->isEmpty())
         return;
-    menu.exec(m_table->viewport()->mapToGlobal(pos));
+    menu->exec(m_table->viewport()->mapToGlobal(pos));
     LoadItemsFromMap();
 }
 

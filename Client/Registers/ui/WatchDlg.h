@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CCommandTable;
+struct CommandDef;
 class CGatedTimer;
 class QListWidget;
 class QMessageBox;
@@ -35,7 +37,7 @@ public:
         kColumns
     };
 
-    CWatchDlg(CWatchList& items, CRouteResolver& routes, QWidget* parent = nullptr);
+    CWatchDlg(CRioHal& hal, CWatchList& items, CRouteResolver& routes, QWidget* parent = nullptr);
     ~CWatchDlg() override;
 
     void SetModifiedFlag(bool* flag) { m_poller.SetModifiedFlag(flag); }
@@ -70,7 +72,13 @@ private:
     void OnItemChanged(int row, int column);
     void OnContextMenu(const QPoint& pos);
     void RunAction(int32_t item);
-    void BuildCommands();
+    // The window's commands, one row each: its menus' and the popup of an item's cell.
+    std::vector<CommandDef> CommandList();
+    void SetBase(int32_t radix);
+    void ClearLog();
+    void SetAllEnabled(bool enabled);
+    void TogglePopupItem();
+    void SetPopupItem(int32_t CWatchItem::*field, int32_t value);
 
     CWatchList& m_items;
     CWatchPoller m_poller;
@@ -83,4 +91,5 @@ private:
     std::function<void(int32_t)> m_highlight;
     std::function<void(int32_t)> m_triggerHandler;
     bool m_filling = false;
+    int32_t m_popupRow = -1; // the item whose cell's popup is open
 };

@@ -39,31 +39,37 @@ void CReportCommands::Declare(CCommandTable& table)
                .text = "Generate PE Info Report",
                .statusTip = "Write a web page of the map's PEs and open it",
                .enabled = WhenIdle(hasPEs),
-               .handler = [this]
-               {
-                   CWaitCursor wait;
-                   CPEReport report;
-                   report.SetMapName(MapName());
-                   report.Generate(m_model.ActivePEs);
-               }});
+               .handler = [this] { GeneratePEReport(); }});
     table.Add({.id = FrameCommand::kGenerateRoutingReport,
                .text = "Generate Routing Table Report",
                .statusTip = "Write a web page of the map's switch routing tables and open it",
                .enabled = WhenIdle(hasPEs),
-               .handler = [this]
-               {
-                   CWaitCursor wait;
-                   CRoutingTableReport report;
-                   report.SetMapName(MapName());
-                   report.Generate(m_model.ActivePEs);
-               }});
+               .handler = [this] { GenerateRoutingReport(); }});
     table.Add({.id = FrameCommand::kReportDirectories,
                .text = "Report Directories...",
                .statusTip = "Choose the folders the reports are written to",
-               .handler = [this]
-               {
-                   CReportDirsDlgLogic logic;
-                   CReportDirsDlg dialog(logic, m_frame);
-                   dialog.exec();
-               }});
+               .handler = [this] { ShowReportDirectories(); }});
+}
+
+void CReportCommands::GeneratePEReport()
+{
+    CWaitCursor wait;
+    CPEReport report;
+    report.SetMapName(MapName());
+    report.Generate(m_model.ActivePEs);
+}
+
+void CReportCommands::GenerateRoutingReport()
+{
+    CWaitCursor wait;
+    CRoutingTableReport report;
+    report.SetMapName(MapName());
+    report.Generate(m_model.ActivePEs);
+}
+
+void CReportCommands::ShowReportDirectories()
+{
+    CReportDirsDlgLogic logic;
+    CReportDirsDlg dialog(logic, m_frame);
+    dialog.exec();
 }

@@ -24,6 +24,9 @@ public:
     std::string MapName() const;
 
 private:
+    void GeneratePEReport();
+    void GenerateRoutingReport();
+    void ShowReportDirectories();
     QWidget* m_frame;
     CNetworkModel& m_model;
 };

@@ -9,8 +9,10 @@
 #include "NetworkModel.h"
 #include "PairedTimes.h"
 #include "PictureCache.h"
+#include "Preferences.h"
 #include "QtViewCanvas.h"
 #include "RecordingMapCanvas.h"
+#include "RioHal.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
 
@@ -43,6 +45,8 @@ class BenchHost : public CViewHost
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override {}
     void SetPointerPositionText(const std::string&) override {}
     void SetMapSizeText(const std::string&) override {}
@@ -228,7 +232,7 @@ private:
     std::vector<Text> m_texts;
 };
 
-CPairedTimes g_map, g_scroll;
+CPairedTimes g_map, g_scroll, g_scrollBar;
 double g_fullRepaint = 0;
 
 // A view in a shown window on the offscreen platform, scrolled to the middle of the map.
@@ -325,9 +329,34 @@ void BM_ScrollStepAgainstStrip(benchmark::State& state)
     }
 }
 
+// Of a scroll step, the part that is not the map's: the vertical scroll bar repainted (with
+// what lies under it), against the same strip.
+void BM_ScrollBarAgainstStrip(benchmark::State& state)
+{
+    ShownView shown;
+    QScrollBar* bar = shown.view.verticalScrollBar();
+    const QSize size = shown.view.viewport()->size();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+    {
+        state.SetIterationTime(g_scrollBar.Pair(
+            [&]
+            {
+                bar->update();
+                QApplication::processEvents();
+            },
+            [&]
+            {
+                QPainter painter(&image);
+                shown.view.Paint(painter, QRegion(0, 0, size.width(), kScrollStep));
+            }));
+    }
+}
+
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapAgainstPlainPainter)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_ScrollStepAgainstStrip)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ScrollBarAgainstStrip)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 class FullRepaintReporter : public benchmark::ConsoleReporter
 {
@@ -358,5 +387,7 @@ int main(int argc, char** argv)
                 g_map.MedianMilliseconds(), g_map.MedianRatio());
     std::printf("scroll step of %d pixels: %.2f ms, %.2f times painting the strip alone (goal at most 1.3)\n",
                 kScrollStep, g_scroll.MedianMilliseconds(), g_scroll.MedianRatio());
+    std::printf("  of it the scroll bar's own repaint: %.2f ms, %.2f times the strip\n",
+                g_scrollBar.MedianMilliseconds(), g_scrollBar.MedianRatio());
     return 0;
 }

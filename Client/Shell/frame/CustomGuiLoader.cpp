@@ -31,6 +31,56 @@ T Export(void* handle, const char* name)
 {
     return reinterpret_cast<T>(dlsym(handle, name));
 }
+
+// A plug-in's exports. Every required one is found before any is called: a plug-in that hooked the
+// window in Initialize must get its CleanUp before it is unloaded.
+struct Exports
+{
+    explicit Exports(void* handle)
+        : setBase(Export<SetCommandBaseIDFn>(handle, "SetCommandBaseID")),
+          cleanUp(Export<CleanUpFn>(handle, "CleanUp")),
+          initialize(Export<InitializeFn>(handle, "Initialize")),
+          first(Export<GetSupportedDeviceFn>(handle, "GetFirstSupportedDevice")),
+          next(Export<GetSupportedDeviceFn>(handle, "GetNextSupportedDevice"))
+    {
+    }
+
+    // The first required export missing besides SetCommandBaseID, nullptr when there is none.
+    const char* Missing() const
+    {
+        return !cleanUp      ? "CleanUp"
+               : !initialize ? "Initialize"
+               : !first      ? "GetFirstSupportedDevice"
+               : !next       ? "GetNextSupportedDevice"
+                             : nullptr;
+    }
+
+    SetCommandBaseIDFn setBase;
+    CleanUpFn cleanUp;
+    InitializeFn initialize;
+    GetSupportedDeviceFn first;
+    GetSupportedDeviceFn next;
+};
+
+// The devices the plug-in announces, each with the plug-in's optional menu hooks.
+void AddDevices(void* handle, const std::string& path, const Exports& exports,
+                std::vector<CCustomGuiLoader::Device>& devices)
+{
+    CCustomGuiLoader::Device device;
+    device.updatePEPopupMenu = dlsym(handle, "UpdatePEPopupMenu");
+    device.onPECommand = dlsym(handle, "RCG_OnPECommand");
+    device.onUpdatePECommand = dlsym(handle, "OnUpdatePECommand");
+    device.plugin = path;
+    uint32_t identity = 0;
+    int announced = 0;
+    for (int32_t more = exports.first(&identity); more == 0 && announced < CCustomGuiLoader::kMaxDevices;
+         more = exports.next(&identity), ++announced)
+    {
+        device.deviceId = uint16_t(identity >> 16);
+        device.vendorId = uint16_t(identity & 0xFFFF);
+        devices.push_back(device);
+    }
+}
 } // namespace
 
 std::string CCustomGuiLoader::DefaultFolder()
@@ -87,65 +137,54 @@ void CCustomGuiLoader::LoadFolder(const std::string& folder)
 
 bool CCustomGuiLoader::LoadOne(const std::string& path)
 {
+    void* handle = OpenPlugin(path);
+    if (!handle)
+        return false;
+    const Exports exports(handle);
+    const char* missing = exports.Missing();
+    if (exports.setBase && missing)
+        m_messages.push_back(
+            StringPrintf("Error.  Required interface '%s' not found in %s", missing, path.c_str()));
+    if (!exports.setBase || missing || !TakeCommands(path, exports.setBase(m_nextCommand)))
+    {
+        dlclose(handle);
+        return false;
+    }
+    exports.initialize(m_owner);
+    AddDevices(handle, path, exports, m_devices);
+    m_plugins.push_back({path, handle, exports.cleanUp});
+    return true;
+}
+
+// The library, opened only when others cannot change it.
+void* CCustomGuiLoader::OpenPlugin(const std::string& path)
+{
     if (!OwnedAndClosed(path))
     {
         m_messages.push_back(
             StringPrintf("Error loading %s\n\n%s", path.c_str(), "The file can be changed by others."));
-        return false;
+        return nullptr;
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
     {
         const char* why = dlerror();
         m_messages.push_back(StringPrintf("Error loading %s\n\n%s", path.c_str(), why ? why : ""));
-        return false;
     }
-    // Every required export is found before any is called: a plug-in that hooked the window in
-    // Initialize must get its CleanUp before it is unloaded.
-    const auto setBase = Export<SetCommandBaseIDFn>(handle, "SetCommandBaseID");
-    const auto cleanUp = Export<CleanUpFn>(handle, "CleanUp");
-    const auto initialize = Export<InitializeFn>(handle, "Initialize");
-    const auto first = Export<GetSupportedDeviceFn>(handle, "GetFirstSupportedDevice");
-    const auto next = Export<GetSupportedDeviceFn>(handle, "GetNextSupportedDevice");
-    const char* missing = !cleanUp      ? "CleanUp"
-                          : !initialize ? "Initialize"
-                          : !first      ? "GetFirstSupportedDevice"
-                          : !next       ? "GetNextSupportedDevice"
-                                        : nullptr;
-    if (setBase && missing)
-        m_messages.push_back(
-            StringPrintf("Error.  Required interface '%s' not found in %s", missing, path.c_str()));
-    if (!setBase || missing)
-    {
-        dlclose(handle);
-        return false;
-    }
-    const uint16_t after = setBase(m_nextCommand);
+    return handle;
+}
+
+// The plug-in's command identifiers run from the next free one to after, which stays in the range.
+bool CCustomGuiLoader::TakeCommands(const std::string& path, uint16_t after)
+{
     if (after < m_nextCommand || after > kEndOfCommands)
     {
         m_messages.push_back(StringPrintf("Error.  %s asks for command identifiers outside %u-%u.",
                                           path.c_str(), unsigned(kFirstCommand),
                                           unsigned(kEndOfCommands - 1)));
-        dlclose(handle);
         return false;
     }
     m_nextCommand = after;
-    initialize(m_owner);
-    Device device;
-    device.updatePEPopupMenu = dlsym(handle, "UpdatePEPopupMenu");
-    device.onPECommand = dlsym(handle, "RCG_OnPECommand");
-    device.onUpdatePECommand = dlsym(handle, "OnUpdatePECommand");
-    device.plugin = path;
-    uint32_t identity = 0;
-    int announced = 0;
-    for (int32_t more = first(&identity); more == 0 && announced < kMaxDevices;
-         more = next(&identity), ++announced)
-    {
-        device.deviceId = uint16_t(identity >> 16);
-        device.vendorId = uint16_t(identity & 0xFFFF);
-        m_devices.push_back(device);
-    }
-    m_plugins.push_back({path, handle, cleanUp});
     return true;
 }
 

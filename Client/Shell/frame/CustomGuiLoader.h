@@ -52,6 +52,8 @@ private:
     };
 
     bool LoadOne(const std::string& path);
+    void* OpenPlugin(const std::string& path);
+    bool TakeCommands(const std::string& path, uint16_t after);
     bool FolderIsSafe(const std::string& folder);
 
     void* m_owner = nullptr;

@@ -13,11 +13,13 @@ std::vector<MenuEntry> FrameMenus()
         M::SubMenu("&Edit", {M::Command(kUndo), M::Command(kRedo), M::Separator(), M::Command(kCopyMap),
                              M::Command(kSelectAll)}),
         M::SubMenu("&View",
-                   {M::Command(kActiveMap), M::Command(kTemplateMap), M::Separator(), M::Command(kGroup),
-                    M::Command(kOpenGroup), M::Command(kGroupProperties), M::Command(kPrevious),
-                    M::Command(kNext), M::Separator(), M::Command(kLabels), M::Command(kMapSize),
-                    M::Command(kAutosize), M::Command(kAutoLayout), M::Command(kHideNulls), M::Separator(),
-                    M::Command(kWaterMark), M::Command(kWordMark)}),
+                   {M::Command(kActiveMap),      M::Command(kTemplateMap), M::Separator(),
+                    M::Command(kGroup),          M::Command(kOpenGroup),   M::Command(kGroupProperties),
+                    M::Command(kPrevious),       M::Command(kNext),        M::Separator(),
+                    M::Command(kLabels),         M::Command(kMapSize),     M::Command(kAutosize),
+                    M::Command(kAutoLayout),     M::Command(kHideNulls),   M::Separator(),
+                    M::Command(kWaterMark),      M::Command(kWordMark),    M::Separator(),
+                    M::Command(kNetworkBrowser), M::Command(kWatchWindow)}),
         M::SubMenu("&Network",
                    {M::Command(kUploadAllTables), M::Command(kGenerateAllTables),
                     M::Command(kDownloadAllTables), M::Separator(), M::Command(kBidirectionalRoute),
@@ -43,4 +45,49 @@ std::vector<MenuEntry> FrameMenus()
         M::SubMenu("&Help", {M::Command(kMakerWebSite), M::Command(kAutomationReference), M::Separator(),
                              M::Command(kAbout)}),
     };
+}
+
+std::vector<int32_t> FrameToolBar()
+{
+    return {kNew,   kOpen, kSave,  0,         kConnect, 0, kUndo,      kRedo,        0, kCopyMap,
+            kPrint, 0,     kGroup, kPrevious, kNext,    0, kActiveMap, kTemplateMap, 0, kAbout};
+}
+
+MenuEntry ViewBackgroundMenu()
+{
+    using M = MenuEntry;
+    return M::SubMenu("",
+                      {M::Command(kUndo), M::Command(kRedo), M::Separator(), M::Command(kCopyMap),
+                       M::Command(kSelectAll), M::Separator(), M::Command(kGroup), M::Command(kPrevious),
+                       M::Command(kNext), M::Separator(), M::Command(kActiveMap), M::Command(kTemplateMap),
+                       M::Separator(), M::Command(kMapSize), M::Command(kAutosize)});
+}
+
+MenuEntry ViewGroupMenu()
+{
+    return MenuEntry::SubMenu("", {MenuEntry::Command(kOpenGroup), MenuEntry::Command(kGroupProperties)});
+}
+
+MenuEntry ViewPEMenu()
+{
+    using M = MenuEntry;
+    return M::SubMenu("",
+                      {M::Command(kPEInfo), M::Separator(), M::Command(kUploadTables),
+                       M::Command(kGenerateTables), M::Command(kDownloadTables), M::Command(kSetDefaultPort),
+                       M::Separator(), M::Command(kLoadRegisters), M::Command(kReferenceManual)});
+}
+
+MenuEntry ViewConnectionMenu()
+{
+    return MenuEntry::SubMenu("", {MenuEntry::Command(kStraightLink), MenuEntry::Command(kInsertBendPoint)});
+}
+
+MenuEntry FramePEMenu()
+{
+    using M = MenuEntry;
+    return M::SubMenu("", {M::Separator(), M::Command(kConnectToPE), M::Command(kDisconnectPE),
+                           M::Command(kServerInfo), M::Command(kStandardDiscoveryFromPE),
+                           M::Command(kPassiveDiscoveryFromPE), M::Command(kResetTrigger),
+                           M::Command(kResetAllTriggers), M::Separator(), M::Command(kEditRegisters),
+                           M::Command(kEditMemory), M::Command(kRunScript)});
 }

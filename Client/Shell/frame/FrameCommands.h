@@ -54,6 +54,11 @@ constexpr int32_t kUpdateSettings = 33086;
 constexpr int32_t kGeneratePEReport = 32995;
 constexpr int32_t kGenerateRoutingReport = 32996;
 constexpr int32_t kReportDirectories = 33069;
+// The register tools' commands: the View menu's windows and the PE menu's editors.
+constexpr int32_t kWatchWindow = 32849;
+constexpr int32_t kNetworkBrowser = 33019;
+constexpr int32_t kEditMemory = 33057;
+constexpr int32_t kEditRegisters = 34991;
 // The macros' commands (Tools menu, Help menu and the PE menu), declared by the macro commands.
 constexpr int32_t kManageScripts = ScriptCommand::kManageScripts;
 constexpr int32_t kRunScript = ScriptCommand::kRunScript;
@@ -113,3 +118,13 @@ constexpr int32_t kMsgRxRegisters = 33135;
 // recent files go before Exit. Commands of tools not built yet are not in it; there is no command for a
 // second main window (see CMainFrame).
 std::vector<MenuEntry> FrameMenus();
+// The frame's toolbar, the view's commands among them (0 for a separator).
+std::vector<int32_t> FrameToolBar();
+// The view's own popup on the map's background, and on a group.
+MenuEntry ViewBackgroundMenu();
+MenuEntry ViewGroupMenu();
+// The view's part of the popups on a PE and on a connection.
+MenuEntry ViewPEMenu();
+MenuEntry ViewConnectionMenu();
+// The frame's part of the PE popup, after the tools' commands.
+MenuEntry FramePEMenu();

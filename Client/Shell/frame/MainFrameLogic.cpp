@@ -61,7 +61,10 @@ int32_t ScrollExtent(int32_t size)
 }
 } // namespace
 
-CMainFrameLogic::CMainFrameLogic(CFrameWindow& window) : m_window(window)
+CMainFrameLogic::CMainFrameLogic(CFrameWindow& window, CRioHal& hal, CRegisterInfoCache& registerCache,
+                                 CPreferences& preferences, CMacroManager& macros)
+    : m_window(window), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences),
+      m_macros(macros)
 {
     m_model.Reset();
     m_title = kUntitled;
@@ -75,7 +78,7 @@ CMainFrameLogic::CMainFrameLogic(CFrameWindow& window) : m_window(window)
 CMainFrameLogic::~CMainFrameLogic()
 {
     CExchangeScope::Unsubscribe(m_exchangeListener);
-    CRioHal::GetInstance()->SetConnection(nullptr);
+    m_hal.SetConnection(nullptr);
     if (m_connection.IsConnected())
     {
         m_connection.Shutdown();
@@ -123,6 +126,12 @@ bool CMainFrameLogic::QuerySaveMap()
     return true;
 }
 
+void CMainFrameLogic::OnOpen()
+{
+    if (QuerySaveMap())
+        OpenMap({});
+}
+
 bool CMainFrameLogic::OpenMap(const std::string& path)
 {
     std::string chosen = path;
@@ -151,7 +160,7 @@ void CMainFrameLogic::OpenedMap(const std::string& path)
     m_recent.Write();
     SetTitleFromFile();
     m_model.ShowTemplateMap(false);
-    CRegisterInfoCache::GetInstance()->LoadForNetwork(m_model.ActivePEs);
+    m_registerCache.LoadForNetwork(m_model.ActivePEs);
     UpdateMapSize();
     m_window.RepaintView();
 }
@@ -223,7 +232,7 @@ void CMainFrameLogic::SetTransportType(bool large)
 {
     SetDefaultDestIDSize(large ? 16 : 8);
     // The requests of the tools outside discovery carry the chosen ID size.
-    CRioHal::GetInstance()->SetUseLongDestIDs(large);
+    m_hal.SetUseLongDestIDs(large);
     m_transportText = TransportTypeText(large ? 16 : 8);
     for (CPEList* list : {&m_model.ActivePEs, &m_model.TemplatePEs})
         for (const auto& pe : *list)
@@ -265,12 +274,12 @@ void CMainFrameLogic::SetMapSizeText(const std::string& text)
 
 bool CMainFrameLogic::DrawWaterMark()
 {
-    return CPreferences::GetInstance()->WaterMark();
+    return m_preferences.WaterMark();
 }
 
 bool CMainFrameLogic::DrawWordMark()
 {
-    return CPreferences::GetInstance()->WordMark();
+    return m_preferences.WordMark();
 }
 
 void CMainFrameLogic::SetStatusMessage(const std::string& text)
@@ -315,10 +324,9 @@ bool CMainFrameLogic::ConnectTarget(int32_t dialogKind, uint32_t parameter)
         CExchangeScope exchange;
         if (!m_connection.Connect(kind, parameter))
             return false;
-        CRioHal& hal = *CRioHal::GetInstance();
-        hal.SetConnection(&m_connection);
+        m_hal.SetConnection(&m_connection);
         uint32_t mask = 0;
-        status = hal.GetServerInfo(m_hostInfo, mask);
+        status = m_hal.GetServerInfo(m_hostInfo, mask);
     }
     if (status != 0)
     {
@@ -341,14 +349,14 @@ bool CMainFrameLogic::DisconnectTarget()
     if (!m_connection.IsConnected())
         return false;
     if (m_connected)
-        CMacroManager::GetInstance().FireEvent(ScriptEvents::kWillDisconnect);
+        m_macros.FireEvent(ScriptEvents::kWillDisconnect);
     {
         CExchangeScope exchange;
         if (!IsDirectLink(m_connection.GetKind()))
             CProbeProtocol(m_connection).SendHeader(MSG_DISCONNECT, 0);
         m_connection.Shutdown();
         m_connection.Disconnect();
-        CRioHal::GetInstance()->SetConnection(nullptr);
+        m_hal.SetConnection(nullptr);
         m_connected = false; // closed on purpose, before the exchange's end is noticed
     }
     ForgetLink();
@@ -370,7 +378,7 @@ void CMainFrameLogic::NoticeClosedLink()
 {
     if (!m_connected || m_connection.IsConnected())
         return;
-    CRioHal::GetInstance()->SetConnection(nullptr);
+    m_hal.SetConnection(nullptr);
     for (const auto& pe : m_model.ActivePEs)
         if (pe->IsProbeHost && pe->ServerAddress == m_parameter && pe->ConnectionType == m_dialogKind)
             pe->IsConnected = false;
@@ -409,7 +417,7 @@ void CMainFrameLogic::OnConnect()
     {
         CExchangeScope exchange;
         uint32_t features = 0;
-        if (CRioHal::GetInstance()->MaintRead(0, kHostDestID, 0, kFeaturesCar, &features, 1, 4, 2) != 0)
+        if (m_hal.MaintRead(0, kHostDestID, 0, kFeaturesCar, &features, 1, 4, 2) != 0)
             features = 0;
         CPEPrimitive& host = CreateHostPE(features);
         PlaceHostNode(host);
@@ -419,7 +427,7 @@ void CMainFrameLogic::OnConnect()
     m_window.RepaintView();
     SetModified();
     Changed();
-    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
+    m_macros.FireEvent(ScriptEvents::kDidConnect);
 }
 
 void CMainFrameLogic::ShowRouteDialog(int32_t firstPE, int32_t secondPE, bool visible)
@@ -466,7 +474,7 @@ void CMainFrameLogic::OnConnectToPE()
     }
     m_undo.Clear();
     pe->IsConnected = true;
-    CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
+    m_macros.FireEvent(ScriptEvents::kDidConnect);
     MarkHostDrawings();
     m_window.RepaintView();
 }
@@ -554,7 +562,7 @@ bool CMainFrameLogic::AdoptStoredHost()
             pe->IsConnected = true;
             MarkHostDrawings();
             m_window.RepaintView();
-            CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidConnect);
+            m_macros.FireEvent(ScriptEvents::kDidConnect);
             return true;
         }
     }
@@ -574,7 +582,6 @@ bool CMainFrameLogic::QueryNewMapForHost()
 
 CPEPrimitive& CMainFrameLogic::CreateHostPE(uint32_t features)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     auto pe = std::make_unique<CPEPrimitive>();
     const ServerInfoRecord& id = m_hostInfo;
     pe->SetID(m_model.ActivePEs.GetCount());
@@ -589,15 +596,15 @@ CPEPrimitive& CMainFrameLogic::CreateHostPE(uint32_t features)
     pe->HasLongDestID = id.largeDestIdPresent != 0;
     pe->NumLocalPorts = static_cast<int32_t>(id.numLocalPorts);
     const bool isSwitch = (features & kSwitch) != 0;
-    pe->UsesDestID = !isSwitch || hal.SwitchHasDestID(id.vendorId, id.deviceId) != 0;
+    pe->UsesDestID = !isSwitch || m_hal.SwitchHasDestID(id.vendorId, id.deviceId) != 0;
     pe->UseLongIDs = GetDefaultDestIDSize() != 8;
-    pe->HasPerPortRoutingTables = hal.IsPerPortRouting(id.vendorId, id.deviceId) != 0;
+    pe->HasPerPortRoutingTables = m_hal.IsPerPortRouting(id.vendorId, id.deviceId) != 0;
     pe->SetDeviceType(id.vendorId, id.deviceId, isSwitch, (features & kProcessor) != 0,
                       (features & kMemory) != 0, (features & kBridge) != 0);
     char name[16];
     std::snprintf(name, sizeof name, "%x%x", id.deviceId, id.vendorId);
     pe->UniqueID = name;
-    hal.GetVDIDCaps(id.vendorId, id.deviceId, 0, kHostDestID, 0, pe->VDID_Caps, pe->VDID_NumSecondaryIDs);
+    m_hal.GetVDIDCaps(id.vendorId, id.deviceId, 0, kHostDestID, 0, pe->VDID_Caps, pe->VDID_NumSecondaryIDs);
     return *m_model.ActivePEs.Append(std::move(pe));
 }
 
@@ -623,17 +630,15 @@ void CMainFrameLogic::DiscoverAroundHost(CPEPrimitive& host, uint32_t features)
         CWaitCursor wait;
         m_discovery->DiscoverLocalPE(m_model, host);
     }
-    CPreferences& preferences = *CPreferences::GetInstance();
-    if (preferences.HideNulls())
-        preferences.HideNulls(true);
+    if (m_preferences.HideNulls())
+        m_preferences.HideNulls(true);
 }
 
 // A probe host and its link partner are grouped as the probe, in the expanded view.
 void CMainFrameLogic::GroupProbeAndPartner(CPEPrimitive& host)
 {
     uint16_t modelWord = 0, assemblyVendor = 0;
-    CRioHal& hal = *CRioHal::GetInstance();
-    if (hal.GetAssemblyIdentity(0, kHostDestID, 0, modelWord, assemblyVendor) != 0 || modelWord == 0 ||
+    if (m_hal.GetAssemblyIdentity(0, kHostDestID, 0, modelWord, assemblyVendor) != 0 || modelWord == 0 ||
         m_model.CurrentViewID != CMapView::kExpandedView)
         return;
     m_discovery->DiscoverLinkPartner(m_model, host);

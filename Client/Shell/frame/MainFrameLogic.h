@@ -12,6 +12,10 @@
 #include <string>
 
 class CFrameWindow;
+class CMacroManager;
+class CPreferences;
+class CRegisterInfoCache;
+class CRioHal;
 
 // The main frame's document and connection: the network map with its file, title and modified flag,
 // the recent-file list, the one link to the target and the host PE it reaches, and the status pane
@@ -20,7 +24,11 @@ class CFrameWindow;
 class CMainFrameLogic : public CViewHost
 {
 public:
-    explicit CMainFrameLogic(CFrameWindow& window);
+    // hal reaches the target, registerCache holds the register libraries of the map's devices,
+    // preferences the user's display and behaviour settings, and macros runs the connection's event
+    // scripts.
+    CMainFrameLogic(CFrameWindow& window, CRioHal& hal, CRegisterInfoCache& registerCache,
+                    CPreferences& preferences, CMacroManager& macros);
     ~CMainFrameLogic() override;
     CMainFrameLogic(const CMainFrameLogic&) = delete;
     CMainFrameLogic& operator=(const CMainFrameLogic&) = delete;
@@ -29,6 +37,8 @@ public:
     bool NewMap(bool keepConnection);
     // An empty path asks for the file.
     bool OpenMap(const std::string& path);
+    // File, Open: asks to save a changed map, then for the file to open.
+    void OnOpen();
     bool OpenRecentFile(int index);
     bool QuerySaveMap();
     void ResetMap();
@@ -47,6 +57,8 @@ public:
     // What the view needs of its frame.
     CNetworkModel& GetNetworkModel() override { return m_model; }
     CUndoHistory& GetUndoHistory() override { return m_undo; }
+    CRioHal& Hal() override { return m_hal; }
+    CPreferences& Preferences() override { return m_preferences; }
     void SetModified() override { m_model.Modified = true; }
     void SetPointerPositionText(const std::string& text) override;
     void SetMapSizeText(const std::string& text) override;
@@ -104,6 +116,10 @@ private:
     void Changed();
 
     CFrameWindow& m_window;
+    CRioHal& m_hal;
+    CRegisterInfoCache& m_registerCache;
+    CPreferences& m_preferences;
+    CMacroManager& m_macros;
     CNetworkModel m_model;
     CUndoHistory m_undo;
     CRecentFileList m_recent;

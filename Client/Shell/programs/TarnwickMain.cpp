@@ -4,9 +4,13 @@
 #include "FrameAutomationHost.h"
 #include "FrameCommands.h"
 #include "JsScriptEngine.h"
+#include "MacroManager.h"
 #include "MainFrame.h"
+#include "Preferences.h"
 #include "ProbeLinkSettings.h"
 #include "QtSeams.h"
+#include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "SimDirectLinks.h"
 #include "SimDriver.h"
 #include "TarnwickApp.h"
@@ -83,7 +87,8 @@ public:
     {
         InstallJsScriptEngine();
         // The map of the command line is opened once the window is up (ShowMainFrame).
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<CMainFrame>(*CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                                               *CPreferences::GetInstance(), CMacroManager::GetInstance());
         m_seams.SetOwner(m_frame.get());
         StartAutomation();
         return true;

@@ -10,14 +10,14 @@
 bool CDefaultPortCommand::Run(const CNetworkModel& model, CPEPrimitive& pe) const
 {
     PEAddress address;
-    CMapRouteResolver routes(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections);
+    CMapRouteResolver routes(m_hal, CMapRouteResolver::Mode::kByOwnID, model.ActivePEs,
+                             model.ActiveConnections);
     if (!routes.Resolve(pe, address))
         return false;
-    CRioHal& hal = *CRioHal::GetInstance();
     // A switch that cannot tell its port still gets the dialog, which then starts from port 0.
     uint8_t port = 0;
     const int32_t read =
-        hal.GetDefaultPort(pe.VendorID, pe.DeviceID, 0, address.destId, address.hopCount, port);
+        m_hal.GetDefaultPort(pe.VendorID, pe.DeviceID, 0, address.destId, address.hopCount, port);
     if (read == kNotSupported)
     {
         ShowMessage("This switch does not support the default output port feature.\n", MB_OK | MB_ICONERROR);
@@ -33,7 +33,7 @@ bool CDefaultPortCommand::Run(const CNetworkModel& model, CPEPrimitive& pe) cons
     if (!RunDialog || !RunDialog(dialog) || !dialog.Accept(port, error))
         return false;
     const int32_t written =
-        hal.SetDefaultPort(pe.VendorID, pe.DeviceID, 0, address.destId, address.hopCount, port);
+        m_hal.SetDefaultPort(pe.VendorID, pe.DeviceID, 0, address.destId, address.hopCount, port);
     if (written != 0)
     {
         // The Part leaves a failed write unreported; the user would believe the port was set.

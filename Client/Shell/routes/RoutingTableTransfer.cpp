@@ -45,9 +45,9 @@ private:
     CWorkingDlg* m_window = nullptr;
 };
 
-bool Address(const CNetworkModel& model, const CPEPrimitive& pe, PEAddress& address)
+bool Address(CRioHal& hal, const CNetworkModel& model, const CPEPrimitive& pe, PEAddress& address)
 {
-    return CMapRouteResolver(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections)
+    return CMapRouteResolver(hal, CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections)
         .Resolve(pe, address);
 }
 } // namespace
@@ -88,7 +88,7 @@ bool CRoutingTableTransfer::Transfer(CPEPrimitive& pe, CWorkingDlg* working, int
     CWaitCursor wait;
     (*window).SetProgressRange(2, 0, TableCount(pe));
     PEAddress address;
-    if (!Address(m_model, pe, address))
+    if (!Address(m_hal, m_model, pe, address))
         return false;
     bool done = false;
     if (upload)
@@ -108,7 +108,6 @@ bool CRoutingTableTransfer::Transfer(CPEPrimitive& pe, CWorkingDlg* working, int
 bool CRoutingTableTransfer::UploadTables(CPEPrimitive& pe, uint32_t destId, uint8_t hops, bool skip,
                                          CWorkingDlg& working)
 {
-    CRioHal& hal = *CRioHal::GetInstance();
     const int count = TableCount(pe);
     for (int slot = 0; slot < count; ++slot)
     {
@@ -121,7 +120,7 @@ bool CRoutingTableTransfer::UploadTables(CPEPrimitive& pe, uint32_t destId, uint
             continue;
         CRoutingTable table;
         const int32_t status =
-            hal.GetRoutingTable(pe.VendorID, pe.DeviceID, 0, destId, hops, Selector(pe, slot), table);
+            m_hal.GetRoutingTable(pe.VendorID, pe.DeviceID, 0, destId, hops, Selector(pe, slot), table);
         if (status != 0)
         {
             // The Part ends the loop quietly here; the user would take a half upload for a whole one.
@@ -139,7 +138,7 @@ bool CRoutingTableTransfer::UploadTables(CPEPrimitive& pe, uint32_t destId, uint
 void CRoutingTableTransfer::ReadDefaultPort(CPEPrimitive& pe, uint32_t destId, uint8_t hops)
 {
     uint8_t port = 0;
-    if (CRioHal::GetInstance()->GetDefaultPort(pe.VendorID, pe.DeviceID, 0, destId, hops, port) == 0)
+    if (m_hal.GetDefaultPort(pe.VendorID, pe.DeviceID, 0, destId, hops, port) == 0)
         pe.SetDefaultPort(port);
     else
         pe.ClearDefaultPort();
@@ -171,7 +170,6 @@ bool CRoutingTableTransfer::DownloadTables(CPEPrimitive& pe, uint32_t destId, ui
         missing += !skipped(slot) && !pe.GetRoutingTable(slot) ? 1 : 0;
     const bool writeEmpty = ConfirmEmptyTables(pe, missing);
 
-    CRioHal& hal = *CRioHal::GetInstance();
     for (int slot = 0; slot < count; ++slot)
     {
         working.StepProgress(2);
@@ -183,8 +181,8 @@ bool CRoutingTableTransfer::DownloadTables(CPEPrimitive& pe, uint32_t destId, ui
         if (skipped(slot) || (!table && !writeEmpty))
             continue;
         const CRoutingTable empty;
-        const int32_t status = hal.PutRoutingTable(pe.VendorID, pe.DeviceID, 0, destId, hops,
-                                                   Selector(pe, slot), table ? *table : empty, false);
+        const int32_t status = m_hal.PutRoutingTable(pe.VendorID, pe.DeviceID, 0, destId, hops,
+                                                     Selector(pe, slot), table ? *table : empty, false);
         if (status != 0)
         {
             ShowMessage(StatusCodeToText(status), MB_OK | MB_ICONERROR);

@@ -6,6 +6,7 @@
 
 class CNetworkModel;
 class CPEPrimitive;
+class CRioHal;
 class CWorkingDlg;
 
 // Reads the routing tables of the active map's switches from the target and writes them back, one switch
@@ -17,7 +18,7 @@ public:
     static constexpr const char* kSkipUploadKey = "SkipUploadFromUnusedPorts";
     static constexpr const char* kSkipDownloadKey = "SkipDownloadToUnusedPorts";
 
-    explicit CRoutingTableTransfer(CNetworkModel& model) : m_model(model) {}
+    CRoutingTableTransfer(CRioHal& hal, CNetworkModel& model) : m_hal(hal), m_model(model) {}
 
     // The PE's node in the network browser shows what changed.
     std::function<void(const CPEPrimitive&)> RefreshPE;
@@ -44,5 +45,6 @@ private:
     bool ConfirmEmptyTables(const CPEPrimitive& pe, int missing) const;
     void ReadDefaultPort(CPEPrimitive& pe, uint32_t destId, uint8_t hops);
 
+    CRioHal& m_hal;
     CNetworkModel& m_model;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../Link/tests/ServedFabric.h"
 #include "ConnectionKind.h"
 #include "DrawPE.h"
 #include "DrawPEConn.h"
@@ -50,29 +51,14 @@ link sw1:5 ep6:0
     // The probe serves the fabric text describes, from its reset state.
     void Serve(const char* text)
     {
-        Hal().SetConnection(nullptr);
-        m_connection.Disconnect();
-        m_server = std::make_unique<CSimProbeServer>(ProbeSimConfig{});
-        std::string error;
-        ASSERT_TRUE(m_server->Start(error)) << error;
-        auto fabric = std::make_shared<CSimFabric>();
-        ASSERT_TRUE(CFabricParser::Parse(text, *fabric, error)) << error;
-        m_target = std::make_shared<CFabricMaintTarget>(fabric);
-        m_server->Probe().SetTarget(m_target);
-        m_connection.SetLinkSettings(m_server->LinkSettings());
-        ASSERT_TRUE(m_connection.Connect(CONN_TCP, m_server->Address()));
-        Hal().SetConnection(&m_connection);
-        // The simulated probe answers every request at once (one nobody answers with its RapidIO error):
-        // the bound only matters on a loaded machine, where 400 ms was seen to run out.
-        Hal().SetReplyTimeoutMs(3000);
+        ASSERT_TRUE(m_served.Serve(text));
+        m_target = m_served.Target();
     }
 
     void TearDown() override
     {
-        Hal().SetConnection(nullptr);
+        m_served.Stop();
         Hal().SetReplyTimeoutMs(10000);
-        m_connection.Disconnect();
-        m_server.reset();
     }
 
     static CRioHal& Hal() { return *CRioHal::GetInstance(); }
@@ -140,6 +126,5 @@ private:
         m_model.SelectView(CMapView::kExpandedView);
     }
 
-    std::unique_ptr<CSimProbeServer> m_server;
-    CProbeConnection m_connection;
+    CServedFabric m_served;
 };

@@ -31,7 +31,7 @@ protected:
     CScriptedPrompt m_prompt;
     CSimProbeServer m_server{ProbeSimConfig()};
     CProbeConnection m_connection;
-    CHalDebugCommands m_commands;
+    CHalDebugCommands m_commands{*CRioHal::GetInstance()};
 };
 } // namespace
 

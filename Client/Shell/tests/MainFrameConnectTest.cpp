@@ -1,8 +1,11 @@
 #include "DrawPE.h"
 #include "ExchangeScope.h"
 #include "FrameCommands.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
+#include "Preferences.h"
 #include "ProbeMessageType.h"
+#include "RegisterInfoCache.h"
 #include "RioHal.h"
 #include "ScriptedPrompt.h"
 #include "ShellTestSupport.h"
@@ -76,7 +79,8 @@ protected:
     TempSettings m_settings;
     CScriptedPrompt m_prompt;
     FakeFrameWindow m_window;
-    CMainFrameLogic m_frame{m_window};
+    CMainFrameLogic m_frame{m_window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                            *CPreferences::GetInstance(), CMacroManager::GetInstance()};
     std::unique_ptr<CSimProbeServer> m_server;
 };
 

@@ -1,4 +1,8 @@
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
+#include "Preferences.h"
+#include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
@@ -32,7 +36,8 @@ protected:
     CScriptedPrompt prompt;
     CScriptedFileChooser chooser;
     FakeFrameWindow window;
-    CMainFrameLogic frame{window};
+    CMainFrameLogic frame{window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance()};
 };
 } // namespace
 

@@ -1,9 +1,13 @@
 // The view's map-wide commands over the view's small test map.
 #include "NetworkViewCommands.h"
 #include "DrawEdge.h"
+#include "MacroManager.h"
 #include "MainFrameLogic.h"
 #include "PEInfoDialogLogic.h"
 #include "PEInfoTexts.h"
+#include "Preferences.h"
+#include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "StringPrintf.h"
@@ -132,7 +136,8 @@ TEST(FrameCommandsOfTheView, TheFramePassesCommandsItDoesNotHoldToItsWindow)
 {
     TempSettings settings;
     FakeFrameWindow window;
-    CMainFrameLogic frame(window);
+    CMainFrameLogic frame(window, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                          *CPreferences::GetInstance(), CMacroManager::GetInstance());
     EXPECT_TRUE(frame.RunCommand(156));
     EXPECT_EQ(window.windowCommands, (std::vector<int32_t>{156}));
 }

@@ -3,6 +3,7 @@
 #include "DiscoveryEngine.h"
 #include "FabricMapFixture.h"
 #include "RegisterFileLoader.h"
+#include "RioHal.h"
 #include "RouteCreation.h"
 #include "RoutingTable.h"
 #include "RoutingTableGeneration.h"
@@ -49,7 +50,7 @@ protected:
         return path;
     }
 
-    CRoutingTableTransfer m_transfer{m_model};
+    CRoutingTableTransfer m_transfer{*CRioHal::GetInstance(), m_model};
 };
 } // namespace
 
@@ -111,8 +112,9 @@ link sw2:9 ep3:0
     DiscoveryOptions options;
     options.Enumerate = true;
     options.NoLocks = true;
-    ASSERT_EQ(CDiscovery().StandardDiscovery(false, options, found, nullptr), 0) << m_prompt.LastText();
-    CRoutingTableTransfer transfer(found);
+    ASSERT_EQ(CDiscovery(*CRioHal::GetInstance()).StandardDiscovery(false, options, found, nullptr), 0)
+        << m_prompt.LastText();
+    CRoutingTableTransfer transfer(*CRioHal::GetInstance(), found);
     CRoutingTableGeneration generation(found);
     m_prompt.QueueAnswer(IDYES);
     m_prompt.QueueAnswer(IDNO);
@@ -334,7 +336,8 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
     CScriptedFileChooser chooser;
     chooser.QueuePath(WriteFile("values.sre", "S30900002000CAFEF00D11\nS309000020040000002AA8\n"));
     m_prompt.Clear();
-    ASSERT_TRUE(CRegisterFileLoader::Load(m_model, PE(4), true)) << m_prompt.LastText();
+    ASSERT_TRUE(CRegisterFileLoader(*CRioHal::GetInstance()).Load(m_model, PE(4), true))
+        << m_prompt.LastText();
     EXPECT_EQ(m_prompt.Texts().front(),
               "You must ensure that the file you load is compatible with the PE that you have selected.");
     EXPECT_EQ(chooser.Requests().back().filter, "CSV Files (*.csv)|*.csv|S-Record Files (*.sre)|*.sre||");
@@ -345,7 +348,7 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
 
     // A bad line writes nothing at all, the lines before it included.
     chooser.QueuePath(WriteFile("bad.csv", "002008,00000001\n00200C,0000000X\n"));
-    EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
+    EXPECT_FALSE(CRegisterFileLoader(*CRioHal::GetInstance()).Load(m_model, PE(4), true));
     EXPECT_EQ(m_prompt.LastText(), "Line 2: Invalid format - value field does not contain a hex value.");
     EXPECT_EQ(deviceWord(0x2008), 0u);
     EXPECT_EQ(PE(4).RegisterValues.FindByOffset(0x2008), nullptr);
@@ -353,15 +356,15 @@ TEST_F(ViewCommandsFabric, LoadRegistersWritesTheDeviceAndStopsAtABadLine)
     // A device that stops answering: the failed write is reported, not passed over.
     SetDeviceSilent(4, true);
     chooser.QueuePath(WriteFile("more.csv", "002010,00000001\n"));
-    EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
+    EXPECT_FALSE(CRegisterFileLoader(*CRioHal::GetInstance()).Load(m_model, PE(4), true));
     EXPECT_EQ(m_prompt.LastText().rfind("Unable to write register 002010h.\n\n", 0), 0u)
         << m_prompt.LastText();
     SetDeviceSilent(4, false);
 
     chooser.QueuePath(WriteFile("values.txt", "002008,00000001\n"));
-    EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
+    EXPECT_FALSE(CRegisterFileLoader(*CRioHal::GetInstance()).Load(m_model, PE(4), true));
     chooser.QueuePath(m_settings.File("missing.csv"));
-    EXPECT_FALSE(CRegisterFileLoader::Load(m_model, PE(4), true));
+    EXPECT_FALSE(CRegisterFileLoader(*CRioHal::GetInstance()).Load(m_model, PE(4), true));
     EXPECT_EQ(m_prompt.LastText(), "Unable to open file.");
 }
 
@@ -377,7 +380,8 @@ TEST_F(ViewCommandsFabric, LoadRegistersReplacesStoredValuesAndCancelStopsBetwee
     PE(4).RegisterValues.AddOffsetValue(0x2000, 0x11111111, false);
     const std::vector<CRegisterFileLoader::RegisterValue> values{
         {0x2000, 0xCAFEF00D}, {0x2004, 2}, {0x2008, 3}};
-    ASSERT_TRUE(CRegisterFileLoader::Apply(m_model, PE(4), values, true)) << m_prompt.LastText();
+    ASSERT_TRUE(CRegisterFileLoader(*CRioHal::GetInstance()).Apply(m_model, PE(4), values, true))
+        << m_prompt.LastText();
     EXPECT_EQ(PE(4).RegisterValues.GetCount(), 3);
     EXPECT_EQ(PE(4).RegisterValues.FindByOffset(0x2000)->Value, 0xCAFEF00Du);
     EXPECT_TRUE(PE(4).RegisterValues.FindByOffset(0x2000)->Modified);
@@ -386,7 +390,7 @@ TEST_F(ViewCommandsFabric, LoadRegistersReplacesStoredValuesAndCancelStopsBetwee
 
     CScriptedProgress cancelling([](CWorkingDlg& dlg, int pump) { pump == 2 ? dlg.OnCancel() : void(); });
     const std::vector<CRegisterFileLoader::RegisterValue> more{{0x200C, 4}, {0x2010, 5}, {0x2014, 6}};
-    EXPECT_FALSE(CRegisterFileLoader::Apply(m_model, PE(4), more, true));
+    EXPECT_FALSE(CRegisterFileLoader(*CRioHal::GetInstance()).Apply(m_model, PE(4), more, true));
     EXPECT_EQ(deviceWord(0x200C), 4u);
     EXPECT_NE(PE(4).RegisterValues.FindByOffset(0x200C), nullptr);
     EXPECT_EQ(deviceWord(0x2014), 0u);

@@ -4,6 +4,7 @@
 #include "DefaultSettingsDlgLogic.h"
 #include "FabricMapFixture.h"
 #include "NbMessageBox.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "SettingsStore.h"
 #include "ShowRouteDlgLogic.h"
@@ -141,7 +142,7 @@ TEST(DefaultPortDialog, EntriesItRefuses)
 
 TEST_F(RouteWindow, SetDefaultPortReadsAndWritesTheSwitch)
 {
-    CDefaultPortCommand command;
+    CDefaultPortCommand command{*CRioHal::GetInstance()};
     std::string shown;
     command.RunDialog = [&](CDefaultPortDlgLogic& dialog)
     {

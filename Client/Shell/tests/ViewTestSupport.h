@@ -1,27 +1,47 @@
 #pragma once
 
 #include "ChildViewLogic.h"
+#include "DeviceCatalog.h"
+#include "DrawPE.h"
 #include "MapWindow.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
 #include "RecordingMapCanvas.h"
+#include "RioHal.h"
 #include "UndoHistory.h"
 #include "ViewCanvas.h"
 #include "ViewHost.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-// The frame as the view sees it: a model, a history, and what the view told it.
-class FakeViewHost : public CViewHost
+// The frame as the view sees it at the least: a model, a history and the status panes' texts; what the
+// host leaves to the view's defaults (commands, the preferences' pictures) stays as the program has it.
+class ModelViewHost : public CViewHost
 {
 public:
     CNetworkModel& GetNetworkModel() override { return Model; }
     CUndoHistory& GetUndoHistory() override { return History; }
+    CRioHal& Hal() override { return *CRioHal::GetInstance(); }
+    CPreferences& Preferences() override { return *CPreferences::GetInstance(); }
     void SetModified() override { Model.Modified = true; }
     void SetPointerPositionText(const std::string& text) override { PointerText = text; }
     void SetMapSizeText(const std::string& text) override { MapSizeText = text; }
+
+    CNetworkModel Model;
+    CUndoHistory History;
+    std::string PointerText;
+    std::string MapSizeText;
+};
+
+// The frame as the view sees it: a model, a history, and what the view told it.
+class FakeViewHost : public ModelViewHost
+{
+public:
+    FakeViewHost() { PointerText = "unchanged"; }
     bool RunCommand(int32_t id) override
     {
         Commands.push_back(id);
@@ -31,15 +51,31 @@ public:
     bool DrawWaterMark() override { return WaterMark; }
     bool DrawWordMark() override { return WordMark; }
 
-    CNetworkModel Model;
-    CUndoHistory History;
-    std::string PointerText = "unchanged";
-    std::string MapSizeText;
     std::vector<int32_t> Commands;
     int32_t BrowserPE = -1;
     bool WaterMark = false;
     bool WordMark = false;
 };
+
+// Appends a PE with the catalogue's pictures for its symbol, drawn at a map point of the expanded view; a
+// switch has eight ports, any other PE one.
+inline CPEPrimitive& AddPicturedPE(CNetworkModel& model, const char* name, const char* symbol, uint32_t type,
+                                   uint16_t destID, IntPoint at)
+{
+    auto pe = std::make_unique<CPEPrimitive>();
+    pe->SetID(model.ActivePEs.GetCount());
+    pe->CommonName = name;
+    pe->Symbol = symbol;
+    pe->TypeFlags = type;
+    pe->ShortDestID = destID;
+    pe->NumLocalPorts = type == CPEPrimitive::kSwitch ? 8 : 1;
+    pe->SetBitmapPaths(GetBitmapFolder(), true);
+    CPEPrimitive& added = *model.ActivePEs.Append(std::move(pe));
+    auto node = std::make_unique<CDrawPE>(added);
+    node->SetPosition(at.x, at.y);
+    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
+    return added;
+}
 
 // A view canvas that records what is drawn, with pictures of a fixed size.
 class RecordingViewCanvas : public CViewCanvas

@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 #include "NetworkViewCommands.h"
 #include "QtViewCanvas.h"
+#include "ScrollBarStyle.h"
 #include "ViewHost.h"
 
 #include <QClipboard>
@@ -30,9 +31,13 @@ CChildView::CChildView(CViewHost& host, QWidget* parent)
       m_commands(std::make_unique<CCommandTable>(this, Qt::WindowShortcut))
 {
     InitViewResources();
+    MakeNetworkCommands();
     AddCommands();
-    AddNetworkCommands();
     setFrameShape(QFrame::StyledPanel); // the client edge, no border of its own
+    // A child, so it outlives the bar (made before it) while the view is taken down.
+    auto* barStyle = new CScrollBarStyle;
+    barStyle->setParent(this);
+    verticalScrollBar()->setStyle(barStyle);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

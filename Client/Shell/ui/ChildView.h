@@ -12,6 +12,7 @@
 #include <vector>
 
 class CCommandTable;
+struct CommandDef;
 class CNetworkViewCommands;
 class CViewHost;
 class QMenu;
@@ -44,8 +45,6 @@ public:
     CCommandTable& Commands() { return *m_commands; }
     // The frame's table, where the view finds the tools its popups offer (device tools of a PE).
     void SetCommandSource(CCommandTable* frameCommands) { m_frameCommands = frameCommands; }
-    // The view's commands that a toolbar shows, in order (0 for a separator).
-    static std::vector<int32_t> ToolBarCommands();
 
     // The map as a picture of the page's size, as the clipboard gets it (without the page around it).
     QImage MapImage();
@@ -83,13 +82,19 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void MakeNetworkCommands();
     void AddCommands();
-    void AddNetworkCommands();
-    void AddNetworkMenus();
+    // The view's commands, one row each (ChildViewCommandTable.cpp).
+    std::vector<CommandDef> CommandList();
     void ShowMapSize();
     void ShowPEInfo();
-    void AddBridgeCommands();
+    void AutoLayout();
+    void ToggleHideNulls();
+    void ShowDefaultSettings();
+    void ShowSelectedItemInfo();
     void ShowPortStatus();
+    // The window of one of the bridge tool commands.
+    void ShowBridgeTool(int32_t id);
     // Shows the PE's window of a bridge tool, making it on first use (one per PE).
     template <typename Window>
     void ShowBridgeWindow(std::map<std::string, QWidget*>& windows);

@@ -1,7 +1,6 @@
-// The view's commands for the Tsi721 bridges of the map (offered in the popup of a Tsi721).
+// The windows of the view's Tsi721 bridge commands (offered in the popup of a Tsi721).
 #include "ChildView.h"
 
-#include "CommandTable.h"
 #include "FrameCommands.h"
 #include "NetworkModel.h"
 #include "NetworkViewCommands.h"
@@ -17,34 +16,23 @@
 
 using namespace ViewCommand;
 
-void CChildView::AddBridgeCommands()
+void CChildView::ShowBridgeTool(int32_t id)
 {
-    CNetworkViewCommands& n = *m_network;
-    m_commands->Add({.id = kPortStatus,
-                     .text = tr("Port Status..."),
-                     .enabled = WhenIdle([&n] { return n.InfoPE() != nullptr && n.IsConnected(); }),
-                     .handler = [this] { ShowPortStatus(); }});
-    const auto whenBridge = WhenIdle([&n] { return n.InfoPE() != nullptr && n.IsConnected(); });
-    const struct
+    switch (id)
     {
-        int32_t id;
-        const char* text;
-        std::function<void()> handler;
-    } windows[] = {
-        {kPcieToRapidIO, "PCIe to RapidIO Bridge...",
-         [this] { ShowBridgeWindow<CVavozPCIeToSRIODlg>(m_pcieToRapidIO); }},
-        {kRapidIOToPcie, "RapidIO to PCIe Bridge...",
-         [this] { ShowBridgeWindow<CVavozSRioToPCIeDlg>(m_rapidIOToPcie); }},
-        {kDmaRegisters, "DMA Registers...",
-         [this] { ShowBridgeWindow<CVavozDMARegistersDlg>(m_dmaRegisters); }},
-        {kMsgTxRegisters, "Msg Tx Registers...",
-         [this] { ShowBridgeWindow<CVavozMessageTxRegistersDlg>(m_msgTxRegisters); }},
-        {kMsgRxRegisters, "Msg Rx Registers...",
-         [this] { ShowBridgeWindow<CVavozMessageRxDlg>(m_msgRxRegisters); }},
-    };
-    for (const auto& window : windows)
-        m_commands->Add(
-            {.id = window.id, .text = tr(window.text), .enabled = whenBridge, .handler = window.handler});
+    case kPcieToRapidIO:
+        return ShowBridgeWindow<CVavozPCIeToSRIODlg>(m_pcieToRapidIO);
+    case kRapidIOToPcie:
+        return ShowBridgeWindow<CVavozSRioToPCIeDlg>(m_rapidIOToPcie);
+    case kDmaRegisters:
+        return ShowBridgeWindow<CVavozDMARegistersDlg>(m_dmaRegisters);
+    case kMsgTxRegisters:
+        return ShowBridgeWindow<CVavozMessageTxRegistersDlg>(m_msgTxRegisters);
+    case kMsgRxRegisters:
+        return ShowBridgeWindow<CVavozMessageRxDlg>(m_msgRxRegisters);
+    default:
+        return;
+    }
 }
 
 template <typename Window>
@@ -58,8 +46,8 @@ void CChildView::ShowBridgeWindow(std::map<std::string, QWidget*>& windows)
     {
         CNetworkViewCommands& n = *m_network;
         window = new Window(
-            *CRioHal::GetInstance(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
-            [] { return CPreferences::GetInstance()->UseRoutingTables(); }, this);
+            m_host.Hal(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
+            [this] { return m_host.Preferences().UseRoutingTables(); }, this);
     }
     static_cast<Window*>(window)->SetTarget(pe);
     window->show();
@@ -77,8 +65,8 @@ void CChildView::ShowPortStatus()
     {
         CNetworkViewCommands& n = *m_network;
         window = new CVavozSRIOPortStatusDlg(
-            *CRioHal::GetInstance(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
-            [] { return CPreferences::GetInstance()->UseRoutingTables(); }, this);
+            m_host.Hal(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
+            [this] { return m_host.Preferences().UseRoutingTables(); }, this);
     }
     window->SetTarget(pe);
     window->show();

@@ -18,7 +18,7 @@ QLineEdit* Edit(QWidget* parent, bool readOnly)
 }
 } // namespace
 
-CDebugDlg::CDebugDlg(QWidget* parent) : QDialog(parent)
+CDebugDlg::CDebugDlg(CRioHal& hal, QWidget* parent) : QDialog(parent), m_commands(hal)
 {
     setWindowTitle(QStringLiteral("HAL Debug"));
     auto* layout = new QVBoxLayout(this);

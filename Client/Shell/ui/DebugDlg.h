@@ -11,7 +11,7 @@ class CDebugDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CDebugDlg(QWidget* parent = nullptr);
+    explicit CDebugDlg(CRioHal& hal, QWidget* parent = nullptr);
 
     struct AccessEdits
     {

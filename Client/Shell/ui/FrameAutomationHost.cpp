@@ -5,6 +5,11 @@
 #include "ProbeTools.h"
 #include "StatusCodes.h"
 
+CRioHal& CFrameAutomationHost::Hal()
+{
+    return m_frame.Logic().Hal();
+}
+
 bool CFrameAutomationHost::IsConnected() const
 {
     return m_frame.Logic().IsConnected();

@@ -11,6 +11,7 @@ class CFrameAutomationHost : public CAutomationHost
 public:
     explicit CFrameAutomationHost(CMainFrame& frame) : m_frame(frame) {}
 
+    CRioHal& Hal() override;
     bool IsConnected() const override;
     const CPEList& ActivePEs() const override;
     const CConnectionList& ActiveConnections() const override;

@@ -9,6 +9,7 @@
 #include "DebugLoggingDlg.h"
 #include "DesktopOpener.h"
 #include "DiscoveryCommands.h"
+#include "EepromPlugins.h"
 #include "FabricDialogs.h"
 #include "FabricTools.h"
 #include "FrameCommands.h"
@@ -20,11 +21,10 @@
 #include "MakerWebAddress.h"
 #include "MonitorTools.h"
 #include "NetBrowserDlgBar.h"
-#include "NumberNotation.h"
 #include "PacketTools.h"
+#include "PerfCounterRegistry.h"
 #include "Preferences.h"
 #include "ProbeTools.h"
-#include "RefLibraryDlg.h"
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
 #include "RegisterTools.h"
@@ -82,12 +82,21 @@ QString Text(const std::string& text)
 }
 } // namespace
 
-CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent) : QMainWindow(parent), m_logic(*this)
+CMainFrame::CMainFrame(const std::string& mapPath, QWidget* parent)
+    : CMainFrame(*CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(), *CPreferences::GetInstance(),
+                 CMacroManager::GetInstance(), mapPath, parent)
+{
+}
+
+CMainFrame::CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
+                       CMacroManager& macros, const std::string& mapPath, QWidget* parent)
+    : QMainWindow(parent), m_hal(hal), m_registerCache(registerCache), m_preferences(preferences),
+      m_macroManager(macros), m_hostDiscovery(hal), m_logic(*this, hal, registerCache, preferences, macros)
 {
     m_logic.SetHostDiscovery(&m_hostDiscovery);
     InstallFabricDialogs(this);
     // The register libraries' index files name, type and draw the PEs of the maps.
-    SetDeviceCatalog(CRegisterInfoCache::GetInstance());
+    SetDeviceCatalog(&m_registerCache);
     // The splash of the system this follows held the window back for 2.5 s while it was being made;
     // there is none here, so nothing blocks the user-interface thread at start.
     setObjectName(QStringLiteral("MainFrame"));
@@ -135,14 +144,16 @@ CMainFrame::~CMainFrame()
     m_initScriptTools = nullptr;
     UnloadCustomGuiPlugins();
     SetDeviceCatalog(nullptr);
-    CRegisterInfoCache::GetInstance()->RemoveAll();
+    m_registerCache.RemoveAll();
     delete m_validation;
     m_validation = nullptr;
 }
 
 void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 {
-    m_connectDialog = dialog ? std::move(dialog) : ConnectDialog(&RunConnectionDialog);
+    m_connectDialog = dialog ? std::move(dialog)
+                             : ConnectDialog([this](QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
+                                             { return RunConnectionDialog(parent, dialogKind, parameter); });
     if (m_commands)
         UpdateCommands();
 }
@@ -151,7 +162,7 @@ void CMainFrame::SetConnectDialog(ConnectDialog dialog)
 // preferences.
 bool CMainFrame::RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter)
 {
-    CPreferences& preferences = *CPreferences::GetInstance();
+    CPreferences& preferences = m_preferences;
     ConnectPreferences last{preferences.GetDefaultIPAddress(), preferences.GetRS232ComPort()};
     if (!::RunConnectDialog(parent, dialogKind, parameter, &last))
         return false;
@@ -185,7 +196,7 @@ void CMainFrame::CreateBrowserDock()
     m_browserDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, m_browserDock);
     m_browserDock->hide();
-    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model());
+    m_registerTools = new CRegisterTools(this, m_browserDock, m_logic.Model(), m_hal, m_registerCache);
 }
 
 void CMainFrame::CreateStatusBar()
@@ -209,14 +220,12 @@ void CMainFrame::DeclareCommands()
     // The view is offered every command first; the frame's own run when the view has none of the id.
     m_commands->OfferFirstTo(&m_view->Commands());
     m_view->SetCommandSource(m_commands);
-    DeclareFileCommands();
-    DeclareConnectionCommands();
-    DeclareSettingsCommands();
+    m_commands->AddAll(CommandList());
     DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
     m_fabricTools = new CFabricTools(
-        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
     m_fabricTools->SetMapChanged(
         [this]
@@ -225,25 +234,27 @@ void CMainFrame::DeclareCommands()
             FrameStateChanged();
         });
     m_fabricTools->DeclareCommands(t);
+    CPerfCounterRegistry& counters = CPerfCounterRegistry::GetInstance();
     m_monitorTools = new CMonitorTools(
-        this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+        this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
         [this] { return m_logic.IsConnected(); });
     m_monitorTools->DeclareCommands(t);
     (new CLaneTools(
-         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
     (new CPacketTools(
-         this, m_logic.Model(), [this] { return m_view->Logic().Context(); },
+         this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
          [this] { return m_logic.IsConnected(); }))
         ->DeclareCommands(t);
-    m_probeTools = new CProbeTools(this, *CRioHal::GetInstance(), m_logic.Model(),
+    m_probeTools = new CProbeTools(this, m_hal, m_logic.Model(),
                                    {.context = [this] { return m_view->Logic().Context(); },
                                     .isConnected = [this] { return m_logic.IsConnected(); },
                                     .repaint = [this] { m_view->viewport()->update(); }});
     m_probeTools->DeclareCommands(t);
-    m_initScriptTools = new CInitScriptTools(this, *CRioHal::GetInstance(), m_logic.Model(),
-                                             {.context = [this] { return m_view->Logic().Context(); }});
+    m_initScriptTools =
+        new CInitScriptTools(this, m_hal, m_registerCache, CEepromPlugins::GetInstance(), m_logic.Model(),
+                             {.context = [this] { return m_view->Logic().Context(); }});
     m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
@@ -251,16 +262,6 @@ void CMainFrame::DeclareCommands()
     m_reports->Declare(t);
     m_monitorTools->SetReportWriter(m_reports->MonitorReportWriter());
     DeclareMacroCommands();
-    t.Add({.id = kMakerWebSite,
-           .enabled = [] { return !MakerWebHostName(GetMakerWebAddress()).empty(); },
-           .dynamicText = [] { return Text(MakerWebHostName(GetMakerWebAddress())); },
-           .handler = [this] { OpenMakerWebSite(); }});
-    t.Add({.id = kAbout,
-           .text = "&About Tarnwick...",
-           .statusTip = "Show the version of Tarnwick",
-           .iconName = "help-about",
-           .iconFile = ":/frame/about.svg",
-           .handler = [this] { ShowAbout(); }});
 }
 
 // The macros run from the Tools menu and at the program's events; the watch window's triggers and the
@@ -268,7 +269,7 @@ void CMainFrame::DeclareCommands()
 void CMainFrame::DeclareMacroCommands()
 {
     m_macros =
-        new CMacroCommands(this, *m_commands, m_logic.Model(),
+        new CMacroCommands(this, *m_commands, m_logic.Model(), m_hal, m_macroManager,
                            {.connected = [this] { return m_logic.IsConnected(); },
                             .contextPE = [this] { return m_view->Logic().Context().PE; },
                             .refreshRegisters = [this] { m_registerTools->RegisterWindow().update(); }});
@@ -279,238 +280,74 @@ void CMainFrame::DeclareMacroCommands()
                                                           { m_macros->OpenScriptWindow(pe, script); });
 }
 
-void CMainFrame::DeclareFileCommands()
-{
-    CCommandTable& t = *m_commands;
-    CMainFrameLogic& f = m_logic;
-    t.Add({.id = kNew,
-           .text = "&New",
-           .standardKey = QKeySequence::New,
-           .statusTip = "Start a new network map",
-           .iconName = "document-new",
-           .iconFile = ":/frame/file-new.svg",
-           .enabled = WhenIdle(),
-           .handler = [&f] { f.NewMap(false); }});
-    t.Add({.id = kOpen,
-           .text = "&Open...",
-           .standardKey = QKeySequence::Open,
-           .statusTip = "Open a network map",
-           .iconName = "document-open",
-           .iconFile = ":/frame/file-open.svg",
-           .enabled = WhenIdle(),
-           .handler = [&f] { f.QuerySaveMap() && f.OpenMap({}); }});
-    t.Add({.id = kSave,
-           .text = "&Save",
-           .standardKey = QKeySequence::Save,
-           .statusTip = "Save the network map",
-           .iconName = "document-save",
-           .iconFile = ":/frame/file-save.svg",
-           .handler = [&f] { f.SaveMap(); }});
-    t.Add({.id = kSaveAs,
-           .text = "Save &As...",
-           .statusTip = "Save the network map under a new name",
-           .handler = [&f] { f.SaveMapAs(); }});
-    t.Add({.id = kProperties,
-           .text = "Propert&ies...",
-           .statusTip = "Show the folder that holds the map file",
-           .enabled = [&f] { return !f.Model().GetPathName().empty(); },
-           .handler = [this] { ShowProperties(); }});
-    // Exit closes the window as its close box does, with the same question about a changed map; the
-    // system this follows ended at once and lost the changes.
-    t.Add({.id = kExit,
-           .text = "E&xit",
-           .statusTip = "Quit Tarnwick; asks to save a changed map",
-           .enabled = WhenIdle(),
-           .handler = [this] { close(); }});
-}
-
-void CMainFrame::DeclareConnectionCommands()
-{
-    CCommandTable& t = *m_commands;
-    CMainFrameLogic& f = m_logic;
-    t.Add({.id = kConnect,
-           .text = "&Connect...",
-           .shortcut = QKeySequence(QStringLiteral("Alt+C")),
-           .statusTip = "Connect to a target, or disconnect from it",
-           .iconName = "network-wired",
-           .iconFile = ":/frame/connect.svg",
-           .enabled = WhenIdle(),
-           .dynamicText = [&f]
-           { return f.IsConnected() ? QStringLiteral("Disconnect...") : QStringLiteral("Connect..."); },
-           .handler = [&f] { f.OnConnect(); }});
-    t.Add({.id = kConnectToPE, .text = "&Connect to this PE", .enabled = WhenIdle(), .handler = [&f] {
-               f.OnConnectToPE();
-           }});
-    t.Add({.id = kDisconnectPE,
-           .text = "&Disconnect",
-           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-           .handler = [&f] { f.OnDisconnectPE(); }});
-    t.Add({.id = kHalCommands,
-           .text = "&HAL Commands...",
-           .statusTip = "Send single maintenance reads and writes to the target",
-           .enabled = WhenIdle(),
-           .handler = [this] { ShowHalCommands(); }});
-    t.Add({.id = kStandardDiscovery,
-           .text = "Standard &Discovery...",
-           .shortcut = QKeySequence(QStringLiteral("Alt+D")),
-           .statusTip = "Discover the fabric behind the connected host, enumerating it if asked",
-           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-           .handler = [this] { RunStandardDiscovery(); }});
-    t.Add({.id = kStandardDiscoveryFromPE,
-           .text = "Standard Disco&very...",
-           .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-           .handler = [this] { RunStandardDiscovery(); }});
-}
-
 void CMainFrame::RunStandardDiscovery()
 {
     m_logic.GetUndoHistory().Clear();
-    const bool discovered = RunStandardDiscoveryCommand(m_logic.Model(), m_logic.Connection().GetKind()) == 0;
+    const bool discovered =
+        RunStandardDiscoveryCommand(m_hal, m_logic.Model(), m_logic.Connection().GetKind()) == 0;
     if (discovered)
     {
-        m_logic.Model().HideNullPEs(nullptr, 0, 0, CPreferences::GetInstance()->HideNulls());
+        m_logic.Model().HideNullPEs(nullptr, 0, 0, m_preferences.HideNulls());
         m_logic.SetModified();
         m_logic.UpdateMapSize();
     }
     RepaintView();
     FrameStateChanged();
     if (discovered)
-        CMacroManager::GetInstance().FireEvent(ScriptEvents::kDidCompleteDiscovery);
-}
-
-void CMainFrame::DeclareSettingsCommands()
-{
-    CCommandTable& t = *m_commands;
-    CMainFrameLogic& f = m_logic;
-    const struct
-    {
-        int32_t id;
-        const char* text;
-        int base;
-    } bases[] = {{kBaseHex, "Default Base &Hex", 16},
-                 {kBaseDecimal, "Default Base &Decimal", 10},
-                 {kBaseBinary, "Default Base &Binary", 2}};
-    for (const auto& b : bases)
-        t.Add({.id = b.id,
-               .text = b.text,
-               .checked = [base = b.base] { return GetDefaultBase() == base; },
-               .handler = [&f, base = b.base] { f.SetDefaultBase(base); }});
-    t.Add({.id = kTransportSmall,
-           .text = "Transport Type &Small",
-           .checked = [] { return GetDefaultDestIDSize() == 8; },
-           .handler = [&f] { f.SetTransportType(false); }});
-    t.Add({.id = kTransportLarge,
-           .text = "Transport Type &Large",
-           .checked = [] { return GetDefaultDestIDSize() != 8; },
-           .handler = [&f] { f.SetTransportType(true); }});
-    t.Add({.id = kLabels,
-           .text = "&Labels...",
-           .statusTip = "Choose which texts the map labels show",
-           .handler = [this] { ShowLabels(); }});
-    t.Add({.id = kCaptureTemplate,
-           .text = "&Capture Active Map as Template",
-           .statusTip = "Copy the active map into the template map",
-           .enabled = WhenIdle(),
-           .handler = [&f] { f.CaptureActiveMapAsTemplate(); }});
-    t.Add({.id = kLogging,
-           .text = "&Logging...",
-           .statusTip = "Switch the debug log categories, empty or show the log",
-           .handler = [this] { ShowLogging(); }});
-    t.Add({.id = kReferenceLibrary,
-           .text = "&Reference Library...",
-           .statusTip = "Name the reference manual of each kind of device",
-           .enabled = WhenIdle(),
-           .handler = [this] { RunRefLibraryDialog(this); }});
+        m_macroManager.FireEvent(ScriptEvents::kDidCompleteDiscovery);
 }
 
 void CMainFrame::DeclareNetworkCommands()
 {
     CMainFrameLogic& f = m_logic;
     m_validation = new CValidationCommands(
+        m_hal,
         {.isConnected = [&f] { return f.IsConnected(); },
          .model = [&f]() -> CNetworkModel& { return f.Model(); },
          .setStatusMessage = [&f](const std::string& text) { f.SetStatusMessage(text); },
          .repaint = [this] { RepaintView(); }},
         this);
     m_validation->Declare(*m_commands);
-    m_commands->Add({.id = kInitializeNetwork,
-                     .text = "Initialize Network",
-                     .shortcut = QKeySequence(QStringLiteral("Alt+I")),
-                     .statusTip = "Bring the fabric up as the template map describes it",
-                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-                     .handler = [this, &f]
-                     {
-                         RunNetworkInitialization(f.Model(), GetDefaultDestIDSize() != 8);
-                         f.UpdateMapSize();
-                         RepaintView();
-                     }});
-    const auto passive = [this, &f]
-    {
-        RunPassiveDiscovery(f.Model(), GetDefaultDestIDSize() != 8, f.Model().ActivePEs.GetConnectedHost());
-        f.UpdateMapSize();
-        RepaintView();
-    };
-    m_commands->Add({.id = kPassiveDiscovery,
-                     .text = "&Passive Discovery...",
-                     .shortcut = QKeySequence(QStringLiteral("Alt+P")),
-                     .statusTip = "Map a fabric another host configured, without enumerating it",
-                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-                     .handler = passive});
-    m_commands->Add({.id = kPassiveDiscoveryFromPE,
-                     .text = "Passive Discovery",
-                     .enabled = WhenIdle([&f] { return f.IsConnected(); }),
-                     .handler = passive});
-    DeclarePECommands();
 }
 
-// The PE menu's commands of the frame: the server behind the link and the watch triggers' highlights.
-void CMainFrame::DeclarePECommands()
+void CMainFrame::InitializeNetwork()
 {
-    CMainFrameLogic& f = m_logic;
-    m_commands->Add({.id = kServerInfo,
-                     .text = "&Server Info...",
-                     .statusTip = "Show what the connected probe's server reported",
-                     .enabled = [&f] { return f.IsConnected(); },
-                     .handler =
-                         [this, &f]
-                     {
-                         CServerInfoDlg dialog(this);
-                         dialog.SetInfo(&f.HostIdentity(), &CServerCaps::GetInstance());
-                         dialog.exec();
-                     }});
-    m_commands->Add({.id = kResetTrigger,
-                     .text = "Reset &Trigger",
-                     .enabled = [this] { return m_view->Logic().Context().PE >= 0; },
-                     .handler =
-                         [this, &f]
-                     {
-                         f.Model().ResetTrigger(m_view->Logic().Context().PE);
-                         RepaintView();
-                     }});
-    m_commands->Add({.id = kResetAllTriggers,
-                     .text = "Reset &All Triggers",
-                     .handler = [this, &f]
-                     {
-                         f.Model().ResetAllTriggers();
-                         RepaintView();
-                     }});
+    RunNetworkInitialization(m_hal, m_logic.Model(), GetDefaultDestIDSize() != 8);
+    m_logic.UpdateMapSize();
+    RepaintView();
+}
+
+void CMainFrame::DiscoverPassively()
+{
+    CNetworkModel& model = m_logic.Model();
+    RunPassiveDiscovery(m_hal, model, GetDefaultDestIDSize() != 8, model.ActivePEs.GetConnectedHost());
+    m_logic.UpdateMapSize();
+    RepaintView();
+}
+
+void CMainFrame::ShowServerInfo()
+{
+    CServerInfoDlg dialog(this);
+    dialog.SetInfo(&m_logic.HostIdentity(), &CServerCaps::GetInstance());
+    dialog.exec();
+}
+
+void CMainFrame::ResetTrigger()
+{
+    m_logic.Model().ResetTrigger(m_view->Logic().Context().PE);
+    RepaintView();
+}
+
+void CMainFrame::ResetAllTriggers()
+{
+    m_logic.Model().ResetAllTriggers();
+    RepaintView();
 }
 
 void CMainFrame::BuildMenus()
 {
     m_commands->BuildMenuBar(menuBar(), FrameMenus());
-    for (QAction* top : menuBar()->actions())
-        if (top->menu() && top->text() == QStringLiteral("&View"))
-        {
-            top->menu()->addSeparator();
-            top->menu()->addAction(m_commands->Find(CRegisterTools::kNetworkBrowser));
-            top->menu()->addAction(m_commands->Find(CRegisterTools::kWatchWindow));
-        }
-    std::vector<int32_t> toolBar = {kNew, kOpen, kSave, 0, kConnect, 0};
-    for (int32_t id : CChildView::ToolBarCommands())
-        toolBar.push_back(id);
-    toolBar.insert(toolBar.end(), {0, kAbout});
-    m_commands->BuildToolBar(m_toolBar, toolBar);
+    m_commands->BuildToolBar(m_toolBar, FrameToolBar());
     m_macros->RebuildToolsMenu();
     if (QAction* exit = m_commands->Find(kExit))
         for (QAction* top : menuBar()->actions())
@@ -573,20 +410,8 @@ void CMainFrame::AddPEMenuCommands(int menu, QMenu* popup)
     m_monitorTools->AddMenuCommands(menu, popup, *m_commands);
     m_probeTools->AddMenuCommands(menu, popup, *m_commands);
     m_initScriptTools->AddMenuCommands(menu, popup, *m_commands);
-    if (menu != ContextMenuChoice::kPEMenu)
-        return;
-    popup->addSeparator();
-    for (int32_t id : {kConnectToPE, kDisconnectPE, kServerInfo, kStandardDiscoveryFromPE,
-                       kPassiveDiscoveryFromPE, kResetTrigger, kResetAllTriggers})
-        if (QAction* action = m_commands->Find(id))
-            popup->addAction(action);
-    popup->addSeparator();
-    m_registerTools->AddPEMenuCommands(popup, *m_commands);
-    if (QAction* runScript = m_commands->Find(kRunScript))
-    {
-        CCommandTable::UpdateAction(runScript);
-        popup->addAction(runScript);
-    }
+    if (menu == ContextMenuChoice::kPEMenu)
+        m_commands->AppendToMenu(popup, FramePEMenu());
 }
 
 bool CMainFrame::OpenMemoryViewer(int32_t node, bool configure, uint64_t start, uint32_t numBytes,
@@ -692,7 +517,7 @@ void CMainFrame::CloseToolWindows()
 
 void CMainFrame::ShowLabels()
 {
-    CLabelsDlg dialog(*CPreferences::GetInstance(), this);
+    CLabelsDlg dialog(m_preferences, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_logic.Model().UpdateLabels();
@@ -706,7 +531,7 @@ void CMainFrame::ShowHalCommands()
         ShowMessage("Must be connected to use this command");
         return;
     }
-    CDebugDlg dialog(this);
+    CDebugDlg dialog(m_hal, this);
     dialog.exec();
 }
 

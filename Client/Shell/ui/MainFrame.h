@@ -16,6 +16,7 @@ class CUpdateCommands;
 class CReportCommands;
 class CCommandTable;
 class CMacroCommands;
+class CMacroManager;
 class CShowRouteDlg;
 struct CommandDef;
 class QAction;
@@ -25,6 +26,9 @@ class CFabricTools;
 class CInitScriptTools;
 class CMonitorTools;
 class CProbeTools;
+class CPreferences;
+class CRegisterInfoCache;
+class CRioHal;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -51,7 +55,11 @@ public:
         kPaneCount
     };
 
-    // mapPath: a map to open at once (empty: none).
+    // mapPath: a map to open at once (empty: none). The frame's logic and tools talk to the target through
+    // hal, find register libraries in registerCache, read and keep the user's preferences and run macros.
+    CMainFrame(CRioHal& hal, CRegisterInfoCache& registerCache, CPreferences& preferences,
+               CMacroManager& macros, const std::string& mapPath = {}, QWidget* parent = nullptr);
+    // The same over the process's own target-access object, register cache, preferences and macros.
     explicit CMainFrame(const std::string& mapPath = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -103,18 +111,16 @@ protected:
     void CloseToolWindows();
 
 private:
-    static bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
+    bool RunConnectionDialog(QWidget* parent, int32_t& dialogKind, uint32_t& parameter);
     void CreateView();
     void AddPEMenuCommands(int menu, QMenu* popup);
     void CreateToolBar();
     void CreateBrowserDock();
     void CreateStatusBar();
     void DeclareCommands();
-    void DeclareFileCommands();
-    void DeclareConnectionCommands();
-    void DeclareSettingsCommands();
+    // The frame's own commands, one row each (MainFrameCommands.cpp).
+    std::vector<CommandDef> CommandList();
     void DeclareNetworkCommands();
-    void DeclarePECommands();
     void DeclareMacroCommands();
     void LoadCustomGuiPlugins();
     void BuildMenus();
@@ -122,6 +128,11 @@ private:
     void ShowLabels();
     void ShowHalCommands();
     void RunStandardDiscovery();
+    void DiscoverPassively();
+    void InitializeNetwork();
+    void ShowServerInfo();
+    void ResetTrigger();
+    void ResetAllTriggers();
     void ShowLogging();
     void ShowAbout();
     void ShowProperties();
@@ -129,6 +140,10 @@ private:
     void RestoreBarState();
     void SaveBarState() const;
 
+    CRioHal& m_hal;
+    CRegisterInfoCache& m_registerCache;
+    CPreferences& m_preferences;
+    CMacroManager& m_macroManager;
     CFabricHostDiscovery m_hostDiscovery;
     CMainFrameLogic m_logic;
     CChildView* m_view = nullptr;

@@ -86,7 +86,13 @@ bool ClipLine(QLineF& line, const QRectF& area)
 
 } // namespace
 
-QtViewCanvas::QtViewCanvas(QPainter& painter) : m_map(painter), m_painter(painter) {}
+QtViewCanvas::QtViewCanvas(QPainter& painter)
+    : m_map(painter), m_painter(painter),
+      // Text sizes depend only on the fonts and the device's resolution. A widget finds its resolution
+      // through its screen, too slow to ask for every label of a paint.
+      m_measureContext(uint64_t(1) << 32 | uint32_t(painter.device()->logicalDpiY()))
+{
+}
 
 bool QtViewCanvas::Visible(const CanvasRect& box, int32_t margin)
 {
@@ -257,8 +263,7 @@ const QtViewCanvas::TextLines& QtViewCanvas::LaidOut(const std::string& text, co
 
 uint64_t QtViewCanvas::MeasureContext() const
 {
-    // Text sizes depend only on the fonts and the device's resolution.
-    return uint64_t(1) << 32 | uint32_t(m_painter.device()->logicalDpiY());
+    return m_measureContext;
 }
 
 CanvasSize QtViewCanvas::MeasureText(const std::string& text, const CanvasFont& font)

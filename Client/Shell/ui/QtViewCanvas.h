@@ -61,6 +61,7 @@ private:
     QPainter& m_painter;
     QRectF m_visible;
     bool m_visibleKnown = false;
+    const uint64_t m_measureContext;
 };
 
 // Registers the view's resources (its pictures and toolbar icons) once.

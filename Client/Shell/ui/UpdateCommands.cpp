@@ -22,12 +22,14 @@ void CUpdateCommands::Declare(CCommandTable& table)
     table.Add({.id = FrameCommand::kUpdateSettings,
                .text = "&Settings...",
                .statusTip = "Set when Tarnwick checks for updates on its own",
-               .handler = [this]
-               {
-                   CUpdateSettingsDlgLogic logic;
-                   CUpdateSettingsDlg dialog(logic, m_frame);
-                   dialog.exec();
-               }});
+               .handler = [this] { ShowSettings(); }});
+}
+
+void CUpdateCommands::ShowSettings()
+{
+    CUpdateSettingsDlgLogic logic;
+    CUpdateSettingsDlg dialog(logic, m_frame);
+    dialog.exec();
 }
 
 void CUpdateCommands::CheckForUpdates(bool manual)

@@ -17,5 +17,6 @@ public:
     void CheckForUpdates(bool manual);
 
 private:
+    void ShowSettings();
     QWidget* m_frame;
 };

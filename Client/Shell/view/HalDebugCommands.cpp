@@ -36,7 +36,7 @@ bool ReadValue(const std::string& text, const char* missing, const char* invalid
 
 void CHalDebugCommands::SendGetNumLocalPorts()
 {
-    numPortsRetVal = CRioHal::GetInstance()->GetNumLocalPorts(numPorts);
+    numPortsRetVal = m_hal.GetNumLocalPorts(numPorts);
 }
 
 bool CHalDebugCommands::ReadAddress(const Access& access, const char* offsetName, Address& address)
@@ -56,8 +56,8 @@ bool CHalDebugCommands::SendConfigurationRead()
     if (!ReadAddress(read, "Invalid format for CR Offset", a))
         return false;
     uint32_t word = 0;
-    read.retVal = CRioHal::GetInstance()->MaintRead(a.localPort, a.destId, a.hopCount, a.offset, &word,
-                                                    kWordCount, kStride, kPriority);
+    read.retVal =
+        m_hal.MaintRead(a.localPort, a.destId, a.hopCount, a.offset, &word, kWordCount, kStride, kPriority);
     read.data = StringPrintf("0x%08x", word);
     return true;
 }
@@ -69,8 +69,8 @@ bool CHalDebugCommands::SendConfigurationWrite()
     if (!ReadAddress(write, "Invalid format for CW Offset", a) ||
         !ReadValue(write.data, "Missing write data value", "Invalid format for CW Data", word))
         return false;
-    write.retVal = CRioHal::GetInstance()->MaintWrite(a.localPort, a.destId, a.hopCount, a.offset, &word,
-                                                      kWordCount, kStride, kPriority);
+    write.retVal =
+        m_hal.MaintWrite(a.localPort, a.destId, a.hopCount, a.offset, &word, kWordCount, kStride, kPriority);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class CRioHal;
+
 // The HAL Debug dialog's logic: single commands sent through the target-access object, with the
 // fields the dialog shows. Numbers are typed in the edit fields' notation; a field that does not read
 // stops its command before anything is sent.
@@ -18,6 +20,8 @@ public:
         std::string data;
         int32_t retVal = 0;
     };
+
+    explicit CHalDebugCommands(CRioHal& hal) : m_hal(hal) {}
 
     // "Send Command" of GetNumLocalPorts.
     void SendGetNumLocalPorts();
@@ -42,4 +46,6 @@ private:
         uint32_t offset;
     };
     static bool ReadAddress(const Access& access, const char* offsetName, Address& address);
+
+    CRioHal& m_hal;
 };

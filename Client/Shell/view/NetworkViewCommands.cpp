@@ -95,7 +95,7 @@ CPEPrimitive* CNetworkViewCommands::ContextSwitch() const
 bool CNetworkViewCommands::CanGenerateTables() const
 {
     const CPEPrimitive* pe = ContextSwitch();
-    const CProbeConnection* link = CRioHal::GetInstance()->GetConnection();
+    const CProbeConnection* link = m_host.Hal().GetConnection();
     const int32_t kind = link ? link->GetKind() : CONN_TCP;
     return pe && pe->NumLocalPorts > 2 && kind != CONN_JTAG && kind != CONN_I2C;
 }
@@ -110,7 +110,7 @@ void CNetworkViewCommands::UploadTables()
 {
     if (CPEPrimitive* pe = ContextSwitch())
     {
-        CRoutingTableTransfer transfer(Model());
+        CRoutingTableTransfer transfer(m_host.Hal(), Model());
         transfer.RefreshPE = RefreshPE;
         transfer.Upload(*pe);
     }
@@ -120,7 +120,7 @@ void CNetworkViewCommands::DownloadTables()
 {
     if (CPEPrimitive* pe = ContextSwitch())
     {
-        CRoutingTableTransfer transfer(Model());
+        CRoutingTableTransfer transfer(m_host.Hal(), Model());
         transfer.RefreshPE = RefreshPE;
         transfer.Download(*pe);
     }
@@ -130,7 +130,7 @@ void CNetworkViewCommands::GenerateTables()
 {
     if (CPEPrimitive* pe = ContextSwitch())
     {
-        CRoutingTableTransfer transfer(Model());
+        CRoutingTableTransfer transfer(m_host.Hal(), Model());
         transfer.RefreshPE = RefreshPE;
         CRoutingTableGeneration generation(Model());
         generation.RefreshPE = RefreshPE;
@@ -140,21 +140,21 @@ void CNetworkViewCommands::GenerateTables()
 
 void CNetworkViewCommands::UploadAllTables()
 {
-    CRoutingTableTransfer transfer(Model());
+    CRoutingTableTransfer transfer(m_host.Hal(), Model());
     transfer.RefreshPE = RefreshPE;
     transfer.UploadAll();
 }
 
 void CNetworkViewCommands::DownloadAllTables()
 {
-    CRoutingTableTransfer transfer(Model());
+    CRoutingTableTransfer transfer(m_host.Hal(), Model());
     transfer.RefreshPE = RefreshPE;
     transfer.DownloadAll();
 }
 
 void CNetworkViewCommands::GenerateAllTables()
 {
-    CRoutingTableTransfer transfer(Model());
+    CRoutingTableTransfer transfer(m_host.Hal(), Model());
     transfer.RefreshPE = RefreshPE;
     CRoutingTableGeneration generation(Model());
     generation.RefreshPE = RefreshPE;
@@ -174,7 +174,7 @@ void CNetworkViewCommands::SetDefaultPort()
 {
     if (CPEPrimitive* pe = ContextSwitch())
     {
-        CDefaultPortCommand command;
+        CDefaultPortCommand command(m_host.Hal());
         command.RunDialog = RunDefaultPortDialog;
         command.RefreshPE = RefreshPE;
         command.Run(Model(), *pe);
@@ -184,7 +184,7 @@ void CNetworkViewCommands::SetDefaultPort()
 void CNetworkViewCommands::LoadRegisters()
 {
     if (CanLoadRegisters())
-        CRegisterFileLoader::Load(Model(), *ContextPE(), IsConnected());
+        CRegisterFileLoader(m_host.Hal()).Load(Model(), *ContextPE(), IsConnected());
 }
 
 CNetworkViewCommands::MapSize CNetworkViewCommands::ContentSize(bool hideNulls) const
@@ -223,8 +223,8 @@ bool CNetworkViewCommands::ApplyMapSize(int32_t width, int32_t height, bool make
     Model().SetMapSize(Model().ShowingTemplate, width, height);
     if (makeDefault)
     {
-        CPreferences::GetInstance()->SetDefaultMapWidth(width);
-        CPreferences::GetInstance()->SetDefaultMapHeight(height);
+        m_host.Preferences().SetDefaultMapWidth(width);
+        m_host.Preferences().SetDefaultMapHeight(height);
     }
     m_host.SetModified();
     return true;

@@ -134,7 +134,8 @@ bool CRegisterFileLoader::Apply(const CNetworkModel& model, CPEPrimitive& pe,
                                 const std::vector<RegisterValue>& values, bool connected)
 {
     PEAddress address;
-    CMapRouteResolver routes(CMapRouteResolver::Mode::kByOwnID, model.ActivePEs, model.ActiveConnections);
+    CMapRouteResolver routes(m_hal, CMapRouteResolver::Mode::kByOwnID, model.ActivePEs,
+                             model.ActiveConnections);
     if (connected && !routes.Resolve(pe, address))
         return false;
     // A file of up to 128 MiB is one write a value: the progress window keeps the program answering and
@@ -162,8 +163,8 @@ bool CRegisterFileLoader::Apply(const CNetworkModel& model, CPEPrimitive& pe,
             pe.RegisterValues.AddOffsetValue(value.Offset, value.Value, true);
         if (!connected)
             continue;
-        const int32_t status = CRioHal::GetInstance()->MaintWrite(0, address.destId, address.hopCount,
-                                                                  value.Offset, &value.Value, 1, 4, 0);
+        const int32_t status =
+            m_hal.MaintWrite(0, address.destId, address.hopCount, value.Offset, &value.Value, 1, 4, 0);
         if (status != 0)
         {
             ShowMessage(StringPrintf("Unable to write register %06Xh.\n\n%s", value.Offset,

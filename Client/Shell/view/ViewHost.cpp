@@ -4,17 +4,17 @@
 
 bool CViewHost::DrawWaterMark()
 {
-    return CPreferences::GetInstance()->WaterMark();
+    return Preferences().WaterMark();
 }
 
 bool CViewHost::DrawWordMark()
 {
-    return CPreferences::GetInstance()->WordMark();
+    return Preferences().WordMark();
 }
 
 LabelOptions CViewHost::GetPrintLabels()
 {
-    CPreferences& p = *CPreferences::GetInstance();
+    CPreferences& p = Preferences();
     LabelOptions labels;
     labels.CommonNames = p.PrintCommonNames();
     labels.DeviceIDs = p.PrintDeviceIDs();
@@ -32,7 +32,7 @@ LabelOptions CViewHost::GetPrintLabels()
 
 void CViewHost::SetPrintLabels(const LabelOptions& labels)
 {
-    CPreferences& p = *CPreferences::GetInstance();
+    CPreferences& p = Preferences();
     p.SetPrintCommonNames(labels.CommonNames);
     p.SetPrintDeviceIDs(labels.DeviceIDs);
     p.SetPrintVDIDs(labels.VDIDs);

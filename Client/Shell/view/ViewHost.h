@@ -6,10 +6,13 @@
 #include <string>
 
 class CNetworkModel;
+class CPreferences;
+class CRioHal;
 class CUndoHistory;
 
 // What the network view needs of the window that holds it: the map document, the program-wide undo
-// history, the modified flag and the status panes. The main frame implements it; view tests use a
+// history, the modified flag, the status panes, and the target-access object and preferences the view's
+// commands use. The main frame implements it; view tests use a
 // small fake, so the view's rules are tested without a frame.
 class CViewHost
 {
@@ -18,6 +21,8 @@ public:
 
     virtual CNetworkModel& GetNetworkModel() = 0;
     virtual CUndoHistory& GetUndoHistory() = 0;
+    virtual CRioHal& Hal() = 0;
+    virtual CPreferences& Preferences() = 0;
     // Every edit of the map marks it modified; only New, Open and the saves clear it.
     virtual void SetModified() = 0;
     // The pointer-position pane ("%d,%d" while the pointer is over the page).
@@ -34,7 +39,7 @@ public:
     virtual void ShowRouteDialog(int32_t /*firstPE*/, int32_t /*secondPE*/, bool /*visible*/) {}
 
     // The preferences the view reads: the pictures behind the map and the label options of a print
-    // (the program's preferences unless a host keeps its own).
+    // (the host's preferences unless it keeps these apart).
     virtual bool DrawWaterMark();
     virtual bool DrawWordMark();
     virtual LabelOptions GetPrintLabels();

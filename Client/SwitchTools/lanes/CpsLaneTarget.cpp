@@ -23,7 +23,7 @@ bool CCpsLaneTarget::SetUp(CRioHal& hal, const CNetworkModel& model, const CPEPr
     if (!found)
     {
         SwitchAddress address;
-        if (!address.Program(model, pe, "Unable to configure routing tables.\n"))
+        if (!address.Program(hal, model, pe, "Unable to configure routing tables.\n"))
             return false;
         destID = address.DestID;
         hops = address.HopCount;

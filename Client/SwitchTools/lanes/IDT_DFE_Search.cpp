@@ -92,13 +92,19 @@ void CIDT_DFE_Search::NoteLowest(const DfeTaps& taps, uint64_t errors)
 
 int32_t CIDT_DFE_Search::MeasureAt(const DfeTaps& taps, uint64_t reads, uint64_t& errors)
 {
+    const int32_t status = Settle(taps);
+    return status != 0 ? status : m_lane.Measure(reads, errors);
+}
+
+int32_t CIDT_DFE_Search::Settle(const DfeTaps& taps)
+{
     uint64_t ignored = 0;
     int32_t status = m_lane.StepTaps(taps);
     if (status == 0)
         status = m_lane.ResetPort();
     if (status == 0)
         status = m_lane.Measure(1, ignored);
-    return status != 0 ? status : m_lane.Measure(reads, errors);
+    return status;
 }
 
 int32_t CIDT_DFE_Search::Sample(const DfeTaps& taps, int32_t value, uint64_t reads, uint64_t maxErrs,
@@ -117,12 +123,7 @@ int32_t CIDT_DFE_Search::Finish(const DfeTaps& taps, const char* heading)
 {
     m_lane.Log(heading);
     m_lane.Log(CIDT_DFE_Lane::Row(taps, 0));
-    uint64_t ignored = 0;
-    int32_t status = m_lane.StepTaps(taps);
-    if (status == 0)
-        status = m_lane.ResetPort();
-    if (status == 0)
-        status = m_lane.Measure(1, ignored);
+    const int32_t status = Settle(taps);
     if (status == 0)
         m_result = taps;
     return status;

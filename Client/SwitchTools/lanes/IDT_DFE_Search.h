@@ -38,6 +38,8 @@ private:
     int32_t PrepareRatioScan(DfeTaps& start);
     // Steps to taps, resets the port, clears the counters and measures n reads.
     int32_t MeasureAt(const DfeTaps& taps, uint64_t reads, uint64_t& errors);
+    // Steps the lane to taps, resets the port and takes one read, which clears the error counters.
+    int32_t Settle(const DfeTaps& taps);
     // One measurement of a scan: logged, counted into the window along the swept tap's value.
     int32_t Sample(const DfeTaps& taps, int32_t value, uint64_t reads, uint64_t maxErrs, Window& window);
     // Loads the setting the run ends on and says which it is.

@@ -47,6 +47,175 @@ public:
 private:
     std::vector<std::function<void()>> m_steps;
 };
+
+// One injection's steps on the switch. Each step that changes a setting adds the step that puts it back;
+// those run last first when the injection ends however it ends.
+class CInjection
+{
+public:
+    using FailFn = std::function<void(const std::string&, int32_t)>;
+
+    CInjection(CRioHal& hal, const CCpsLaneTarget& target, FailFn fail)
+        : m_hal(hal), m_t(target), m_fail(std::move(fail))
+    {
+    }
+
+    bool ResetPorts(int32_t startPort, int32_t endPort)
+    {
+        const uint32_t ports = (1u << startPort) | (1u << endPort);
+        if (Failed(m_t.Write(kDeviceReset, kResetRequest | ports), "Unable to reset start and end ports."))
+            return false;
+        for (int32_t port : {startPort, endPort})
+            m_hal.EnablePort(m_t.VendorID(), m_t.DeviceID(), 0, m_t.DestID(), m_t.HopCount(),
+                             static_cast<uint8_t>(port), true, true);
+        return true;
+    }
+
+    // Scenario 1 routes the source straight from the start port to the end port; scenario 2 sends the
+    // packet out of the test port and back in, looping the start port on itself.
+    bool AddRoutes(int32_t scenario, int32_t startPort, int32_t endPort, int32_t testPort, uint32_t source,
+                   uint32_t dest)
+    {
+        if (scenario == 1)
+            return Route(startPort, source, endPort, "Unable to add routing table entry.");
+        if (scenario != 2)
+            return true;
+        if (!Route(testPort, source, endPort, "Unable to add routing table entry.   [1]") ||
+            !Route(startPort, dest, testPort, "Unable to add routing table entry."))
+            return false;
+        LoopBack(startPort);
+        return true;
+    }
+
+    // Routes id through the table to port; an entry that was there is put back as it was.
+    bool Route(int32_t table, uint32_t id, int32_t port, const char* text)
+    {
+        uint8_t oldPort = 0;
+        uint32_t oldType = 0, oldSpecial = 0;
+        const auto tbl = static_cast<uint8_t>(table);
+        const auto routed = static_cast<uint16_t>(id);
+        const bool known =
+            m_hal.RouteGetEntry(m_t.VendorID(), m_t.DeviceID(), 0, m_t.DestID(), m_t.HopCount(), tbl, routed,
+                                oldPort, oldType, oldSpecial) == 0;
+        const int32_t status =
+            m_hal.RouteAddEntry(m_t.VendorID(), m_t.DeviceID(), 0, m_t.DestID(), m_t.HopCount(), tbl, routed,
+                                static_cast<uint8_t>(port), kRouteType, 0);
+        if (known)
+            m_restore.Add(
+                [=, this]
+                {
+                    m_hal.RouteAddEntry(m_t.VendorID(), m_t.DeviceID(), 0, m_t.DestID(), m_t.HopCount(), tbl,
+                                        routed, oldPort, oldType, oldSpecial);
+                });
+        return !Failed(status, text);
+    }
+
+    // Loops the port back on itself inside the switch, with the port locked out while it changes.
+    void LoopBack(int32_t port)
+    {
+        const uint32_t control = kPortControl + kPortControlStride * static_cast<uint32_t>(port);
+        const uint32_t ops = kPortOps + kPortStride * static_cast<uint32_t>(port);
+        const auto loop = [this, control, ops](bool on)
+        {
+            m_t.Modify(control, kPortLockout, 0);
+            m_t.Modify(ops, on ? kInternalLoop : 0, on ? 0 : kInternalLoop);
+            m_t.Modify(control, 0, kPortLockout);
+        };
+        loop(true);
+        m_restore.Add([loop] { loop(false); });
+    }
+
+    bool EnablePgc()
+    {
+        uint32_t deviceControl = 0;
+        if (Failed(m_t.Read(kDeviceControl, deviceControl), "Unable to enable PGC mode. [1]") ||
+            Failed(m_t.Write(kDeviceControl, deviceControl | kPgcMode), "Unable to enable PGC mode. [2]"))
+            return false;
+        m_restore.Add(
+            [this, deviceControl]
+            {
+                if (const int32_t status = m_t.Write(kDeviceControl, deviceControl & ~kPgcMode))
+                    m_fail("Unable to disable PGC mode.", status);
+            });
+        return true;
+    }
+
+    // Sets the end port e to capture and the start port s to generate; start is the start port's
+    // setting for the words that follow.
+    bool ConfigurePorts(uint32_t e, uint32_t s, int32_t flowType, uint32_t& start)
+    {
+        uint32_t endValue = 0, startValue = 0;
+        if (Failed(m_t.Read(e, endValue), "Unable to configure end port. [1]"))
+            return false;
+        m_restore.Add([this, e, endValue] { m_t.Write(e, endValue & ~kReceived); });
+        const uint32_t capture =
+            (endValue & kEndKeep) | CIDT_Gen2_PacketGenDlgLogic::EndFlowBit(flowType) | kCapture;
+        if (Failed(m_t.Write(e, capture), "Unable to configure end port. [2]") ||
+            Failed(m_t.Read(s, startValue), "Unable to configure start port. [1]"))
+            return false;
+        m_restore.Add([this, s, startValue] { m_t.Write(s, startValue & ~kSendNow); });
+        start = (startValue & kStartKeep) | CIDT_Gen2_PacketGenDlgLogic::StartFlowBit(flowType) | kGenerate;
+        if (Failed(m_t.Write(s, start), "Unable to configure start port. [2]"))
+            return false;
+        start |= kReadCapture;
+        return true;
+    }
+
+    // Writes the words to the start port's generator, the first and last marked, then sends them.
+    bool SendWords(uint32_t s, uint32_t start, const std::vector<uint32_t>& words)
+    {
+        for (size_t w = 0; w < words.size(); ++w)
+        {
+            const uint32_t flags = (w == 0 ? kFirstWord : 0) | (w + 1 == words.size() ? kLastWord : 0);
+            if (Failed(m_t.Write(s + 4, words[w]), "Unable to write packet data to packet generator.") ||
+                Failed(m_t.Write(s, start | flags), "Unable to configure start port. [3]"))
+                return false;
+        }
+        start &= kSendKeep;
+        return !Failed(m_t.Write(s, start), "Unable to configure start port. [3]") &&
+               !Failed(m_t.Write(s, start | kSendNow), "Unable to configure start port. [3]");
+    }
+
+    // Polls the end port until it has received the packet or the polls run out; false on a failed read.
+    bool AwaitReception(uint32_t e, uint32_t& endNow, bool& received)
+    {
+        for (int poll = 0; poll < kReceptionPolls && !received; ++poll)
+        {
+            GetClock().SleepMs(kPollMs);
+            if (Failed(m_t.Read(e, endNow), "Unable to test for reception complete. [1]"))
+                return false;
+            received = (endNow & kReceived) != 0;
+        }
+        return true;
+    }
+
+    bool ReadCapture(uint32_t e, uint32_t readMode, std::vector<uint8_t>& captured)
+    {
+        for (uint32_t i = 0; i < CIDT_Gen2_PacketGenDlgLogic::kCaptureWords; ++i)
+        {
+            uint32_t word = 0;
+            if (Failed(m_t.Write(e, readMode), "Unable to configure end port. [1]") ||
+                Failed(m_t.Read(e + 4, word), "Unable to read end port data. [1]"))
+                return false;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                captured.push_back(static_cast<uint8_t>(word >> shift));
+        }
+        return true;
+    }
+
+private:
+    bool Failed(int32_t status, const char* text) const
+    {
+        if (status != 0)
+            m_fail(text, status);
+        return status != 0;
+    }
+
+    CRioHal& m_hal;
+    const CCpsLaneTarget& m_t;
+    FailFn m_fail;
+    CRestore m_restore; // last, so its steps run while the rest is still there
+};
 } // namespace
 
 CIDT_Gen2_PacketGenDlgLogic::CIDT_Gen2_PacketGenDlgLogic(CRioHal& hal, CNetworkModel& model,
@@ -308,108 +477,21 @@ bool CIDT_Gen2_PacketGenDlgLogic::Send()
 
 bool CIDT_Gen2_PacketGenDlgLogic::Inject(const CCpsLaneTarget& t, const uint8_t* image, uint32_t length)
 {
-    CRestore restore;
-    const auto failed = [this](int32_t status, const char* text)
-    {
-        if (status != 0)
-            Fail(text, status);
-        return status != 0;
-    };
-    const uint32_t ports = (1u << startPort) | (1u << endPort);
-    if (failed(t.Write(kDeviceReset, kResetRequest | ports), "Unable to reset start and end ports."))
+    CInjection run(m_hal, t, [this](const std::string& text, int32_t status) { Fail(text, status); });
+    if (!run.ResetPorts(startPort, endPort) ||
+        !run.AddRoutes(scenario, startPort, endPort, testPort, m_packet.GetSourceID(),
+                       m_packet.GetDestID()) ||
+        !run.EnablePgc())
         return false;
-    for (int32_t port : {startPort, endPort})
-        m_hal.EnablePort(t.VendorID(), t.DeviceID(), 0, t.DestID(), t.HopCount(), static_cast<uint8_t>(port),
-                         true, true);
-
-    // Route entries: each one added is put back as it was.
-    const auto route = [&](int32_t table, uint32_t id, int32_t port, const char* text)
-    {
-        uint8_t oldPort = 0;
-        uint32_t oldType = 0, oldSpecial = 0;
-        const auto tbl = static_cast<uint8_t>(table);
-        const auto routed = static_cast<uint16_t>(id);
-        const bool known = m_hal.RouteGetEntry(t.VendorID(), t.DeviceID(), 0, t.DestID(), t.HopCount(), tbl,
-                                               routed, oldPort, oldType, oldSpecial) == 0;
-        const int32_t status = m_hal.RouteAddEntry(t.VendorID(), t.DeviceID(), 0, t.DestID(), t.HopCount(),
-                                                   tbl, routed, static_cast<uint8_t>(port), kRouteType, 0);
-        if (known)
-            restore.Add(
-                [=, this]
-                {
-                    m_hal.RouteAddEntry(t.VendorID(), t.DeviceID(), 0, t.DestID(), t.HopCount(), tbl, routed,
-                                        oldPort, oldType, oldSpecial);
-                });
-        return !failed(status, text);
-    };
-    const uint32_t source = m_packet.GetSourceID(), dest = m_packet.GetDestID();
-    if (scenario == 1 && !route(startPort, source, endPort, "Unable to add routing table entry."))
-        return false;
-    if (scenario == 2)
-    {
-        if (!route(testPort, source, endPort, "Unable to add routing table entry.   [1]") ||
-            !route(startPort, dest, testPort, "Unable to add routing table entry."))
-            return false;
-        const uint32_t control = kPortControl + kPortControlStride * static_cast<uint32_t>(startPort);
-        const uint32_t ops = kPortOps + kPortStride * static_cast<uint32_t>(startPort);
-        const auto loop = [&t, control, ops](bool on)
-        {
-            t.Modify(control, kPortLockout, 0);
-            t.Modify(ops, on ? kInternalLoop : 0, on ? 0 : kInternalLoop);
-            t.Modify(control, 0, kPortLockout);
-        };
-        loop(true);
-        restore.Add([loop] { loop(false); });
-    }
-
-    uint32_t deviceControl = 0;
-    if (failed(t.Read(kDeviceControl, deviceControl), "Unable to enable PGC mode. [1]") ||
-        failed(t.Write(kDeviceControl, deviceControl | kPgcMode), "Unable to enable PGC mode. [2]"))
-        return false;
-    restore.Add(
-        [this, &t, deviceControl]
-        {
-            if (const int32_t status = t.Write(kDeviceControl, deviceControl & ~kPgcMode))
-                Fail("Unable to disable PGC mode.", status);
-        });
-
     const uint32_t e = Pgc(endPort), s = Pgc(startPort);
-    uint32_t endValue = 0, startValue = 0;
-    if (failed(t.Read(e, endValue), "Unable to configure end port. [1]"))
-        return false;
-    restore.Add([&t, e, endValue] { t.Write(e, endValue & ~kReceived); });
-    if (failed(t.Write(e, (endValue & kEndKeep) | EndFlowBit(flowType) | kCapture),
-               "Unable to configure end port. [2]") ||
-        failed(t.Read(s, startValue), "Unable to configure start port. [1]"))
-        return false;
-    restore.Add([&t, s, startValue] { t.Write(s, startValue & ~kSendNow); });
-    uint32_t start = (startValue & kStartKeep) | StartFlowBit(flowType) | kGenerate;
-    if (failed(t.Write(s, start), "Unable to configure start port. [2]"))
-        return false;
-    start |= kReadCapture;
-
-    const std::vector<uint32_t> words = ImageWords(image, length);
-    for (size_t w = 0; w < words.size(); ++w)
-    {
-        const uint32_t flags = (w == 0 ? kFirstWord : 0) | (w + 1 == words.size() ? kLastWord : 0);
-        if (failed(t.Write(s + 4, words[w]), "Unable to write packet data to packet generator.") ||
-            failed(t.Write(s, start | flags), "Unable to configure start port. [3]"))
-            return false;
-    }
-    start &= kSendKeep;
-    if (failed(t.Write(s, start), "Unable to configure start port. [3]") ||
-        failed(t.Write(s, start | kSendNow), "Unable to configure start port. [3]"))
+    uint32_t start = 0;
+    if (!run.ConfigurePorts(e, s, flowType, start) || !run.SendWords(s, start, ImageWords(image, length)))
         return false;
 
     uint32_t endNow = 0;
     bool received = false;
-    for (int poll = 0; poll < kReceptionPolls && !received; ++poll)
-    {
-        GetClock().SleepMs(kPollMs);
-        if (failed(t.Read(e, endNow), "Unable to test for reception complete. [1]"))
-            return false;
-        received = (endNow & kReceived) != 0;
-    }
+    if (!run.AwaitReception(e, endNow, received))
+        return false;
     if (!received)
     {
         GetUserPrompt().MessageBox("Timeout waiting for packet reception.", kCaption,
@@ -420,15 +502,8 @@ bool CIDT_Gen2_PacketGenDlgLogic::Inject(const CCpsLaneTarget& t, const uint8_t*
         return true;
     const uint32_t readMode = (endNow & ~0x3FFu) | EndFlowBit(flowType) | kCapture | kReadCapture;
     std::vector<uint8_t> captured;
-    for (uint32_t i = 0; i < kCaptureWords; ++i)
-    {
-        uint32_t word = 0;
-        if (failed(t.Write(e, readMode), "Unable to configure end port. [1]") ||
-            failed(t.Read(e + 4, word), "Unable to read end port data. [1]"))
-            return false;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            captured.push_back(static_cast<uint8_t>(word >> shift));
-    }
+    if (!run.ReadCapture(e, readMode, captured))
+        return false;
     TakeCapture(captured, image, length, RequestedData(m_packet));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "CpsLaneTarget.h"
 #include "DiscoveryEngine.h"
 #include "FabricTestSupport.h"
+#include "RioHal.h"
 #include "SimCpsSwitch.h"
 
 #include <string>
@@ -43,16 +44,7 @@ protected:
         return value;
     }
     // Discovers the served fabric into the model, as the windows find it.
-    void Discover()
-    {
-        CDiscovery engine;
-        DiscoveryOptions options;
-        options.Enumerate = true;
-        options.NoLocks = true;
-        ASSERT_EQ(engine.StandardDiscovery(true, options, model, nullptr), 0) << prompt.LastText();
-        model.ActivePEs.GetAt(0)->IsConnected = true;
-        prompt.Clear();
-    }
+    void Discover() { DiscoverServed(model); }
     int32_t SwitchID() const
     {
         for (const auto& pe : model.ActivePEs)

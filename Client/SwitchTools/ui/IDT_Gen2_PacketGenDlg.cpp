@@ -62,6 +62,25 @@ CIDT_Gen2_PacketGenDlg::CIDT_Gen2_PacketGenDlg(CRioHal& hal, CNetworkModel& mode
     setObjectName(QStringLiteral("PacketGenerator"));
     setWindowTitle(tr("Packet Generation and Capture"));
     setModal(false);
+    SetUpControls();
+    QLayout* top = MakeTop();
+    QLayout* editors = MakeEditors();
+    QWidget* listBox = MakeList();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid);
+    layout->addLayout(editors, 1);
+    layout->addWidget(listBox, 1);
+    m_grid->setMinimumHeight(m_grid->fontMetrics().height() * 6);
+    m_grid->setMaximumHeight(m_grid->fontMetrics().height() * 7);
+    ShowScenario();
+    SelectionChanged();
+    Refresh();
+    resize(1100, 760);
+}
+
+void CIDT_Gen2_PacketGenDlg::SetUpControls()
+{
     m_flow->setObjectName(QStringLiteral("FlowType"));
     m_start->setObjectName(QStringLiteral("StartPort"));
     m_end->setObjectName(QStringLiteral("EndPort"));
@@ -81,12 +100,34 @@ CIDT_Gen2_PacketGenDlg::CIDT_Gen2_PacketGenDlg(CRioHal& hal, CNetworkModel& mode
                 Refresh();
             });
     connect(m_grid, &CPacketGrid::edited, this, &CIDT_Gen2_PacketGenDlg::Refresh);
+}
 
+// The settings, the scenario and address size choices, and Send.
+QLayout* CIDT_Gen2_PacketGenDlg::MakeTop()
+{
     auto* settings = new QFormLayout;
     settings->addRow(tr("Flow Type:"), m_flow);
     settings->addRow(tr("Start Port:"), m_start);
     settings->addRow(tr("End Port:"), m_end);
     settings->addRow(tr("Test Port:"), m_test);
+    QGroupBox* scenarioBox = MakeScenarioBox();
+    QGroupBox* addressBox = MakeAddressBox();
+    auto* top = new QHBoxLayout;
+    top->addLayout(settings);
+    top->addWidget(scenarioBox);
+    top->addWidget(addressBox);
+    auto* send = Button("Send Packet", &CIDT_Gen2_PacketGenDlg::Send);
+    auto* topButtons = new QVBoxLayout;
+    topButtons->addWidget(m_autoCrc);
+    topButtons->addWidget(send);
+    topButtons->addStretch(1);
+    top->addLayout(topButtons);
+    top->addStretch(1);
+    return top;
+}
+
+QGroupBox* CIDT_Gen2_PacketGenDlg::MakeScenarioBox()
+{
     auto* scenarioBox = new QGroupBox(tr("Scenario"));
     auto* scenarioLayout = new QVBoxLayout(scenarioBox);
     for (int s = 1; s <= 2; ++s)
@@ -99,6 +140,11 @@ CIDT_Gen2_PacketGenDlg::CIDT_Gen2_PacketGenDlg(CRioHal& hal, CNetworkModel& mode
     m_scenarioPicture->setWordWrap(true);
     scenarioLayout->addWidget(m_scenarioPicture);
     connect(m_scenario, &QButtonGroup::idClicked, this, [this] { ShowScenario(); });
+    return scenarioBox;
+}
+
+QGroupBox* CIDT_Gen2_PacketGenDlg::MakeAddressBox()
+{
     auto* addressBox = new QGroupBox(tr("Address Size"));
     auto* addressLayout = new QVBoxLayout(addressBox);
     for (int bits : {34, 50, 66})
@@ -114,18 +160,12 @@ CIDT_Gen2_PacketGenDlg::CIDT_Gen2_PacketGenDlg(CRioHal& hal, CNetworkModel& mode
                 m_logic.Packet().SetAddressSize(bits);
                 Refresh();
             });
-    auto* top = new QHBoxLayout;
-    top->addLayout(settings);
-    top->addWidget(scenarioBox);
-    top->addWidget(addressBox);
-    auto* send = Button("Send Packet", &CIDT_Gen2_PacketGenDlg::Send);
-    auto* topButtons = new QVBoxLayout;
-    topButtons->addWidget(m_autoCrc);
-    topButtons->addWidget(send);
-    topButtons->addStretch(1);
-    top->addLayout(topButtons);
-    top->addStretch(1);
+    return addressBox;
+}
 
+// The raw packet and packet data editors side by side.
+QLayout* CIDT_Gen2_PacketGenDlg::MakeEditors()
+{
     m_rawUpdate = Button("Update Packet", &CIDT_Gen2_PacketGenDlg::UpdateRaw);
     m_dataUpdate = Button("Update Packet", &CIDT_Gen2_PacketGenDlg::UpdateData);
     m_randomize = Button("Randomize", &CIDT_Gen2_PacketGenDlg::Randomize);
@@ -144,7 +184,14 @@ CIDT_Gen2_PacketGenDlg::CIDT_Gen2_PacketGenDlg(CRioHal& hal, CNetworkModel& mode
     dataButtons->addWidget(m_fill);
     dataButtons->addWidget(m_pattern, 1);
     dataLayout->addLayout(dataButtons);
+    auto* editors = new QHBoxLayout;
+    editors->addWidget(rawBox, 1);
+    editors->addWidget(dataBox, 2);
+    return editors;
+}
 
+QWidget* CIDT_Gen2_PacketGenDlg::MakeList()
+{
     m_edit = Button("Edit", &CIDT_Gen2_PacketGenDlg::EditEntry);
     m_moveUp = Button("Move Up", &CIDT_Gen2_PacketGenDlg::MoveUp);
     m_moveDown = Button("Move Down", &CIDT_Gen2_PacketGenDlg::MoveDown);
@@ -165,21 +212,7 @@ CIDT_Gen2_PacketGenDlg::CIDT_Gen2_PacketGenDlg(CRioHal& hal, CNetworkModel& mode
         listButtons->addWidget(b);
     listButtons->addStretch(1);
     listLayout->addLayout(listButtons);
-
-    auto* editors = new QHBoxLayout;
-    editors->addWidget(rawBox, 1);
-    editors->addWidget(dataBox, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid);
-    layout->addLayout(editors, 1);
-    layout->addWidget(listBox, 1);
-    m_grid->setMinimumHeight(m_grid->fontMetrics().height() * 6);
-    m_grid->setMaximumHeight(m_grid->fontMetrics().height() * 7);
-    ShowScenario();
-    SelectionChanged();
-    Refresh();
-    resize(1100, 760);
+    return listBox;
 }
 
 QPushButton* CIDT_Gen2_PacketGenDlg::Button(const char* text, void (CIDT_Gen2_PacketGenDlg::*slot)())

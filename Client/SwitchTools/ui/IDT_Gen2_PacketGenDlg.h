@@ -9,7 +9,9 @@ class CTWKHexEdit;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -35,6 +37,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void SetUpControls();
+    QLayout* MakeTop();
+    QGroupBox* MakeScenarioBox();
+    QGroupBox* MakeAddressBox();
+    QLayout* MakeEditors();
+    QWidget* MakeList();
     QPushButton* Button(const char* text, void (CIDT_Gen2_PacketGenDlg::*slot)());
     void FillPorts();
     void FillList(int select);

@@ -155,6 +155,31 @@ QWidget* CIDT_Gen2_PacketTraceTabDlg::MakeBoxes()
 QWidget* CIDT_Gen2_PacketTraceTabDlg::MakeComparatorPage()
 {
     auto* page = new QWidget;
+    QLayout* choose = MakeComparatorChoice();
+    connect(m_grid, &CPacketGrid::edited, this, &CIDT_Gen2_PacketTraceTabDlg::PacketEdited);
+    QGroupBox* bitsBox = MakeBitsBox();
+    QLayout* data = MakeDataEditors();
+    m_updateTarget->setEnabled(false);
+    connect(m_updateTarget, &QPushButton::clicked, this,
+            [this]
+            {
+                m_logic.UpdateTarget();
+                ShowRunState();
+            });
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(choose);
+    layout->addWidget(m_grid);
+    m_grid->setMinimumHeight(m_grid->fontMetrics().height() * 8);
+    m_grid->setMaximumHeight(m_grid->fontMetrics().height() * 9);
+    layout->addWidget(bitsBox);
+    layout->addLayout(data, 1);
+    layout->addWidget(m_updateTarget, 0, Qt::AlignRight);
+    return page;
+}
+
+// A radio button and an Enabled box for each comparator.
+QLayout* CIDT_Gen2_PacketTraceTabDlg::MakeComparatorChoice()
+{
     auto* choose = new QHBoxLayout;
     for (int k = 0; k < L::kComparators; ++k)
     {
@@ -176,8 +201,12 @@ QWidget* CIDT_Gen2_PacketTraceTabDlg::MakeComparatorPage()
     choose->addStretch(1);
     m_comparator->button(0)->setChecked(true);
     connect(m_comparator, &QButtonGroup::idClicked, this, &CIDT_Gen2_PacketTraceTabDlg::ShowComparator);
-    connect(m_grid, &CPacketGrid::edited, this, &CIDT_Gen2_PacketTraceTabDlg::PacketEdited);
+    return choose;
+}
 
+// The compared bits of the packet's head, value and mask side by side in binary.
+QGroupBox* CIDT_Gen2_PacketTraceTabDlg::MakeBitsBox()
+{
     auto* bitsBox = new QGroupBox(tr("Packet bits 0-159"));
     auto* bits = new QGridLayout(bitsBox);
     bits->addWidget(new QLabel(tr("Compare")), 0, 0, 1, 5);
@@ -196,6 +225,12 @@ QWidget* CIDT_Gen2_PacketTraceTabDlg::MakeComparatorPage()
     connect(bitsUpdate, &QPushButton::clicked, this, &CIDT_Gen2_PacketTraceTabDlg::ApplyBinary);
     bits->addWidget(bitsUpdate, 5, 0, 1, 2);
 
+    return bitsBox;
+}
+
+// The compared data and its mask in hex.
+QLayout* CIDT_Gen2_PacketTraceTabDlg::MakeDataEditors()
+{
     ConfigureHex(*m_dataValue);
     ConfigureHex(*m_dataMask);
     auto* valueUpdate = new QPushButton(tr("Update"));
@@ -210,22 +245,7 @@ QWidget* CIDT_Gen2_PacketTraceTabDlg::MakeComparatorPage()
     data->addWidget(valueUpdate, 2, 0, Qt::AlignLeft);
     data->addWidget(maskUpdate, 2, 1, Qt::AlignLeft);
 
-    m_updateTarget->setEnabled(false);
-    connect(m_updateTarget, &QPushButton::clicked, this,
-            [this]
-            {
-                m_logic.UpdateTarget();
-                ShowRunState();
-            });
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(choose);
-    layout->addWidget(m_grid);
-    m_grid->setMinimumHeight(m_grid->fontMetrics().height() * 8);
-    m_grid->setMaximumHeight(m_grid->fontMetrics().height() * 9);
-    layout->addWidget(bitsBox);
-    layout->addLayout(data, 1);
-    layout->addWidget(m_updateTarget, 0, Qt::AlignRight);
-    return page;
+    return data;
 }
 
 QWidget* CIDT_Gen2_PacketTraceTabDlg::MakeCounterPage()

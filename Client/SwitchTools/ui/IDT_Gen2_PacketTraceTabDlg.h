@@ -12,6 +12,8 @@ class CTWKHexEdit;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -46,6 +48,9 @@ protected:
 
 private:
     QWidget* MakeComparatorPage();
+    QLayout* MakeComparatorChoice();
+    QGroupBox* MakeBitsBox();
+    QLayout* MakeDataEditors();
     QWidget* MakeCounterPage();
     QWidget* MakeBoxes();
     void FillTracePorts();

@@ -12,10 +12,10 @@
 #include "RioHal.h"
 #include "UserPrompt.h"
 
-CLaneTools::CLaneTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-                       std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+CLaneTools::CLaneTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                       std::function<ViewContext()> context, std::function<bool()> isConnected)
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -39,14 +39,14 @@ CCPSQuadConfigDlg* CLaneTools::OpenMapping(int32_t pe)
     const CPEPrimitive* target = m_model.ActivePEs.FindByID(pe);
     if (!target || target->VendorID != CpsReg::Vendor || !CpsGen2HasPortMap(target->DeviceID))
         return nullptr;
-    const CProbeConnection* link = CRioHal::GetInstance()->GetConnection();
+    const CProbeConnection* link = m_hal.GetConnection();
     if (!link || (link->GetKind() != CONN_JTAG && link->GetKind() != CONN_I2C))
         CnbMessageBox().DoMessageBox("PLMCWarning", kWarning, MB_OK | MB_ICONEXCLAMATION);
     m_connected = m_isConnected();
     CCPSQuadConfigDlg*& dialog = CpsGen2Is1616(target->DeviceID) ? m_dialog1616 : m_dialog1848;
     if (!dialog)
-        dialog = new CCPSQuadConfigDlg(*CRioHal::GetInstance(), m_model, m_connected, m_frame);
-    dialog->SetTarget(pe, CPreferences::GetInstance()->UseRoutingTables());
+        dialog = new CCPSQuadConfigDlg(m_hal, m_model, m_connected, m_frame);
+    dialog->SetTarget(pe, m_preferences.UseRoutingTables());
     dialog->show();
     dialog->raise();
     dialog->Rebuild();

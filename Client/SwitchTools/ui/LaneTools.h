@@ -9,6 +9,8 @@
 class CCommandTable;
 class CCPSQuadConfigDlg;
 class CNetworkModel;
+class CPreferences;
+class CRioHal;
 class QWidget;
 
 // The IDT CPS Gen2 lane tools of the PE menu: "Port/Lane Mapping and Control..." opens the frame's
@@ -25,8 +27,8 @@ public:
                                             "ability to communicate via Tarnwick with "
                                             "the PE you have changed.";
 
-    CLaneTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
-               std::function<bool()> isConnected);
+    CLaneTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+               std::function<ViewContext()> context, std::function<bool()> isConnected);
 
     void DeclareCommands(CCommandTable& table);
     // Opens (or re-targets) the mapping dialog for a PE; nullptr for a PE it does not serve.
@@ -37,6 +39,8 @@ private:
 
     QWidget* m_frame;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CPreferences& m_preferences;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
     bool m_connected = false;

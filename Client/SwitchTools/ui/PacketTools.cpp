@@ -10,10 +10,11 @@
 #include "Preferences.h"
 #include "RioHal.h"
 
-CPacketTools::CPacketTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+CPacketTools::CPacketTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                           CPerfCounterRegistry& counters, std::function<ViewContext()> context,
                            std::function<bool()> isConnected)
-    : QObject(frame), m_frame(frame), m_model(model), m_context(std::move(context)),
-      m_isConnected(std::move(isConnected))
+    : QObject(frame), m_frame(frame), m_model(model), m_hal(hal), m_preferences(preferences),
+      m_counters(counters), m_context(std::move(context)), m_isConnected(std::move(isConnected))
 {
 }
 
@@ -43,8 +44,8 @@ CIDT_Gen2_PacketGenDlg* CPacketTools::OpenGenerator(int32_t pe)
         return nullptr;
     m_connected = m_isConnected();
     if (!m_generator)
-        m_generator = new CIDT_Gen2_PacketGenDlg(*CRioHal::GetInstance(), m_model, m_connected, m_frame);
-    m_generator->SetTarget(pe, CPreferences::GetInstance()->UseRoutingTables());
+        m_generator = new CIDT_Gen2_PacketGenDlg(m_hal, m_model, m_connected, m_frame);
+    m_generator->SetTarget(pe, m_preferences.UseRoutingTables());
     m_generator->show();
     m_generator->raise();
     return m_generator;
@@ -56,9 +57,8 @@ CIDT_Gen2_PacketTraceTabDlg* CPacketTools::OpenTrace(int32_t pe)
         return nullptr;
     m_connected = m_isConnected();
     if (!m_trace)
-        m_trace = new CIDT_Gen2_PacketTraceTabDlg(*CRioHal::GetInstance(), m_model, m_connected,
-                                                  CPerfCounterRegistry::GetInstance(), m_frame);
-    m_trace->SetTarget(pe, CPreferences::GetInstance()->UseRoutingTables());
+        m_trace = new CIDT_Gen2_PacketTraceTabDlg(m_hal, m_model, m_connected, m_counters, m_frame);
+    m_trace->SetTarget(pe, m_preferences.UseRoutingTables());
     m_trace->show();
     m_trace->raise();
     return m_trace;

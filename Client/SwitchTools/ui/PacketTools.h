@@ -10,6 +10,9 @@ class CCommandTable;
 class CIDT_Gen2_PacketGenDlg;
 class CIDT_Gen2_PacketTraceTabDlg;
 class CNetworkModel;
+class CPerfCounterRegistry;
+class CPreferences;
+class CRioHal;
 class QWidget;
 
 // The IDT CPS Gen2 packet tools of the PE menu: "Packet Generator..." and "Packet Trace/Filter..." open
@@ -21,7 +24,8 @@ public:
     static constexpr int32_t kPacketGenerator = 33044;
     static constexpr int32_t kPacketTrace = 33046;
 
-    CPacketTools(QWidget* frame, CNetworkModel& model, std::function<ViewContext()> context,
+    CPacketTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPreferences& preferences,
+                 CPerfCounterRegistry& counters, std::function<ViewContext()> context,
                  std::function<bool()> isConnected);
 
     void DeclareCommands(CCommandTable& table);
@@ -34,6 +38,9 @@ private:
 
     QWidget* m_frame;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CPreferences& m_preferences;
+    CPerfCounterRegistry& m_counters;
     std::function<ViewContext()> m_context;
     std::function<bool()> m_isConnected;
     bool m_connected = false;

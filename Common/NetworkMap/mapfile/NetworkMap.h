@@ -15,6 +15,7 @@
 class CNetworkModel;
 class CPEList;
 class CConnectionList;
+class CConnectionPrimitive;
 class CPEPrimitive;
 class CMulticastInfo;
 class CPERegisterValueList;
@@ -89,6 +90,9 @@ private:
     bool ReadPETables(const CElementReader& node, CPEPrimitive& pe);
     bool ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
                          std::vector<pugi::xml_node>* paths);
+    bool ReadConnection(const CElementReader& node, const CPEList& pes, CConnectionPrimitive& c);
+    bool ReadConnectionEnd(const CElementReader& node, CElementReader::Name name, const CPEList& pes,
+                           int32_t& pe, int32_t& port, uint32_t& type);
     bool ReadViews(CNetworkModel& model, pugi::xml_node content, bool templateMap);
     bool ReadView(CNetworkModel& model, const CElementReader& node, bool templateMap);
     bool ReadNode(const CElementReader& node, const CPEList& pes, std::unique_ptr<CDrawNode>& out);

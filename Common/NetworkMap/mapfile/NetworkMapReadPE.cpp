@@ -529,48 +529,59 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
             conns.Add(std::move(c));
             continue;
         }
-        struct End
+        if (!ReadConnection(node, pes, *c))
         {
-            CElementReader::Name name;
-            int32_t* pe;
-            int32_t* port;
-            uint32_t* type;
-        };
-        for (const End& end :
-             {End{"PE1", &c->PE1, &c->PE1Port, &c->PE1Type}, End{"PE2", &c->PE2, &c->PE2Port, &c->PE2Type}})
-        {
-            const pugi::xml_node endNode = node.Child(end.name);
-            if (!endNode)
-            {
-                return Fail(std::string("Bad ") + end.name.Text);
-            }
-            std::string scratch;
-            if (!CXMLHelper::ParseDecimalInt(CElementReader::NodeText(endNode, scratch), *end.pe))
-            {
-                return Fail(std::string("Bad ") + end.name.Text + " ID");
-            }
-            if (!CElementReader::AttributeInt(endNode, "Port", *end.port))
-            {
-                return Fail("Bad Port attribute");
-            }
-            const CPEPrimitive* pe = pes.GetAt(*end.pe);
-            if (!pe)
-            {
-                return Fail("File is corrupt. Connection to non-existent PE found.");
-            }
-            *end.type = pe->TypeFlags;
+            return false;
         }
-        std::string status;
-        if (!node.Text("Status", status))
-        {
-            return Fail("Bad Status");
-        }
-        c->SetStatus(status);
         if (paths)
         {
             paths->push_back(element);
         }
         conns.Add(std::move(c));
     }
+    return true;
+}
+
+// A connection's two ends, each a PE of the list with a port, and its status.
+bool CNetworkMap::ReadConnection(const CElementReader& node, const CPEList& pes, CConnectionPrimitive& c)
+{
+    if (!ReadConnectionEnd(node, "PE1", pes, c.PE1, c.PE1Port, c.PE1Type) ||
+        !ReadConnectionEnd(node, "PE2", pes, c.PE2, c.PE2Port, c.PE2Type))
+    {
+        return false;
+    }
+    std::string status;
+    if (!node.Text("Status", status))
+    {
+        return Fail("Bad Status");
+    }
+    c.SetStatus(status);
+    return true;
+}
+
+// One end: the PE's number as the element's text, the port as its attribute; the type is the PE's.
+bool CNetworkMap::ReadConnectionEnd(const CElementReader& node, CElementReader::Name name, const CPEList& pes,
+                                    int32_t& pe, int32_t& port, uint32_t& type)
+{
+    const pugi::xml_node endNode = node.Child(name);
+    if (!endNode)
+    {
+        return Fail(std::string("Bad ") + name.Text);
+    }
+    std::string scratch;
+    if (!CXMLHelper::ParseDecimalInt(CElementReader::NodeText(endNode, scratch), pe))
+    {
+        return Fail(std::string("Bad ") + name.Text + " ID");
+    }
+    if (!CElementReader::AttributeInt(endNode, "Port", port))
+    {
+        return Fail("Bad Port attribute");
+    }
+    const CPEPrimitive* end = pes.GetAt(pe);
+    if (!end)
+    {
+        return Fail("File is corrupt. Connection to non-existent PE found.");
+    }
+    type = end->TypeFlags;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "InternetTransfer.h"
 
+#include "CurlSink.h"
 #include "InternetSession.h"
 #include "SafeFile.h"
 #include "UserPrompt.h"
@@ -34,35 +35,6 @@ std::string UrlPart(CURLU* url, CURLUPart part)
     return value;
 }
 
-// Where the bytes of a transfer go, and what went wrong on the way.
-struct Sink
-{
-    std::function<bool(const char*, size_t)> store;
-    const TransferProgress* progress = nullptr;
-    uint64_t received = 0;
-    uint64_t expected = 0;
-    bool storeFailed = false;
-};
-
-size_t OnData(char* data, size_t size, size_t count, void* context)
-{
-    auto* sink = static_cast<Sink*>(context);
-    const size_t bytes = size * count;
-    if (!sink->store(data, bytes))
-    {
-        sink->storeFailed = true;
-        return 0;
-    }
-    sink->received += bytes;
-    return bytes;
-}
-
-int OnProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* sink = static_cast<const Sink*>(context);
-    return sink->progress && *sink->progress && !(*sink->progress)(sink->received, sink->expected) ? 1 : 0;
-}
-
 enum class TransferEnd
 {
     Done,
@@ -72,17 +44,13 @@ enum class TransferEnd
     Stopped,
 };
 
-TransferEnd Transfer(CInternetSession& session, std::string address, Sink& sink)
+TransferEnd Transfer(CInternetSession& session, std::string address, CurlSink& sink)
 {
     CURL* curl = session.Begin();
     if (!curl || !CanonicalInternetAddress(address))
         return TransferEnd::OpenFailed;
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    sink.Attach(curl);
     const CURLcode code = curl_easy_perform(curl);
     if (sink.storeFailed)
         return TransferEnd::StoreFailed;
@@ -142,8 +110,8 @@ bool FetchToMemory(CInternetSession& session, const std::string& address, size_t
                    std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    Sink sink;
-    sink.store = [&](const char* data, size_t size)
+    CurlSink sink;
+    sink.store = [&](const uint8_t* data, size_t size)
     {
         if (size > maxBytes - bytes.size())
             return false;
@@ -190,11 +158,14 @@ bool DownloadToFile(CInternetSession& session, const std::string& address, const
         }
         return bool(file);
     };
-    Sink sink;
+    CurlSink sink;
     sink.progress = &progress;
     sink.expected = expectedSize;
-    sink.store = [&](const char* data, size_t size)
-    { return create() && WriteAllToFd(file.Get(), std::string_view(data, size)) == 0; };
+    sink.store = [&](const uint8_t* data, size_t size)
+    {
+        return create() &&
+               WriteAllToFd(file.Get(), std::string_view(reinterpret_cast<const char*>(data), size)) == 0;
+    };
     const TransferEnd end = Transfer(session, address, sink);
     if (createFailed || (end == TransferEnd::Done && !create()))
     {

@@ -168,6 +168,25 @@ TEST_F(CommandTableTest, BuildsMenusToolbarsAndContextMenus)
     QApplication::processEvents();
 }
 
+// A popup others fill as well gets a table's part after what it holds: commands the table lacks are left
+// out with the separators they would leave dangling, and the rules of this moment show.
+TEST_F(CommandTableTest, AppendsItsPartToAPopupOthersFill)
+{
+    QMenu popup;
+    popup.addAction(QStringLiteral("Theirs"));
+    m_modified = true;
+    m_table.Update();
+    m_modified = false;
+    using M = MenuEntry;
+    m_table.AppendToMenu(&popup, M::SubMenu("", {M::Separator(), M::Command(kSave), M::Command(kNotBuilt),
+                                                 M::Separator(), M::Command(kNotBuilt), M::Separator()}));
+    QStringList items;
+    for (QAction* action : popup.actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + (action->isEnabled() ? "+" : ""));
+    EXPECT_EQ(items, (QStringList{"Theirs+", "-", "&Save"}));
+}
+
 // A standard key's bindings come first; one more shortcut may follow them.
 TEST_F(CommandTableTest, StandardAndExtraShortcuts)
 {

@@ -43,26 +43,26 @@ bool SameEvents(const CEventScriptList& a, const CEventScriptList& b)
 }
 } // namespace
 
-CMacroCommands::CMacroCommands(QMainWindow* frame, CCommandTable& commands, CNetworkModel& model, Frame hooks)
-    : QObject(frame), m_frame(frame), m_commands(commands), m_model(model), m_hooks(std::move(hooks))
+CMacroCommands::CMacroCommands(QMainWindow* frame, CCommandTable& commands, CNetworkModel& model,
+                               CRioHal& hal, CMacroManager& macros, Frame hooks)
+    : QObject(frame), m_frame(frame), m_commands(commands), m_model(model), m_hal(hal), m_macros(macros),
+      m_hooks(std::move(hooks))
 {
     m_setupRunner = [](CScriptSetupDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
     m_menuScripts.LoadFromRegistry();
     m_eventScripts.LoadFromRegistry();
-    CMacroManager& manager = CMacroManager::GetInstance();
-    manager.SetMenuScriptList(&m_menuScripts, false);
-    manager.SetEventScriptList(&m_eventScripts, false);
-    manager.SetMenuScriptList(&m_model.MenuScripts, true);
-    manager.SetEventScriptList(&m_model.EventScripts, true);
+    m_macros.SetMenuScriptList(&m_menuScripts, false);
+    m_macros.SetEventScriptList(&m_eventScripts, false);
+    m_macros.SetMenuScriptList(&m_model.MenuScripts, true);
+    m_macros.SetEventScriptList(&m_model.EventScripts, true);
 }
 
 CMacroCommands::~CMacroCommands()
 {
-    CMacroManager& manager = CMacroManager::GetInstance();
-    manager.SetMenuScriptList(nullptr, false);
-    manager.SetEventScriptList(nullptr, false);
-    manager.SetMenuScriptList(nullptr, true);
-    manager.SetEventScriptList(nullptr, true);
+    m_macros.SetMenuScriptList(nullptr, false);
+    m_macros.SetEventScriptList(nullptr, false);
+    m_macros.SetMenuScriptList(nullptr, true);
+    m_macros.SetEventScriptList(nullptr, true);
 }
 
 void CMacroCommands::Declare()
@@ -70,7 +70,7 @@ void CMacroCommands::Declare()
     m_commands.Add({.id = kManageScripts,
                     .text = "&Manage Scripts...",
                     .statusTip = "Bind script procedures to the Tools menu and to program events",
-                    .enabled = WhenIdle([] { return !CMacroManager::GetInstance().IsRunning(); }),
+                    .enabled = WhenIdle([this] { return !m_macros.IsRunning(); }),
                     .handler = [this] { ManageScripts(); }});
     m_commands.Add({.id = kRunScript,
                     .text = "Run Script...",
@@ -108,24 +108,18 @@ void CMacroCommands::RebuildToolsMenu()
     QMenu* tools = ToolsMenu();
     for (int32_t id = CMacroManager::kLastToolsCommand; id >= CMacroManager::kFirstToolsCommand; --id)
         m_commands.Remove(id);
-    bool separated = false;
-    for (const auto& [id, text] : CMacroManager::GetInstance().AssignToolsCommands())
+    // The macros follow the menu's own commands after a separator.
+    MenuEntry items = MenuEntry::SubMenu("", {MenuEntry::Separator()});
+    for (const auto& [id, text] : m_macros.AssignToolsCommands())
     {
-        QAction* action =
-            m_commands.Add({.id = id,
-                            .text = QString::fromStdString(text),
-                            .enabled = WhenIdle([] { return !CMacroManager::GetInstance().IsRunning(); }),
-                            .handler = [id] { CMacroManager::GetInstance().RunCommand(id); }});
-        if (!tools)
-            continue;
-        if (!separated && !tools->actions().isEmpty() && !tools->actions().back()->isSeparator())
-            tools->addSeparator();
-        separated = true;
-        tools->addAction(action);
+        m_commands.Add({.id = id,
+                        .text = QString::fromStdString(text),
+                        .enabled = WhenIdle([this] { return !m_macros.IsRunning(); }),
+                        .handler = [this, id] { m_macros.RunCommand(id); }});
+        items.items.push_back(MenuEntry::Command(id));
     }
-    // A separator left without macros after it goes too.
-    if (tools && !separated && !tools->actions().isEmpty() && tools->actions().back()->isSeparator())
-        tools->removeAction(tools->actions().back());
+    if (tools)
+        m_commands.AppendToMenu(tools, items);
 }
 
 void CMacroCommands::ManageScripts()
@@ -150,7 +144,7 @@ CScriptRunDlg* CMacroCommands::OpenScriptWindow(CPEPrimitive* target, const std:
         target = m_model.ActivePEs.FindByID(m_hooks.contextPE());
     if (!target)
         return nullptr;
-    auto* window = new CScriptRunDlg(*CRioHal::GetInstance(), m_frame);
+    auto* window = new CScriptRunDlg(m_hal, m_frame);
     window->Logic().SetTarget(m_model.ActivePEs.GetConnectedHost(), target, &m_model.ActivePEs,
                               &m_model.ActiveConnections, m_hooks.connected);
     window->Logic().SetRefreshRegisterView(m_hooks.refreshRegisters);
@@ -189,7 +183,7 @@ void CMacroCommands::WatchTriggered(int32_t index)
     values.param1 = item->Param1;
     values.param2 = item->Param2;
     values.triggerCount = uint32_t(item->TriggerCount);
-    CMacroManager::GetInstance().FireWatchTriggerEvent(values);
+    m_macros.FireWatchTriggerEvent(values);
 }
 
 void CMacroCommands::OpenReference()

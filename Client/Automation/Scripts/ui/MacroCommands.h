@@ -10,8 +10,10 @@
 #include <string>
 
 class CCommandTable;
+class CMacroManager;
 class CNetworkModel;
 class CPEPrimitive;
+class CRioHal;
 class CScriptRunDlg;
 class CScriptSetupDlg;
 class CWatchItem;
@@ -38,7 +40,9 @@ public:
     // Shows the dialog and says whether OK closed it (tests answer without a modal loop).
     using SetupRunner = std::function<bool(CScriptSetupDlg& dialog)>;
 
-    CMacroCommands(QMainWindow* frame, CCommandTable& commands, CNetworkModel& model, Frame hooks);
+    // macros runs the scripts and hears of the lists; hal is what the script window's commands reach.
+    CMacroCommands(QMainWindow* frame, CCommandTable& commands, CNetworkModel& model, CRioHal& hal,
+                   CMacroManager& macros, Frame hooks);
     ~CMacroCommands() override;
 
     void Declare();
@@ -63,6 +67,8 @@ private:
     QMainWindow* m_frame;
     CCommandTable& m_commands;
     CNetworkModel& m_model;
+    CRioHal& m_hal;
+    CMacroManager& m_macros;
     Frame m_hooks;
     SetupRunner m_setupRunner;
     CMenuScriptList m_menuScripts;

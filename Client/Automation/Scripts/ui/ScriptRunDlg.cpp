@@ -81,50 +81,46 @@ CScriptRunDlg::~CScriptRunDlg() = default;
 
 void CScriptRunDlg::DeclareCommands()
 {
-    CCommandTable& t = *m_commands;
-    t.Add({.id = kNew,
-           .text = "&New",
-           .shortcut = QKeySequence(QStringLiteral("Ctrl+N")),
-           .handler = [this]
-           {
-               m_logic.New();
-               Sync();
-           }});
-    t.Add({.id = kOpen,
-           .text = "&Open...",
-           .shortcut = QKeySequence(QStringLiteral("Ctrl+O")),
-           .handler = [this]
-           {
-               m_logic.Open();
-               Sync();
-           }});
-    t.Add({.id = kSave,
-           .text = "&Save",
-           .shortcut = QKeySequence(QStringLiteral("Ctrl+S")),
-           .handler = [this]
-           {
-               m_logic.Save();
-               Sync();
-           }});
-    t.Add({.id = kSaveAs,
-           .text = "Save &As...",
-           .handler = [this]
-           {
-               m_logic.SaveAs();
-               Sync();
-           }});
-    t.Add({.id = kClose, .text = "&Close", .handler = [this] { close(); }});
-    t.Add({.id = kGo, .text = "&Go", .shortcut = QKeySequence(Qt::Key_F5), .handler = [this] { Go(); }});
-    t.Add({.id = kCopyResults, .text = "Copy Results to Clipboard", .handler = [this] {
-               QGuiApplication::clipboard()->setText(m_output->toPlainText());
-           }});
-    t.Add({.id = kClearResults,
-           .text = "Clear Results",
-           .handler = [this]
-           {
-               m_logic.ClearOutput();
-               m_output->clear();
-           }});
+    // The command changed the script or its file: the window shows it.
+    const auto synced = [this](std::function<void()> run)
+    {
+        return [this, run]
+        {
+            run();
+            Sync();
+        };
+    };
+    CScriptRunDlgLogic& l = m_logic;
+    m_commands->AddAll({
+        {.id = kNew,
+         .text = "&New",
+         .shortcut = QKeySequence(QStringLiteral("Ctrl+N")),
+         .handler = synced([&l] { l.New(); })},
+        {.id = kOpen,
+         .text = "&Open...",
+         .shortcut = QKeySequence(QStringLiteral("Ctrl+O")),
+         .handler = synced([&l] { l.Open(); })},
+        {.id = kSave,
+         .text = "&Save",
+         .shortcut = QKeySequence(QStringLiteral("Ctrl+S")),
+         .handler = synced([&l] { l.Save(); })},
+        {.id = kSaveAs, .text = "Save &As...", .handler = synced([&l] { l.SaveAs(); })},
+        {.id = kClose, .text = "&Close", .handler = [this] { close(); }},
+        {.id = kGo, .text = "&Go", .shortcut = QKeySequence(Qt::Key_F5), .handler = [this] { Go(); }},
+        {.id = kCopyResults, .text = "Copy Results to Clipboard", .handler = [this] { CopyResults(); }},
+        {.id = kClearResults, .text = "Clear Results", .handler = [this] { ClearResults(); }},
+    });
+}
+
+void CScriptRunDlg::CopyResults()
+{
+    QGuiApplication::clipboard()->setText(m_output->toPlainText());
+}
+
+void CScriptRunDlg::ClearResults()
+{
+    m_logic.ClearOutput();
+    m_output->clear();
 }
 
 void CScriptRunDlg::SetScript(const std::string& text)

@@ -43,8 +43,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's commands, one row each.
     void DeclareCommands();
     void Go();
+    void CopyResults();
+    void ClearResults();
     void SelectLine(int32_t line);
 
     CScriptRunDlgLogic m_logic;

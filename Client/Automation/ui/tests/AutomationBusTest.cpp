@@ -355,16 +355,10 @@ TEST_F(AutomationBus, AClientThatLeavesBeforeItsObjectIsMadeLeavesNoObject)
 TEST_F(AutomationBus, ReadsAndWritesTheSimulatedProbe)
 {
     SimulatedProbeLink probe;
-    ASSERT_TRUE(probe.Start(ProbeLink::Tcp));
-    SimulatedProbeLink::AllowSlowReplies();
-    auto fabric = std::make_shared<CSimFabric>();
-    std::string error;
-    ASSERT_TRUE(CFabricParser::Parse("pe host device=0x0001 vendor=0x006A host\n"
-                                     "pe sw device=0x0500 vendor=0x1234 ports=8 switch\nlink host:0 sw:0\n",
-                                     *fabric, error))
-        << error;
-    auto target = std::make_shared<CFabricMaintTarget>(fabric);
-    probe.Probe().SetTarget(target);
+    std::shared_ptr<CFabricMaintTarget> target;
+    ASSERT_TRUE(probe.StartWithFabric("pe host device=0x0001 vendor=0x006A host\n"
+                                      "pe sw device=0x0500 vendor=0x1234 ports=8 switch\nlink host:0 sw:0\n",
+                                      target));
     ServerInfoRecord info;
     uint32_t mask = 0;
     ASSERT_EQ(SimulatedProbeLink::Hal().GetServerInfo(info, mask), 0);

@@ -5,6 +5,7 @@
 #include "IDTPortQuadDlg.h"
 #include "IDTPortQuadDlgLogic.h"
 #include "NumberNotation.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 
 #include <QLineEdit>
@@ -46,7 +47,7 @@ TEST_F(FabricDialogScreens, PortQuadMapListsTheSwitchsPorts)
 {
     Serve(ReadSample("host-switch-endpoints.fab"));
     CNetworkModel model;
-    CDiscovery engine;
+    CDiscovery engine{*CRioHal::GetInstance()};
     DiscoveryOptions options;
     options.Enumerate = options.NoLocks = true;
     ASSERT_EQ(engine.StandardDiscovery(false, options, model, nullptr), 0) << prompt.LastText();
@@ -56,7 +57,7 @@ TEST_F(FabricDialogScreens, PortQuadMapListsTheSwitchsPorts)
         sw = pe->IsSwitch() ? pe.get() : sw;
     ASSERT_NE(sw, nullptr);
     const bool connected = true;
-    CIDTPortQuadDlgLogic logic;
+    CIDTPortQuadDlgLogic logic{*CRioHal::GetInstance()};
     ASSERT_TRUE(logic.SetTarget(model, *sw, connected, true));
     CIDTPortQuadDlg dialog(logic, nullptr);
     dialog.Refresh();

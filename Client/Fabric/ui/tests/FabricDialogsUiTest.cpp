@@ -1,5 +1,7 @@
 // The discovery dialogs as a person sees them, and the Tarnwick window after a Standard Discovery of the
 // tree of 20 through the simulated probe.
+#include "../../../Shell/ui/tests/FrameProbeLink.h"
+#include "../../tests/FabricSample.h"
 #include "ChildView.h"
 #include "DataEntryDlg.h"
 #include "DestIDAmbiguity.h"
@@ -29,8 +31,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -119,17 +119,6 @@ TEST_F(FabricUi, VdidAndAmbiguityDialogs)
     EXPECT_EQ(ambiguity.GetTargetDestID(), 0x31);
 }
 
-namespace
-{
-std::string ReadSample(const std::string& name)
-{
-    std::ifstream file(std::string(TARNWICK_FABRIC_SAMPLES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-} // namespace
-
 // Connect with the frame's Connect command, run Standard Discovery (Alt+D) with enumeration, see the map.
 TEST_F(FabricUi, MainWindowAfterDiscoveringTheTreeOf20)
 {
@@ -142,14 +131,7 @@ TEST_F(FabricUi, MainWindowAfterDiscoveringTheTreeOf20)
     CRioHal::GetInstance()->SetReplyTimeoutMs(3000);
     {
         CMainFrame frame;
-        frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-        frame.SetConnectDialog(
-            [](QWidget*, int32_t& kind, uint32_t& parameter)
-            {
-                kind = 1;
-                parameter = 0x7F000001;
-                return true;
-            });
+        AnswerConnectWithProbe(frame, server);
         ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
         ASSERT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
         EXPECT_EQ(frame.Action(FrameCommand::kStandardDiscovery)->shortcut(),

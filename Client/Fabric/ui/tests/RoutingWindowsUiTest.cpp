@@ -9,6 +9,8 @@
 #include "NumberNotation.h"
 #include "ParametersDlg.h"
 #include "PortSpeedDlg.h"
+#include "Preferences.h"
+#include "RioHal.h"
 #include "RoutingTableDlg.h"
 #include "RoutingTableEditor.h"
 #include "ScreenShot.h"
@@ -78,7 +80,7 @@ protected:
 
 TEST_F(RoutingWindowsUi, EditorListsTheChosenPortsTable)
 {
-    CRoutingTableEditor editor(model, sw, connected, nullptr);
+    CRoutingTableEditor editor(*CRioHal::GetInstance(), model, sw, connected, nullptr);
     auto* list = editor.findChild<QTreeWidget*>();
     auto* tables = editor.findChild<QComboBox*>();
     ASSERT_NE(list, nullptr);
@@ -107,7 +109,7 @@ TEST_F(RoutingWindowsUi, PopupShowsRoutesRedWhileModified)
 
 TEST_F(RoutingWindowsUi, MulticastDialogShowsMasksAndPorts)
 {
-    CMulticastDlg dlg(model, *sw, connected, nullptr);
+    CMulticastDlg dlg(*CRioHal::GetInstance(), model, *sw, connected, nullptr);
     EXPECT_EQ(dlg.windowTitle(), "Switch 1 - Multicast Configuration Dialog");
     EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     ASSERT_TRUE(dlg.Logic().Add("20h"));
@@ -133,7 +135,7 @@ TEST_F(RoutingWindowsUi, MulticastDialogShowsMasksAndPorts)
 
 TEST_F(RoutingWindowsUi, PortSpeedDialogOpensAtTheCurrentSpeed)
 {
-    CPortSpeedDlgLogic logic;
+    CPortSpeedDlgLogic logic{*CRioHal::GetInstance()};
     ASSERT_TRUE(logic.SetTarget(model, sw->GetID(), 1, 1, 0, connected));
     CPortSpeedDlg dlg(logic, nullptr);
     EXPECT_EQ(dlg.windowTitle(), "Set Port Speed - Port 1 of Node 1");
@@ -154,7 +156,8 @@ TEST_F(RoutingWindowsUi, MenusOfferTheWindows)
     context.PE = sw->GetID();
     context.Connection = 0;
     CFabricTools tools(
-        &frame, model, [&context] { return context; }, [] { return false; });
+        &frame, model, *CRioHal::GetInstance(), *CPreferences::GetInstance(), [&context] { return context; },
+        [] { return false; });
     CCommandTable table(&frame);
     tools.DeclareCommands(table);
     auto texts = [&](int32_t menu)

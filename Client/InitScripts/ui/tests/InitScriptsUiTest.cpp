@@ -10,7 +10,9 @@
 #include "I2CAccess.h"
 #include "InitScriptTestSupport.h"
 #include "InitScriptTools.h"
+#include "MenuTexts.h"
 #include "NetInitScriptGenDlg.h"
+#include "RegisterInfoCache.h"
 #include "RioHal.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
@@ -184,19 +186,15 @@ TEST_F(InitScriptsUi, ThePEMenuOffersTheEepromCommandsTheDeviceSupports)
     CEepromPlugins::GetInstance().UnloadAll();
     QWidget frame;
     ViewContext context;
-    CInitScriptTools tools(&frame, *CRioHal::GetInstance(), model,
-                           {.context = [&context] { return context; }});
+    CInitScriptTools tools(&frame, *CRioHal::GetInstance(), *CRegisterInfoCache::GetInstance(),
+                           CEepromPlugins::GetInstance(), model, {.context = [&context] { return context; }});
     CCommandTable table(&frame);
     tools.DeclareCommands(table);
     const auto menu = [&]
     {
         QMenu popup;
         tools.AddMenuCommands(ContextMenuChoice::kPEMenu, &popup, table);
-        QStringList out;
-        for (QAction* a : popup.actions())
-            if (!a->isSeparator())
-                out << a->text() + (a->isEnabled() ? "" : " (off)");
-        return out;
+        return MenuTexts(popup);
     };
     context.PE = 1; // the Tsi574: a Veskor image, its EEPROM through its I2C master
     EXPECT_EQ(menu(), (QStringList{"Set EEPROM Device Type...", "Connect to EEPROM via I2C Cable...",

@@ -1,3 +1,4 @@
+#include "../../tests/SimulatedDirectLinks.h"
 #include "../../tests/SimulatedPod.h"
 #include "../../tests/TempSettings.h"
 #include "ConnectDlgEx.h"
@@ -34,19 +35,13 @@ namespace
 {
 // The connection dialog over the simulated pod (a Tsi578 and a Tsi721 on its chain, its I2C channel)
 // and the simulated bridge, shown without a modal loop.
-class DirectLinkPagesUi : public ::testing::Test
+class DirectLinkPagesUi : public ::testing::Test, protected SimulatedDirectLinks
 {
 protected:
     DirectLinkPagesUi()
     {
         PlugInTsiPod();
-        bus.AddChannel("TWK JTAG/I2C Pod B", 0x0102);
         jtag.SetDeviceNamer([](uint16_t device, uint16_t) { return device == 0x80AB ? "Tsi721" : ""; });
-    }
-    ~DirectLinkPagesUi() override
-    {
-        jtag.Close();
-        CSimDriver::Instance().Reset();
     }
     std::unique_ptr<CConnectDlgEx> Open(int tab)
     {
@@ -56,13 +51,6 @@ protected:
         dialog->Tabs()->setCurrentIndex(tab);
         return dialog;
     }
-
-    CTempSettings settings;
-    CScriptedPrompt prompt;
-    CJtagAccess jtag;
-    CSimI2cBus bus;
-    CI2CAccess i2c{bus};
-    CSimTsi721Api bridge{std::make_shared<CSimFabric>()};
 };
 
 TEST_F(DirectLinkPagesUi, TheJtagPageListsThePodsDevicesAndConnectsToTheChosenOne)

@@ -8,6 +8,9 @@
 #include "MainFrame.h"
 #include "MonitorFabric.h"
 #include "MonitorTools.h"
+#include "PerfCounterRegistry.h"
+#include "Preferences.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 
 #include <QAction>
@@ -45,12 +48,16 @@ protected:
     }
     TempSettings settings;
     QWidget frame;
-    CMonitorTools tools{&frame, model,
+    CMonitorTools tools{&frame,
+                        model,
+                        *CRioHal::GetInstance(),
+                        *CPreferences::GetInstance(),
+                        CPerfCounterRegistry::GetInstance(),
                         [this] {
                             return ViewContext{kSwitch, 1};
                         },
                         [this] { return connected; }};
-    CBitErrorRatesDlg window;
+    CBitErrorRatesDlg window{*CRioHal::GetInstance()};
 };
 } // namespace
 

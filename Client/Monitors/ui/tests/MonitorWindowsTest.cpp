@@ -9,6 +9,8 @@
 #include "MonitorFabric.h"
 #include "MonitorTools.h"
 #include "OScopeCtrl.h"
+#include "PerfCounterRegistry.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 #include "TSI578PerfMonDlg.h"
 #include "ThruputDlg.h"
@@ -140,7 +142,7 @@ TEST_F(MonitorPopups, ThePEAndConnectionPopupsOpenTheMonitors)
 TEST_F(MonitorRuns, GenericMonitorShowsARun)
 {
     Serve("0x0374", "0x0038");
-    CGenericPerfMonDlg window;
+    CGenericPerfMonDlg window(*CRioHal::GetInstance(), CPerfCounterRegistry::GetInstance());
     window.Logic().SetTarget(&PE(kSwitch), &model.ActivePEs, &model.ActiveConnections, &connected);
     window.Logic().BuildCatalogue(0x0038, 0x0374);
     const std::pair<int, int> traces[] = {{17, 1}, {4, 2}, {13, 2}, {1, 1}};
@@ -170,7 +172,7 @@ TEST_F(MonitorRuns, GenericMonitorShowsARun)
 TEST_F(MonitorRuns, Tsi57xMonitorShowsARun)
 {
     Serve("0x0578", "0x000D");
-    CTSI578PerfMonDlg window;
+    CTSI578PerfMonDlg window(*CRioHal::GetInstance());
     window.Logic().SetTarget(&PE(kSwitch), &model.ActivePEs, &model.ActiveConnections, &connected);
     const CTSI578PerfMonDlg::TraceControls& c = window.Trace(0);
     emit c.event->activated(2); // "All Unicast Packets"
@@ -197,12 +199,12 @@ TEST_F(MonitorRuns, Tsi57xMonitorShowsARun)
 TEST_F(MonitorRuns, ThroughputAndTrafficEfficiencyShowARun)
 {
     Serve("0x0578", "0x000D");
-    CThruputDlg throughput;
+    CThruputDlg throughput(*CRioHal::GetInstance());
     throughput.Logic().SetTarget(&PE(kSwitch), 1, &model.ActivePEs, &model.ActiveConnections, &connected);
     std::vector<PerfMonReportData> reports;
     throughput.SetReportWriter([&](const PerfMonReportData& data) { reports.push_back(data); });
     emit throughput.PriorityList(CThruputLogic::kRead)->activated(2);
-    CTrafficEfficiencyDlg efficiency(500);
+    CTrafficEfficiencyDlg efficiency(*CRioHal::GetInstance(), 500);
     efficiency.Logic().SetTarget(&PE(kSwitch), 1, &model.ActivePEs, &model.ActiveConnections, &connected);
     efficiency.CapacityEdit()->setText("0");
     emit efficiency.CapacityEdit()->editingFinished();

@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 #include "GatedTimer.h"
 #include "MapTestSupport.h"
+#include "RioHal.h"
 
 #include <QAction>
 #include <QWidget>
@@ -36,7 +37,7 @@ TEST_F(ValidationCommandsTest, MonitoringNeedsALinkAndTwoPEsAndIsCheckedWhileItR
 {
     QWidget owner;
     CCommandTable table(&owner);
-    CValidationCommands commands(Frame());
+    CValidationCommands commands(*CRioHal::GetInstance(), Frame());
     commands.Declare(table);
     QAction* monitor = table.Find(CValidationCommands::kHealthMonitoring);
     QAction* validate = table.Find(CValidationCommands::kValidateNetwork);
@@ -66,7 +67,7 @@ TEST_F(ValidationCommandsTest, MonitoringNeedsALinkAndTwoPEsAndIsCheckedWhileItR
 TEST_F(ValidationCommandsTest, AFailedPassWhileMonitoringSaysMonitoringEndsAndDoesNotRestartIt)
 {
     Unreachable();
-    CValidationCommands commands(Frame());
+    CValidationCommands commands(*CRioHal::GetInstance(), Frame());
     commands.OnHealthMonitoring();
     ASSERT_TRUE(commands.Validation().IsMonitoring());
     commands.OnValidateNetwork();
@@ -81,7 +82,7 @@ TEST_F(ValidationCommandsTest, APassThatSucceedsRestartsMonitoringAndTicksWaitFo
 {
     AddPE(model.ActivePEs, CPEPrimitive::kUnknown, 0xFF, 0);
     AddPE(model.ActivePEs, CPEPrimitive::kNull, 0xFF, 0);
-    CValidationCommands commands(Frame());
+    CValidationCommands commands(*CRioHal::GetInstance(), Frame());
     commands.OnHealthMonitoring();
     commands.OnValidateNetwork();
     EXPECT_TRUE(commands.Validation().IsMonitoring());

@@ -5,6 +5,7 @@
 #include "ContextMenuChoice.h"
 #include "DataGenDlg.h"
 #include "DynamicDGDlg.h"
+#include "MenuTexts.h"
 #include "ProbePortConfigDlg.h"
 #include "ProbeSetupDlg.h"
 #include "ProbeSystemFixture.h"
@@ -178,11 +179,7 @@ TEST_F(ProbeToolsUi, ThePEMenuOpensOneGeneratorWindowPerPEAndTheProbeToolsOnTheH
     {
         QMenu popup;
         tools.AddMenuCommands(ContextMenuChoice::kPEMenu, &popup, table);
-        QStringList out;
-        for (QAction* a : popup.actions())
-            if (!a->isSeparator())
-                out << a->text() + (a->isEnabled() ? "" : " (off)");
-        return out;
+        return MenuTexts(popup);
     };
     EXPECT_EQ(menu(), (QStringList{"Traffic &Generator...", "Port Configuration...",
                                    "Packet Capture Configuration..."}));

@@ -1,5 +1,6 @@
 // The register tools' windows against the simulated fabric: each rendered once into a PNG, and the
 // interactions that only the widgets have (the value field, the fixed-length hex editor, lazy tree rows).
+#include "../../tests/ModuleLibraries.h"
 #include "../../tests/SimulatedFabric.h"
 #include "../../tests/TestLibrary.h"
 #include "FindRegisterDlg.h"
@@ -8,22 +9,26 @@
 #include "PEList.h"
 #include "RegisterDlg.h"
 #include "RegisterInfoCache.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
+#include "ShortcutClashes.h"
 #include "TWKHexEdit.h"
 #include "TriggerDlg.h"
 #include "WatchDlg.h"
 #include "WatchList.h"
-#include "ShortcutClashes.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -38,16 +43,7 @@ protected:
     void SetUp() override
     {
         SimulatedFabric::SetUp();
-        const char* names[] = {"Tsi721 host", "CPS1848", "Endpoint"};
-        const char* symbols[] = {"br-reg", "sw-reg", "ep-mem"};
-        for (int i = 0; i < 3; ++i)
-        {
-            pes[i].CommonName = names[i];
-            pes[i].Symbol = symbols[i];
-            if (i == 0)
-                pes[i].TypeFlags = CPEPrimitive::kBridge;
-            list.Append(std::make_unique<CPEPrimitive>(pes[i]));
-        }
+        ListPEs(list, {"Tsi721 host", "CPS1848", "Endpoint"});
     }
     static void Type(QWidget* widget, const QString& text)
     {
@@ -61,22 +57,6 @@ protected:
     CTestLibrary library;
     CPEList list;
 };
-
-// The libraries of the module folder through the register-definition cache, as the program has them.
-class CModuleLibraries : public CRegisterLibrarySource
-{
-public:
-    CModuleLibraries()
-    {
-        WriteRegString("Directories", "ModuleDir", TARNWICK_SOURCE_MODULE_DIR, HIVE_MACHINE);
-        CRegisterInfoCache::GetInstance()->RemoveAll();
-    }
-    ~CModuleLibraries() override { CRegisterInfoCache::GetInstance()->RemoveAll(); }
-    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
-    {
-        return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
-    }
-};
 } // namespace
 
 TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
@@ -88,7 +68,7 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
             return 0;
         });
     CModuleLibraries modules;
-    CRegisterDlg dlg(modules, routes);
+    CRegisterDlg dlg(*CRioHal::GetInstance(), modules, routes);
     dlg.SetConnectedFlag(&connected);
     EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
     CPEPrimitive& sw = *list.GetAt(1);
@@ -119,7 +99,7 @@ TEST_F(RegisterWindows, TheRegisterEditorOnASwitchWritesWhatIsTyped)
 
 TEST_F(RegisterWindows, TheBrowserFillsOnExpansionAndKeepsItAcrossARefresh)
 {
-    CNetBrowserDlgBar bar(library, routes);
+    CNetBrowserDlgBar bar(*CRioHal::GetInstance(), library, routes);
     bar.SetConnectedFlag(&connected);
     bar.Refresh(&list);
     QTreeView* tree = bar.Tree();
@@ -182,7 +162,7 @@ TEST_F(RegisterWindows, TheBrowserOverTheSampleFabricNamesEveryPEsRegisters)
     }
     fabric.GetAt(1)->GetOrCreateRoutingTable(0)->SetRoute(5, 3, CRouteEntry::kPortRoute, 0, false);
     CModuleLibraries modules;
-    CNetBrowserDlgBar bar(modules, routes);
+    CNetBrowserDlgBar bar(*CRioHal::GetInstance(), modules, routes);
     bar.Refresh(&fabric);
     QTreeView* tree = bar.Tree();
     auto expand = [tree](const QModelIndex& index)
@@ -215,7 +195,7 @@ TEST_F(RegisterWindows, TheBrowserOverTheSampleFabricNamesEveryPEsRegisters)
 TEST_F(RegisterWindows, TheWatchWindowShowsItsItemsAndLog)
 {
     CWatchList items;
-    CWatchDlg dlg(items, routes);
+    CWatchDlg dlg(*CRioHal::GetInstance(), items, routes);
     dlg.SetConnectedFlag(&connected);
     dlg.SetPEList(&list);
     EXPECT_EQ(ShortcutClashes(dlg).join("; ").toStdString(), "");
@@ -239,12 +219,74 @@ TEST_F(RegisterWindows, TheWatchWindowShowsItsItemsAndLog)
     EXPECT_FALSE(SaveScreen(dlg, "watch-window").empty());
 }
 
+// A right-click on an item's cell offers that column's choices, and the one picked changes that item only.
+TEST_F(RegisterWindows, TheWatchWindowsCellPopupSetsTheItemClicked)
+{
+    const struct
+    {
+        CWatchDlg::Column column;
+        QStringList offered;
+        QString picked;
+        std::function<bool(const CWatchList&)> took;
+    } cases[] = {
+        {CWatchDlg::kAction,
+         {"&None", "Highlight &PE", "&Message Box", "&Beep"},
+         "&Message Box",
+         [](const CWatchList& l) { return l.GetAt(1)->ActionType == CWatchItem::kActionMessageBox; }},
+        {CWatchDlg::kLog,
+         {"&Off", "&Continuous", "&Trigger"},
+         "&Trigger",
+         [](const CWatchList& l) { return l.GetAt(1)->Log == CWatchItem::kLogTriggers; }},
+        {CWatchDlg::kPeriod,
+         {"&Low", "&Medium", "&High"},
+         "&High",
+         [](const CWatchList& l) { return l.GetAt(1)->UpdatePeriod == 1; }},
+        {CWatchDlg::kNumber,
+         {"&Toggle", "&Remove"},
+         "&Remove",
+         [](const CWatchList& l) { return l.GetCount() == 1 && l.GetAt(0)->RegOffset == 0x1B8; }},
+    };
+    for (const auto& c : cases)
+    {
+        CWatchList items;
+        CWatchDlg dlg(*CRioHal::GetInstance(), items, routes);
+        dlg.AddWatchItem(
+            WatchRequest{1, 0xFF, "Port 3 Error and Status CSR", "Port OK", 0x1B8, 1, 30, 30, 2});
+        dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
+        const CWatchItem first = *items.GetAt(0);
+        dlg.show();
+        QWidget* port = dlg.Table()->viewport();
+        const QPoint at = dlg.Table()->visualItemRect(dlg.Table()->item(1, c.column)).center();
+        QStringList offered;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               if (!popup)
+                                   return;
+                               for (QAction* action : popup->actions())
+                                   offered << action->text();
+                               for (QAction* action : popup->actions())
+                                   if (action->text() == c.picked)
+                                       action->trigger();
+                               popup->close();
+                           });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+        QApplication::sendEvent(port, &event);
+        EXPECT_EQ(offered, c.offered) << c.picked.toStdString();
+        EXPECT_TRUE(c.took(items)) << c.picked.toStdString();
+        EXPECT_EQ(items.GetAt(0)->ActionType, first.ActionType);
+        EXPECT_EQ(items.GetAt(0)->Log, first.Log);
+        EXPECT_EQ(items.GetAt(0)->UpdatePeriod, first.UpdatePeriod);
+    }
+}
+
 TEST_F(RegisterWindows, TheMemoryViewerEditsAnEndpointsMemoryInPlace)
 {
     std::vector<uint8_t> bytes(256);
     std::iota(bytes.begin(), bytes.end(), uint8_t{0});
     Probe().RioMemory().Write(0x10000, bytes.data(), bytes.size());
-    CMemoryViewerDlgBar dlg(1);
+    CMemoryViewerDlgBar dlg(*CRioHal::GetInstance(), 1);
     EXPECT_EQ(dlg.windowTitle(), "Tarnwick Memory Window 1");
     dlg.SetTarget(2, 5);
     ASSERT_TRUE(dlg.Configure(0x10000, 0x100, true, 1, true, 16));
@@ -268,7 +310,7 @@ TEST_F(RegisterWindows, TheMemoryViewerEditsAnEndpointsMemoryInPlace)
 TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
 {
     CWatchList items;
-    CWatchDlg dlg(items, routes);
+    CWatchDlg dlg(*CRioHal::GetInstance(), items, routes);
     dlg.AddWatchItem(WatchRequest{1, 0xFF, "Component Tag CSR", "<All>", 0x6C, 32, 31, 0, 0});
     CTriggerDlg* trigger = dlg.EditTrigger(0);
     ASSERT_NE(trigger, nullptr);
@@ -289,8 +331,8 @@ TEST_F(RegisterWindows, TheTriggerDialogRefusesAnEmptyRangeAndStoresItsSettings)
 
 TEST_F(RegisterWindows, EditAllLikeThisOpensTheRegisterOfEverySet)
 {
-    CNetBrowserDlgBar bar(library, routes);
-    CRegisterDlg registers(library, routes);
+    CNetBrowserDlgBar bar(*CRioHal::GetInstance(), library, routes);
+    CRegisterDlg registers(*CRioHal::GetInstance(), library, routes);
     bar.SetRegisterDlg(&registers);
     bar.Refresh(&list);
     BrowserNode& sw = *bar.Model().FindPENode(1);

@@ -2,6 +2,7 @@
 // frame's PE and routing-table reports, the bit-error-rate monitor's Report button, the register
 // editor's and the watch window's Generate Report; the report folders' dialog; a page as a browser
 // shows it.
+#include "../../../Registers/tests/ModuleLibraries.h"
 #include "BitErrorRatesDlg.h"
 #include "CommandTable.h"
 #include "FrameCommands.h"
@@ -13,6 +14,7 @@
 #include "RegisterLibrarySource.h"
 #include "ReportCommands.h"
 #include "ReportDirsDlg.h"
+#include "RioHal.h"
 #include "SafeFile.h"
 #include "ScreenShot.h"
 #include "SettingsStore.h"
@@ -33,21 +35,6 @@ using ::testing::HasSubstr;
 
 namespace
 {
-class CModuleLibraries : public CRegisterLibrarySource
-{
-public:
-    CModuleLibraries()
-    {
-        WriteRegString("Directories", "ModuleDir", TARNWICK_SOURCE_MODULE_DIR, HIVE_MACHINE);
-        CRegisterInfoCache::GetInstance()->RemoveAll();
-    }
-    ~CModuleLibraries() override { CRegisterInfoCache::GetInstance()->RemoveAll(); }
-    const CRegisterInfo* GetRegisterLibrary(uint16_t device, uint16_t vendor, bool isSwitch) override
-    {
-        return CRegisterInfoCache::GetInstance()->GetRegisterLibrary(device, vendor, isSwitch);
-    }
-};
-
 class ReportWindows : public MonitorFabric
 {
 protected:
@@ -72,7 +59,7 @@ protected:
     QWidget frame;
     CReportCommands reports{&frame, model};
     CCommandTable table{&frame};
-    CMapRouteResolver routes;
+    CMapRouteResolver routes{*CRioHal::GetInstance()};
 };
 } // namespace
 
@@ -107,7 +94,7 @@ TEST_F(ReportWindows, EachWindowWritesItsReport)
             return 0;
         });
     StartTraffic(10);
-    CBitErrorRatesDlg monitor;
+    CBitErrorRatesDlg monitor(*CRioHal::GetInstance());
     monitor.SetReportWriter(reports.MonitorReportWriter());
     monitor.Logic().SetTarget(&PE(kSwitch), 1, &model.ActivePEs, &model.ActiveConnections, &connected);
     monitor.EnableButton()->click();
@@ -138,7 +125,7 @@ TEST_F(ReportWindows, TheRegisterEditorAndTheWatchWindowWriteTheirReports)
     Serve("0x0578", "0x000D");
     // The register editor's open registers with their values read from the switch.
     CModuleLibraries modules;
-    CRegisterDlg editor(modules, routes);
+    CRegisterDlg editor(*CRioHal::GetInstance(), modules, routes);
     editor.SetConnectedFlag(&connected);
     editor.SetMapName([this] { return reports.MapName(); });
     editor.Commands().Find(CRegisterDlg::kGenerateReport)->trigger();
@@ -153,7 +140,7 @@ TEST_F(ReportWindows, TheRegisterEditorAndTheWatchWindowWriteTheirReports)
     EXPECT_THAT(regPage, HasSubstr("<td>Offset: 0x"));
 
     // The watch window's items and log.
-    CWatchDlg watch(model.WatchList, routes);
+    CWatchDlg watch(*CRioHal::GetInstance(), model.WatchList, routes);
     watch.SetMapName([this] { return reports.MapName(); });
     WatchRequest request;
     request.PEID = kEp5;

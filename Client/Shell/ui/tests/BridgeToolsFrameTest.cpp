@@ -1,5 +1,6 @@
 // The Tsi721 tools in the main frame: connected over PCIe to the simulated bridge, the host's popup
 // offers "Port Status...", which opens one window per bridge and shows the bridge's state.
+#include "../../../Fabric/tests/FabricSample.h"
 #include "../../tests/ShellTestSupport.h"
 #include "ChildView.h"
 #include "FabricParser.h"
@@ -23,22 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace
 {
-std::shared_ptr<CSimFabric> SampleFabric()
-{
-    std::ifstream file(std::string(TARNWICK_FABRIC_SAMPLES) + "/host-switch-endpoints.fab");
-    std::stringstream text;
-    text << file.rdbuf();
-    auto fabric = std::make_shared<CSimFabric>();
-    std::string error;
-    EXPECT_TRUE(CFabricParser::Parse(text.str(), *fabric, error)) << error;
-    return fabric;
-}
-
 QAction* Find(QMenu& popup, const QString& text)
 {
     for (QAction* action : popup.actions())
@@ -63,7 +50,7 @@ TEST(BridgeToolsInFrame, PortStatusOpensOnTheConnectedBridge)
 {
     TempSettings settings;
     CScriptedPrompt prompt;
-    CSimTsi721Api bridge{SampleFabric()};
+    CSimTsi721Api bridge{SampleFabric("host-switch-endpoints.fab")};
     CTsi721Api::SetInstance(&bridge);
     {
         CMainFrame frame;
@@ -108,7 +95,7 @@ TEST(BridgeToolsInFrame, TheBridgeWindowsOpenFromThePopup)
 {
     TempSettings settings;
     CScriptedPrompt prompt;
-    auto fabric = SampleFabric();
+    auto fabric = SampleFabric("host-switch-endpoints.fab");
     CSimTsi721Api bridge{fabric};
     CTsi721Api::SetInstance(&bridge);
     {

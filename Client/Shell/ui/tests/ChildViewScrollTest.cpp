@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,37 @@ TEST(ChildViewScroll, AScrolledWindowShowsWhatAFullRepaintShows)
     }
     EXPECT_GT(view.verticalScrollBar()->value(), 0);
     EXPECT_GT(view.horizontalScrollBar()->value(), 0);
+}
+
+// The view's vertical bar is drawn in bands of rows; it must show exactly what the application's style
+// draws for the same bar, wherever the handle stands and whether the bar is enabled.
+TEST(ChildViewScroll, TheScrollBarLooksAsTheStyleDrawsIt)
+{
+    FakeViewHost host;
+    GridMap(host.Model);
+    CChildView view(host, nullptr);
+    view.resize(420, 333); // a bar whose height is no whole number of bands
+    view.show();
+    view.UpdateMapSize();
+    QScrollBar* bar = view.verticalScrollBar();
+    QStyle* banded = bar->style();
+    ASSERT_NE(banded, QApplication::style());
+    ASSERT_GT(bar->height(), 128);
+    const struct
+    {
+        int percent;
+        bool enabled;
+    } cases[] = {{0, true}, {45, true}, {100, true}, {60, false}};
+    for (const auto& c : cases)
+    {
+        bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * c.percent / 100);
+        bar->setEnabled(c.enabled);
+        bar->setStyle(banded);
+        const QImage drawn = bar->grab().toImage();
+        bar->setStyle(nullptr);
+        const QImage expected = bar->grab().toImage();
+        ASSERT_EQ(drawn.size(), expected.size());
+        const Difference d = Compare(drawn, expected);
+        EXPECT_EQ(d.pixels, 0) << "handle at " << c.percent << "%, enabled " << c.enabled;
+    }
 }

@@ -6,11 +6,14 @@
 #include "DrawPE.h"
 #include "DrawPEConn.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
 #include "PrintOptionsWidget.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
 #include "ViewPopup.h"
+#include "ViewTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,41 +29,18 @@
 
 namespace
 {
-class Host : public CViewHost
-{
-public:
-    CNetworkModel& GetNetworkModel() override { return Model; }
-    CUndoHistory& GetUndoHistory() override { return History; }
-    void SetModified() override { Model.Modified = true; }
-    void SetPointerPositionText(const std::string& text) override { PointerText = text; }
-    void SetMapSizeText(const std::string& text) override { MapSizeText = text; }
+using Host = ModelViewHost;
 
-    CNetworkModel Model;
-    CUndoHistory History;
-    std::string PointerText;
-    std::string MapSizeText;
-};
-
+// Every port of a PE runs four lanes at 3.125 Gbaud.
 CPEPrimitive& AddPE(CNetworkModel& model, const char* name, const char* symbol, uint32_t type,
                     uint16_t destID, IntPoint at)
 {
-    auto pe = std::make_unique<CPEPrimitive>();
-    pe->SetID(model.ActivePEs.GetCount());
-    pe->CommonName = name;
-    pe->Symbol = symbol;
-    pe->TypeFlags = type;
-    pe->ShortDestID = destID;
-    pe->NumLocalPorts = type == CPEPrimitive::kSwitch ? 8 : 1;
-    for (int p = 0; p < pe->NumLocalPorts; ++p)
+    CPEPrimitive& pe = AddPicturedPE(model, name, symbol, type, destID, at);
+    for (int p = 0; p < pe.NumLocalPorts; ++p)
     {
-        pe->Ports[size_t(p)] = PortInfo{4, 4, 0, 0xFF, false, PortInfo::kSerial, 3125};
+        pe.Ports[size_t(p)] = PortInfo{4, 4, 0, 0xFF, false, PortInfo::kSerial, 3125};
     }
-    pe->SetBitmapPaths(GetBitmapFolder(), true);
-    CPEPrimitive& added = *model.ActivePEs.Append(std::move(pe));
-    auto node = std::make_unique<CDrawPE>(added);
-    node->SetPosition(at.x, at.y);
-    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
-    return added;
+    return pe;
 }
 
 // A connected host and three endpoints on a switch, and two more endpoints in a group: the grouped view.

@@ -3,6 +3,7 @@
 #include "FrameAutomationHost.h"
 #include "Automation.h"
 #include "FrameCommands.h"
+#include "FrameProbeLink.h"
 #include "MainFrame.h"
 #include "ScriptedPrompt.h"
 #include "ShellTestSupport.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr uint32_t kLoopback = 0x7F000001;
-
 TEST(FrameAutomationHost, DrivesTheFramesMapClipboardAndMemoryViewers)
 {
     TempSettings settings;
@@ -30,14 +29,7 @@ TEST(FrameAutomationHost, DrivesTheFramesMapClipboardAndMemoryViewers)
     CAutomation automation(host);
     EXPECT_FALSE(std::get<bool>(automation.Invoke("IsConnected", {}).value));
 
-    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-    frame.SetConnectDialog(
-        [](QWidget*, int32_t& kind, uint32_t& parameter)
-        {
-            kind = 1;
-            parameter = kLoopback;
-            return true;
-        });
+    AnswerConnectWithProbe(frame, server);
     ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
     EXPECT_TRUE(std::get<bool>(automation.Invoke("IsConnected", {}).value));
     const std::vector<int32_t> nodes =

@@ -9,6 +9,7 @@
 #include "DesktopOpener.h"
 #include "DrawPE.h"
 #include "FrameCommands.h"
+#include "FrameProbeLink.h"
 #include "LabelsDlg.h"
 #include "MapDefaults.h"
 #include "Preferences.h"
@@ -41,7 +42,6 @@ using namespace FrameCommand;
 
 namespace
 {
-constexpr uint32_t kLoopback = 0x7F000001;
 const char kSaveQuestion[] = "Save changes to the current network map?";
 
 std::vector<QAction*> MenuActions(QMenu& menu)
@@ -163,14 +163,7 @@ TEST_F(MainFrameUi, ConnectsThroughTheDialogAndShowsTheLink)
     frame.RunCommand(kHalCommands);
     EXPECT_EQ(prompt.LastText(), "Must be connected to use this command");
 
-    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-    frame.SetConnectDialog(
-        [](QWidget*, int32_t& kind, uint32_t& parameter)
-        {
-            kind = 1;
-            parameter = kLoopback;
-            return true;
-        });
+    AnswerConnectWithProbe(frame, server);
     ASSERT_TRUE(frame.RunCommand(kConnect));
     EXPECT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
     EXPECT_EQ(frame.PaneLabel(CMainFrame::kConnectionPane)->text(), "127. 0. 0. 1");
@@ -205,14 +198,7 @@ TEST_F(MainFrameUi, ClosingTheWindowAfterASessionLeavesNothingThatKeepsTheProgra
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     CMainFrame frame;
-    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-    frame.SetConnectDialog(
-        [](QWidget*, int32_t& kind, uint32_t& parameter)
-        {
-            kind = 1;
-            parameter = kLoopback;
-            return true;
-        });
+    AnswerConnectWithProbe(frame, server);
     frame.show();
     ASSERT_TRUE(frame.RunCommand(kConnect));
     ASSERT_TRUE(frame.Logic().IsConnected()) << prompt.LastText();
@@ -294,7 +280,7 @@ TEST_F(MainFrameUi, HalDebugDialogReadsTheHost)
     CProbeConnection connection;
     ASSERT_TRUE(server.ConnectClient(connection, CONN_TCP));
     CRioHal::GetInstance()->SetConnection(&connection);
-    CDebugDlg dialog;
+    CDebugDlg dialog(*CRioHal::GetInstance());
     dialog.ReadEdits().offset->setText(QStringLiteral("0"));
     dialog.ReadEdits().destId->setText(QStringLiteral("FFFFFFFFh"));
     dialog.SendRead();
@@ -375,26 +361,22 @@ TEST_F(MainFrameUi, EveryBuiltCommandHasAMenu)
     for (QAction* top : frame.menuBar()->actions())
         collect(*top->menu());
     CNetworkModel& model = frame.Logic().Model();
-    // A CPS Gen2 switch, whose popup carries the device's own tools.
-    auto cps = std::make_unique<CPEPrimitive>();
-    cps->SetID(model.ActivePEs.GetCount());
-    cps->TypeFlags = CPEPrimitive::kSwitch;
-    cps->DeviceID = 0x0374;
-    cps->VendorID = 0x0038;
-    cps->NumLocalPorts = 8;
-    auto node = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(cps)));
-    node->SetPosition(600, 600);
-    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
-    // A Tsi721 bridge, whose popup carries the bridge tools.
-    auto tsi721 = std::make_unique<CPEPrimitive>();
-    tsi721->SetID(model.ActivePEs.GetCount());
-    tsi721->TypeFlags = CPEPrimitive::kBridge;
-    tsi721->DeviceID = 0x80AB;
-    tsi721->VendorID = 0x0038;
-    tsi721->NumLocalPorts = 1;
-    auto bridgeNode = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(tsi721)));
-    bridgeNode->SetPosition(700, 600);
-    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(bridgeNode));
+    const auto addDevice = [&model](uint32_t type, uint16_t device, int ports, int32_t x)
+    {
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(model.ActivePEs.GetCount());
+        pe->TypeFlags = type;
+        pe->DeviceID = device;
+        pe->VendorID = 0x0038;
+        pe->NumLocalPorts = ports;
+        auto node = std::make_unique<CDrawPE>(*model.ActivePEs.Append(std::move(pe)));
+        node->SetPosition(x, 600);
+        model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
+    };
+    // A CPS Gen2 switch, whose popup carries the device's own tools, and a Tsi721 bridge, whose popup
+    // carries the bridge tools.
+    addDevice(CPEPrimitive::kSwitch, 0x0374, 8, 600);
+    addDevice(CPEPrimitive::kBridge, 0x80AB, 1, 700);
     std::vector<IntPoint> points{{5, 5}};
     for (int32_t view : {CMapView::kExpandedView, CMapView::kGroupedView})
     {

@@ -3,6 +3,7 @@
 #include "../../tests/ShellTestSupport.h"
 #include "ChildView.h"
 #include "FrameCommands.h"
+#include "FrameProbeLink.h"
 #include "MainFrame.h"
 #include "MemoryViewerDlgBar.h"
 #include "NetBrowserDlgBar.h"
@@ -46,14 +47,7 @@ TEST_F(RegisterToolsInFrame, TheToolsLiveInTheFrameAndReachTheConnectedHost)
     frame.RunCommand(CRegisterTools::kWatchWindow);
     EXPECT_FALSE(frame.RegisterTools().WatchWindow().isVisible());
 
-    frame.Logic().Connection().SetLinkSettings(server.LinkSettings());
-    frame.SetConnectDialog(
-        [](QWidget*, int32_t& kind, uint32_t& parameter)
-        {
-            kind = 1;
-            parameter = 0x7F000001;
-            return true;
-        });
+    AnswerConnectWithProbe(frame, server);
     ASSERT_TRUE(frame.RunCommand(FrameCommand::kConnect));
     ASSERT_EQ(frame.Logic().Model().ActivePEs.GetCount(), 1);
     EXPECT_EQ(frame.RegisterTools().Browser().Tree()->model()->rowCount(), 1);

@@ -10,6 +10,8 @@
 #include "DrawPEConn.h"
 #include "MapDefaults.h"
 #include "NetworkModel.h"
+#include "Preferences.h"
+#include "RioHal.h"
 #include "RoutingTable.h"
 #include "ScreenShot.h"
 #include "ScriptedPrompt.h"
@@ -17,6 +19,7 @@
 #include "ShowRouteDlg.h"
 #include "UndoHistory.h"
 #include "ViewHost.h"
+#include "ViewTestSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,14 +34,9 @@
 namespace
 {
 // The frame as the view sees it, with the route window where the frame keeps it.
-class RouteHost : public CViewHost
+class RouteHost : public ModelViewHost
 {
 public:
-    CNetworkModel& GetNetworkModel() override { return Model; }
-    CUndoHistory& GetUndoHistory() override { return History; }
-    void SetModified() override { Model.Modified = true; }
-    void SetPointerPositionText(const std::string&) override {}
-    void SetMapSizeText(const std::string&) override {}
     void ShowRouteDialog(int32_t first, int32_t second, bool visible) override
     {
         if (!visible)
@@ -53,29 +51,17 @@ public:
         Dialog->show();
     }
 
-    CNetworkModel Model;
-    CUndoHistory History;
     std::unique_ptr<CShowRouteDlg> Dialog;
     int Repaints = 0;
 };
 
+// Every PE but a switch answers to its destination ID.
 CPEPrimitive& AddPE(CNetworkModel& model, const char* name, const char* symbol, uint32_t type, uint16_t id,
                     IntPoint at)
 {
-    auto pe = std::make_unique<CPEPrimitive>();
-    pe->SetID(model.ActivePEs.GetCount());
-    pe->CommonName = name;
-    pe->Symbol = symbol;
-    pe->TypeFlags = type;
-    pe->ShortDestID = id;
-    pe->UsesDestID = type != CPEPrimitive::kSwitch;
-    pe->NumLocalPorts = type == CPEPrimitive::kSwitch ? 8 : 1;
-    pe->SetBitmapPaths(GetBitmapFolder(), true);
-    CPEPrimitive& added = *model.ActivePEs.Append(std::move(pe));
-    auto node = std::make_unique<CDrawPE>(added);
-    node->SetPosition(at.x, at.y);
-    model.FindView(CMapView::kExpandedView)->Active.Nodes.Add(std::move(node));
-    return added;
+    CPEPrimitive& pe = AddPicturedPE(model, name, symbol, type, id, at);
+    pe.UsesDestID = type != CPEPrimitive::kSwitch;
+    return pe;
 }
 
 // A host and three endpoints around a switch; endpoint 3 also answers to 20h, which the switch routes.

@@ -9,7 +9,9 @@
 #include "IDT_DFE_ScanParamsDlg.h"
 #include "LaneTestSupport.h"
 #include "LaneTools.h"
+#include "Preferences.h"
 #include "QtProgressWindows.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 #include "WorkingDlg.h"
 #include "WorkingWindow.h"
@@ -86,7 +88,7 @@ protected:
     CCPSQuadConfigDlg* Open()
     {
         tools = std::make_unique<CLaneTools>(
-            &frame, model,
+            &frame, model, *CRioHal::GetInstance(), *CPreferences::GetInstance(),
             [this] {
                 return ViewContext{SwitchID(), -1};
             },

@@ -6,6 +6,8 @@
 #include "PacketGrid.h"
 #include "PacketTools.h"
 #include "PerfCounterRegistry.h"
+#include "Preferences.h"
+#include "RioHal.h"
 #include "ScreenShot.h"
 
 #include <QApplication>
@@ -62,7 +64,8 @@ protected:
         LaneFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(Discover());
         tools = std::make_unique<CPacketTools>(
-            &frame, model,
+            &frame, model, *CRioHal::GetInstance(), *CPreferences::GetInstance(),
+            CPerfCounterRegistry::GetInstance(),
             [this] {
                 return ViewContext{SwitchID(), -1};
             },

@@ -2,6 +2,7 @@
 // switch through the in-process automation object, event scripts run at connect and disconnect, a map's
 // own handler runs only once the person enabled it, the simple-script window runs on a PE, and a
 // recording of the register editor is run back through it.
+#include "../../../../Shell/ui/tests/FrameProbeLink.h"
 #include "AutomationReference.h"
 #include "AutomationScriptAdapter.h"
 #include "ChildView.h"
@@ -45,7 +46,6 @@
 
 namespace
 {
-constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint32_t kSwitch = 1;
 constexpr uint32_t kComponentTag = 0x6C;
 
@@ -129,14 +129,7 @@ protected:
         auto frame = std::make_unique<CMainFrame>();
         automationHost = std::make_unique<CFrameAutomationHost>(*frame);
         CAutomationScriptAdapter::Install(automationHost.get());
-        frame->Logic().Connection().SetLinkSettings(server.LinkSettings());
-        frame->SetConnectDialog(
-            [](QWidget*, int32_t& kind, uint32_t& parameter)
-            {
-                kind = 1;
-                parameter = kLoopback;
-                return true;
-            });
+        AnswerConnectWithProbe(*frame, server);
         return frame;
     }
     void Connect(CMainFrame& frame)
