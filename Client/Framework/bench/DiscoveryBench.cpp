@@ -1,10 +1,11 @@
 // Discovery with enumeration of generated fabrics through the target-access object and the simulated
 // probe over TCP loopback, against raw single-word maintenance round trips on a plain socket to the same
-// server. Both sides are repeated and interleaved, as the link benchmark does, so that both see the same
-// load on a shared machine; the walk's time over its round trips times the raw round trip (medians)
-// shows what the walk adds beyond its round trips (goal: at most 1.1). Fabrics: a tree of about 540 PEs
-// with 8-bit IDs, and one of about 5000 PEs of CPS switches with 16-bit IDs. The round trips of a walk
-// are counted first on the fabric in memory; every timed walk must take as many.
+// server. Each walk is paired with as many raw round trips, so that both see the same load on a shared
+// machine; the median of the pairs' ratios, the walk's time over its round trips times the raw round
+// trip, shows what the walk adds beyond its round trips (goal: at most 1.1), and the client's processor
+// time per round trip on each side shows the program's own work apart from the machine's load. Fabrics: a
+// tree of about 540 PEs with 8-bit IDs, and one of about 5000 PEs of CPS switches with 16-bit IDs. The round
+// trips of a walk are counted first on the fabric in memory; every timed walk must take as many.
 #include "BenchFabric.h"
 #include "BenchProbe.h"
 #include "Discovery.h"
@@ -15,20 +16,15 @@
 #include "HalFamilies.h"
 #include "ManualClock.h"
 #include "NetworkContainer.h"
+#include "PairedTimes.h"
 #include "PlatformCallbacks.h"
+#include "RawMaintReader.h"
 #include "RoutePool.h"
 #include "SimProbeServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +32,6 @@
 namespace
 {
 constexpr uint32_t kFirstID = 5;
-constexpr int kRepetitions = 3;
 
 struct FabricCase
 {
@@ -44,8 +39,12 @@ struct FabricCase
     std::string text;
     uint32_t ulFlags;
     uint32_t ulCapacity;
+    uint64_t ullPairs;          // walks timed, each against its raw round trips
     uint64_t ullRoundTrips = 0; // of one walk, counted by the server
     uint32_t ulRecords = 0;
+    CPairedTimes times = {}; // walks against as many raw round trips
+    double walkCpu = 0;      // the client's processor time in the walks
+    double rawCpu = 0;       // and in the raw round trips
 };
 
 std::vector<FabricCase> Cases()
@@ -56,15 +55,15 @@ std::vector<FabricCase> Cases()
              36, 16, 2, 6,
              {"device=0x0374 vendor=0x0038", "device=0x0568 vendor=0x000D", "device=0x035C vendor=0x0038"},
              ""),
-         TWFM_DISC_ENUMERATE, 1000},
+         TWFM_DISC_ENUMERATE, 1000, 5},
         // 18-port CPS switches with four child switches each: five levels deep.
         {"Cps4999_16bit", TreeFabricText(357, 18, 4, 13, {"device=0x035B vendor=0x0038"}, " large"),
-         TWFM_DISC_ENUMERATE | TWFM_DISC_USE_LONG_DEST_IDS, 7000},
+         TWFM_DISC_ENUMERATE | TWFM_DISC_USE_LONG_DEST_IDS, 7000, 3},
     };
 }
 
 CSimProbeServer* g_server = nullptr;
-int g_raw = -1;
+CRawMaintReader* g_raw = nullptr;
 
 // The round trips of one enumeration, counted on a copy of the fabric in memory: one per maintenance
 // request the framework makes, as each is one exchange with the probe.
@@ -145,107 +144,38 @@ private:
     RioNetwork m_net;
 };
 
-// The walk alone is timed; building the fabric and the container is not.
-void BM_Walk(benchmark::State& state, FabricCase* c)
+// Each walk is paired with as many raw round trips, the raw ones first; the walk alone is timed, not
+// building the fabric and the container.
+void BM_WalkAgainstRaw(benchmark::State& state, FabricCase* c)
 {
     for (auto _ : state)
     {
-        state.PauseTiming();
         auto setup = std::make_unique<CWalkSetup>(*c);
-        state.ResumeTiming();
-        if (setup->Run() != 0)
-            state.SkipWithError("discovery failed or took other round trips than counted");
-        state.PauseTiming();
-        setup.reset();
-        state.ResumeTiming();
+        int32_t status = 0;
+        bool linked = true;
+        state.SetIterationTime(c->times.Pair(
+            [&]
+            {
+                const double start = ThreadCpuSeconds();
+                status = setup->Run();
+                c->walkCpu += ThreadCpuSeconds() - start;
+            },
+            [&]
+            {
+                const double start = ThreadCpuSeconds();
+                for (uint64_t i = 0; i < c->ullRoundTrips && linked; ++i)
+                    linked = g_raw->Read();
+                c->rawCpu += ThreadCpuSeconds() - start;
+            }));
+        if (status != 0 || !linked)
+        {
+            state.SkipWithError(linked ? "discovery failed or took other round trips than counted"
+                                       : "link lost");
+            break;
+        }
     }
-    state.counters["runs/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["records"] = c->ulRecords;
     state.counters["round_trips_per_record"] = static_cast<double>(c->ullRoundTrips) / c->ulRecords;
-}
-
-bool ReceiveAll(int fd, uint8_t* buffer, size_t count)
-{
-    for (size_t got = 0; got < count;)
-    {
-        const ssize_t n = recv(fd, buffer + got, count - got, 0);
-        if (n <= 0)
-            return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void Put32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-// Plain single-word maintenance reads of the host in the pieces the client sends and reads them in
-// (header, body; reply header, fixed part, data): the raw round trip the walks are measured against.
-constexpr uint32_t kRawRoundTrips = 20000;
-
-void BM_RawRoundTrips(benchmark::State& state)
-{
-    uint8_t header[8] = {}, body[36] = {};
-    Put32(header, 3);
-    Put32(header + 4, sizeof body);
-    Put32(body + 4, 0xFFFFFFFF);
-    Put32(body + 16, 0x60);
-    Put32(body + 20, 1);
-    Put32(body + 24, 4);
-    Put32(body + 28, 4);
-    uint8_t reply[8 + 48 + 4];
-    for (auto _ : state)
-        for (uint32_t i = 0; i < kRawRoundTrips; ++i)
-        {
-            send(g_raw, header, sizeof header, MSG_NOSIGNAL);
-            send(g_raw, body, sizeof body, MSG_NOSIGNAL);
-            if (!ReceiveAll(g_raw, reply, 8) || !ReceiveAll(g_raw, reply + 8, 48) ||
-                !ReceiveAll(g_raw, reply + 56, 4))
-            {
-                state.SkipWithError("link lost");
-                return;
-            }
-        }
-    state.counters["runs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRawRoundTrips,
-                                                  benchmark::Counter::kIsRate);
-}
-
-// Keeps the median rate of each benchmark so that the ratios can be printed after the table.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto found = run.counters.find("runs/s");
-            if (run.aggregate_name == "median" && found != run.counters.end())
-                rates[run.run_name.function_name] = found->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
-int ConnectRaw(uint16_t port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 } // namespace
 
@@ -253,12 +183,19 @@ int main(int argc, char** argv)
 {
     CBenchProbe probe;
     std::string error;
-    if (!probe.Start(error) || (g_raw = ConnectRaw(probe.Server().TcpPort())) < 0)
+    if (!probe.Start(error))
     {
         std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
         return 1;
     }
     g_server = &probe.Server();
+    CRawMaintReader raw(g_server->TcpPort());
+    if (!raw.IsOpen())
+    {
+        std::fprintf(stderr, "no raw link to the simulated probe\n");
+        return 1;
+    }
+    g_raw = &raw;
     CManualClock clock; // the lock waits take no time
     std::vector<FabricCase> cases = Cases();
     for (FabricCase& c : cases)
@@ -268,39 +205,23 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "discovery of %s failed with status %d\n", c.name.c_str(), status);
             return 1;
         }
-        benchmark::RegisterBenchmark(("Walk/" + c.name).c_str(), BM_Walk, &c)
+        benchmark::RegisterBenchmark(("WalkAgainstRaw/" + c.name).c_str(), BM_WalkAgainstRaw, &c)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(kRepetitions)
-            ->UseRealTime();
+            ->Iterations(static_cast<benchmark::IterationCount>(c.ullPairs))
+            ->UseManualTime();
         std::printf("%s: %u records (PEs and the Null PEs of free ports), %llu round trips\n", c.name.c_str(),
                     c.ulRecords, static_cast<unsigned long long>(c.ullRoundTrips));
     }
-    benchmark::RegisterBenchmark("Raw", BM_RawRoundTrips)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(2 * kRepetitions)
-        ->UseRealTime();
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // walk time / (round trips x raw round-trip time), from the medians
-    const double raw = reporter.rates["Raw"];
     for (const FabricCase& c : cases)
-    {
-        const double walk = reporter.rates["Walk/" + c.name];
-        if (walk > 0 && raw > 0)
+        if (c.rawCpu > 0)
             std::printf(
                 "%s: %u records, %.1f round trips per record; walk / (round trips x raw round trip): %.2f "
-                "(goal 1.10)\n",
+                "(goal 1.10); the client's processor time per round trip: %.1f us against %.1f us raw\n",
                 c.name.c_str(), c.ulRecords, static_cast<double>(c.ullRoundTrips) / c.ulRecords,
-                raw / (walk * static_cast<double>(c.ullRoundTrips)));
-    }
-    close(g_raw);
+                c.times.MedianRatio(), c.walkCpu / c.ullPairs / c.ullRoundTrips * 1e6,
+                c.rawCpu / c.ullPairs / c.ullRoundTrips * 1e6);
     return 0;
 }

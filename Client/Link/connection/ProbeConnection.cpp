@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace
@@ -186,6 +187,7 @@ bool CProbeConnection::Open()
 
 bool CProbeConnection::CreateSocket(int type, const char* failureText)
 {
+    m_receiveWaitMs = -1;
     m_socket = socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_socket >= 0)
         return true;
@@ -217,7 +219,10 @@ bool CProbeConnection::OpenTcp()
             ConnectWithin(m_socket, MakeAddress(m_serverAddress, m_settings.serverPort), kConnectTimeoutMs);
     }
     if (error == 0)
+    {
+        UseBlockingReads();
         return true;
+    }
     if (error == ECONNREFUSED)
         ShowMessage(kRefusedText, MB_OK);
     else
@@ -253,7 +258,10 @@ bool CProbeConnection::OpenUdp()
     // can slip a reply in.
     const sockaddr_in server = MakeAddress(m_serverAddress, m_settings.serverPort);
     if (connect(m_socket, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0)
+    {
+        UseBlockingReads();
         return true;
+    }
     ShowError(kConnectFailedText, errno);
     Disconnect();
     return false;
@@ -323,7 +331,7 @@ bool CProbeConnection::SendAll(const uint8_t* bytes, uint32_t count)
     uint32_t sent = 0;
     while (sent < count)
     {
-        const ssize_t n = send(m_socket, bytes + sent, count - sent, MSG_NOSIGNAL);
+        const ssize_t n = send(m_socket, bytes + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
             sent += static_cast<uint32_t>(n);
         else if (n < 0 && errno == EINTR)
@@ -343,7 +351,6 @@ bool CProbeConnection::Send(const uint8_t* bytes, uint32_t count)
 {
     if (!IsConnected())
         return false;
-    m_replyAwaited = m_kind == CONN_TCP || m_kind == CONN_UDP;
     switch (m_kind)
     {
     case CONN_TCP:
@@ -353,7 +360,7 @@ bool CProbeConnection::Send(const uint8_t* bytes, uint32_t count)
         // One datagram per call: the server reads requests piece by piece.
         ssize_t n;
         do
-            n = send(m_socket, bytes, count, MSG_NOSIGNAL);
+            n = send(m_socket, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
         while (n < 0 && errno == EINTR);
         return n == static_cast<ssize_t>(count);
     }
@@ -382,39 +389,45 @@ int CProbeConnection::WaitReadable(int32_t seconds, int32_t microseconds)
     return PollFor(m_socket, POLLIN, PieceTimeoutMs(seconds, microseconds));
 }
 
+void CProbeConnection::UseBlockingReads()
+{
+    const int flags = fcntl(m_socket, F_GETFL);
+    fcntl(m_socket, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+ssize_t CProbeConnection::ReceivePiece(uint8_t* at, uint32_t missing, int waitMs, int flags)
+{
+    // A receive time-out of zero would mean no time-out at all.
+    if (waitMs == 0)
+        return recv(m_socket, at, missing, flags | MSG_DONTWAIT);
+    // The wait is nearly always the same from piece to piece, so the option is set only on a change.
+    if (waitMs != m_receiveWaitMs)
+    {
+        const timeval wait{waitMs / 1000, waitMs % 1000 * 1000};
+        if (setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0)
+            return -1;
+        m_receiveWaitMs = waitMs;
+    }
+    return recv(m_socket, at, missing, flags);
+}
+
 bool CProbeConnection::ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds)
 {
     const uint32_t wanted = count;
     const bool datagrams = m_kind == CONN_UDP;
     count = 0;
-    // Right after a request its reply has not come yet: the wait comes first, instead of a read of the
-    // empty socket and then the wait, which would cost a system call more on every exchange.
-    if (m_replyAwaited)
-    {
-        m_replyAwaited = false;
-        if (WaitReadable(seconds, microseconds) == 0)
-        {
-            m_timedOut = true;
-            return false;
-        }
-    }
     while (count < wanted)
     {
         const uint32_t missing = wanted - count;
-        // A piece that has already arrived is taken at once; the wait, restarted for each piece, is
-        // only for a socket with nothing to read. MSG_TRUNC makes recv report a datagram's real
-        // length, so an over-long one is seen.
-        ssize_t n = recv(m_socket, buffer + count, missing, MSG_DONTWAIT | (datagrams ? MSG_TRUNC : 0));
+        // The wait for a piece, restarted for each, is the read's own: a piece that has already arrived
+        // is taken at once, and waiting for one costs no system call of its own. MSG_TRUNC makes recv
+        // report a datagram's real length, so an over-long one is seen.
+        const ssize_t n = ReceivePiece(buffer + count, missing, PieceTimeoutMs(seconds, microseconds),
+                                       datagrams ? MSG_TRUNC : 0);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         {
-            const int ready = WaitReadable(seconds, microseconds);
-            if (ready == 0)
-            {
-                m_timedOut = true;
-                return false;
-            }
-            if (ready > 0)
-                continue;
+            m_timedOut = true;
+            return false;
         }
         if (n < 0 && errno == EINTR)
             continue;
@@ -482,8 +495,8 @@ bool CProbeConnection::ReceiveFrom(uint8_t* buffer, uint32_t& count, int32_t sec
         return false;
     sockaddr_in source{};
     socklen_t length = sizeof source;
-    const ssize_t n =
-        recvfrom(m_socket, buffer, room, MSG_TRUNC, reinterpret_cast<sockaddr*>(&source), &length);
+    const ssize_t n = recvfrom(m_socket, buffer, room, MSG_TRUNC | MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&source), &length);
     if (n < 0 || static_cast<size_t>(n) > room)
         return false;
     count = static_cast<uint32_t>(n);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 class CRS232CommsManager;
 
@@ -91,6 +92,11 @@ private:
     bool SendAll(const uint8_t* bytes, uint32_t count);
     bool ReceiveSocket(uint8_t* buffer, uint32_t& count, int32_t seconds, int32_t microseconds);
     int WaitReadable(int32_t seconds, int32_t microseconds);
+    // The request/reply sockets read with a receive time-out instead of a wait before each read;
+    // every other read and every send on them says MSG_DONTWAIT.
+    void UseBlockingReads();
+    // One recv of what has come, waiting at most waitMs for it; -1 with EAGAIN when nothing came.
+    ssize_t ReceivePiece(uint8_t* at, uint32_t missing, int waitMs, int flags);
     // The wait for the next piece: the given time, cut to what is left before the reply deadline.
     int PieceTimeoutMs(int32_t seconds, int32_t microseconds) const;
 
@@ -111,7 +117,7 @@ private:
     bool m_i2cOpen = false;
     bool m_pcieOpen = false;
     bool m_timedOut = false;
-    bool m_replyAwaited = false; // a request was sent and nothing of its reply read yet
+    int m_receiveWaitMs = -1; // the socket's receive time-out as last set; -1 = not set
     LinkSyncState m_sync;
     ProbeLinkSettings m_settings;
     std::optional<ProbeLinkSettings> m_settingsOverride;

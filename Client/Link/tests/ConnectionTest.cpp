@@ -7,6 +7,7 @@
 #include "ScriptedPrompt.h"
 #include "ServerCaps.h"
 #include "ServerInfoRecord.h"
+#include "SimHostileServer.h"
 #include "SimProbeServer.h"
 #include "StatusCodes.h"
 
@@ -334,6 +335,47 @@ TEST(ProbeConnection, RecordingTargetIsConnectedButMovesNoBytes)
     connection.SetKind(CONN_TCP);
     EXPECT_FALSE(connection.IsConnected());
     EXPECT_FALSE(connection.Connect(9, kLoopback));
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// The wait for a piece of a reply belongs to each piece and to each call: a zero wait returns at once,
+// a shorter wait after a longer one is the shorter, and a reply that trickles in pieces takes longer
+// than one wait as long as no piece is late.
+TEST(ProbeConnection, EachPieceWaitsForItsOwnTime)
+{
+    using Clock = std::chrono::steady_clock;
+    CScriptedPrompt prompt;
+    // The first request is answered at once, the second in 16-byte pieces 60 ms apart (480 ms).
+    CSimHostileServer server({.pieceBytes = 16, .pieceIntervalMs = 60, .hostileRequest = 1});
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    CProbeConnection connection;
+    connection.SetLinkSettings({.serverPort = server.Port()});
+    ASSERT_TRUE(connection.Connect(CONN_TCP, kLoopback));
+    const uint8_t request[8] = {0, 0, 0, 9, 0, 0, 0, 0};
+    uint8_t reply[8 + ServerInfoRecord::kSize];
+    const auto receive = [&](uint32_t count, int32_t waitMs, Clock::duration& took)
+    {
+        const auto start = Clock::now();
+        const bool ok = connection.Receive(reply, count, waitMs / 1000, waitMs % 1000 * 1000);
+        took = Clock::now() - start;
+        return ok ? count : 0u;
+    };
+    Clock::duration took;
+
+    EXPECT_EQ(receive(8, 0, took), 0u);
+    EXPECT_TRUE(connection.LastReceiveTimedOut());
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+
+    ASSERT_TRUE(connection.Send(request, sizeof request));
+    EXPECT_EQ(receive(sizeof reply, 3000, took), sizeof reply);
+    EXPECT_EQ(receive(8, 100, took), 0u);
+    EXPECT_TRUE(connection.LastReceiveTimedOut());
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+
+    ASSERT_TRUE(connection.Send(request, sizeof request));
+    EXPECT_EQ(receive(sizeof reply, 300, took), sizeof reply);
+    EXPECT_GT(took, std::chrono::milliseconds(300));
     EXPECT_TRUE(prompt.Texts().empty());
 }
 } // namespace

@@ -119,6 +119,9 @@ DebugLogSwitches CDebugLog::ReadSwitches() const
 
 void CDebugLog::Init()
 {
+    // Asked before every framework text; once the log is set up the answer costs no lock.
+    if (m_ready.load())
+        return;
     std::unique_lock<std::mutex> guard(m_lock);
     if (m_ready.load())
         return;
