@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ElementReader.h"
+#include "IntPoint.h"
 #include "NodeBitmap.h"
 #include "XMLHelper.h"
 
@@ -49,6 +50,8 @@ public:
     bool Read(CNetworkModel& model, const std::string& path);
     // The same from text already in memory.
     bool ReadText(CNetworkModel& model, std::string text);
+    // At most this many threads read the PEs of a large map; 1 reads them on the calling thread alone.
+    void LimitReadThreads(int threads) { m_readThreads = threads; }
 
 private:
     // Writing.
@@ -72,9 +75,15 @@ private:
     bool ReadBuffer(CNetworkModel& model, char* data, size_t size);
     bool ReadDocument(CNetworkModel& model, pugi::xml_node root);
     bool Fail(const std::string& message);
+    // Shows each message in turn; true when there is none.
+    bool Fail(const std::vector<std::string>& messages);
     bool ReadContent17(CNetworkModel& model, pugi::xml_node content, bool templateMap);
     bool ReadLegacyContent(CNetworkModel& model, pugi::xml_node content, bool templateMap, CMapView& view);
     bool ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places);
+    struct PEChunk;
+    void ReadPEChunk(const std::vector<pugi::xml_node>& elements, PEChunk& chunk, bool legacy) const;
+    int ReadThreadCount(size_t elements) const;
+    void Describe(CPEPrimitive& pe) const;
     bool ReadPE(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEIdentity(const CElementReader& node, CPEPrimitive& pe);
     bool ReadPEDestIDs(const CElementReader& node, CPEPrimitive& pe);
@@ -91,13 +100,24 @@ private:
     bool ReadPETables(const CElementReader& node, CPEPrimitive& pe);
     bool ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
                          std::vector<pugi::xml_node>* paths);
+    struct ConnectionChunk;
+    void ReadConnectionChunk(const std::vector<pugi::xml_node>& elements, const CPEList& pes,
+                             ConnectionChunk& chunk) const;
     bool ReadConnection(const CElementReader& node, const CPEList& pes, CConnectionPrimitive& c);
     bool ReadConnectionEnd(const CElementReader& node, CElementReader::Name name, const CPEList& pes,
                            int32_t& pe, int32_t& port, uint32_t& type);
     bool ReadViews(CNetworkModel& model, pugi::xml_node content, bool templateMap);
     bool ReadView(CNetworkModel& model, const CElementReader& node, bool templateMap);
-    bool ReadNode(const CElementReader& node, const CPEList& pes, std::unique_ptr<CDrawNode>& out);
-    bool ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge>& out);
+    // Nodes and edges are read into records on any thread, then made into objects in order.
+    struct NodeRecord;
+    struct EdgeRecord;
+    static void ReadNode(const CElementReader& node, const CPEList& pes, NodeRecord& out);
+    bool MakeNode(const NodeRecord& record, std::unique_ptr<CDrawNode>& out);
+    static void ReadEdge(const CElementReader& node, EdgeRecord& out);
+    bool MakeEdge(const EdgeRecord& record, std::unique_ptr<CDrawEdge>& out);
+    // The points and style of a path, or what is wrong with it.
+    static const char* ReadPathPoints(pugi::xml_node path, bool legacy, std::vector<IntPoint>& points,
+                                      int32_t& style);
     bool ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy);
     bool ReadWatchList(CNetworkModel& model, pugi::xml_node root);
     bool ReadWatchItem(const CElementReader& node, CWatchItem& item);
@@ -107,6 +127,9 @@ private:
     const CNodeBitmap& Bitmap(const std::string& path);
     std::unique_ptr<CDrawNode> MakePENode(const CPEPrimitive& pe);
 
+    int m_readThreads = 0; // 0: as many as pay off
+    // Set while PEs are read on another thread: failures are kept here to be shown in document order.
+    std::vector<std::string>* m_failures = nullptr;
     int m_minor = kWrittenMinor;
     bool m_longIDs = false;
     std::string m_bitmapFolder;

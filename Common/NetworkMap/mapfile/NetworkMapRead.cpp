@@ -49,8 +49,22 @@ bool ParseVersion(const std::string& text, int& major, int& minor)
 
 bool CNetworkMap::Fail(const std::string& message)
 {
+    if (m_failures)
+    {
+        m_failures->push_back(message);
+        return false;
+    }
     ShowMessage(message);
     return false;
+}
+
+bool CNetworkMap::Fail(const std::vector<std::string>& messages)
+{
+    for (const std::string& message : messages)
+    {
+        Fail(message);
+    }
+    return messages.empty();
 }
 
 void CNetworkMap::NoteUniqueID(int32_t id)

@@ -2,6 +2,7 @@
 #include "NetworkMap.h"
 
 #include "AttributeReader.h"
+#include "ChunkedRun.h"
 #include "DeviceCatalog.h"
 #include "ElementReader.h"
 #include "MapFileWords.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 namespace
 {
@@ -96,6 +98,22 @@ bool ReadOptional(const CElementReader& node, CElementReader::Name name, T& out)
 std::string BadName(CElementReader::Name name)
 {
     return "Bad " + std::string(name.Text, name.Length);
+}
+
+// Stretches of a list to be read on threads. Switches cost many times what endpoints do and often come
+// first: the threads take small chunks in turn, so that none is left with the heavy part alone.
+template <typename Chunk>
+std::vector<Chunk> SplitIntoChunks(size_t elements, int threads)
+{
+    constexpr size_t kChunkElements = 64;
+    std::vector<Chunk> chunks(
+        threads == 1 ? 1 : std::max<size_t>((elements + kChunkElements - 1) / kChunkElements, 1));
+    for (size_t c = 0; c < chunks.size(); ++c)
+    {
+        chunks[c].begin = elements * c / chunks.size();
+        chunks[c].end = elements * (c + 1) / chunks.size();
+    }
+    return chunks;
 }
 } // namespace
 
@@ -483,11 +501,82 @@ bool CNetworkMap::ReadPE(const CElementReader& node, CPEPrimitive& pe)
         return false;
     }
     ReadPERegisters(node, pe);
+    return true;
+}
+
+// The device catalog keeps what it has looked up: it is asked on the calling thread, in document order.
+void CNetworkMap::Describe(CPEPrimitive& pe) const
+{
     DeviceDescription description;
     const bool known = (pe.DeviceID == 0xFFFF && pe.VendorID == 0xFFFF) ||
                        GetDeviceCatalog().Describe(pe.VendorID, pe.DeviceID, description);
     pe.SetBitmapPaths(m_bitmapFolder, known);
-    return true;
+}
+
+// The PEs of one stretch of the list, read without touching anything shared, so that stretches can be
+// read on threads of their own.
+struct CNetworkMap::PEChunk
+{
+    size_t begin = 0;
+    size_t end = 0;
+    // In order. After a failure the last may be the PE whose place failed: described, but not kept.
+    std::vector<std::unique_ptr<CPEPrimitive>> pes;
+    bool lastUnplaced = false;
+    std::vector<LegacyPlace> places;
+    std::vector<std::string> failures;
+};
+
+void CNetworkMap::ReadPEChunk(const std::vector<pugi::xml_node>& elements, PEChunk& chunk, bool legacy) const
+{
+    CNetworkMap reader;
+    reader.m_minor = m_minor;
+    reader.m_longIDs = m_longIDs;
+    reader.m_failures = &chunk.failures;
+    for (size_t i = chunk.begin; i < chunk.end; ++i)
+    {
+        // A deleted PE keeps its place, so the IDs of the later PEs stay their positions.
+        const CElementReader node(elements[i]);
+        auto pe = std::make_unique<CPEPrimitive>();
+        pe->SetID(int32_t(i));
+        if (node.Bool("Deleted", false))
+        {
+            pe->SetDeleted(true);
+        }
+        else if (!reader.ReadPE(node, *pe))
+        {
+            return;
+        }
+        else if (legacy)
+        {
+            LegacyPlace place;
+            place.pe = pe->GetID();
+            const char* failure = !node.Int("XPos", place.x)   ? "Bad XPos"
+                                  : !node.Int("YPos", place.y) ? "Bad YPos"
+                                                               : nullptr;
+            if (failure)
+            {
+                reader.Fail(failure);
+                chunk.pes.push_back(std::move(pe));
+                chunk.lastUnplaced = true;
+                return;
+            }
+            chunk.places.push_back(place);
+        }
+        chunk.pes.push_back(std::move(pe));
+    }
+}
+
+int CNetworkMap::ReadThreadCount(size_t elements) const
+{
+    // A thread pays for itself only with a few hundred PEs to read.
+    constexpr size_t kPEsPerThread = 256;
+    constexpr int kMostThreads = 4;
+    if (m_readThreads > 0)
+    {
+        return m_readThreads;
+    }
+    const int hardware = std::max(1, int(std::thread::hardware_concurrency()));
+    return int(std::clamp<size_t>(elements / kPEsPerThread, 1, size_t(std::min(hardware, kMostThreads))));
 }
 
 bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places)
@@ -497,38 +586,65 @@ bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<Lega
     {
         return Fail("Bad PEList");
     }
-    int32_t i = 0;
-    for (pugi::xml_node element : list.children("PE"))
+    const std::vector<pugi::xml_node> elements = CElementReader::Children(list, "PE");
+    const int threadCount = ReadThreadCount(elements.size());
+    std::vector<PEChunk> chunks = SplitIntoChunks<PEChunk>(elements.size(), threadCount);
+    // The parsed document is only read; each chunk is filled by one thread alone.
+    RunChunks(chunks.size(), threadCount,
+              [&](size_t c) { ReadPEChunk(elements, chunks[c], places != nullptr); });
+    for (PEChunk& chunk : chunks)
     {
-        // A deleted PE keeps its place, so the IDs of the later PEs stay their positions.
-        const CElementReader node(element);
-        auto pe = std::make_unique<CPEPrimitive>();
-        pe->SetID(i++);
-        if (node.Bool("Deleted", false))
+        for (size_t k = 0; k < chunk.pes.size(); ++k)
         {
-            pe->SetDeleted(true);
+            if (!chunk.pes[k]->IsDeleted())
+            {
+                Describe(*chunk.pes[k]);
+            }
+            if (!chunk.lastUnplaced || k + 1 < chunk.pes.size())
+            {
+                pes.Add(std::move(chunk.pes[k]));
+            }
         }
-        else if (!ReadPE(node, *pe))
+        if (places)
+        {
+            places->insert(places->end(), chunk.places.begin(), chunk.places.end());
+        }
+        if (!Fail(chunk.failures))
         {
             return false;
         }
-        else if (places)
-        {
-            LegacyPlace place;
-            if (!node.Int("XPos", place.x))
-            {
-                return Fail("Bad XPos");
-            }
-            if (!node.Int("YPos", place.y))
-            {
-                return Fail("Bad YPos");
-            }
-            place.pe = pe->GetID();
-            places->push_back(place);
-        }
-        pes.Add(std::move(pe));
     }
     return true;
+}
+
+struct CNetworkMap::ConnectionChunk
+{
+    size_t begin = 0;
+    size_t end = 0;
+    std::vector<std::unique_ptr<CConnectionPrimitive>> conns;
+    std::vector<std::string> failures;
+};
+
+void CNetworkMap::ReadConnectionChunk(const std::vector<pugi::xml_node>& elements, const CPEList& pes,
+                                      ConnectionChunk& chunk) const
+{
+    CNetworkMap reader;
+    reader.m_failures = &chunk.failures;
+    for (size_t j = chunk.begin; j < chunk.end; ++j)
+    {
+        const CElementReader node(elements[j]);
+        auto c = std::make_unique<CConnectionPrimitive>();
+        c->SetID(int32_t(j));
+        if (node.Bool("Deleted", false))
+        {
+            c->SetDeleted(true);
+        }
+        else if (!reader.ReadConnection(node, pes, *c))
+        {
+            return;
+        }
+        chunk.conns.push_back(std::move(c));
+    }
 }
 
 bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CConnectionList& conns,
@@ -539,27 +655,24 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
     {
         return Fail("Bad ConnectionList");
     }
-    int32_t j = 0;
-    for (pugi::xml_node element : list.children("Connection"))
+    const std::vector<pugi::xml_node> elements = CElementReader::Children(list, "Connection");
+    const int threadCount = ReadThreadCount(elements.size());
+    std::vector<ConnectionChunk> chunks = SplitIntoChunks<ConnectionChunk>(elements.size(), threadCount);
+    RunChunks(chunks.size(), threadCount, [&](size_t c) { ReadConnectionChunk(elements, pes, chunks[c]); });
+    for (ConnectionChunk& chunk : chunks)
     {
-        const CElementReader node(element);
-        auto c = std::make_unique<CConnectionPrimitive>();
-        c->SetID(j++);
-        if (node.Bool("Deleted", false))
+        for (std::unique_ptr<CConnectionPrimitive>& c : chunk.conns)
         {
-            c->SetDeleted(true);
+            if (paths && !c->IsDeleted())
+            {
+                paths->push_back(elements[size_t(c->GetID())]);
+            }
             conns.Add(std::move(c));
-            continue;
         }
-        if (!ReadConnection(node, pes, *c))
+        if (!Fail(chunk.failures))
         {
             return false;
         }
-        if (paths)
-        {
-            paths->push_back(element);
-        }
-        conns.Add(std::move(c));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "NetworkMap.h"
 
 #include "AttributeReader.h"
+#include "ChunkedRun.h"
 #include "DrawGroup.h"
 #include "DrawGroupConn.h"
 #include "DrawOffViewConn.h"
@@ -12,6 +13,8 @@
 #include "ElementReader.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
+
+#include <algorithm>
 
 const CNodeBitmap& CNetworkMap::Bitmap(const std::string& path)
 {
@@ -67,6 +70,40 @@ bool CNetworkMap::ReadViews(CNetworkModel& model, pugi::xml_node content, bool t
     return true;
 }
 
+// What a node element holds, read on any thread. The drawing object is made from it on the calling thread,
+// since making one takes an ID from the program's generator.
+struct CNetworkMap::NodeRecord
+{
+    uint16_t drawType = 0;
+    const CPEPrimitive* pe = nullptr;
+    bool visible = true;
+    bool hasLabel = false;
+    std::string label;
+    int32_t uniqueID = 0;
+    int32_t group = -1;
+    int32_t x = 0;
+    int32_t y = 0;
+    const char* typeFailure = nullptr; // found before the object would be made
+    const char* failure = nullptr;     // found after
+};
+
+// The same for an edge.
+struct CNetworkMap::EdgeRecord
+{
+    uint16_t edgeType = 0;
+    uint16_t startType = 0;
+    uint16_t endType = 0;
+    int32_t startID = 0;
+    int32_t endID = 0;
+    int32_t uniqueID = 0;
+    int32_t primitive = 0;
+    bool visible = false;
+    int32_t style = 0;
+    std::vector<IntPoint> points;
+    bool typeFailed = false;
+    std::string failure;
+};
+
 bool CNetworkMap::ReadView(CNetworkModel& model, const CElementReader& node, bool templateMap)
 {
     int32_t viewID = 0, width = 0, height = 0;
@@ -98,19 +135,36 @@ bool CNetworkMap::ReadView(CNetworkModel& model, const CElementReader& node, boo
     side.Width = width;
     side.Height = height;
     const CPEList& pes = templateMap ? model.TemplatePEs : model.ActivePEs;
-    for (pugi::xml_node nodeElement : node.Child("NodeList").children("Node"))
+    std::vector<pugi::xml_node> elements = CElementReader::Children(node.Child("NodeList"), "Node");
+    const size_t nodeCount = elements.size();
+    const std::vector<pugi::xml_node> edgeElements = CElementReader::Children(node.Child("EdgeList"), "Edge");
+    elements.insert(elements.end(), edgeElements.begin(), edgeElements.end());
+    // Every element is read, even past a failure; the objects are made in order up to the first one.
+    std::vector<NodeRecord> nodes(nodeCount);
+    std::vector<EdgeRecord> edges(elements.size() - nodeCount);
+    constexpr size_t kChunk = 64;
+    RunChunks((elements.size() + kChunk - 1) / kChunk, ReadThreadCount(elements.size()),
+              [&](size_t chunk)
+              {
+                  for (size_t i = chunk * kChunk; i < std::min(elements.size(), (chunk + 1) * kChunk); ++i)
+                  {
+                      i < nodeCount ? ReadNode(CElementReader(elements[i]), pes, nodes[i])
+                                    : ReadEdge(CElementReader(elements[i]), edges[i - nodeCount]);
+                  }
+              });
+    for (const NodeRecord& record : nodes)
     {
         std::unique_ptr<CDrawNode> drawNode;
-        if (!ReadNode(CElementReader(nodeElement), pes, drawNode))
+        if (!MakeNode(record, drawNode))
         {
             return false;
         }
         side.Nodes.Add(std::move(drawNode));
     }
-    for (pugi::xml_node edgeElement : node.Child("EdgeList").children("Edge"))
+    for (const EdgeRecord& record : edges)
     {
         std::unique_ptr<CDrawEdge> edge;
-        if (!ReadEdge(CElementReader(edgeElement), edge))
+        if (!MakeEdge(record, edge))
         {
             return false;
         }
@@ -123,67 +177,128 @@ bool CNetworkMap::ReadView(CNetworkModel& model, const CElementReader& node, boo
     return true;
 }
 
-bool CNetworkMap::ReadNode(const CElementReader& node, const CPEList& pes, std::unique_ptr<CDrawNode>& out)
+void CNetworkMap::ReadNode(const CElementReader& node, const CPEList& pes, NodeRecord& out)
 {
     std::string type;
     node.Trimmed("Type", type);
-    const uint16_t drawType = MapFileWords::NodeTypeOf(type);
-    if (drawType == CDrawPrimitive::kPENode)
+    out.drawType = MapFileWords::NodeTypeOf(type);
+    if (out.drawType == CDrawPrimitive::kPENode)
     {
         int32_t id = -1;
-        const CPEPrimitive* pe = node.Int("AssociatedNetworkPrimitive", id) ? pes.GetAt(id) : nullptr;
-        if (!pe)
+        out.pe = node.Int("AssociatedNetworkPrimitive", id) ? pes.GetAt(id) : nullptr;
+        if (!out.pe)
         {
-            return Fail("Bad AssociatedNetworkPrimitive");
+            out.typeFailure = "Bad AssociatedNetworkPrimitive";
+            return;
         }
-        out = MakePENode(*pe);
         // A deleted PE may still have its node; it stays, but is not shown.
-        out->Visible = node.Bool("Visible", true) && !pe->IsDeleted();
+        out.visible = node.Bool("Visible", true) && !out.pe->IsDeleted();
     }
-    else if (drawType == CDrawPrimitive::kGroupNode)
+    else if (out.drawType == CDrawPrimitive::kGroupNode || out.drawType == CDrawPrimitive::kOffViewHandle)
     {
-        out = std::make_unique<CDrawGroup>();
-        node.Text("Label", out->Label.Text);
-        out->Label.Text = out->Label.Text.empty() ? "Group" : out->Label.Text;
-        out->Visible = node.Bool("Visible", true);
-    }
-    else if (drawType == CDrawPrimitive::kOffViewHandle)
-    {
-        out = std::make_unique<CDrawOffViewHandle>();
-        node.Text("Label", out->Label.Text);
+        out.hasLabel = node.Text("Label", out.label);
+        out.visible = node.Bool("Visible", true);
     }
     else
     {
-        return Fail("Bad Node Type");
+        out.typeFailure = "Bad Node Type";
+        return;
     }
-    int32_t x = 0, y = 0, group = -1;
-    if (!node.Int("UniqueID", out->UniqueID))
+    out.failure = !node.Int("UniqueID", out.uniqueID) ? "Bad UniqueID"
+                  : node.Has("BelongsToGroup") && !node.Int("BelongsToGroup", out.group)
+                      ? "Bad BelongsToGroup"
+                  : !node.Int("XPos", out.x) ? "Bad XPos"
+                  : !node.Int("YPos", out.y) ? "Bad YPos"
+                                             : nullptr;
+}
+
+bool CNetworkMap::MakeNode(const NodeRecord& record, std::unique_ptr<CDrawNode>& out)
+{
+    if (record.typeFailure)
     {
-        return Fail("Bad UniqueID");
+        return Fail(record.typeFailure);
     }
+    if (record.drawType == CDrawPrimitive::kPENode)
+    {
+        out = MakePENode(*record.pe);
+        out->Visible = record.visible;
+    }
+    else if (record.drawType == CDrawPrimitive::kGroupNode)
+    {
+        out = std::make_unique<CDrawGroup>();
+        out->Label.Text = record.hasLabel && !record.label.empty() ? record.label : "Group";
+        out->Visible = record.visible;
+    }
+    else
+    {
+        out = std::make_unique<CDrawOffViewHandle>();
+        if (record.hasLabel)
+        {
+            out->Label.Text = record.label;
+        }
+    }
+    if (record.failure)
+    {
+        return Fail(record.failure);
+    }
+    out->UniqueID = record.uniqueID;
     NoteUniqueID(out->UniqueID);
-    if (node.Has("BelongsToGroup") && !node.Int("BelongsToGroup", group))
-    {
-        return Fail("Bad BelongsToGroup");
-    }
-    out->BelongsToGroup = group;
-    if (!node.Int("XPos", x))
-    {
-        return Fail("Bad XPos");
-    }
-    if (!node.Int("YPos", y))
-    {
-        return Fail("Bad YPos");
-    }
-    out->SetPosition(x, y);
+    out->BelongsToGroup = record.group;
+    out->SetPosition(record.x, record.y);
     return true;
 }
 
-bool CNetworkMap::ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge>& out)
+void CNetworkMap::ReadEdge(const CElementReader& node, EdgeRecord& out)
 {
     std::string word;
     node.Trimmed("EdgeType", word);
-    switch (MapFileWords::EdgeTypeOf(word))
+    out.edgeType = MapFileWords::EdgeTypeOf(word);
+    if (out.edgeType != CDrawPrimitive::kPEConnEdge && out.edgeType != CDrawPrimitive::kOffViewConnEdge &&
+        out.edgeType != CDrawPrimitive::kGroupConnEdge)
+    {
+        out.typeFailed = true;
+        out.failure = "Bad EdgeType";
+        return;
+    }
+    for (auto [name, type] :
+         {CElementReader::Field<uint16_t>{"StartNodeType", &out.startType}, {"EndNodeType", &out.endType}})
+    {
+        if (!node.Trimmed(name, word) || !(*type = MapFileWords::NodeTypeOf(word)))
+        {
+            out.failure = std::string("Bad ") + name.Text;
+            return;
+        }
+    }
+    for (auto [name, value] : {CElementReader::Field<int32_t>{"StartNodeUniqueID", &out.startID},
+                               {"EndNodeUniqueID", &out.endID},
+                               {"UniqueID", &out.uniqueID},
+                               {"AssociatedNetworkPrimitive", &out.primitive}})
+    {
+        if (!node.Int(name, *value))
+        {
+            out.failure = std::string("Bad ") + name.Text;
+            return;
+        }
+    }
+    if (!node.Has("Visible"))
+    {
+        out.failure = "Bad Visible";
+        return;
+    }
+    out.visible = node.Bool("Visible", false);
+    if (const char* failure = ReadPathPoints(node.Child("PathPoints"), false, out.points, out.style))
+    {
+        out.failure = failure;
+    }
+}
+
+bool CNetworkMap::MakeEdge(const EdgeRecord& record, std::unique_ptr<CDrawEdge>& out)
+{
+    if (record.typeFailed)
+    {
+        return Fail(record.failure);
+    }
+    switch (record.edgeType)
     {
     case CDrawPrimitive::kPEConnEdge:
         out = std::make_unique<CDrawPEConn>();
@@ -191,68 +306,67 @@ bool CNetworkMap::ReadEdge(const CElementReader& node, std::unique_ptr<CDrawEdge
     case CDrawPrimitive::kOffViewConnEdge:
         out = std::make_unique<CDrawOffViewConn>();
         break;
-    case CDrawPrimitive::kGroupConnEdge:
+    default:
         out = std::make_unique<CDrawGroupConn>();
         break;
-    default:
-        return Fail("Bad EdgeType");
     }
-    for (auto [name, type] : {CElementReader::Field<uint16_t>{"StartNodeType", &out->StartNodeType},
-                              {"EndNodeType", &out->EndNodeType}})
+    if (!record.failure.empty())
     {
-        if (!node.Trimmed(name, word) || !(*type = MapFileWords::NodeTypeOf(word)))
-        {
-            return Fail(std::string("Bad ") + name.Text);
-        }
+        return Fail(record.failure);
     }
-    for (auto [name, value] : {CElementReader::Field<int32_t>{"StartNodeUniqueID", &out->StartNodeUniqueID},
-                               {"EndNodeUniqueID", &out->EndNodeUniqueID},
-                               {"UniqueID", &out->UniqueID},
-                               {"AssociatedNetworkPrimitive", &out->AssociatedPrimitive}})
-    {
-        if (!node.Int(name, *value))
-        {
-            return Fail(std::string("Bad ") + name.Text);
-        }
-    }
+    out->StartNodeType = record.startType;
+    out->EndNodeType = record.endType;
+    out->StartNodeUniqueID = record.startID;
+    out->EndNodeUniqueID = record.endID;
+    out->UniqueID = record.uniqueID;
+    out->AssociatedPrimitive = record.primitive;
     NoteUniqueID(out->UniqueID);
-    if (!node.Has("Visible"))
-    {
-        return Fail("Bad Visible");
-    }
-    out->Visible = node.Bool("Visible", false);
-    return ReadPath(node.Child("PathPoints"), *out, false);
+    out->Visible = record.visible;
+    out->PathStyle = record.style;
+    out->SetPathPoints(record.points);
+    return true;
 }
 
-bool CNetworkMap::ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy)
+const char* CNetworkMap::ReadPathPoints(pugi::xml_node path, bool legacy, std::vector<IntPoint>& points,
+                                        int32_t& style)
 {
     if (!path)
     {
-        return Fail("Bad PathPoints");
+        return "Bad PathPoints";
     }
-    std::vector<IntPoint> points;
     for (pugi::xml_node point : path.children("Point"))
     {
         IntPoint p;
         CAttributeReader attributes(point);
         if (!attributes.Int("X", p.x))
         {
-            return Fail("Bad X Point");
+            return "Bad X Point";
         }
         if (!attributes.Int("Y", p.y))
         {
-            return Fail("Bad Y Point");
+            return "Bad Y Point";
         }
         points.push_back(p);
     }
     if (points.empty())
     {
-        return Fail("No points");
+        return "No points";
     }
-    const int style = MapFileWords::Find(MapFileWords::kPathStyles, path.attribute("Style").value());
+    const int found = MapFileWords::Find(MapFileWords::kPathStyles, path.attribute("Style").value());
     // Older files may carry no style: a path with bend points is then a curve.
-    out.PathStyle =
-        style >= 0 ? style : (legacy && points.size() > 2 ? CDrawEdge::kCurve : CDrawEdge::kStraight);
+    style = found >= 0 ? found : (legacy && points.size() > 2 ? CDrawEdge::kCurve : CDrawEdge::kStraight);
+    return nullptr;
+}
+
+bool CNetworkMap::ReadPath(pugi::xml_node path, CDrawEdge& out, bool legacy)
+{
+    std::vector<IntPoint> points;
+    int32_t style = 0;
+    if (const char* failure = ReadPathPoints(path, legacy, points, style))
+    {
+        return Fail(failure);
+    }
+    out.PathStyle = style;
     out.SetPathPoints(points);
     return true;
 }

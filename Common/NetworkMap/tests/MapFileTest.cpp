@@ -684,3 +684,109 @@ TEST_F(MapFileTest, ALargeMapIsSavedAsExactlyItsTextOrNotAtAll)
     EXPECT_EQ(ReadBytes(path), "old map");
     EXPECT_EQ(m_prompt.Texts().size(), 1u);
 }
+
+namespace
+{
+// A map large enough to be read on several threads: switches with routes first, then endpoints, each
+// endpoint linked to a switch, one deleted PE and one deleted connection in the middle.
+void AddLargeMap(CNetworkModel& model)
+{
+    constexpr int kSwitches = 300, kPEs = 1500;
+    for (int i = 0; i < kPEs; ++i)
+    {
+        const bool isSwitch = i < kSwitches;
+        CPEPrimitive& pe = AddPE(model.ActivePEs, isSwitch ? CPEPrimitive::kSwitch : CPEPrimitive::kProcessor,
+                                 uint16_t(i), isSwitch ? 8 : 1);
+        pe.UniqueID = "PE-" + std::to_string(i);
+        pe.Comment = i % 97 == 0 ? "R&D <" + std::to_string(i) + ">" : "";
+        pe.Ports[0] = PortInfo{4, 4, 0, 0xFF, i % 2 == 0, PortInfo::kSerial, 3125};
+        pe.RegisterValues.AddOffsetValue(0x60, uint32_t(i), true);
+        for (int r = 0; isSwitch && r < 16; ++r)
+        {
+            pe.GetOrCreateRoutingTable(0)->SetRoute(uint16_t(i * 16 + r), uint8_t(r % 8),
+                                                    CRouteEntry::kPortRoute, 0, false);
+        }
+    }
+    for (int i = kSwitches; i < kPEs; ++i)
+    {
+        Connect(model.ActiveConnections, i % kSwitches, 1 + i % 7, i, 0);
+    }
+    DrawActiveMap(model);
+    model.ActivePEs.GetAt(750)->SetDeleted(true);
+    model.ActiveConnections.GetAt(600)->SetDeleted(true);
+}
+
+// text with an "x" put at the start of the content of the n-th element that opens with `open`.
+std::string Spoiled(std::string text, const std::string& open, int n)
+{
+    size_t at = std::string::npos;
+    for (int i = 0; i <= n; ++i)
+    {
+        at = text.find(open, at + 1);
+        EXPECT_NE(at, std::string::npos) << open << " " << n;
+    }
+    return text.insert(text.find('>', at) + 1, "x");
+}
+} // namespace
+
+// A large map is read on several threads into exactly the model one thread reads.
+TEST_F(MapFileTest, ALargeMapReadsTheSameOnSeveralThreadsAsOnOne)
+{
+    AddLargeMap(model);
+    const std::string text = CNetworkMap::Format(model);
+    CNetworkModel threaded, single;
+    ASSERT_TRUE(CNetworkMap().ReadText(threaded, text)) << m_prompt.LastText();
+    CNetworkMap oneThread;
+    oneThread.LimitReadThreads(1);
+    ASSERT_TRUE(oneThread.ReadText(single, text)) << m_prompt.LastText();
+    EXPECT_TRUE(m_prompt.Texts().empty());
+    ExpectSameModel(threaded, single);
+    EXPECT_TRUE(CNetworkMap::Format(threaded) == CNetworkMap::Format(single)) << "saved bytes differ";
+    EXPECT_EQ(threaded.ActivePEs.GetAt(1499)->UnselectedBitmapPath,
+              BitmapFolder() + "ep-reg-unkwn-lrg-nosel.bmp");
+}
+
+// Faults far into a large map, where other threads read: the first in the file is the one reported, as
+// one thread reports it, and nothing of the map is kept.
+TEST_F(MapFileTest, AFaultLateInALargeMapIsReportedAsOneThreadReportsIt)
+{
+    AddLargeMap(model);
+    const std::string text = CNetworkMap::Format(model);
+    struct Fault
+    {
+        std::string open;
+        int n;
+    };
+    struct Case
+    {
+        std::vector<Fault> faults;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"<DeviceID>", 1400}}, "Bad DeviceID"},
+        {{{"<DeviceID>", 1400}, {"<ManufID>", 700}}, "Bad ManufID"},
+        {{{"<PE1 ", 1100}, {"<DeviceID>", 1499}}, "Bad DeviceID"},
+        {{{"<PE1 ", 1100}}, "Bad PE1 ID"},
+        {{{"<EndNodeUniqueID>", 1150}, {"<YPos>", 1450}}, "Bad YPos"},
+        {{{"<EndNodeUniqueID>", 1150}}, "Bad EndNodeUniqueID"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string spoiled = text;
+        for (const Fault& fault : c.faults)
+        {
+            spoiled = Spoiled(spoiled, fault.open, fault.n);
+        }
+        m_prompt.Clear();
+        CNetworkMap oneThread;
+        oneThread.LimitReadThreads(1);
+        EXPECT_FALSE(oneThread.ReadText(model, spoiled));
+        const std::vector<std::string> single = m_prompt.Texts();
+        m_prompt.Clear();
+        EXPECT_FALSE(CNetworkMap().ReadText(model, spoiled));
+        EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(m_prompt.Texts(), single);
+        EXPECT_EQ(model.ActivePEs.GetCount(), 0);
+        EXPECT_EQ(model.ActiveConnections.GetCount(), 0);
+    }
+}
