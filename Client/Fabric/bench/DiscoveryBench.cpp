@@ -162,12 +162,8 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     CBenchProbe probe;
-    std::string error;
-    if (!probe.Start(error))
-    {
-        std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
+    if (!probe.Start())
         return 1;
-    }
     g_server = &probe.Server();
     CManualClock clock;
     CScriptedPrompt prompt; // the guide question of the arrangement answers Yes

@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "SimProbeServer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,7 +20,16 @@ CBenchProbe::~CBenchProbe()
         std::filesystem::remove_all(m_config);
 }
 
-bool CBenchProbe::Start(std::string& error)
+bool CBenchProbe::Start()
+{
+    std::string error;
+    if (StartServer(error))
+        return true;
+    std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
+    return false;
+}
+
+bool CBenchProbe::StartServer(std::string& error)
 {
     std::string config = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
     if (mkdtemp(config.data()) == nullptr)

@@ -18,10 +18,14 @@ public:
     CBenchProbe(const CBenchProbe&) = delete;
     CBenchProbe& operator=(const CBenchProbe&) = delete;
 
-    bool Start(std::string& error);
+    // Makes the settings folder, starts the server and connects; says why on the error stream when
+    // it cannot.
+    bool Start();
     CSimProbeServer& Server() { return *m_server; }
 
 private:
+    bool StartServer(std::string& error);
+
     std::string m_config;
     std::unique_ptr<CSimProbeServer> m_server;
     CProbeConnection m_connection;

@@ -182,12 +182,8 @@ void BM_WalkAgainstRaw(benchmark::State& state, FabricCase* c)
 int main(int argc, char** argv)
 {
     CBenchProbe probe;
-    std::string error;
-    if (!probe.Start(error))
-    {
-        std::fprintf(stderr, "no simulated probe: %s\n", error.c_str());
+    if (!probe.Start())
         return 1;
-    }
     g_server = &probe.Server();
     CRawMaintReader raw(g_server->TcpPort());
     if (!raw.IsOpen())
