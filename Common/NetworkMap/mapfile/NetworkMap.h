@@ -50,7 +50,8 @@ public:
     bool Read(CNetworkModel& model, const std::string& path);
     // The same from text already in memory.
     bool ReadText(CNetworkModel& model, std::string text);
-    // At most this many threads read the PEs of a large map; 1 reads them on the calling thread alone.
+    // Reads the lists of a map on this many threads (1: on the calling thread alone) instead of as many
+    // as pay off for their length.
     void LimitReadThreads(int threads) { m_readThreads = threads; }
 
 private:

@@ -568,15 +568,16 @@ void CNetworkMap::ReadPEChunk(const std::vector<pugi::xml_node>& elements, PEChu
 
 int CNetworkMap::ReadThreadCount(size_t elements) const
 {
-    // A thread pays for itself only with a few hundred PEs to read.
-    constexpr size_t kPEsPerThread = 256;
+    // A thread pays for itself only with a few hundred elements to read.
+    constexpr size_t kElementsPerThread = 256;
     constexpr int kMostThreads = 4;
     if (m_readThreads > 0)
     {
         return m_readThreads;
     }
     const int hardware = std::max(1, int(std::thread::hardware_concurrency()));
-    return int(std::clamp<size_t>(elements / kPEsPerThread, 1, size_t(std::min(hardware, kMostThreads))));
+    return int(
+        std::clamp<size_t>(elements / kElementsPerThread, 1, size_t(std::min(hardware, kMostThreads))));
 }
 
 bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places)
