@@ -1,33 +1,66 @@
 #include "ChunkedRun.h"
 
 #include <atomic>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-void RunChunks(size_t chunks, int threads, const std::function<void(size_t chunk)>& work)
+void RunChunks(size_t chunks, int threads, const std::function<void(size_t chunk)>& work,
+               const std::function<bool(size_t chunk)>& take)
 {
     std::atomic<size_t> next{0};
-    const auto run = [&]
+    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[chunks]);
+    for (size_t c = 0; c < chunks; ++c)
     {
-        for (size_t c = next++; c < chunks; c = next++)
+        done[c].store(false, std::memory_order_relaxed);
+    }
+    // Returns false when no chunk is left to begin.
+    const auto workNext = [&]
+    {
+        const size_t c = next++;
+        if (c >= chunks)
         {
-            work(c);
+            return false;
         }
+        work(c);
+        done[c].store(true, std::memory_order_release);
+        return true;
     };
     std::vector<std::thread> helpers;
     try
     {
         for (int t = 1; t < threads && size_t(t) < chunks; ++t)
         {
-            helpers.emplace_back(run);
+            helpers.emplace_back(
+                [&]
+                {
+                    while (workNext())
+                    {
+                    }
+                });
         }
     }
     catch (const std::system_error&)
     {
-        // Fewer helpers: the calling thread runs what is left.
+        // Fewer helpers: the calling thread does what is left.
     }
-    run();
+    for (size_t c = 0; c < chunks; ++c)
+    {
+        // While another thread finishes chunk c, the calling thread begins a later one.
+        while (!done[c].load(std::memory_order_acquire))
+        {
+            if (!workNext())
+            {
+                std::this_thread::yield();
+            }
+        }
+        if (!take(c))
+        {
+            next = chunks;
+            break;
+        }
+    }
     for (std::thread& helper : helpers)
     {
         helper.join();

@@ -2,6 +2,7 @@
 
 #include "ElementReader.h"
 #include "IntPoint.h"
+#include "MapView.h"
 #include "NodeBitmap.h"
 #include "XMLHelper.h"
 
@@ -113,9 +114,9 @@ private:
     struct NodeRecord;
     struct EdgeRecord;
     static void ReadNode(const CElementReader& node, const CPEList& pes, NodeRecord& out);
-    bool MakeNode(const NodeRecord& record, std::unique_ptr<CDrawNode>& out);
+    bool AddNode(const NodeRecord& record, CMapView::MapSide& side);
     static void ReadEdge(const CElementReader& node, EdgeRecord& out);
-    bool MakeEdge(const EdgeRecord& record, std::unique_ptr<CDrawEdge>& out);
+    bool AddEdge(const EdgeRecord& record, CMapView::MapSide& side);
     // The points and style of a path, or what is wrong with it.
     static const char* ReadPathPoints(pugi::xml_node path, bool legacy, std::vector<IntPoint>& points,
                                       int32_t& style);

@@ -590,32 +590,32 @@ bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<Lega
     const std::vector<pugi::xml_node> elements = CElementReader::Children(list, "PE");
     const int threadCount = ReadThreadCount(elements.size());
     std::vector<PEChunk> chunks = SplitIntoChunks<PEChunk>(elements.size(), threadCount);
-    // The parsed document is only read; each chunk is filled by one thread alone.
-    RunChunks(chunks.size(), threadCount,
-              [&](size_t c) { ReadPEChunk(elements, chunks[c], places != nullptr); });
-    for (PEChunk& chunk : chunks)
-    {
-        for (size_t k = 0; k < chunk.pes.size(); ++k)
+    // The parsed document is only read; each chunk is filled by one thread alone. The calling thread adds
+    // them in order.
+    bool ok = true;
+    RunChunks(
+        chunks.size(), threadCount, [&](size_t c) { ReadPEChunk(elements, chunks[c], places != nullptr); },
+        [&](size_t c)
         {
-            if (!chunk.pes[k]->IsDeleted())
+            PEChunk& chunk = chunks[c];
+            for (size_t k = 0; k < chunk.pes.size(); ++k)
             {
-                Describe(*chunk.pes[k]);
+                if (!chunk.pes[k]->IsDeleted())
+                {
+                    Describe(*chunk.pes[k]);
+                }
+                if (!chunk.lastUnplaced || k + 1 < chunk.pes.size())
+                {
+                    pes.Add(std::move(chunk.pes[k]));
+                }
             }
-            if (!chunk.lastUnplaced || k + 1 < chunk.pes.size())
+            if (places)
             {
-                pes.Add(std::move(chunk.pes[k]));
+                places->insert(places->end(), chunk.places.begin(), chunk.places.end());
             }
-        }
-        if (places)
-        {
-            places->insert(places->end(), chunk.places.begin(), chunk.places.end());
-        }
-        if (!Fail(chunk.failures))
-        {
-            return false;
-        }
-    }
-    return true;
+            return ok = Fail(chunk.failures);
+        });
+    return ok;
 }
 
 struct CNetworkMap::ConnectionChunk
@@ -659,23 +659,22 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
     const std::vector<pugi::xml_node> elements = CElementReader::Children(list, "Connection");
     const int threadCount = ReadThreadCount(elements.size());
     std::vector<ConnectionChunk> chunks = SplitIntoChunks<ConnectionChunk>(elements.size(), threadCount);
-    RunChunks(chunks.size(), threadCount, [&](size_t c) { ReadConnectionChunk(elements, pes, chunks[c]); });
-    for (ConnectionChunk& chunk : chunks)
-    {
-        for (std::unique_ptr<CConnectionPrimitive>& c : chunk.conns)
+    bool ok = true;
+    RunChunks(
+        chunks.size(), threadCount, [&](size_t c) { ReadConnectionChunk(elements, pes, chunks[c]); },
+        [&](size_t c)
         {
-            if (paths && !c->IsDeleted())
+            for (std::unique_ptr<CConnectionPrimitive>& connection : chunks[c].conns)
             {
-                paths->push_back(elements[size_t(c->GetID())]);
+                if (paths && !connection->IsDeleted())
+                {
+                    paths->push_back(elements[size_t(connection->GetID())]);
+                }
+                conns.Add(std::move(connection));
             }
-            conns.Add(std::move(c));
-        }
-        if (!Fail(chunk.failures))
-        {
-            return false;
-        }
-    }
-    return true;
+            return ok = Fail(chunks[c].failures);
+        });
+    return ok;
 }
 
 // A connection's two ends, each a PE of the list with a port, and its status.

@@ -139,36 +139,32 @@ bool CNetworkMap::ReadView(CNetworkModel& model, const CElementReader& node, boo
     const size_t nodeCount = elements.size();
     const std::vector<pugi::xml_node> edgeElements = CElementReader::Children(node.Child("EdgeList"), "Edge");
     elements.insert(elements.end(), edgeElements.begin(), edgeElements.end());
-    // Every element is read, even past a failure; the objects are made in order up to the first one.
+    // The records are read on several threads; the objects are made in order up to the first failure.
     std::vector<NodeRecord> nodes(nodeCount);
     std::vector<EdgeRecord> edges(elements.size() - nodeCount);
     constexpr size_t kChunk = 64;
+    const auto end = [&](size_t chunk) { return std::min(elements.size(), (chunk + 1) * kChunk); };
+    bool ok = true;
     RunChunks((elements.size() + kChunk - 1) / kChunk, ReadThreadCount(elements.size()),
               [&](size_t chunk)
               {
-                  for (size_t i = chunk * kChunk; i < std::min(elements.size(), (chunk + 1) * kChunk); ++i)
+                  for (size_t i = chunk * kChunk; i < end(chunk); ++i)
                   {
                       i < nodeCount ? ReadNode(CElementReader(elements[i]), pes, nodes[i])
                                     : ReadEdge(CElementReader(elements[i]), edges[i - nodeCount]);
                   }
+              },
+              [&](size_t chunk)
+              {
+                  for (size_t i = chunk * kChunk; ok && i < end(chunk); ++i)
+                  {
+                      ok = i < nodeCount ? AddNode(nodes[i], side) : AddEdge(edges[i - nodeCount], side);
+                  }
+                  return ok;
               });
-    for (const NodeRecord& record : nodes)
+    if (!ok)
     {
-        std::unique_ptr<CDrawNode> drawNode;
-        if (!MakeNode(record, drawNode))
-        {
-            return false;
-        }
-        side.Nodes.Add(std::move(drawNode));
-    }
-    for (const EdgeRecord& record : edges)
-    {
-        std::unique_ptr<CDrawEdge> edge;
-        if (!MakeEdge(record, edge))
-        {
-            return false;
-        }
-        side.Edges.Add(std::move(edge));
+        return false;
     }
     if (created)
     {
@@ -212,8 +208,9 @@ void CNetworkMap::ReadNode(const CElementReader& node, const CPEList& pes, NodeR
                                              : nullptr;
 }
 
-bool CNetworkMap::MakeNode(const NodeRecord& record, std::unique_ptr<CDrawNode>& out)
+bool CNetworkMap::AddNode(const NodeRecord& record, CMapView::MapSide& side)
 {
+    std::unique_ptr<CDrawNode> out;
     if (record.typeFailure)
     {
         return Fail(record.typeFailure);
@@ -245,6 +242,7 @@ bool CNetworkMap::MakeNode(const NodeRecord& record, std::unique_ptr<CDrawNode>&
     NoteUniqueID(out->UniqueID);
     out->BelongsToGroup = record.group;
     out->SetPosition(record.x, record.y);
+    side.Nodes.Add(std::move(out));
     return true;
 }
 
@@ -292,8 +290,9 @@ void CNetworkMap::ReadEdge(const CElementReader& node, EdgeRecord& out)
     }
 }
 
-bool CNetworkMap::MakeEdge(const EdgeRecord& record, std::unique_ptr<CDrawEdge>& out)
+bool CNetworkMap::AddEdge(const EdgeRecord& record, CMapView::MapSide& side)
 {
+    std::unique_ptr<CDrawEdge> out;
     if (record.typeFailed)
     {
         return Fail(record.failure);
@@ -324,6 +323,7 @@ bool CNetworkMap::MakeEdge(const EdgeRecord& record, std::unique_ptr<CDrawEdge>&
     out->Visible = record.visible;
     out->PathStyle = record.style;
     out->SetPathPoints(record.points);
+    side.Edges.Add(std::move(out));
     return true;
 }
 
