@@ -96,8 +96,7 @@ bool CMacroManager::RunScript(const std::string& file, const std::string& langua
     m_running = true;
     bool ran = false;
     {
-        CScriptHost host;
-        host.SetLanguage(language);
+        CScriptHost host(language);
         if (!host.LoadFile(file))
             ShowMessage(kContainsErrors, MB_OK | MB_ICONERROR);
         else if (!(ran = host.Run(method, arguments)))

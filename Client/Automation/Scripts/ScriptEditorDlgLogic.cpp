@@ -55,8 +55,7 @@ bool CScriptEditorDlgLogic::Save(const std::string& text)
 
 int32_t CScriptEditorDlgLogic::Check(const std::string& text, std::string& errorText) const
 {
-    CScriptHost host;
-    host.SetLanguage(m_language);
+    CScriptHost host(m_language);
     if (host.AddCode(text, m_path))
         return 0;
     errorText = host.GetErrorText(0xFFFF);

@@ -18,9 +18,11 @@ std::string Lower(std::string text)
 }
 } // namespace
 
-CScriptHost::CScriptHost()
+CScriptHost::CScriptHost() : CScriptHost("JScript") {}
+
+CScriptHost::CScriptHost(const std::string& language)
 {
-    SetLanguage("JScript");
+    SetLanguage(language);
 }
 
 CScriptHost::~CScriptHost() = default;

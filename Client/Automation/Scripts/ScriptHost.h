@@ -16,7 +16,10 @@ public:
     // A script file is read whole; one larger than this is refused.
     static constexpr uintmax_t kMaxFileBytes = 4u << 20;
 
+    // A host for JScript.
     CScriptHost();
+    // A host for language, as SetLanguage leaves it.
+    explicit CScriptHost(const std::string& language);
     ~CScriptHost();
     CScriptHost(const CScriptHost&) = delete;
     CScriptHost& operator=(const CScriptHost&) = delete;

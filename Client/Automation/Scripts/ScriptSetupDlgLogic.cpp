@@ -77,8 +77,7 @@ bool CScriptSetupDlgLogic::LoadScriptFile()
 
 void CScriptSetupDlgLogic::AddScriptFile(const std::string& path, bool report)
 {
-    auto host = std::make_unique<CScriptHost>();
-    host->SetLanguage(CScriptHost::LanguageOfFile(path));
+    auto host = std::make_unique<CScriptHost>(CScriptHost::LanguageOfFile(path));
     if (!host->LoadFile(path))
     {
         if (report)
