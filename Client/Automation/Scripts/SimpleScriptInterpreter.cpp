@@ -1,5 +1,6 @@
 #include "SimpleScriptInterpreter.h"
 
+#include "FixedHex.h"
 #include "PERegisterValueList.h"
 #include "RioHal.h"
 #include "StatusText.h"
@@ -20,12 +21,6 @@ std::vector<std::string> Fields(const std::string& line)
         at = end == std::string::npos ? end : line.find_first_not_of(kBlanks, end);
     }
     return fields;
-}
-
-bool IsHexDigits(const std::string& text)
-{
-    return !text.empty() && text.size() <= 8 &&
-           text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 } // namespace
 
@@ -63,9 +58,10 @@ bool CSimpleScriptInterpreter::ParseField(const std::string& field, uint32_t all
     std::string digits = field;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
         digits.erase(0, 2);
-    if (!IsHexDigits(digits))
+    uint32_t parsed = 0;
+    if (!ParseFixedHex(digits, parsed))
         return false;
-    value = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
+    value = parsed;
     return true;
 }
 
