@@ -225,12 +225,8 @@ const QtViewCanvas::TextLines& QtViewCanvas::LaidOut(const std::string& text, co
     // uses a font or two, each with its own table.
     static std::vector<std::pair<CanvasFont, TextMap<TextLines>>> laidOut;
     constexpr size_t kMaxTexts = 50000;
-    auto same = [&font](const auto& entry)
-    {
-        return entry.first.pixelSize == font.pixelSize && entry.first.bold == font.bold &&
-               entry.first.family == font.family;
-    };
-    auto table = std::find_if(laidOut.begin(), laidOut.end(), same);
+    auto table = std::find_if(laidOut.begin(), laidOut.end(),
+                              [&font](const auto& entry) { return entry.first == font; });
     if (table == laidOut.end())
     {
         table = laidOut.insert(laidOut.end(), {font, {}});
