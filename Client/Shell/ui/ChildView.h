@@ -92,7 +92,6 @@ private:
     void ToggleHideNulls();
     void ShowDefaultSettings();
     void ShowSelectedItemInfo();
-    void ShowPortStatus();
     // The window of one of the bridge tool commands.
     void ShowBridgeTool(int32_t id);
     // Shows the PE's window of a bridge tool, making it on first use (one per PE).
@@ -110,7 +109,7 @@ private:
     CCommandTable* m_frameCommands = nullptr;
     std::unique_ptr<CNetworkViewCommands> m_network;
     // One port status window per Tsi721 of the map, by its unique ID, kept while the view lives.
-    std::map<std::string, class CVavozSRIOPortStatusDlg*> m_portStatus;
+    std::map<std::string, QWidget*> m_portStatus;
     std::map<std::string, QWidget*> m_pcieToRapidIO;
     std::map<std::string, QWidget*> m_rapidIOToPcie;
     std::map<std::string, QWidget*> m_dmaRegisters;

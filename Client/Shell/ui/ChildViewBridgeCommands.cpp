@@ -20,6 +20,8 @@ void CChildView::ShowBridgeTool(int32_t id)
 {
     switch (id)
     {
+    case kPortStatus:
+        return ShowBridgeWindow<CVavozSRIOPortStatusDlg>(m_portStatus);
     case kPcieToRapidIO:
         return ShowBridgeWindow<CVavozPCIeToSRIODlg>(m_pcieToRapidIO);
     case kRapidIOToPcie:
@@ -50,25 +52,6 @@ void CChildView::ShowBridgeWindow(std::map<std::string, QWidget*>& windows)
             [this] { return m_host.Preferences().UseRoutingTables(); }, this);
     }
     static_cast<Window*>(window)->SetTarget(pe);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-void CChildView::ShowPortStatus()
-{
-    const CPEPrimitive* pe = m_network->InfoPE();
-    if (!pe)
-        return;
-    CVavozSRIOPortStatusDlg*& window = m_portStatus[pe->UniqueID];
-    if (!window)
-    {
-        CNetworkViewCommands& n = *m_network;
-        window = new CVavozSRIOPortStatusDlg(
-            m_host.Hal(), m_host.GetNetworkModel(), [&n] { return n.IsConnected(); },
-            [this] { return m_host.Preferences().UseRoutingTables(); }, this);
-    }
-    window->SetTarget(pe);
     window->show();
     window->raise();
     window->activateWindow();

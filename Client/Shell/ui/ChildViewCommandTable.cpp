@@ -266,7 +266,7 @@ std::vector<CommandDef> CChildView::CommandList()
         {.id = kPortStatus,
          .text = tr("Port Status..."),
          .enabled = bridge,
-         .handler = [this] { ShowPortStatus(); }},
+         .handler = [this] { ShowBridgeTool(kPortStatus); }},
         {.id = kPcieToRapidIO,
          .text = tr("PCIe to RapidIO Bridge..."),
          .enabled = bridge,
