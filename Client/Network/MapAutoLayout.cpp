@@ -150,12 +150,6 @@ std::string CMapAutoLayout::BuildGraph(const CNetworkModel& net, bool eliminateO
     return graph;
 }
 
-bool CMapAutoLayout::WriteGraph(CNetworkModel* net, const std::string& file, bool eliminateOverlaps)
-{
-    return WriteGraphFile(*net, file, eliminateOverlaps,
-                          ReadRegDword("Preferences", "HideNulls", 1, HIVE_USER) != 0);
-}
-
 bool CMapAutoLayout::WriteGraphFile(const CNetworkModel& net, const std::string& file, bool eliminateOverlaps,
                                     bool hideNulls)
 {

@@ -30,8 +30,7 @@ public:
     };
     static bool LayOut(CNetworkModel& net, const LayoutRun& run);
 
-    // The three stages. WriteGraph takes the overlap answer, asked before anything is written.
-    static bool WriteGraph(CNetworkModel* net, const std::string& file, bool eliminateOverlaps);
+    // The stages after the graph file is written: the layout program's run and the reading of its answer.
     static bool RunLayoutProgram(const std::string& inputFile, const std::string& outputFile,
                                  const std::function<bool()>& stopRequested = {});
     static bool ReadLayout(CNetworkModel* net, const std::string& file);
