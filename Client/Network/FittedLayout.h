@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MapSizeDlgLogic.h"
+
 #include <cstdint>
 
 class CNetworkModel;
@@ -12,9 +14,8 @@ class CNetworkModel;
 class CFittedLayout
 {
 public:
-    // The largest map; the map's autosize adds 100 to what its nodes reach.
-    static constexpr int32_t kMapLimit = 12000;
-    static constexpr int32_t kReach = kMapLimit - 100;
+    // How far the nodes may reach: the largest map less the 100 that its autosize adds to what they reach.
+    static constexpr int32_t kReach = CMapSizeDlgLogic::kMaxSize - 100;
 
     // Moves the current view's PE nodes of the active map; hostPE (a PE ID) is the root of the tree.
     // Edges are left to the caller.
