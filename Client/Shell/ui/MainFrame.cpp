@@ -224,9 +224,10 @@ void CMainFrame::DeclareCommands()
     DeclareNetworkCommands();
     CCommandTable& t = *m_commands;
     m_registerTools->DeclareCommands(t);
-    m_fabricTools = new CFabricTools(
-        this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
-        [this] { return m_logic.IsConnected(); });
+    // What the tools ask of the frame: the view they act on and whether the fabric is connected.
+    const std::function<ViewContext()> context = [this] { return m_view->Logic().Context(); };
+    const std::function<bool()> isConnected = [this] { return m_logic.IsConnected(); };
+    m_fabricTools = new CFabricTools(this, m_logic.Model(), m_hal, m_preferences, context, isConnected);
     m_fabricTools->SetMapChanged(
         [this]
         {
@@ -235,26 +236,21 @@ void CMainFrame::DeclareCommands()
         });
     m_fabricTools->DeclareCommands(t);
     CPerfCounterRegistry& counters = CPerfCounterRegistry::GetInstance();
-    m_monitorTools = new CMonitorTools(
-        this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
-        [this] { return m_logic.IsConnected(); });
+    m_monitorTools =
+        new CMonitorTools(this, m_logic.Model(), m_hal, m_preferences, counters, context, isConnected);
     m_monitorTools->DeclareCommands(t);
-    (new CLaneTools(
-         this, m_logic.Model(), m_hal, m_preferences, [this] { return m_view->Logic().Context(); },
-         [this] { return m_logic.IsConnected(); }))
-        ->DeclareCommands(t);
-    (new CPacketTools(
-         this, m_logic.Model(), m_hal, m_preferences, counters, [this] { return m_view->Logic().Context(); },
-         [this] { return m_logic.IsConnected(); }))
+    (new CLaneTools(this, m_logic.Model(), m_hal, m_preferences, context, isConnected))->DeclareCommands(t);
+    (new CPacketTools(this, m_logic.Model(), m_hal, m_preferences, counters, context, isConnected))
         ->DeclareCommands(t);
     m_probeTools = new CProbeTools(this, m_hal, m_logic.Model(),
-                                   {.context = [this] { return m_view->Logic().Context(); },
-                                    .isConnected = [this] { return m_logic.IsConnected(); },
-                                    .repaint = [this] { m_view->viewport()->update(); }});
+                                   {
+                                       .context = context,
+                                       .isConnected = isConnected,
+                                       .repaint = [this] { m_view->viewport()->update(); },
+                                   });
     m_probeTools->DeclareCommands(t);
-    m_initScriptTools =
-        new CInitScriptTools(this, m_hal, m_registerCache, CEepromPlugins::GetInstance(), m_logic.Model(),
-                             {.context = [this] { return m_view->Logic().Context(); }});
+    m_initScriptTools = new CInitScriptTools(this, m_hal, m_registerCache, CEepromPlugins::GetInstance(),
+                                             m_logic.Model(), {.context = context});
     m_initScriptTools->DeclareCommands(t);
     m_updates = new CUpdateCommands(this);
     m_updates->Declare(t);
