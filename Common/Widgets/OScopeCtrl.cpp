@@ -10,7 +10,6 @@ COScopeCtrl::COScopeCtrl(QWidget* parent) : QWidget(parent)
 {
     m_colors.fill(0xFFFFFF);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_model.SetClientSize(width(), height());
     DrawGrid();
 }
 
@@ -108,7 +107,6 @@ void COScopeCtrl::Reset()
 
 void COScopeCtrl::resizeEvent(QResizeEvent*)
 {
-    m_model.SetClientSize(width(), height());
     DrawGrid();
     Replay();
 }
