@@ -1,5 +1,6 @@
 #include "GridCtrl.h"
 
+#include "ColorRef.h"
 #include "GridCtrlDelegate.h"
 
 #include <QGuiApplication>
@@ -101,12 +102,6 @@ QStringList CGridCtrl::DropList(int column) const
 bool CGridCtrl::IsDigitEntry(int column) const
 {
     return std::find(m_digitColumns.begin(), m_digitColumns.end(), column) != m_digitColumns.end();
-}
-
-QColor CGridCtrl::FromColorRef(uint32_t colorRef)
-{
-    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>(colorRef >> 8 & 0xFF),
-                  static_cast<int>(colorRef >> 16 & 0xFF));
 }
 
 uint32_t CGridCtrl::ToColorRef(const QColor& colour)

@@ -40,7 +40,6 @@ public:
     QStringList DropList(int column) const;
     bool IsDigitEntry(int column) const;
 
-    static QColor FromColorRef(uint32_t colorRef);
     static uint32_t ToColorRef(const QColor& colour);
 
     // Widens columns whose headings or cells need more than their width, and asks for the size that

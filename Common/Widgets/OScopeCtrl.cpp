@@ -10,13 +10,7 @@ COScopeCtrl::COScopeCtrl(QWidget* parent) : QWidget(parent)
 {
     m_colors.fill(0xFFFFFF);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_model.SetClientSize(width(), height());
     DrawGrid();
-}
-
-QColor COScopeCtrl::Color(uint32_t colorRef)
-{
-    return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
 }
 
 QRect COScopeCtrl::PlotRect() const
@@ -113,7 +107,6 @@ void COScopeCtrl::Reset()
 
 void COScopeCtrl::resizeEvent(QResizeEvent*)
 {
-    m_model.SetClientSize(width(), height());
     DrawGrid();
     Replay();
 }
@@ -124,10 +117,10 @@ void COScopeCtrl::DrawGrid()
     const QSize size(std::max(width(), 1), std::max(height(), 1));
     if (m_gridImage.size() != size)
         m_gridImage = QImage(size, QImage::Format_RGB32);
-    m_gridImage.fill(Color(m_background));
+    m_gridImage.fill(FromColorRef(m_background));
     const QRect plot = PlotRect();
     QPainter p(&m_gridImage);
-    const QColor grid = Color(m_grid);
+    const QColor grid = FromColorRef(m_grid);
     p.setPen(grid);
     p.drawRect(QRect(plot.topLeft() - QPoint(1, 1), plot.bottomRight() + QPoint(1, 1)));
     const int middle = (plot.top() + plot.bottom()) / 2;
@@ -153,7 +146,7 @@ void COScopeCtrl::DrawGrid()
     p.end();
     if (m_plotImage.size() != plot.size())
         m_plotImage = QImage(plot.size(), QImage::Format_RGB32);
-    m_plotImage.fill(Color(m_background));
+    m_plotImage.fill(FromColorRef(m_background));
     update();
 }
 
@@ -162,7 +155,7 @@ void COScopeCtrl::ScrollPlot()
 {
     const int shift = std::min(COScopeModel::kShift, m_plotImage.width());
     const int bytes = (m_plotImage.width() - shift) * 4;
-    const QRgb background = Color(m_background).rgb();
+    const QRgb background = FromColorRef(m_background).rgb();
     for (int y = 0; y < m_plotImage.height(); ++y)
     {
         auto* line = reinterpret_cast<QRgb*>(m_plotImage.scanLine(y));
@@ -180,7 +173,7 @@ void COScopeCtrl::DrawSegment(int trace)
     const QPoint origin(m_model.Plot().left, m_model.Plot().top);
     QPainter p(&m_plotImage);
     p.setClipRect(m_plotImage.rect());
-    p.setPen(Color(m_colors[trace]));
+    p.setPen(FromColorRef(m_colors[trace]));
     p.drawLine(QPoint(s.x0, s.y0) - origin, QPoint(s.x1, s.y1) - origin);
 }
 
@@ -230,7 +223,7 @@ void COScopeCtrl::paintEvent(QPaintEvent* event)
     {
         if (m_model.History(t).empty())
             continue;
-        p.setPen(Color(m_colors[t]));
+        p.setPen(FromColorRef(m_colors[t]));
         p.drawText(QPoint(width() / 5 * (t + 1), m_model.Plot().bottom + 4 + QFontMetrics(p.font()).ascent()),
                    QString::asprintf("%.*f ", m_model.Decimals(), m_model.Current(t)));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorRef.h"
 #include "OScopeModel.h"
 
 #include <QImage>
@@ -36,7 +37,8 @@ public:
     const COScopeModel& Model() const { return m_model; }
     // The area an appended sample changes.
     QRect PlotRect() const;
-    static QColor Color(uint32_t colorRef);
+    // The colour a 0x00BBGGRR setting paints with.
+    static QColor Color(uint32_t colorRef) { return FromColorRef(colorRef); }
 
     QSize sizeHint() const override { return {300, 120}; }
     QSize minimumSizeHint() const override { return {120, 60}; }

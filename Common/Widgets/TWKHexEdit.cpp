@@ -386,7 +386,7 @@ void CTWKHexEdit::mouseReleaseEvent(QMouseEvent*)
 
 void CTWKHexEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    UpdateActions();
+    // The menu brings its commands up to date as it opens.
     using M = MenuEntry;
     std::unique_ptr<QMenu> menu(m_commands->BuildMenu(
         M::SubMenu("", {M::Command(kCut), M::Command(kCopy), M::Command(kPaste), M::Command(kDelete)}),

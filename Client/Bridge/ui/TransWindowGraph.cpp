@@ -1,6 +1,6 @@
 #include "TransWindowGraph.h"
 
-#include "GridCtrl.h"
+#include "ColorRef.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +26,7 @@ void CTransWindowGraph::paintEvent(QPaintEvent*)
 {
     m_logic.SetSize(width(), height());
     QPainter painter(this);
-    painter.fillRect(rect(), CGridCtrl::FromColorRef(m_background));
+    painter.fillRect(rect(), FromColorRef(m_background));
     if (m_logic.Axis())
     {
         painter.setPen(Qt::black);
@@ -40,7 +40,7 @@ void CTransWindowGraph::paintEvent(QPaintEvent*)
                 continue;
             const CTransWindowGraphLogic::Line line = m_logic.LineOf(upper, i);
             painter.fillRect(QRect(line.x0, line.y, std::max(line.x1 - line.x0, 1), 2),
-                             CGridCtrl::FromColorRef(entry.colour));
+                             FromColorRef(entry.colour));
         }
 }
 

@@ -1,7 +1,7 @@
 #include "VavozPCIeToSRIODlg.h"
 
 #include "ColorButton.h"
-#include "GridCtrl.h"
+#include "ColorRef.h"
 #include "NumberNotation.h"
 #include "TransWindowGraph.h"
 #include "UserPrompt.h"
@@ -262,7 +262,7 @@ void CVavozPCIeToSRIODlg::ShowRanges()
         row.size->setText(Text(Logic::SizeText(window)));
         row.state->setText(window.enabled ? "ON" : "OFF");
         const uint32_t colour = window.enabled && window.valid ? window.colour : 0xC0C0C0;
-        row.button->SetColors(CGridCtrl::FromColorRef(colour), Qt::black, Qt::darkGray, 2);
+        row.button->SetColors(FromColorRef(colour), Qt::black, Qt::darkGray, 2);
         row.button->update();
         graph.Show(false, w, window.enabled && window.valid);
         graph.SetColour(false, w, window.colour);

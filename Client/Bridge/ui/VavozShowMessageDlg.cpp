@@ -1,7 +1,7 @@
 #include "VavozShowMessageDlg.h"
 
 #include "ColorButton.h"
-#include "GridCtrl.h"
+#include "ColorRef.h"
 #include "SettingsStore.h"
 #include "TWKHexEdit.h"
 #include "VavozFillRow.h"
@@ -125,8 +125,8 @@ void CVavozShowMessageDlg::UpdateButton(uint32_t mailbox)
     const bool empty = state.background == CVavozShowMessageLogic::kEmpty;
     m_mailboxes[mailbox]->setText(QString::fromStdString(state.text));
     m_mailboxes[mailbox]->SetColors(
-        CGridCtrl::FromColorRef(state.background), CGridCtrl::FromColorRef(CVavozShowMessageLogic::kText),
-        CGridCtrl::FromColorRef(empty ? kEmptyDisabledText : CVavozShowMessageLogic::kText), kBevel);
+        FromColorRef(state.background), FromColorRef(CVavozShowMessageLogic::kText),
+        FromColorRef(empty ? kEmptyDisabledText : CVavozShowMessageLogic::kText), kBevel);
     m_mailboxes[mailbox]->update();
     if (mailbox == m_logic.Selected())
     {

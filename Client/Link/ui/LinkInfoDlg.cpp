@@ -1,6 +1,7 @@
 #include "LinkInfoDlg.h"
 
-#include <QColor>
+#include "ColorRef.h"
+
 #include <QDialogButtonBox>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -10,12 +11,6 @@
 
 namespace
 {
-QColor FromColorRef(uint32_t colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                  static_cast<int>(colour >> 16 & 0xFF));
-}
-
 // Twips are 1/1440 inch; a text document's margins are in pixels of the widget's screen.
 qreal TwipsToPixels(int32_t twips, const QWidget& widget)
 {

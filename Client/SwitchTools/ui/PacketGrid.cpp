@@ -1,5 +1,6 @@
 #include "PacketGrid.h"
 
+#include "ColorRef.h"
 #include "PacketGridLogic.h"
 #include "RIOPacket.h"
 
@@ -8,12 +9,6 @@
 
 namespace
 {
-QColor Colour(uint32_t rgb)
-{
-    // The fields' colours are COLORREF values: red in the low byte.
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
 struct Option
 {
     uint32_t value;
@@ -65,7 +60,7 @@ void CPacketGrid::Rebuild()
         const std::string heading =
             m_trace ? CPacketGridLogic::TraceHeading(field, offset) : CPacketGridLogic::Heading(field);
         auto* header = new QTableWidgetItem(QString::fromStdString(heading));
-        header->setBackground(Colour(field.GetColour()));
+        header->setBackground(FromColorRef(field.GetColour()));
         std::string help;
         field.GetHelpText(help);
         header->setToolTip(QString::fromStdString(help));

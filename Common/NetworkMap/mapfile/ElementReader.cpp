@@ -275,13 +275,3 @@ void CElementReader::FirstChildren(pugi::xml_node element, const Name* names, pu
         }
     }
 }
-
-std::vector<pugi::xml_node> CElementReader::Children(pugi::xml_node element, const char* name)
-{
-    std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child : element.children(name))
-    {
-        children.push_back(child);
-    }
-    return children;
-}

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Reads the children of one element of a map file. The children are indexed by name in one walk, so
 // that the thirty-odd lookups of a PE cost one step each instead of a walk along its children; maps hold
@@ -64,8 +63,6 @@ public:
     static bool IntOf(pugi::xml_node child, int32_t& out);
     static bool UIntOf(pugi::xml_node child, uint32_t& out);
     static bool BoolOf(pugi::xml_node child, bool absent);
-    // The children of element with the given name, in order: a list to be shared out among threads.
-    static std::vector<pugi::xml_node> Children(pugi::xml_node element, const char* name);
     // The first child of each name in one walk along the children, for elements that hold a few
     // children and are many: out[i] for names[i], empty when there is none.
     template <size_t N>

@@ -88,8 +88,6 @@ bool COScopeModel::AppendPoint(const double* values)
 {
     if (m_traceCount == 0)
         return false;
-    double maximum = Finite(values[0]);
-    double minimum = maximum;
     const size_t capacity = static_cast<size_t>(Capacity());
     for (int t = 0; t < m_traceCount; ++t)
     {
@@ -98,14 +96,20 @@ bool COScopeModel::AppendPoint(const double* values)
         history.push_back(m_current[t]);
         while (history.size() > capacity)
             history.pop_front();
-        for (double sample : history)
+    }
+    if (!m_autoRange)
+        return false;
+    // The range fits every sample kept.
+    double maximum = m_current[0];
+    double minimum = maximum;
+    for (int t = 0; t < m_traceCount; ++t)
+    {
+        for (double sample : m_history[t])
         {
             maximum = std::max(maximum, sample);
             minimum = std::min(minimum, sample);
         }
     }
-    if (!m_autoRange)
-        return false;
     double lower = 0, upper = 0;
     ChooseRange(minimum, maximum, lower, upper);
     if (lower == m_lower && upper == m_upper)

@@ -15,7 +15,7 @@ public:
     static constexpr int kShift = 4;          // pixels scrolled per appended sample
     static constexpr int kNewPointOffset = 2; // the new sample lies this far left of the plot's right edge
     static constexpr int kPreviousPointOffset = 6;
-    static constexpr int kInsetLeft = 20, kInsetTop = 10, kInsetRight = 10, kInsetBottom = 25;
+    static constexpr int kInsetTop = 10, kInsetRight = 10, kInsetBottom = 25;
 
     struct Rect
     {

@@ -16,13 +16,11 @@ public:
         const double base = Seconds(baseline);
         const double took = Seconds(measured);
         m_measured.push_back(took);
-        m_baseline.push_back(base);
         m_ratios.push_back(base > 0 ? took / base : 0);
         return took + base;
     }
     double MedianRatio() const { return Median(m_ratios); }
     double MedianMilliseconds() const { return Median(m_measured) * 1e3; }
-    double MedianBaselineMilliseconds() const { return Median(m_baseline) * 1e3; }
 
 private:
     template <typename Work>
@@ -39,5 +37,5 @@ private:
         std::nth_element(values.begin(), values.begin() + ptrdiff_t(values.size() / 2), values.end());
         return values[values.size() / 2];
     }
-    std::vector<double> m_measured, m_baseline, m_ratios;
+    std::vector<double> m_measured, m_ratios;
 };
