@@ -23,7 +23,10 @@ std::filesystem::path SettingsFolder()
 {
     if (const char* redirect = std::getenv("TARNWICK_CONFIG_HOME"); redirect && *redirect)
         return redirect;
-    return std::filesystem::path(ConfigHome()) / "Hollisden";
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return std::filesystem::path(config) / "Hollisden";
+    return std::filesystem::path(HomeFolder()) / ".config" / "Hollisden";
 }
 
 // Caller holds g_lock. The folder is looked up on every call so that a changed environment takes effect.

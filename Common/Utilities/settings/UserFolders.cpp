@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 std::string HomeFolder()
@@ -20,18 +19,14 @@ std::string HomeFolder()
     return {};
 }
 
-std::string ConfigHome()
-{
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return xdg;
-    return (std::filesystem::path(HomeFolder()) / ".config").string();
-}
-
 // The line XDG_DOCUMENTS_DIR="$HOME/..." of user-dirs.dirs, as xdg-user-dirs writes it; only absolute
 // paths and paths under $HOME count.
 static std::string DocumentsFromUserDirs(const std::string& home)
 {
-    std::ifstream file(std::filesystem::path(ConfigHome()) / "user-dirs.dirs");
+    std::string config = home + "/.config";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        config = xdg;
+    std::ifstream file(config + "/user-dirs.dirs");
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     for (std::string line; std::getline(file, line);)
     {
