@@ -86,7 +86,7 @@ const std::array<const char*, CCPSQuadConfigGridLogic::kColumns>& CCPSQuadConfig
 bool CCPSQuadConfigGridLogic::SetTarget(int32_t pe)
 {
     const CPEPrimitive* p = m_model.ActivePEs.FindByID(pe);
-    if (!p || p->VendorID != CpsReg::Vendor || !CpsGen2HasPortMap(p->DeviceID))
+    if (!CpsGen2Served(p))
         return false;
     m_pe = pe;
     m_deviceID = p->DeviceID;
