@@ -127,19 +127,6 @@ std::string CCPSQuadConfigGridLogic::Options(int column) const
     }
 }
 
-int CCPSQuadConfigGridLogic::OptionIndex(int column, const std::string& text) const
-{
-    const std::vector<std::string> items = Split(Options(column));
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text)
-            return static_cast<int>(i);
-    if (column == kOverride)
-        for (size_t i = 0; i < std::size(kOverrideValues); ++i)
-            if (text == OverrideText(kOverrideValues[i], 4) || text == OverrideText(kOverrideValues[i], 2))
-                return static_cast<int>(i);
-    return -1;
-}
-
 bool CCPSQuadConfigGridLogic::Rebuild()
 {
     m_rows.clear();
