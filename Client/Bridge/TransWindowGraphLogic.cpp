@@ -58,7 +58,7 @@ void CTransWindowGraphLogic::Bounds(bool upper, long double& low, long double& s
     bool any = false;
     long double high = 0;
     low = 0;
-    for (const Entry& e : List(upper || m_shareScale))
+    for (const Entry& e : List(upper))
     {
         if (!e.shown)
             continue;

@@ -42,7 +42,6 @@ public:
     void SetColour(bool upper, int index, uint32_t colour);
     void SetRange(bool upper, int index, const CUInt128& start, const CUInt128& size);
     const Entry& At(bool upper, int index) const { return List(upper)[static_cast<size_t>(index)]; }
-    void SetShareScale(bool share) { m_shareScale = share; }
     void SetAxis(bool axis) { m_axis = axis; }
     bool Axis() const { return m_axis; }
 
@@ -64,7 +63,6 @@ private:
 
     std::vector<Entry> m_upper;
     std::vector<Entry> m_lower;
-    bool m_shareScale = false;
     bool m_axis = false;
     int m_width = 0;
     int m_height = 0;

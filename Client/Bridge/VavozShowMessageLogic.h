@@ -41,7 +41,6 @@ public:
     std::string ShowNextText() const;
     std::string FlushText() const;
     Button ButtonState(uint32_t mailbox) const;
-    bool HasWaiting() const { return m_receiver.Count(m_selected) != 0; }
 
     // Takes the selected mailbox's oldest message into the view buffer; false when none waits.
     bool ShowNext();

@@ -34,15 +34,6 @@ CPEPrimitive* PartnerOf(const CPEList& pes, const CConnectionList& conns, int32_
     return pes.FindByID(c->PE1 == pe && c->PE1Port == port ? c->PE2 : c->PE1);
 }
 
-std::string RegisterName(const CRegister& reg, const RegisterSetInfo* set)
-{
-    std::string name = reg.GetName();
-    const size_t at = name.find("%s");
-    if (set && at != std::string::npos)
-        name.replace(at, 2, set->name);
-    return name;
-}
-
 bool IsReadOnly(const CRegister& reg)
 {
     for (int32_t i = 0; i < reg.GetNumBitFields(); ++i)
@@ -160,7 +151,7 @@ void CNetInitScriptGenDlgLogic::AddRegisters(int32_t parent, CPEPrimitive& pe)
         const bool readOnly = IsReadOnly(reg);
         Add({.kind = CScriptTreeItem::kRegister,
              .parent = under,
-             .text = RegisterName(reg, set) + (readOnly ? " [Read Only]" : ""),
+             .text = (set ? reg.GetDisplayName(set->name) : reg.GetName()) + (readOnly ? " [Read Only]" : ""),
              .nodeId = pe.GetID(),
              .pe = &pe,
              .offset = reg.GetOffset() + setOffset,

@@ -44,7 +44,6 @@ public:
 
     int32_t NodeID() const { return m_nodeID; }
     std::string Title() const;
-    uint16_t SourceDestID() const { return m_sourceDestID; }
     bool IsRemoteSource() const { return m_sourceDestID != DataGenRequest::kProbeHostSource; }
     const CPEPrimitive* Source() const { return m_source; }
     const CPEPrimitive* Destination() const { return m_destination; }

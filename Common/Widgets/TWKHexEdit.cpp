@@ -80,6 +80,13 @@ const uint8_t* CTWKHexEdit::GetData(uint32_t* length) const
     return m_model.Data().data();
 }
 
+std::vector<uint8_t> CTWKHexEdit::Bytes() const
+{
+    uint32_t length = 0;
+    const uint8_t* bytes = GetData(&length);
+    return bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
+}
+
 bool CTWKHexEdit::SetOriginalData(uint32_t length, const uint8_t* mask)
 {
     if (length != m_model.Length() || (!mask && length))

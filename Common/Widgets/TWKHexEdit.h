@@ -26,6 +26,8 @@ public:
 
     uint32_t SetData(const uint8_t* bytes, uint32_t length, uint32_t baseLow, uint32_t baseHigh);
     const uint8_t* GetData(uint32_t* length = nullptr) const;
+    // A copy of the bytes GetData gives (empty when there are none).
+    std::vector<uint8_t> Bytes() const;
     bool SetOriginalData(uint32_t length, const uint8_t* mask);
     void SetItemSize(int32_t digits);
     void SetItemsPerRow(int32_t count);

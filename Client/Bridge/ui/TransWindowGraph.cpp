@@ -10,12 +10,6 @@ CTransWindowGraph::CTransWindowGraph(QWidget* parent) : QWidget(parent)
     setMinimumHeight(60);
 }
 
-void CTransWindowGraph::SetBackground(uint32_t colorRef)
-{
-    m_background = colorRef;
-    update();
-}
-
 void CTransWindowGraph::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

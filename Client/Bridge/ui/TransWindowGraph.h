@@ -19,7 +19,6 @@ public:
     CTransWindowGraphLogic& Logic() { return m_logic; }
     // Redraws after the entries changed.
     void Changed() { update(); }
-    void SetBackground(uint32_t colorRef);
     QSize sizeHint() const override { return {400, 80}; }
 
 signals:

@@ -40,9 +40,7 @@ public:
     QLineEdit* SizeEdit() const { return m_size; }
     QLineEdit* ControlEdit() const { return m_control; }
     QCheckBox* EnableBox() const { return m_enable; }
-    QPushButton* TestButton() const { return m_test; }
     QPushButton* ProfileButton() const { return m_profile; }
-    QRadioButton* FixedButton() const { return m_fixed; }
     QRadioButton* DynamicButton() const { return m_dynamic; }
     QTimer* Timer() const { return m_timer; }
     // The controls show the logic's state again.

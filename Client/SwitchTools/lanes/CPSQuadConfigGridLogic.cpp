@@ -86,7 +86,7 @@ const std::array<const char*, CCPSQuadConfigGridLogic::kColumns>& CCPSQuadConfig
 bool CCPSQuadConfigGridLogic::SetTarget(int32_t pe)
 {
     const CPEPrimitive* p = m_model.ActivePEs.FindByID(pe);
-    if (!p || p->VendorID != CpsReg::Vendor || !CpsGen2HasPortMap(p->DeviceID))
+    if (!CpsGen2Served(p))
         return false;
     m_pe = pe;
     m_deviceID = p->DeviceID;
@@ -125,19 +125,6 @@ std::string CCPSQuadConfigGridLogic::Options(int column) const
     default:
         return "";
     }
-}
-
-int CCPSQuadConfigGridLogic::OptionIndex(int column, const std::string& text) const
-{
-    const std::vector<std::string> items = Split(Options(column));
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text)
-            return static_cast<int>(i);
-    if (column == kOverride)
-        for (size_t i = 0; i < std::size(kOverrideValues); ++i)
-            if (text == OverrideText(kOverrideValues[i], 4) || text == OverrideText(kOverrideValues[i], 2))
-                return static_cast<int>(i);
-    return -1;
 }
 
 bool CCPSQuadConfigGridLogic::Rebuild()

@@ -65,8 +65,6 @@ public:
     static const std::array<const char*, kColumns>& Headings();
     // The drop-down of an editable column ("" for a column that cannot be edited).
     std::string Options(int column) const;
-    // The option a cell's text stands for (-1 for none).
-    int OptionIndex(int column, const std::string& text) const;
 
     // Sets up the route and reads the switch again; false (rows empty) when it cannot be reached.
     bool Rebuild();

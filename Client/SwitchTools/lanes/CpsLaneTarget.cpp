@@ -1,5 +1,7 @@
 #include "CpsLaneTarget.h"
 
+#include "CpsGen2PortMap.h"
+#include "CpsRegisters.h"
 #include "NetworkModel.h"
 #include "RioHal.h"
 #include "RioRegisters.h"
@@ -10,6 +12,11 @@ namespace
 constexpr uint32_t kPriority = 2;
 constexpr uint32_t kIngressPortMask = 0xFF;
 } // namespace
+
+bool CpsGen2Served(const CPEPrimitive* pe)
+{
+    return pe && pe->VendorID == CpsReg::Vendor && CpsGen2HasPortMap(pe->DeviceID);
+}
 
 bool CCpsLaneTarget::SetUp(CRioHal& hal, const CNetworkModel& model, const CPEPrimitive& pe,
                            bool useRoutingTables, CCpsLaneTarget& target)

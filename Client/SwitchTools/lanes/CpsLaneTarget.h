@@ -6,6 +6,10 @@ class CNetworkModel;
 class CPEPrimitive;
 class CRioHal;
 
+// True for an IDT CPS Gen2 switch whose ports have a map (CpsGen2HasPortMap): the switches the lane
+// and packet tools serve. False for nullptr.
+bool CpsGen2Served(const CPEPrimitive* pe);
+
 // One IDT CPS Gen2 switch as the lane tools reach it: its identity and maintenance address, every
 // register access through the target-access object with its status returned.
 class CCpsLaneTarget

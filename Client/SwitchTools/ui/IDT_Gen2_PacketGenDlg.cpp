@@ -35,13 +35,6 @@ void ConfigureHex(CTWKHexEdit& hex, bool words)
     hex.SetData(nullptr, 0, 0, 0);
 }
 
-std::vector<uint8_t> Bytes(const CTWKHexEdit& hex)
-{
-    uint32_t length = 0;
-    const uint8_t* bytes = hex.GetData(&length);
-    return bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
-}
-
 // The path a scenario's packet takes, in place of the old dialog's pictures.
 const char* ScenarioText(int scenario)
 {
@@ -309,19 +302,19 @@ void CIDT_Gen2_PacketGenDlg::Send()
 
 void CIDT_Gen2_PacketGenDlg::UpdateRaw()
 {
-    m_logic.LoadRaw(Bytes(*m_raw));
+    m_logic.LoadRaw(m_raw->Bytes());
     Refresh();
 }
 
 void CIDT_Gen2_PacketGenDlg::UpdateData()
 {
-    m_logic.SetData(Bytes(*m_data));
+    m_logic.SetData(m_data->Bytes());
     Refresh();
 }
 
 void CIDT_Gen2_PacketGenDlg::Randomize()
 {
-    std::vector<uint8_t> bytes = Bytes(*m_data);
+    std::vector<uint8_t> bytes = m_data->Bytes();
     for (uint8_t& byte : bytes)
         byte = static_cast<uint8_t>(QRandomGenerator::global()->bounded(256));
     m_logic.SetData(bytes);
@@ -333,7 +326,7 @@ void CIDT_Gen2_PacketGenDlg::FillData()
     const std::vector<uint8_t> pattern =
         CIDT_Gen2_PacketGenDlgLogic::FillPattern(m_pattern->text().toStdString());
     m_pattern->setText(QString::fromStdString(CIDT_Gen2_PacketGenDlgLogic::PatternText(pattern)));
-    m_logic.SetData(CIDT_Gen2_PacketGenDlgLogic::Fill(pattern, Bytes(*m_data).size()));
+    m_logic.SetData(CIDT_Gen2_PacketGenDlgLogic::Fill(pattern, m_data->Bytes().size()));
     Refresh();
 }
 

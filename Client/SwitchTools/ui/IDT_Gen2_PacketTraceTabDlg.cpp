@@ -50,13 +50,6 @@ void ConfigureHex(CTWKHexEdit& hex)
     green.setColor(QPalette::Base, QColor(144, 238, 144));
     hex.setPalette(green);
 }
-
-std::vector<uint8_t> Bytes(const CTWKHexEdit& hex)
-{
-    uint32_t length = 0;
-    const uint8_t* bytes = hex.GetData(&length);
-    return bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
-}
 } // namespace
 
 CIDT_Gen2_PacketTraceTabDlg::CIDT_Gen2_PacketTraceTabDlg(CRioHal& hal, CNetworkModel& model,
@@ -377,13 +370,13 @@ void CIDT_Gen2_PacketTraceTabDlg::ApplyBinary()
 
 void CIDT_Gen2_PacketTraceTabDlg::ApplyDataValue()
 {
-    m_logic.SetDataValue(Bytes(*m_dataValue));
+    m_logic.SetDataValue(m_dataValue->Bytes());
     AfterEdit();
 }
 
 void CIDT_Gen2_PacketTraceTabDlg::ApplyDataMask()
 {
-    m_logic.SetDataMask(Bytes(*m_dataMask));
+    m_logic.SetDataMask(m_dataMask->Bytes());
     AfterEdit();
 }
 

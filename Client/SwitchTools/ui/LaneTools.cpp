@@ -4,7 +4,7 @@
 #include "CommandTable.h"
 #include "ConnectionKind.h"
 #include "CpsGen2PortMap.h"
-#include "CpsRegisters.h"
+#include "CpsLaneTarget.h"
 #include "NbMessageBox.h"
 #include "NetworkModel.h"
 #include "Preferences.h"
@@ -21,8 +21,7 @@ CLaneTools::CLaneTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, CPref
 
 bool CLaneTools::ContextServed() const
 {
-    const CPEPrimitive* pe = m_model.ActivePEs.FindByID(m_context().PE);
-    return pe && pe->VendorID == CpsReg::Vendor && CpsGen2HasPortMap(pe->DeviceID);
+    return CpsGen2Served(m_model.ActivePEs.FindByID(m_context().PE));
 }
 
 void CLaneTools::DeclareCommands(CCommandTable& table)
@@ -37,7 +36,7 @@ void CLaneTools::DeclareCommands(CCommandTable& table)
 CCPSQuadConfigDlg* CLaneTools::OpenMapping(int32_t pe)
 {
     const CPEPrimitive* target = m_model.ActivePEs.FindByID(pe);
-    if (!target || target->VendorID != CpsReg::Vendor || !CpsGen2HasPortMap(target->DeviceID))
+    if (!CpsGen2Served(target))
         return nullptr;
     const CProbeConnection* link = m_hal.GetConnection();
     if (!link || (link->GetKind() != CONN_JTAG && link->GetKind() != CONN_I2C))

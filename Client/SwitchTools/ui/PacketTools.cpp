@@ -1,8 +1,7 @@
 #include "PacketTools.h"
 
 #include "CommandTable.h"
-#include "CpsGen2PortMap.h"
-#include "CpsRegisters.h"
+#include "CpsLaneTarget.h"
 #include "IDT_Gen2_PacketGenDlg.h"
 #include "IDT_Gen2_PacketTraceTabDlg.h"
 #include "NetworkModel.h"
@@ -20,8 +19,7 @@ CPacketTools::CPacketTools(QWidget* frame, CNetworkModel& model, CRioHal& hal, C
 
 bool CPacketTools::Serves(int32_t pe) const
 {
-    const CPEPrimitive* target = m_model.ActivePEs.FindByID(pe);
-    return target && target->VendorID == CpsReg::Vendor && CpsGen2HasPortMap(target->DeviceID);
+    return CpsGen2Served(m_model.ActivePEs.FindByID(pe));
 }
 
 void CPacketTools::DeclareCommands(CCommandTable& table)
