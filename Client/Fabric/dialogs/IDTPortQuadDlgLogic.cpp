@@ -113,7 +113,9 @@ std::vector<CIDTPortQuadDlgLogic::PortLanes> CIDTPortQuadDlgLogic::DecodeGen2(in
     std::vector<PortLanes> out;
     for (int q = 0; q < 4; ++q)
     {
-        const int mode = int((quadWord >> (2 * q)) & 3);
+        // The 1616 family (21 and 23) keeps its quads' fields four bits apart, the others two.
+        const int shift = family == 21 || family == 23 ? 4 * q : 2 * q;
+        const int mode = int((quadWord >> shift) & 3);
         const int lane = 4 * q;
         for (const Slot& s : Gen2Mode(family, mode, q))
         {

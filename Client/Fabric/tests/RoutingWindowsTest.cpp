@@ -490,6 +490,10 @@ TEST(IDTPortQuadDecode, Gen2ModesGivePortsAndLanes)
     };
     using T = std::vector<std::tuple<int, int, int, int>>;
     EXPECT_EQ(ports(21, 0, 16), (T{{0, 0, 0, 3}, {4, 1, 4, 7}, {8, 2, 8, 11}, {12, 3, 12, 15}}));
+    // Family 21 keeps quad 1's field in bits 5:4: mode 1 there gives ports 4 and 6 with two lanes each,
+    // and bits 3:2 belong to no quad.
+    EXPECT_EQ(ports(21, 0x1 << 4 | 0x3 << 2, 16),
+              (T{{0, 0, 0, 3}, {4, 1, 4, 5}, {6, 1, 6, 7}, {8, 2, 8, 11}, {12, 3, 12, 15}}));
     // Family 22, quad 1 in mode 3: ports 1, 5, 9 and 13 with lanes 4, 5, 7 and 6.
     EXPECT_EQ(ports(22, 0x3 << 2, 16), (T{{0, 0, 0, 3},
                                           {1, 1, 4, 4},
