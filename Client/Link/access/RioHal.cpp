@@ -611,9 +611,7 @@ void CRioHal::HostIdsFromBridge(ServerInfoRecord& info)
         return;
     info.smallDestId = static_cast<uint16_t>(hostId >> 16 & 0xFF);
     info.largeDestId = static_cast<uint16_t>(hostId);
-    uint32_t inbound = 0;
     bridge.SrioIbMsgDevIdSet(handle, GetUseLongDestIDs() ? info.largeDestId : info.smallDestId);
-    bridge.SrioIbMsgDevIdGet(handle, inbound);
 }
 
 // The direct links have no server: the record describes the host PE from its own registers.

@@ -61,11 +61,6 @@ void CI2CAccess::ReleaseInstance()
     g_instance.reset();
 }
 
-bool CI2CAccess::IsCreated()
-{
-    return g_instance != nullptr;
-}
-
 CI2CAccess::CI2CAccess(CI2cMaster& master) : m_master(master)
 {
     Enumerate();
