@@ -14,8 +14,7 @@
 
 namespace
 {
-constexpr uint64_t kMaxDataBytes = 0x100000; // far above any maintenance block a tool reads
-constexpr size_t kDataPiece = 0x200;         // no client reads data in smaller pieces
+constexpr size_t kDataPiece = 0x200; // no client reads data in smaller pieces
 
 struct MaintAccess
 {
@@ -37,7 +36,7 @@ MaintAccess ToAccess(const MaintRequest& r)
 
 bool DataFits(const MaintAccess& r)
 {
-    return uint64_t{r.count} * r.size <= kMaxDataBytes && (r.size == 1 || r.size == 2 || r.size == 4);
+    return uint64_t{r.count} * r.size <= PROBE_MAX_DATA_BYTES && (r.size == 1 || r.size == 2 || r.size == 4);
 }
 
 SimReply ServerInfo(CSimProbe& probe, const std::vector<uint8_t>&)

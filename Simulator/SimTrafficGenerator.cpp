@@ -1,21 +1,16 @@
 #include "SimTrafficGenerator.h"
 
+#include "Clock.h"
 #include "SimPacketNetwork.h"
 #include "StatusCodes.h"
 
-#include <chrono>
+#include <algorithm>
 
 namespace
 {
 constexpr uint32_t kDoorbell = 10;
 constexpr uint32_t kMessage = 11;
 constexpr uint64_t kMsPerSecond = 1000;
-
-uint64_t SteadyMs()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 bool KnownType(uint32_t type)
 {
@@ -29,16 +24,6 @@ DataGenReply Status(int32_t status)
     return reply;
 }
 } // namespace
-
-CSimTrafficGenerator::CSimTrafficGenerator(Clock clock) : m_clock(clock ? std::move(clock) : Clock(SteadyMs))
-{
-}
-
-void CSimTrafficGenerator::SetClock(Clock clock)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_clock = clock ? std::move(clock) : Clock(SteadyMs);
-}
 
 void CSimTrafficGenerator::SetNetwork(std::shared_ptr<CSimPacketNetwork> network)
 {
@@ -113,7 +98,7 @@ void CSimTrafficGenerator::Advance()
 {
     if (!m_counters.running)
         return;
-    const uint64_t elapsed = m_clock() - m_profileStartMs;
+    const uint64_t elapsed = GetClock().TickMs() - m_profileStartMs;
     const auto total = static_cast<uint64_t>((m_carried + Amount(elapsed)) / Unit());
     const uint64_t fresh = total > m_counters.transactions ? total - m_counters.transactions : 0;
     if (fresh != 0)
@@ -152,7 +137,7 @@ DataGenReply CSimTrafficGenerator::Start(const DataGenRequest& request)
     m_counters.rateChanges = 0;
     m_steps = request.steps;
     m_carried = 0;
-    m_profileStartMs = m_clock();
+    m_profileStartMs = GetClock().TickMs();
     m_counters.running = true;
     return Status(0);
 }
@@ -163,7 +148,7 @@ DataGenReply CSimTrafficGenerator::ChangeRate(const DataGenRequest& request)
         return Status(TW_ERR_DG_NOT_READY);
     if (request.steps.empty())
         return Status(TW_ERR_DG_INCOMPATIBLE);
-    const uint64_t now = m_clock();
+    const uint64_t now = GetClock().TickMs();
     m_carried += Amount(now - m_profileStartMs);
     m_profileStartMs = now;
     m_steps = request.steps;
@@ -192,7 +177,7 @@ DataGenReply CSimTrafficGenerator::Handle(const DataGenRequest& request)
     case DataGenRequest::kStatus:
     {
         DataGenReply reply;
-        const uint64_t elapsed = m_clock() - m_profileStartMs;
+        const uint64_t elapsed = GetClock().TickMs() - m_profileStartMs;
         reply.step = StepAt(elapsed);
         reply.finished = !m_steps.empty() && !m_counters.running && Finished(elapsed);
         return reply;

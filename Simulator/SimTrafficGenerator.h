@@ -3,7 +3,6 @@
 #include "DataGenMessage.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,8 +16,6 @@ class CSimPacketNetwork;
 class CSimTrafficGenerator
 {
 public:
-    // Milliseconds since any fixed point.
-    using Clock = std::function<uint64_t()>;
     // Bytes carried by one write or read transaction (the largest RapidIO payload).
     static constexpr uint32_t kPayloadBytes = 256;
 
@@ -32,9 +29,6 @@ public:
         uint32_t rateChanges = 0;
     };
 
-    explicit CSimTrafficGenerator(Clock clock = {});
-
-    void SetClock(Clock clock);
     void SetNetwork(std::shared_ptr<CSimPacketNetwork> network);
     DataGenReply Handle(const DataGenRequest& request);
     Counters Read();
@@ -53,7 +47,6 @@ private:
     bool SourceExists(const DataGenRequest& request);
 
     std::mutex m_lock;
-    Clock m_clock;
     std::shared_ptr<CSimPacketNetwork> m_network;
     Counters m_counters;
     std::vector<DataGenStep> m_steps;

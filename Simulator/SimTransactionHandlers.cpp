@@ -11,7 +11,6 @@
 namespace
 {
 constexpr size_t DATA_PIECE = 0x200;
-constexpr uint64_t MAX_DATA_BYTES = 0x100000;
 
 // A reply frame from its body pieces, the data cut into pieces the client can read one by one.
 SimReply Reply(const ProbeOpLayout& layout, std::vector<uint8_t> fixed, std::vector<uint8_t> data = {})
@@ -38,7 +37,7 @@ std::vector<uint8_t> DataAfter(const std::vector<uint8_t>& body, size_t fixed)
 SimReply ReadSpace(const ProbeOpLayout& layout, const std::vector<uint8_t>& body, const CSimByteSpace& space,
                    uint64_t address, uint64_t count, bool valid)
 {
-    if (count > MAX_DATA_BYTES)
+    if (count > PROBE_MAX_DATA_BYTES)
         return Refused(layout, body);
     std::vector<uint8_t> data = valid ? space.Read(address, count) : std::vector<uint8_t>(count, 0);
     return Reply(layout, BuildEchoReply(layout, body, valid ? 0 : TW_ERR_MESSAGE_SIZE), std::move(data));
@@ -64,7 +63,7 @@ SimReply SimNread(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::Nread);
     DataRequest r;
-    if (!DecodeDataRequest(body, r) || r.byteCount > MAX_DATA_BYTES)
+    if (!DecodeDataRequest(body, r) || r.byteCount > PROBE_MAX_DATA_BYTES)
         return Refused(layout, body);
     return ReadSpace(layout, body, probe.RioMemory(), CSimByteSpace::Address(r.addressHigh, r.addressLow),
                      r.byteCount, true);
@@ -172,7 +171,7 @@ SimReply SimFlashRead(CSimProbe& probe, const std::vector<uint8_t>& body)
 {
     const ProbeOpLayout& layout = GetProbeLayout(ProbeOp::FlashRead);
     FlashRequest r;
-    if (!DecodeFlashRequest(body, r) || r.byteCount > MAX_DATA_BYTES)
+    if (!DecodeFlashRequest(body, r) || r.byteCount > PROBE_MAX_DATA_BYTES)
         return Refused(layout, body);
     std::vector<uint8_t> data;
     const int32_t status = probe.ProbeFlash().Read(r.addressHigh, r.addressLow, r.byteCount, data);

@@ -30,8 +30,6 @@ namespace
 {
 constexpr int32_t NO_LINK = -1;
 constexpr uint32_t HOST_DEST_ID = 0xFFFFFFFF;
-// Longest maintenance block a caller can ask for in one access.
-constexpr uint64_t MAX_MAINT_BYTES = 1u << 20;
 
 std::unique_ptr<CRioHal> g_instance;
 bool g_created = false;
@@ -263,7 +261,7 @@ int32_t CRioHal::MaintDispatch(const MaintCall& call)
 int32_t CRioHal::MaintOverProbe(const MaintCall& call)
 {
     const uint64_t bytes = uint64_t{call.wordCount} * call.size;
-    if (bytes > MAX_MAINT_BYTES)
+    if (bytes > PROBE_MAX_DATA_BYTES)
         return TW_ERR_INVALID_PARAMETER;
     const MaintRequest request{Addressing(call.localPort, call.destId),
                                call.hopCount,
@@ -613,9 +611,7 @@ void CRioHal::HostIdsFromBridge(ServerInfoRecord& info)
         return;
     info.smallDestId = static_cast<uint16_t>(hostId >> 16 & 0xFF);
     info.largeDestId = static_cast<uint16_t>(hostId);
-    uint32_t inbound = 0;
     bridge.SrioIbMsgDevIdSet(handle, GetUseLongDestIDs() ? info.largeDestId : info.smallDestId);
-    bridge.SrioIbMsgDevIdGet(handle, inbound);
 }
 
 // The direct links have no server: the record describes the host PE from its own registers.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tsi57xRegisters.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,9 +37,9 @@ public:
 
     static constexpr std::array<uint8_t, 3> kPorts = {0, 4, 6};
     static constexpr std::array<uint32_t, 3> kSpeeds = {1250, 2500, 3125};
-    static constexpr uint32_t kPortControlBase = 0x130C8;
+    static constexpr uint32_t kPortControlBase = Tsi57xReg::MacSpeed574Base;
     static constexpr uint32_t kLaneControlBase = 0x1E00C;
-    static constexpr uint32_t kPortStride = 0x100;
+    static constexpr uint32_t kPortStride = Tsi57xReg::MacStride;
     static constexpr uint32_t kLaneStride = 0x40;
     static constexpr uint32_t kLanes = 4;
     static constexpr uint32_t kReverseRxBit = 0x40;

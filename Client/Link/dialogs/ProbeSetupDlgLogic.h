@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tsi57xRegisters.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,7 +32,7 @@ public:
     // The dialog's controls of the six entries, in Field order.
     static constexpr std::array<int32_t, kFieldCount> kControls = {1279, 1280, 1281, 1282, 1283, 1284};
     static constexpr uint32_t kMulticastIdAddress = 0x2D00084;
-    static constexpr uint32_t kLoopbackRegister = 0x130C8;
+    static constexpr uint32_t kLoopbackRegister = Tsi57xReg::MacSpeed574Base;
     static constexpr uint32_t kLoopbackBit = 0x100;
 
     explicit CProbeSetupDlgLogic(CRioHal& hal);

@@ -1,5 +1,6 @@
 #include "I2CAccess.h"
 
+#include "ByteOrder.h"
 #include "Clock.h"
 #include "DebugLog.h"
 #include "FtdiI2cMaster.h"
@@ -26,16 +27,6 @@ void PutLe(uint8_t* p, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetLe(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint32_t GetBe(const uint8_t* p)
-{
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
 void Tell(const std::string& text)
@@ -68,11 +59,6 @@ void CI2CAccess::SetMaster(CI2cMaster* master)
 void CI2CAccess::ReleaseInstance()
 {
     g_instance.reset();
-}
-
-bool CI2CAccess::IsCreated()
-{
-    return g_instance != nullptr;
 }
 
 CI2CAccess::CI2CAccess(CI2cMaster& master) : m_master(master)
@@ -247,7 +233,7 @@ bool CI2CAccess::ReadClass1(const Slot& slot, uint32_t offset, uint32_t& value)
     if (Send(slot, address, 3, CI2cMaster::kStart) != 0 ||
         Receive(slot, data, 4, CI2cMaster::kStart | CI2cMaster::kStop) != 0)
         return false;
-    value = GetBe(data);
+    value = LoadBe32(data);
     return true;
 }
 
@@ -292,7 +278,7 @@ bool CI2CAccess::ReadClass2(const Slot& slot, uint32_t offset, uint32_t& value)
     }
     DebugLogWrite(DEBUG_LOG_GENERAL, "I2C Read: [START] %x %x %x %x [STOP]\n", data[0], data[1], data[2],
                   data[3]);
-    value = GetLe(data);
+    value = LoadLe32(data);
     return true;
 }
 

@@ -37,7 +37,6 @@ public:
     static CI2CAccess& GetInstance();
     static void SetMaster(CI2cMaster* master);
     static void ReleaseInstance();
-    static bool IsCreated();
 
     // Enumerates the master's channels at once.
     explicit CI2CAccess(CI2cMaster& master);

@@ -49,11 +49,6 @@ void CJtagAccess::ReleaseInstance()
     g_instance.reset();
 }
 
-bool CJtagAccess::IsCreated()
-{
-    return g_instance != nullptr;
-}
-
 CJtagAccess::CJtagAccess() : m_namer(IndexName) {}
 
 CJtagAccess::~CJtagAccess()

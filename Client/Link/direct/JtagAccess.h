@@ -34,7 +34,6 @@ public:
     static CJtagAccess& GetInstance();
     // Closes the adapter when open and forgets the instance.
     static void ReleaseInstance();
-    static bool IsCreated();
 
     CJtagAccess();
     ~CJtagAccess() override;

@@ -1,6 +1,7 @@
 #include "Tsi721Api.h"
 
 #include "MportTsi721Api.h"
+#include "RioRegisters.h"
 
 #include <atomic>
 
@@ -97,9 +98,8 @@ uint32_t CTsi721Api::SrioMaintWrite(uint32_t, uint32_t, uint8_t, uint32_t, uint3
 
 uint32_t CTsi721Api::GetLocalHostId(uint32_t handle, uint32_t& id)
 {
-    constexpr uint32_t kBaseDeviceIdCsr = 0x60;
     uint32_t csr = 0;
-    if (const uint32_t result = RegisterRead(handle, kBaseDeviceIdCsr, 1, &csr))
+    if (const uint32_t result = RegisterRead(handle, RioReg::BaseDeviceID, 1, &csr))
         return result;
     // The CSR holds the 8-bit ID in bits 23..16 and the 16-bit ID in bits 15..0: the layout asked for.
     id = csr & 0x00FFFFFF;

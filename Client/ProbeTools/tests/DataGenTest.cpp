@@ -6,6 +6,7 @@
 #include "DrawNode.h"
 #include "DynamicDGDlgLogic.h"
 #include "FrameHeader.h"
+#include "ManualClock.h"
 #include "ProbeCodec.h"
 #include "ProbeMessageType.h"
 #include "ProbeSystemFixture.h"
@@ -81,7 +82,6 @@ protected:
     void SetUp() override
     {
         ProbeSystemFixture::SetUp();
-        Probe().Generator().SetClock([this] { return m_nowMs; });
         Bind(kProcessor);
     }
     void Bind(uint32_t pe)
@@ -95,7 +95,7 @@ protected:
         logic.addressText = address;
         logic.sizeText = size;
     }
-    void Pass(uint64_t ms) { m_nowMs += ms; }
+    void Pass(uint64_t ms) { m_clock.Advance(ms); }
     CSimTrafficGenerator::Counters Counters() { return Probe().Generator().Read(); }
     bool SourceMarked(uint32_t pe) { return Node(pe).IsMarkerShown(CDrawNode::kTrafficSource); }
 
@@ -103,7 +103,7 @@ protected:
     int redraws = 0;
 
 private:
-    uint64_t m_nowMs = 1000000;
+    CManualClock m_clock{1000000};
 };
 
 TEST_F(DataGen, AFixedRateRunsAtItsRateRetunesAndStopsCleanly)

@@ -1,15 +1,12 @@
 #include "SimI2cBus.h"
 
+#include "ByteOrder.h"
+
 namespace
 {
 constexpr uint32_t kErrNack = 6;
 constexpr uint32_t kErrNoChannel = 1;
 constexpr uint32_t kHost = 0xFFFFFFFF;
-
-uint32_t Le(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 } // namespace
 
 CSimI2cEeprom::CSimI2cEeprom(uint32_t size, uint32_t pageSize, uint32_t addressBytes, uint32_t writeBuffer)
@@ -75,18 +72,17 @@ bool CSimI2cRegisterSlave::Written(const uint8_t* bytes, uint32_t count, bool st
             (uint32_t{bytes[0]} << 18 | uint32_t{bytes[1]} << 10 | uint32_t{bytes[2]} << 2) & 0x3FFFFFC;
         if (count == 3)
             return true;
-        uint32_t value =
-            uint32_t{bytes[3]} << 24 | uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 8 | bytes[6];
+        uint32_t value = LoadBe32(bytes + 3);
         return Access(true, value);
     }
     if (count == 5 && (bytes[0] == 0x10 || bytes[0] == 0x00))
     {
-        m_offset = Le(bytes + 1);
+        m_offset = LoadLe32(bytes + 1);
         return true;
     }
     if (count == 5 && bytes[0] == 0x04)
     {
-        uint32_t value = Le(bytes + 1);
+        uint32_t value = LoadLe32(bytes + 1);
         return Access(true, value);
     }
     return count == 1 && bytes[0] == 0x14;

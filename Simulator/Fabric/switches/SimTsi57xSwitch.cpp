@@ -1,5 +1,6 @@
 #include "SimTsi57xSwitch.h"
 
+#include "ByteOrder.h"
 #include "LaneSpeedCodes.h"
 #include "Tsi57xRegisters.h"
 
@@ -137,11 +138,7 @@ uint32_t CSimTsi57xSwitch::LoadEepromAtReset(CSimPE& pe)
     if (!m_i2c)
         return 0;
     const std::vector<uint8_t>& bytes = m_i2c->Eeprom();
-    const auto word = [&bytes](size_t at)
-    {
-        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
-               bytes[at + 3];
-    };
+    const auto word = [&bytes](size_t at) { return LoadBe32(bytes.data() + at); };
     const uint32_t header = word(0);
     if (header == 0xFFFFFFFF)
         return 0;

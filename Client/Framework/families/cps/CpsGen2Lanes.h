@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CpsRegisters.h"
+
 #include <array>
 #include <cstdint>
 
@@ -51,7 +53,7 @@ constexpr uint32_t LaneTransmitter(uint32_t l)
 } // Lane Status 3
 constexpr uint32_t LaneControl(uint32_t l)
 {
-    return 0xFF8000 + 0x100 * l;
+    return CpsReg::Gen2Lane(l);
 }
 constexpr uint32_t LaneErrDetect(uint32_t l)
 {
@@ -65,7 +67,7 @@ constexpr uint32_t LaneDfeTaps(uint32_t l)
 {
     return 0xFF802C + 0x100 * l;
 }
-constexpr uint32_t LaneStride = 0x100;
+constexpr uint32_t LaneStride = CpsReg::Gen2LaneStride;
 constexpr uint32_t LaneStatusStride = 0x20;
 
 // Port Error and Status CSR.
@@ -75,11 +77,11 @@ constexpr uint32_t EsPortError = 1u << 2;
 constexpr uint32_t EsPortOk = 1u << 1;
 constexpr uint32_t EsPortUninit = 1u << 0;
 // Port Control CSR.
-constexpr uint32_t CtlOverrideShift = 24; // bits 26:24
+constexpr uint32_t CtlOverrideShift = CpsReg::CtlOverrideShift; // bits 26:24
 constexpr uint32_t CtlOverrideMask = 7u << CtlOverrideShift;
-constexpr uint32_t CtlPortDisable = 1u << 23;
-constexpr uint32_t CtlOutputEnable = 1u << 22;
-constexpr uint32_t CtlInputEnable = 1u << 21;
+constexpr uint32_t CtlPortDisable = CpsReg::CtlPortDisable;
+constexpr uint32_t CtlOutputEnable = CpsReg::CtlOutputEnable;
+constexpr uint32_t CtlInputEnable = CpsReg::CtlInputEnable;
 constexpr uint32_t CtlPortLockout = 1u << 1;
 // Written when error counting starts.
 constexpr uint32_t ErrRateEnableValue = 0x004E8015;
