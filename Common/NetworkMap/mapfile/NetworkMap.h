@@ -27,6 +27,7 @@ class CXmlLineWriter;
 class CDrawNode;
 class CDrawEdge;
 class CWatchItem;
+class CPartedDocument;
 
 // Where an older file placed a PE on its single view.
 struct LegacyPlace
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<CDrawNode> MakePENode(const CPEPrimitive& pe);
 
     int m_readThreads = 0; // 0: as many as pay off
+    const CPartedDocument* m_document = nullptr; // the document being read
     // Set while PEs are read on another thread: failures are kept here to be shown in document order.
     std::vector<std::string>* m_failures = nullptr;
     int m_minor = kWrittenMinor;

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
+#include "PartedDocument.h"
 #include "SafeFile.h"
 #include "SettingsStore.h"
 #include "TextEncoding.h"
@@ -23,6 +24,11 @@ namespace
 {
 // Far above any real map; a larger file is refused before it is read into memory.
 constexpr size_t kMaxFileSize = size_t(512) << 20;
+// About what an item of a map's lists takes in the file, to weigh a parse on several threads.
+constexpr size_t kItemBytes = 1024;
+
+constexpr CPartedDocument::List kMapLists[] = {
+    {"PEList", "PE"}, {"ConnectionList", "Connection"}, {"NodeList", "Node"}, {"EdgeList", "Edge"}};
 
 bool IsAscii(std::string_view text)
 {
@@ -115,27 +121,29 @@ bool CNetworkMap::ReadBuffer(CNetworkModel& model, char* data, size_t size)
         data += 3;
         size -= 3;
     }
-    // Old tools wrote 8-bit text; a file of plain ASCII (nearly every map) needs no decoding. The text is
-    // parsed where it lies: maps can be large.
+    // A large map is parsed in pieces on several threads; one that cannot be is parsed whole.
     std::string decoded;
-    if (!IsAscii(std::string_view(data, size)))
+    CPartedDocument document(kMapLists);
+    if (!document.ParseApart(std::string_view(data, size), ReadThreadCount(size / kItemBytes)))
     {
-        decoded = DecodeLegacyText(std::string_view(data, size));
-        data = decoded.data();
-        size = decoded.size();
-    }
-    // Control characters that XML cannot hold make the file ill-formed, as they stand or as references.
-    const std::string_view text(data, size);
-    const bool references = CXMLHelper::MayReferToControls(text);
-    pugi::xml_document document;
-    if (HasXmlControls(text) ||
-        !document.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8) ||
-        (references && CXMLHelper::HoldsControls(document)))
-    {
-        return Fail("Error parsing file");
+        // Old tools wrote 8-bit text; a file of plain ASCII (nearly every map) needs no decoding. The text
+        // is parsed where it lies: maps can be large.
+        if (!IsAscii(std::string_view(data, size)))
+        {
+            decoded = DecodeLegacyText(std::string_view(data, size));
+            data = decoded.data();
+            size = decoded.size();
+        }
+        if (!document.ParseWhole(data, size))
+        {
+            return Fail("Error parsing file");
+        }
     }
     m_highestUniqueID = 0;
-    if (!ReadDocument(model, document.document_element()))
+    m_document = &document;
+    const bool read = ReadDocument(model, document.Root());
+    m_document = nullptr;
+    if (!read)
     {
         model.Reset();
         return false;

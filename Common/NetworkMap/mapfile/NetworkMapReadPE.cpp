@@ -7,6 +7,7 @@
 #include "ElementReader.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
+#include "PartedDocument.h"
 #include "XMLHelper.h"
 
 #include <algorithm>
@@ -588,7 +589,7 @@ bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<Lega
     {
         return Fail("Bad PEList");
     }
-    const std::vector<pugi::xml_node> elements = CXMLHelper::SelectChildNodes(list, "PE");
+    const std::vector<pugi::xml_node> elements = m_document->Children(list, "PE");
     const int threadCount = ReadThreadCount(elements.size());
     std::vector<PEChunk> chunks = SplitIntoChunks<PEChunk>(elements.size(), threadCount);
     // The parsed document is only read; each chunk is filled by one thread alone. The calling thread adds
@@ -657,7 +658,7 @@ bool CNetworkMap::ReadConnections(pugi::xml_node content, const CPEList& pes, CC
     {
         return Fail("Bad ConnectionList");
     }
-    const std::vector<pugi::xml_node> elements = CXMLHelper::SelectChildNodes(list, "Connection");
+    const std::vector<pugi::xml_node> elements = m_document->Children(list, "Connection");
     const int threadCount = ReadThreadCount(elements.size());
     std::vector<ConnectionChunk> chunks = SplitIntoChunks<ConnectionChunk>(elements.size(), threadCount);
     bool ok = true;

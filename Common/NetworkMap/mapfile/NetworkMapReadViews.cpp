@@ -13,6 +13,7 @@
 #include "ElementReader.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
+#include "PartedDocument.h"
 #include "XMLHelper.h"
 
 #include <algorithm>
@@ -136,10 +137,10 @@ bool CNetworkMap::ReadView(CNetworkModel& model, const CElementReader& node, boo
     side.Width = width;
     side.Height = height;
     const CPEList& pes = templateMap ? model.TemplatePEs : model.ActivePEs;
-    std::vector<pugi::xml_node> elements = CXMLHelper::SelectChildNodes(node.Child("NodeList"), "Node");
+    std::vector<pugi::xml_node> elements = m_document->Children(node.Child("NodeList"), "Node");
     const size_t nodeCount = elements.size();
     const std::vector<pugi::xml_node> edgeElements =
-        CXMLHelper::SelectChildNodes(node.Child("EdgeList"), "Edge");
+        m_document->Children(node.Child("EdgeList"), "Edge");
     elements.insert(elements.end(), edgeElements.begin(), edgeElements.end());
     // The records are read on several threads; the objects are made in order up to the first failure.
     std::vector<NodeRecord> nodes(nodeCount);

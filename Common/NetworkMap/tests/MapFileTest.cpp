@@ -716,8 +716,8 @@ void AddLargeMap(CNetworkModel& model)
     model.ActiveConnections.GetAt(600)->SetDeleted(true);
 }
 
-// text with an "x" put at the start of the content of the n-th element that opens with `open`.
-std::string Spoiled(std::string text, const std::string& open, int n)
+// text with `insert` put at the start of the content of the n-th element that opens with `open`.
+std::string Spoiled(std::string text, const std::string& open, int n, const std::string& insert = "x")
 {
     size_t at = std::string::npos;
     for (int i = 0; i <= n; ++i)
@@ -725,7 +725,7 @@ std::string Spoiled(std::string text, const std::string& open, int n)
         at = text.find(open, at + 1);
         EXPECT_NE(at, std::string::npos) << open << " " << n;
     }
-    return text.insert(text.find('>', at) + 1, "x");
+    return text.insert(text.find('>', at) + 1, insert);
 }
 } // namespace
 
@@ -756,6 +756,7 @@ TEST_F(MapFileTest, AFaultLateInALargeMapIsReportedAsOneThreadReportsIt)
     {
         std::string open;
         int n;
+        std::string insert = "x";
     };
     struct Case
     {
@@ -769,13 +770,16 @@ TEST_F(MapFileTest, AFaultLateInALargeMapIsReportedAsOneThreadReportsIt)
         {{{"<PE1 ", 1100}}, "Bad PE1 ID"},
         {{{"<EndNodeUniqueID>", 1150}, {"<YPos>", 1450}}, "Bad YPos"},
         {{{"<EndNodeUniqueID>", 1150}}, "Bad EndNodeUniqueID"},
+        {{{"<CommonName>", 1400, "\x01"}}, "Error parsing file"},
+        {{{"<CommonName>", 1400, "&#1;"}}, "Error parsing file"},
+        {{{"<CommonName>", 1400, "<Open>"}}, "Error parsing file"},
     };
     for (const Case& c : cases)
     {
         std::string spoiled = text;
         for (const Fault& fault : c.faults)
         {
-            spoiled = Spoiled(spoiled, fault.open, fault.n);
+            spoiled = Spoiled(spoiled, fault.open, fault.n, fault.insert);
         }
         m_prompt.Clear();
         CNetworkMap oneThread;
