@@ -146,14 +146,14 @@ size_t CPartedDocument::NextItem(std::string_view text, size_t from) const
     return std::string_view::npos;
 }
 
-// Before the first item and then before the first item past each even share of the text.
-std::vector<size_t> CPartedDocument::Cuts(std::string_view text, size_t pieces) const
+// Cut before the first item and then before the first item past each even share of the text.
+void CPartedDocument::CutIntoPieces(std::string_view text, size_t count)
 {
     std::vector<size_t> cuts;
     size_t from = 0;
-    for (size_t k = 0; k < pieces; ++k)
+    for (size_t k = 0; k < count; ++k)
     {
-        const size_t cut = NextItem(text, std::max(from, text.size() / pieces * k));
+        const size_t cut = NextItem(text, std::max(from, text.size() / count * k));
         if (cut == std::string_view::npos)
         {
             break;
@@ -161,7 +161,12 @@ std::vector<size_t> CPartedDocument::Cuts(std::string_view text, size_t pieces) 
         cuts.push_back(cut);
         from = cut + 1;
     }
-    return cuts;
+    m_pieces.resize(cuts.size() + 1);
+    for (size_t p = 0; p < m_pieces.size(); ++p)
+    {
+        m_pieces[p].begin = p == 0 ? 0 : cuts[p - 1];
+        m_pieces[p].end = p < cuts.size() ? cuts[p] : text.size();
+    }
 }
 
 // A piece is parsed apart when it holds only whole elements: no text beside them, nothing that a parse of
@@ -208,13 +213,7 @@ bool CPartedDocument::ParseApart(std::string_view text, int threads)
     {
         return false;
     }
-    const std::vector<size_t> cuts = Cuts(text, count);
-    m_pieces.resize(cuts.size() + 1);
-    for (size_t p = 0; p < m_pieces.size(); ++p)
-    {
-        m_pieces[p].begin = p == 0 ? 0 : cuts[p - 1];
-        m_pieces[p].end = p < cuts.size() ? cuts[p] : text.size();
-    }
+    CutIntoPieces(text, count);
     const auto pieceText = [&](const Piece& piece)
     { return text.substr(piece.begin, piece.end - piece.begin); };
     // The skeleton is put together in the order of the text while later pieces are still parsed.
@@ -241,16 +240,20 @@ bool CPartedDocument::ParseApart(std::string_view text, int threads)
             }
             return !refused;
         });
-    const bool references = CXMLHelper::MayReferToControls(m_skeletonText);
-    if (refused || !run.empty() ||
-        !m_skeleton.load_buffer_inplace(m_skeletonText.data(), m_skeletonText.size(), pugi::parse_default,
-                                        pugi::encoding_utf8) ||
-        (references && CXMLHelper::HoldsControls(m_skeleton)) || !PlaceRuns())
+    if (refused || !run.empty() || !ParseSkeleton())
     {
         Clear();
         return false;
     }
     return true;
+}
+
+bool CPartedDocument::ParseSkeleton()
+{
+    const bool references = CXMLHelper::MayReferToControls(m_skeletonText);
+    return m_skeleton.load_buffer_inplace(m_skeletonText.data(), m_skeletonText.size(), pugi::parse_default,
+                                          pugi::encoding_utf8) &&
+           !(references && CXMLHelper::HoldsControls(m_skeleton)) && PlaceRuns();
 }
 
 // Each run goes before the skeleton element its text ran up to, which must be an item's place in a list.

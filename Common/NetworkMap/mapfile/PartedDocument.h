@@ -44,9 +44,10 @@ public:
 
 private:
     struct Piece;
-    std::vector<size_t> Cuts(std::string_view text, size_t pieces) const;
+    void CutIntoPieces(std::string_view text, size_t count);
     size_t NextItem(std::string_view text, size_t from) const;
     static void ParsePiece(std::string_view text, Piece& piece);
+    bool ParseSkeleton();
     bool PlaceRuns();
     void Clear();
 
@@ -56,6 +57,7 @@ private:
     std::vector<Piece> m_pieces;
     // Each run of pieces parsed apart, by the skeleton offset of the text that follows it.
     std::vector<std::pair<size_t, std::vector<const Piece*>>> m_runs;
+    // The run each skeleton element follows in the text, and the lists that hold such an element.
     std::unordered_map<const void*, const std::vector<const Piece*>*> m_before;
     std::unordered_set<const void*> m_partedLists;
 };
