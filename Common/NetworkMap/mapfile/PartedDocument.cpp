@@ -10,8 +10,10 @@
 
 namespace
 {
-// A smaller piece costs more to set up than its parse on another thread saves.
+// A smaller piece costs more to set up than its parse on another thread saves, and a smaller text
+// gains too little from several threads to make up for joining the pieces.
 constexpr size_t kPieceBytes = size_t(64) << 10;
+constexpr size_t kLeastBytes = size_t(1) << 20;
 // Many more pieces than threads: the pieces that cannot be parsed apart (where one list ends and the
 // next begins) then leave little to the skeleton.
 constexpr size_t kPiecesPerThread = 16;
@@ -124,7 +126,7 @@ bool CPartedDocument::ParseWhole(char* data, size_t size)
     Clear();
     const std::string_view text(data, size);
     const bool references = CXMLHelper::MayReferToControls(text);
-    return !HasXmlControls(text) &&
+    return !HasXmlControls(text) && !(references && CXMLHelper::RefersToNul(text)) &&
            m_skeleton.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8) &&
            !(references && CXMLHelper::HoldsControls(m_skeleton));
 }
@@ -174,8 +176,9 @@ void CPartedDocument::CutIntoPieces(std::string_view text, size_t count)
 // have fallen inside of (comments, CDATA, instructions).
 void CPartedDocument::ParsePiece(std::string_view text, Piece& piece)
 {
+    // Cuts fall on '<', so a piece holds whole UTF-8 sequences: the text is UTF-8 when every piece is.
     const TextFlags flags = Scan(text);
-    if (flags.nonAscii || flags.controls)
+    if (flags.controls || (flags.nonAscii && !IsValidUtf8(text)))
     {
         piece.refused = true;
         return;
@@ -197,7 +200,7 @@ void CPartedDocument::ParsePiece(std::string_view text, Piece& piece)
             return;
         }
     }
-    if (flags.references && CXMLHelper::HoldsControls(*document))
+    if (flags.references && (CXMLHelper::RefersToNul(text) || CXMLHelper::HoldsControls(*document)))
     {
         piece.refused = true;
         return;
@@ -209,11 +212,15 @@ bool CPartedDocument::ParseApart(std::string_view text, int threads)
 {
     Clear();
     const size_t count = std::min(text.size() / kPieceBytes, size_t(std::max(threads, 0)) * kPiecesPerThread);
-    if (threads < 2 || count < 2)
+    if (threads < 2 || text.size() < kLeastBytes)
     {
         return false;
     }
     CutIntoPieces(text, count);
+    if (m_pieces.size() < 2)
+    {
+        return false;
+    }
     const auto pieceText = [&](const Piece& piece)
     { return text.substr(piece.begin, piece.end - piece.begin); };
     // The skeleton is put together in the order of the text while later pieces are still parsed.
@@ -251,7 +258,8 @@ bool CPartedDocument::ParseApart(std::string_view text, int threads)
 bool CPartedDocument::ParseSkeleton()
 {
     const bool references = CXMLHelper::MayReferToControls(m_skeletonText);
-    return m_skeleton.load_buffer_inplace(m_skeletonText.data(), m_skeletonText.size(), pugi::parse_default,
+    return !(references && CXMLHelper::RefersToNul(m_skeletonText)) &&
+           m_skeleton.load_buffer_inplace(m_skeletonText.data(), m_skeletonText.size(), pugi::parse_default,
                                           pugi::encoding_utf8) &&
            !(references && CXMLHelper::HoldsControls(m_skeleton)) && PlaceRuns();
 }

@@ -16,7 +16,8 @@
 // (the skeleton) as one document. A run of pieces parsed apart belongs before the skeleton element its
 // text ran up to, and is taken as the part of that element's list it was in the text. The result is the
 // tree a parse of the whole text gives: a piece or a cut that could change what the text means makes the
-// document be parsed whole.
+// document be parsed whole. Only Children() shows a parted list whole: the list's own accessors show the
+// skeleton's part of it, and an item parsed apart has its piece's document as its parent.
 class CPartedDocument
 {
 public:
@@ -30,7 +31,7 @@ public:
     explicit CPartedDocument(std::span<const List> lists);
     ~CPartedDocument();
 
-    // Parses text in pieces on up to `threads` threads. False when the text is not plain ASCII, holds a
+    // Parses text in pieces on up to `threads` threads. False when the text is small, not UTF-8, holds a
     // control character XML refuses, is ill-formed, or cannot be cut so that its pieces mean what the
     // whole does: nothing is kept then, and the text is to be parsed whole.
     bool ParseApart(std::string_view text, int threads);

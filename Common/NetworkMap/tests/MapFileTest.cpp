@@ -406,6 +406,8 @@ TEST_F(MapFileTest, NumbersBeyondTheirFieldAndControlCharactersAreRefused)
         {"<Comment>a\x01z</Comment>", "Error parsing file"},
         {"<Comment>a&#1;z</Comment>", "Error parsing file"},
         {"<Comment>a&#x1F;z</Comment>", "Error parsing file"},
+        {"<Comment>a&#0;z</Comment>", "Error parsing file"},
+        {"<Comment>a&#x00;&#1;z</Comment>", "Error parsing file"},
         {"<Route DestID=\"&#x1B;\"/>", "Error parsing file"},
     };
     for (const Case& c : cases)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -90,7 +92,9 @@ TEST(PartedDocumentTest, PiecesReadAsTheWholeTextOrAreRefused)
         {"a control character late in the list", {{12000, "\x01"}}, false, false},
         {"a reference to a control character", {{12000, "<C>&#1;</C>"}}, false, false},
         {"a reference to a letter", {{12000, "<C>&#65;</C>"}}, true, true},
-        {"a letter beyond ASCII", {{12000, "<C>\xC3\xA9</C>"}}, true, false},
+        {"a letter beyond ASCII", {{12000, "<C>\xC3\xA9</C>"}}, true, true},
+        {"a byte that is not UTF-8", {{12000, "<C>\xE9</C>"}}, true, false},
+        {"a reference to NUL before a control character", {{12000, "<C>&#0;&#1;</C>"}}, false, false},
         {"an element left open", {{12000, "<C>"}}, false, false},
         {"a stray end tag", {{12000, "</C>"}}, false, false},
         {"the list ended and begun again", {{8000, "</PEList><PEList>"}}, true, true},
@@ -109,14 +113,29 @@ TEST(PartedDocumentTest, PiecesReadAsTheWholeTextOrAreRefused)
         }
         const Outcome whole = ReadWhole(edited);
         EXPECT_EQ(whole.parsed, c.wholeParses) << c.name;
-        CPartedDocument parted(kLists);
-        const bool apart = parted.ParseApart(edited, 4);
-        EXPECT_EQ(apart, c.parsedApart) << c.name;
-        if (apart)
+        for (const int threads : {2, 4})
         {
-            EXPECT_TRUE(Read(parted, true) == whole) << c.name;
+            CPartedDocument parted(kLists);
+            const bool apart = parted.ParseApart(edited, threads);
+            EXPECT_EQ(apart, c.parsedApart) << c.name << " on " << threads << " threads";
+            if (apart)
+            {
+                EXPECT_TRUE(Read(parted, true) == whole) << c.name << " on " << threads << " threads";
+            }
         }
     }
+}
+
+// Most items of a large list come from pieces parsed apart, not from the skeleton's list.
+TEST(PartedDocumentTest, MostItemsOfALargeListAreParsedApart)
+{
+    CPartedDocument parted(kLists);
+    ASSERT_TRUE(parted.ParseApart(LargeText(), 4));
+    const pugi::xml_node list = parted.Root().child("PEList");
+    const std::vector<pugi::xml_node> items = parted.Children(list, "PE");
+    const auto apart =
+        std::count_if(items.begin(), items.end(), [&](pugi::xml_node item) { return item.parent() != list; });
+    EXPECT_GT(apart, kItems / 2);
 }
 
 // A small text, or one thread, is left to be parsed whole.

@@ -46,6 +46,30 @@ bool CXMLHelper::HoldsControls(pugi::xml_node document)
     return finder.found;
 }
 
+bool CXMLHelper::RefersToNul(std::string_view text)
+{
+    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2))
+    {
+        size_t end = at + 2;
+        end += end < text.size() && (text[end] == 'x' || text[end] == 'X');
+        const size_t digits = end;
+        while (end < text.size() && text[end] == '0')
+            ++end;
+        const size_t zeros = end - digits;
+        while (end < text.size() && std::isxdigit(uint8_t(text[end])))
+            ++end;
+        // Only zeros, or a number long enough to wrap round, may come to NUL: the parser is asked.
+        const size_t significant = end - digits - zeros;
+        if (end >= text.size() || text[end] != ';' || (significant > 0 && significant < 8))
+            continue;
+        const std::string probe = "<a>x" + std::string(text.substr(at, end + 1 - at)) + "</a>";
+        pugi::xml_document document;
+        if (document.load_string(probe.c_str()) && std::strlen(document.first_child().child_value()) == 1)
+            return true;
+    }
+    return false;
+}
+
 // Walks the descendants in document order without recursion: a file may nest elements deeper than
 // the stack could follow.
 void CXMLHelper::AppendNodeText(pugi::xml_node node, std::string& out)

@@ -38,6 +38,9 @@ public:
     static bool MayReferToControls(std::string_view text);
     // Whether the parsed document holds one in a text or attribute value.
     static bool HoldsControls(pugi::xml_node document);
+    // Whether text, before parsing, holds a reference the parser turns into NUL: the value it stands in
+    // ends there for every reader, and with it what follows, a further control character included.
+    static bool RefersToNul(std::string_view text);
 
     static bool GetChildText(pugi::xml_node parent, const char* name, std::string& out);
     // "0x" followed by hexadecimal digits (up to 32 bits, kept as their bit pattern), else decimal.

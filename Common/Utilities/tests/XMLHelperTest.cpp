@@ -145,3 +145,25 @@ TEST(XMLHelper, ParseErrorsCarryTheLineAndEntitiesAreNotFetched)
     EXPECT_TRUE(xml.LoadText("<?xml version=\"1.0\"?><!-- nothing -->", error));
     EXPECT_FALSE(xml.GetDocumentElement());
 }
+
+// References the parser turns into NUL, zeros written out or numbers that wrap round 32 bits, against
+// references to characters and texts that are no references at all.
+TEST(XMLHelper, ReferencesToNulAreFoundBeforeTheParse)
+{
+    struct Case
+    {
+        const char* text;
+        bool nul;
+    };
+    const Case cases[] = {
+        {"a&#0;z", true},        {"&#x0;", true},         {"&#00000000000000;", true},
+        {"&#4294967296;", true}, {"&#x100000000;", true}, {"&#65;&#0;", true},
+        {"&#65;", false},        {"&#x1F;", false},       {"&#4294967297;", false},
+        {"&#X0;", false},        {"&#;", false},          {"&#0", false},
+        {"no reference", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CXMLHelper::RefersToNul(c.text), c.nul) << c.text;
+    }
+}
