@@ -1,5 +1,6 @@
 #include "ChunkedRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <system_error>
@@ -65,4 +66,11 @@ void RunChunks(size_t chunks, int threads, const std::function<void(size_t chunk
     {
         helper.join();
     }
+}
+
+int ThreadsFor(size_t items, size_t itemsPerThread)
+{
+    constexpr int kMostThreads = 4;
+    static const int hardware = std::max(1, int(std::thread::hardware_concurrency()));
+    return int(std::clamp<size_t>(items / itemsPerThread, 1, size_t(std::min(hardware, kMostThreads))));
 }

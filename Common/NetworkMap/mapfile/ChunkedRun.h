@@ -10,3 +10,7 @@
 // when every thread has finished. When no thread can be started, the calling thread does it all.
 void RunChunks(size_t chunks, int threads, const std::function<void(size_t chunk)>& work,
                const std::function<bool(size_t chunk)>& take);
+
+// The threads a run over `items` items pays for: one per itemsPerThread, at most four and at most the
+// machine's.
+int ThreadsFor(size_t items, size_t itemsPerThread);

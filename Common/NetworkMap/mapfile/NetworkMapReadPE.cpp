@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <thread>
 
 namespace
 {
@@ -572,14 +571,7 @@ int CNetworkMap::ReadThreadCount(size_t elements) const
 {
     // A thread pays for itself only with a few hundred elements to read.
     constexpr size_t kElementsPerThread = 256;
-    constexpr int kMostThreads = 4;
-    if (m_readThreads > 0)
-    {
-        return m_readThreads;
-    }
-    const int hardware = std::max(1, int(std::thread::hardware_concurrency()));
-    return int(
-        std::clamp<size_t>(elements / kElementsPerThread, 1, size_t(std::min(hardware, kMostThreads))));
+    return m_readThreads > 0 ? m_readThreads : ThreadsFor(elements, kElementsPerThread);
 }
 
 bool CNetworkMap::ReadPEs(pugi::xml_node content, CPEList& pes, std::vector<LegacyPlace>* places)

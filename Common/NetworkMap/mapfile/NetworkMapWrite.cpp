@@ -2,6 +2,7 @@
 // saved by this program always opens again.
 #include "NetworkMap.h"
 
+#include "ChunkedRun.h"
 #include "MapFileWords.h"
 #include "NetworkModel.h"
 #include "PipedFileWriter.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -71,6 +74,45 @@ int PortCount(const CPEPrimitive& pe)
 // The pieces a save hands to its writing thread: small enough to stay in the cache while they are made,
 // large enough to keep the hand-overs few.
 constexpr size_t kPieceSize = size_t(256) << 10;
+
+// Writes items 0 .. count - 1 of a long list on several threads: each run of items is made into text of
+// its own, at the writer's level, and the runs are handed to the writer in order. The items are only read.
+template <typename WriteItem>
+void WriteItems(CXmlLineWriter& w, size_t count, const WriteItem& writeItem)
+{
+    constexpr size_t kItemsPerThread = 256;
+    constexpr size_t kChunk = 64;
+    constexpr size_t kChunkPiece = size_t(64) << 10;
+    const int threads = ThreadsFor(count, kItemsPerThread);
+    if (threads == 1)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            writeItem(w, i);
+        }
+        return;
+    }
+    std::vector<std::string> texts((count + kChunk - 1) / kChunk);
+    RunChunks(
+        texts.size(), threads,
+        [&](size_t c)
+        {
+            std::string& text = texts[c];
+            CXmlLineWriter part(
+                kChunkPiece, [&text](std::string& piece) { text.append(piece); }, w.Level());
+            for (size_t i = c * kChunk; i < std::min(count, (c + 1) * kChunk); ++i)
+            {
+                writeItem(part, i);
+            }
+            part.Flush();
+        },
+        [&](size_t c)
+        {
+            w.Lines(texts[c]);
+            std::string().swap(texts[c]);
+            return true;
+        });
+}
 
 // A generous guess at the size of the file, so that its text is never moved while it grows; reserved
 // pages that are never written cost nothing.
@@ -363,24 +405,28 @@ void CNetworkMap::WriteView(CXmlLineWriter& w, const CMapView& view, bool templa
     w.Text("ViewDesc", view.ViewDesc);
     w.Int("ViewID", view.ViewID);
     w.Open("NodeList");
-    for (const auto& node : side.Nodes)
-    {
-        // A PE node needs its PE to read back.
-        if (node->DrawType != CDrawPrimitive::kPENode ||
-            (node->AssociatedPrimitive >= 0 && node->AssociatedPrimitive < peCount))
-        {
-            WriteNode(w, *node);
-        }
-    }
+    WriteItems(w, size_t(side.Nodes.GetCount()),
+               [&side, peCount](CXmlLineWriter& out, size_t i)
+               {
+                   // A PE node needs its PE to read back.
+                   const CDrawNode& node = *side.Nodes.ElementAt(int(i));
+                   if (node.DrawType != CDrawPrimitive::kPENode ||
+                       (node.AssociatedPrimitive >= 0 && node.AssociatedPrimitive < peCount))
+                   {
+                       WriteNode(out, node);
+                   }
+               });
     w.Close("NodeList");
     w.Open("EdgeList");
-    for (const auto& edge : side.Edges)
-    {
-        if (!edge->GetPathPoints().empty()) // a path without points does not read back
-        {
-            WriteEdge(w, *edge);
-        }
-    }
+    WriteItems(w, size_t(side.Edges.GetCount()),
+               [&side](CXmlLineWriter& out, size_t i)
+               {
+                   const CDrawEdge& edge = *side.Edges.ElementAt(int(i));
+                   if (!edge.GetPathPoints().empty()) // a path without points does not read back
+                   {
+                       WriteEdge(out, edge);
+                   }
+               });
     w.Close("EdgeList");
     w.Close("View");
 }
@@ -389,10 +435,8 @@ void CNetworkMap::WriteContent(CXmlLineWriter& w, const CNetworkModel& model, bo
 {
     const CPEList& pes = templateMap ? model.TemplatePEs : model.ActivePEs;
     w.Open("PEList");
-    for (const auto& pe : pes)
-    {
-        WritePE(w, *pe);
-    }
+    WriteItems(w, size_t(pes.GetCount()),
+               [&pes](CXmlLineWriter& out, size_t i) { WritePE(out, *pes.ElementAt(int(i))); });
     w.Close("PEList");
     WriteConnections(w, templateMap ? model.TemplateConnections : model.ActiveConnections, pes.GetCount());
     w.Open("ViewList");

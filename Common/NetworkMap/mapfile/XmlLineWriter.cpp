@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-CXmlLineWriter::CXmlLineWriter(size_t pieceSize, Sink sink)
-    : m_sink(std::move(sink)), m_pieceSize(pieceSize), m_line(pieceSize + kRoomPastPiece, '\0')
+CXmlLineWriter::CXmlLineWriter(size_t pieceSize, Sink sink, int level)
+    : m_sink(std::move(sink)), m_pieceSize(pieceSize), m_level(level),
+      m_line(pieceSize + kRoomPastPiece, '\0')
 {
 }
 

@@ -22,8 +22,20 @@ public:
     using Sink = std::function<void(std::string&)>;
 
     explicit CXmlLineWriter(std::string& out) : m_out(&out) {}
-    // Hands the text over whenever it holds pieceSize bytes or more, and what is left on Flush.
-    CXmlLineWriter(size_t pieceSize, Sink sink);
+    // Hands the text over whenever it holds pieceSize bytes or more, and what is left on Flush. Lines
+    // begin at level: a writer may make part of another's text.
+    CXmlLineWriter(size_t pieceSize, Sink sink, int level = 0);
+
+    int Level() const { return m_level; }
+    // Whole lines another writer made at this one's level.
+    void Lines(std::string_view text)
+    {
+        Put(text);
+        if (m_length >= m_pieceSize)
+        {
+            Flush();
+        }
+    }
 
     void Line(std::string_view text)
     {

@@ -744,6 +744,27 @@ TEST_F(MapFileTest, ALargeMapReadsTheSameOnSeveralThreadsAsOnOne)
     EXPECT_TRUE(m_prompt.Texts().empty());
     ExpectSameModel(threaded, single);
     EXPECT_TRUE(CNetworkMap::Format(threaded) == CNetworkMap::Format(single)) << "saved bytes differ";
+    // Written on several threads too, the lists keep their order and every line its indentation.
+    size_t at = 0;
+    for (int i = 0; i < 1500 && at != std::string::npos; ++i)
+    {
+        at = text.find("\t\t\t\t<UniqueID>PE-" + std::to_string(i) + "</UniqueID>\n", at);
+        EXPECT_NE(at, std::string::npos) << "PE " << i;
+    }
+    const auto count = [&text](const std::string& line)
+    {
+        size_t n = 0;
+        for (size_t found = text.find(line); found != std::string::npos; found = text.find(line, found + 1))
+        {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("\n\t\t\t<PE>\n"), 1500u);
+    EXPECT_EQ(count("\n\t\t\t\t\t<Node>\n"),
+              size_t(model.FindView(CMapView::kExpandedView)->Active.Nodes.GetCount()));
+    EXPECT_EQ(count("\n\t\t\t\t\t<Edge>\n"),
+              size_t(model.FindView(CMapView::kExpandedView)->Active.Edges.GetCount()));
     EXPECT_EQ(threaded.ActivePEs.GetAt(1499)->UnselectedBitmapPath,
               BitmapFolder() + "ep-reg-unkwn-lrg-nosel.bmp");
 }
