@@ -124,9 +124,16 @@ void CPartedDocument::Clear()
 bool CPartedDocument::ParseWhole(char* data, size_t size)
 {
     Clear();
+    return !HasXmlControls(std::string_view(data, size)) && ParseSkeletonText(data, size);
+}
+
+// The references to control characters are looked for in the text before it is parsed in place, and in
+// the values after.
+bool CPartedDocument::ParseSkeletonText(char* data, size_t size)
+{
     const std::string_view text(data, size);
     const bool references = CXMLHelper::MayReferToControls(text);
-    return !HasXmlControls(text) && !(references && CXMLHelper::RefersToNul(text)) &&
+    return !(references && CXMLHelper::RefersToNul(text)) &&
            m_skeleton.load_buffer_inplace(data, size, pugi::parse_default, pugi::encoding_utf8) &&
            !(references && CXMLHelper::HoldsControls(m_skeleton));
 }
@@ -247,21 +254,13 @@ bool CPartedDocument::ParseApart(std::string_view text, int threads)
             }
             return !refused;
         });
-    if (refused || !run.empty() || !ParseSkeleton())
+    if (refused || !run.empty() || !ParseSkeletonText(m_skeletonText.data(), m_skeletonText.size()) ||
+        !PlaceRuns())
     {
         Clear();
         return false;
     }
     return true;
-}
-
-bool CPartedDocument::ParseSkeleton()
-{
-    const bool references = CXMLHelper::MayReferToControls(m_skeletonText);
-    return !(references && CXMLHelper::RefersToNul(m_skeletonText)) &&
-           m_skeleton.load_buffer_inplace(m_skeletonText.data(), m_skeletonText.size(), pugi::parse_default,
-                                          pugi::encoding_utf8) &&
-           !(references && CXMLHelper::HoldsControls(m_skeleton)) && PlaceRuns();
 }
 
 // Each run goes before the skeleton element its text ran up to, which must be an item's place in a list.

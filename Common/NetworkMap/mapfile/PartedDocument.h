@@ -48,7 +48,7 @@ private:
     void CutIntoPieces(std::string_view text, size_t count);
     size_t NextItem(std::string_view text, size_t from) const;
     static void ParsePiece(std::string_view text, Piece& piece);
-    bool ParseSkeleton();
+    bool ParseSkeletonText(char* data, size_t size);
     bool PlaceRuns();
     void Clear();
 
